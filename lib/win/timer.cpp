@@ -1,0 +1,4 @@
+// The library timer's public counters.
+#include "timer.h"
+
+std::atomic<int32_t> timerfrequency{0};
