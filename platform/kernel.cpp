@@ -73,7 +73,17 @@ void *threadstart(void *p) {
 
 }  // namespace
 
-uint32_t currentthreadid() { return static_cast<uint32_t>(syscall(SYS_gettid)); }
+namespace {
+// The thread id is asked of the system once per thread; a forked child asks again.
+thread_local uint32_t cachedtid = 0;
+void forgettid() { cachedtid = 0; }
+[[maybe_unused]] const int atforkregistered = pthread_atfork(nullptr, nullptr, forgettid);
+}  // namespace
+
+uint32_t currentthreadid() {
+  if (cachedtid == 0) cachedtid = static_cast<uint32_t>(syscall(SYS_gettid));
+  return cachedtid;
+}
 
 thread *createthread(threadroutine routine, void *arg, uint32_t stacksize, bool suspended) {
   if (faults().threadcreate.load()) return nullptr;

@@ -132,6 +132,10 @@ const char *srcplacetext(uint32_t index);
 // The class whose range holds the header of a user pointer strictly between the
 // sentinels, or null; reads nothing of the block itself.
 memclass *findmemclass(const void *user);
+// The class of a reserved block (signature "MB", not a sentinel, inside the
+// range of the class its flags name), or null.  The signature found is copied
+// out; it stays zero when the header lies in no class range and was not read.
+memclass *checkmemblock(const void *user, char signature[2]);
 void lockmemclass(memclass *c);
 void unlockmemclass(memclass *c);
 // Free-list upkeep: inserting sets the capacity from the address links, the
