@@ -33,7 +33,7 @@ TEST(Threads, MainThreadIsTheFirstUser) {
   initthreads();
   EXPECT_EQ(ismainthread(nullptr), 1);
   EXPECT_EQ(ismainthread(THISTHREAD), 1);
-  libthread record{};
+  static libthread record{};  // the record keeps its thread's handle
   ASSERT_EQ(createthread(checkinthread, 0, 0, -1, &record), 1);
   waitfor([] { return seenid.load() != 0; });
   EXPECT_EQ(seenmain.load(), 0);
@@ -42,7 +42,7 @@ TEST(Threads, MainThreadIsTheFirstUser) {
 }
 
 TEST(Threads, RecordIsFilledAndPriorityKept) {
-  libthread record{};
+  static libthread record{};  // the record keeps its thread's handle
   record.reserved = 77;
   ASSERT_EQ(createthread(checkinthread, 65536, 2, -1, &record), 1);
   EXPECT_NE(record.handle, nullptr);
@@ -64,7 +64,7 @@ std::atomic<intptr_t> received[16];
 TEST(Threads, ParamThreadHasCopiedRoutineAndArgumentWhenCreateReturns) {
   // Each creation reuses the same frame at once; every thread must still get
   // its own argument.
-  libthread records[16];
+  static libthread records[16];
   for (intptr_t i = 0; i < 16; i++) {
     ASSERT_EQ(createparamthread(
                   [](void *arg) {
@@ -83,7 +83,7 @@ TEST(Threads, ParamThreadHasCopiedRoutineAndArgumentWhenCreateReturns) {
 
 TEST(Threads, RefusedCreationReturnsZero) {
   plat::faults().threadcreate = true;
-  libthread record{};
+  static libthread record{};  // the record keeps its thread's handle
   EXPECT_EQ(createthread(checkinthread, 0, 0, -1, &record), 0);
   EXPECT_EQ(createparamthread([](void *) {}, nullptr, 0, 0, -1, &record), 0);
   plat::faults().threadcreate = false;
@@ -97,7 +97,7 @@ TEST(Threads, RemovingTheMainThreadIsReported) {
 
 TEST(Threads, RemovedThreadStops) {
   static std::atomic<int> loops{0};
-  libthread record{};
+  static libthread record{};  // the record keeps its thread's handle
   ASSERT_EQ(createthread(
                 [] {
                   for (;;) {
