@@ -1,7 +1,18 @@
-// Library start-up: the exit routines.
+// Library start-up: the exit routines, the single-instance guard, the main
+// window and its thread, the sorted table of message handlers, the keyboard
+// hook and the default palette.
 #pragma once
 
+#include <array>
 #include <cstdint>
+
+struct windisplay;
+struct critsect;
+namespace plat {
+struct window;
+}
+
+// ---- exit routines ----------------------------------------------------------
 
 using exitroutine = void (*)();
 
@@ -12,3 +23,94 @@ constexpr int maxexitroutines = 32;
 int32_t addexitroutine(exitroutine routine);
 // Ends the program through the C library's exit with code 0.
 [[noreturn]] void libexit();
+
+// ---- application name and single instance ---------------------------------
+
+// The window class name, the window title and the single-instance lock's name.
+const char *getappname();
+// Sets the application name when none is set; with another copy running,
+// raises that copy's window and ends the program.  0 when this is the only copy.
+int32_t singleinstance(const char *name);
+
+// ---- window messages --------------------------------------------------------
+
+// The library's private messages, posted to the main window.
+enum : uint32_t {
+  msg_initgraphics = 1124,    // the 2D library's display requests
+  msg_setdisplaymode = 1125,  // the 2D library's display-mode requests
+  msg_stopthread = 1126,      // closemainwindow: stop the window thread
+  msg_audioinit = 0x8200,     // the audio library's output start and stop
+};
+
+// The power broadcast's answer: deny.
+constexpr intptr_t powerdenied = 0x424D5144;
+
+// A handler gets the display record, the window's message values and the
+// window procedure's result (0 at first); non-zero when it handled the message.
+using winmessagehandler = int32_t (*)(windisplay *display, plat::window *w, uint32_t message, uintptr_t wordvalue,
+                                      intptr_t longvalue, intptr_t *result);
+
+struct msghandler {
+  int32_t message;
+  winmessagehandler handler;
+};
+constexpr int maxmsghandlers = 128;
+extern msghandler msghandlertable[maxmsghandlers];
+extern int32_t msghandlercount;
+
+// Installs, replaces or (with null) removes the handler of a message; 1 when
+// the table changed, 0 when there was nothing to remove or it is full.
+int32_t setwinmessagehandler(uint32_t message, winmessagehandler handler);
+winmessagehandler getwinmessagehandler(uint32_t message);
+// The table's order: message ids as signed 32-bit values.
+int comparemessage(const void *a, const void *b);
+
+// Posts the message to the main window; with notify set sends it without
+// waiting for its handling.  0 when there is no main window or it failed.
+int32_t sendwinmessage(uint32_t message, intptr_t longvalue, uintptr_t wordvalue, int32_t notify);
+
+// ---- the main window ----------------------------------------------------------
+
+// Returns the window when a new one was made, 1 when the existing window was
+// only re-centred, 0 on failure.
+intptr_t openmainwindow(int32_t width, int32_t height, int32_t fullscreen);
+void closemainwindow();
+plat::window *getmainhwnd();
+// The window lock: held around every dispatch and every change of the handler
+// table; made on first need.
+critsect *getwindowlock();
+
+// Told 1 when the window becomes active, 0 when it becomes inactive.
+using activateproc = void (*)(int32_t active);
+void setactivatecallback(activateproc routine);
+// The view-change hook: called when the window moves, is resized or painted.
+using viewchangeproc = void (*)();
+extern viewchangeproc viewchangehook;
+// Whether the program is the active application.
+int32_t libactive();
+// Whether the main window is active and not minimised.
+int32_t libactivated();
+// Added to the style of every main window (initially the visible style).
+extern uint32_t extrawindowstyle;
+
+// The keyboard hook: while the program is active, system key combinations go
+// to the key callback (modifier scan code, key code) and are swallowed when it
+// returns non-zero or when there is none.
+using keyhookcallback = int32_t (*)(int32_t modifier, int32_t key);
+void setkeyhook(int32_t altcombination, keyhookcallback callback);
+void removekeyhook();
+
+// Moves and sizes the main window so that its client area has this place and size.
+void placewindow(int32_t x, int32_t y, int32_t width, int32_t height);
+void centrewindow(int32_t width, int32_t height);
+void fillscreenwindow();
+// Puts the system cursor at the client point and hides its shape.
+void movecursor(windisplay *display, int32_t x, int32_t y);
+
+// The system task that ends the program after the window was closed.
+int32_t forceexittask(int32_t argument, int32_t lateness);
+
+// ---- the default palette ------------------------------------------------------
+
+// 256 RGB triples: the 16 EGA colours, then the library's ramps, white last.
+extern const std::array<uint8_t, 768> defaultpalette;

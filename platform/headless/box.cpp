@@ -14,7 +14,6 @@ struct boxes {
   std::mutex lock;
   std::vector<boxrecord> list;
   int answer = id_ok;
-  int cursor = 1;
 };
 boxes &state() {
   static boxes *b = new boxes;  // lives as long as the process
@@ -31,11 +30,6 @@ int messagebox(const char *text, const char *caption, uint32_t style) {
   std::lock_guard<std::mutex> g(s.lock);
   s.list.push_back(boxrecord{strdup(text), strdup(caption), style});
   return s.answer;
-}
-
-void showcursor(bool show) {
-  std::lock_guard<std::mutex> g(state().lock);
-  state().cursor += show ? 1 : -1;
 }
 
 }  // namespace headless

@@ -1,4 +1,5 @@
-// The headless back end: no window; boxes go to stderr and are kept for tests.
+// The headless back end's message boxes: printed to stderr and kept for tests
+// (every box is kept, whatever the back end).
 #pragma once
 
 #include <cstdint>
@@ -6,6 +7,5 @@
 namespace plat::headless {
 
 int messagebox(const char *text, const char *caption, uint32_t style);
-void showcursor(bool show);
 
 }  // namespace plat::headless
