@@ -48,13 +48,15 @@ std::string runfolder() {
 std::string filepart(const char *name) {
   const char *slash = strrchr(name, '/');
   if (slash != nullptr) name = slash + 1;
-  std::string out;
-  for (const char *p = name; *p != 0 && out.size() < 40; p++) {
+  char out[41 + 1];
+  size_t n = 0;
+  if (name[0] == 0 || name[0] == '.') out[n++] = 'x';  // never empty, never hidden
+  size_t limit = n + 40;
+  for (const char *p = name; *p != 0 && n < limit; p++) {
     unsigned char c = static_cast<unsigned char>(*p);
-    out.push_back(isalnum(c) || c == '.' || c == '-' || c == '_' ? static_cast<char>(c) : '_');
+    out[n++] = isalnum(c) || c == '.' || c == '-' || c == '_' ? static_cast<char>(c) : '_';
   }
-  if (out.empty() || out[0] == '.') out.insert(0, "x");
-  return out;
+  return std::string(out, n);
 }
 
 bool socketaddress(const std::string &path, sockaddr_un *a) {
