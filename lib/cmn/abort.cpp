@@ -8,9 +8,9 @@
 #include "plat/ui.h"
 #include "threads.h"
 
-const char *abortfile = nullptr;
-const char *abortfunction = nullptr;
-int32_t abortline = 0;
+std::atomic<const char *> abortfile{nullptr};
+std::atomic<const char *> abortfunction{nullptr};
+std::atomic<int32_t> abortline{0};
 
 std::atomic<int32_t> reporterrors{1};
 std::atomic<int32_t> aborting{0};
@@ -46,10 +46,12 @@ void abortmessage(const char *format, ...) {
     return;
   }
 
-  if (abortfile != nullptr) {
+  const char *file = abortfile.load(std::memory_order_relaxed);
+  if (file != nullptr) {
+    const char *function = abortfunction.load(std::memory_order_relaxed);
     size_t used = strlen(abortarea);
-    snprintf(abortarea + used, sizeof abortarea - used, "FILE %s LINE %d FUNCTION %s\n", abortfile, abortline,
-             abortfunction != nullptr ? abortfunction : "");
+    snprintf(abortarea + used, sizeof abortarea - used, "FILE %s LINE %d FUNCTION %s\n", file,
+             static_cast<int>(abortline.load(std::memory_order_relaxed)), function != nullptr ? function : "");
   }
 
   if (abortaudiohook != nullptr) abortaudiohook();

@@ -64,7 +64,8 @@ inline void movetail(uint8_t *t, const uint8_t *s, int32_t n) {
 // vector moves and for the plain x86-64 set, and the loader picks the one the
 // processor runs; both write the same bytes.  The alignment steps and short
 // lengths stay outside, so a small copy pays no indirect call.
-#if defined(__x86_64__) && defined(__linux__)
+// (ThreadSanitizer cannot run the loader's resolver before it is ready.)
+#if defined(__x86_64__) && defined(__linux__) && !defined(__SANITIZE_THREAD__)
 #define WIDEMOVES __attribute__((target_clones("avx2", "default")))
 #else
 #define WIDEMOVES

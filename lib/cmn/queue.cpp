@@ -56,11 +56,16 @@ void *nodeatindex(queue *q, int32_t index) {
   return p;
 }
 
+// A queue filled only in key order may stop at the first greater key; one
+// that qpush or qbottom has put out of order is walked to its end.
+bool sorted(const queue *q) { return (q->flags & qunsorted) == 0; }
+
 void *nodewithkey(queue *q, qkey key) {
+  bool stopearly = sorted(q);
   for (void *p = q->head; p != nullptr; p = linkof(p)) {
     qkey k = keyof(q, p);
     if (k == key) return p;
-    if (k > key) break;
+    if (k > key && stopearly) break;
   }
   return nullptr;
 }
@@ -127,6 +132,7 @@ void qfree(queue *q) {
 void qpush(queue *q, void *node) {
   if (!usable(q, "qpush", __LINE__) || node == nullptr) return;
   held h(q);
+  if (q->head != nullptr && keyof(q, node) > keyof(q, q->head)) q->flags |= qunsorted;
   setlink(node, q->head);
   q->head = node;
   if (q->tail == nullptr) q->tail = node;
@@ -137,6 +143,7 @@ void qpush(queue *q, void *node) {
 void qbottom(queue *q, void *node) {
   if (!usable(q, "qbottom", __LINE__) || node == nullptr) return;
   held h(q);
+  if (q->tail != nullptr && keyof(q, node) < keyof(q, q->tail)) q->flags |= qunsorted;
   setlink(node, nullptr);
   if (q->tail != nullptr)
     setlink(q->tail, node);
@@ -207,10 +214,11 @@ int32_t qposition(queue *q, void *node) {
   if (!usable(q, "qposition", __LINE__) || node == nullptr) return -1;
   held h(q);
   qkey key = keyof(q, node);
+  bool stopearly = sorted(q);
   int32_t index = 0;
   for (void *p = q->head; p != nullptr; p = linkof(p), index++) {
     if (p == node) return index;
-    if (keyof(q, p) > key) break;  // it cannot lie further on
+    if (stopearly && keyof(q, p) > key) break;  // it cannot lie further on
   }
   return -1;
 }
@@ -279,22 +287,19 @@ int32_t qiterate(queue *q, qtestproc function, uintptr_t user) {
     q->flags &= ~qchanged;
     p = q->head;
   }
-  // The walk runs without the lock; any change to the queue (or a 0 from the
-  // function) flags a change and ends it before a link that may have moved.
+  // The function runs without the lock; the change flag and the next link are
+  // read together under it, so a change to the queue (or a 0 from the
+  // function) ends the walk before a link that may have moved is followed.
   int32_t calls = 0;
   bool early = false;
   while (p != nullptr) {
     calls++;
-    if (function(p, user) == 0) {
-      held h(q);
-      q->flags |= qchanged;
-    }
-    {
-      held h(q);
-      if (q->flags & qchanged) {
-        early = true;
-        break;
-      }
+    int32_t result = function(p, user);
+    held h(q);
+    if (result == 0) q->flags |= qchanged;
+    if (q->flags & qchanged) {
+      early = true;
+      break;
     }
     p = linkof(p);
   }
@@ -340,5 +345,6 @@ int32_t qunlink(queue *q, void *node) {
   q->count--;
   setlink(node, nullptr);
   q->flags |= qchanged;
+  if (q->count == 0) q->flags &= ~qunsorted;  // an empty queue is in order again
   return 1;
 }

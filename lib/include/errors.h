@@ -8,15 +8,17 @@
 #include "types.h"
 
 // The error context, written by a reporting function just before abortmessage.
-extern const char *abortfile;
-extern const char *abortfunction;
-extern int32_t abortline;
+// One set for the whole program; reporting functions run on several threads,
+// so the words are atomics.
+extern std::atomic<const char *> abortfile;
+extern std::atomic<const char *> abortfunction;
+extern std::atomic<int32_t> abortline;
 
 // Records the error context in one statement.
 inline void seterrorcontext(const char *file, const char *function, int32_t line) {
-  abortfile = file;
-  abortfunction = function;
-  abortline = line;
+  abortfile.store(file, std::memory_order_relaxed);
+  abortfunction.store(function, std::memory_order_relaxed);
+  abortline.store(line, std::memory_order_relaxed);
 }
 
 extern std::atomic<int32_t> reporterrors;  // 0: reporting functions fail silently

@@ -49,3 +49,74 @@ void restorewindows(const void *buffer);
 int32_t checksurfaceunlocked(const char *name);
 // Sets count palette entries from first on, from RGB byte triples.
 void setrgbpalette(int32_t first, int32_t count, const uint8_t *rgb);
+
+// ---- drawing, windows, shapes and text (the debug devices and the memory viewer) ----
+
+// The 2D library's drawing target, field by field as that library keeps it.
+struct window {
+  uint32_t id;  // 'WIND' while valid
+  int32_t width, height;
+  int32_t minx, miny, maxx, maxy;  // clip box; max exclusive
+  uint8_t bpp;
+  uint8_t type;  // shape type of the pixels
+  uint8_t kind;  // 0 memory window, 255 video window, else a renderer's locked buffer
+  void *base;    // the window's shape (pixel addressing origin)
+  int32_t pitch;
+  int32_t *rows;
+  int32_t *columns;
+  void *surface;
+};
+
+// Makes the display window current.
+void displaywindow();
+// The current window's clip box becomes the whole window.
+void fullclip();
+// The pixel value of an ARGB colour at the current window's depth.
+uint32_t getcolour(uint32_t argb);
+void fillwindow(uint32_t colour);
+void fillrect(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour);
+void drawshape(const void *shape, int32_t x, int32_t y);
+// 1 when every field of the window is in range.
+int32_t checkwindow(const window *w);
+
+// Shape files: entry count, the tag of entry index, the shape of a tag.
+int32_t getshapecount(const void *shapefile);
+void getshapename(const void *shapefile, int32_t index, char *tag);
+void *locateshape(const void *shapefile, const char *tag);
+
+// Software text: colours (pixel values), opaque text at a pixel, the font.
+void textcolour(uint32_t foreground, uint32_t background);
+void fortextopaquexy(int32_t x, int32_t y, const char *text);
+void setfont(const void *fontfile);
+// The library's built-in 8 x 8 font file.
+const void *getsystemfont();
+// The text state copied out and back (textstatesize bytes).
+constexpr int textstatesize = 512;
+void savetextstate(void *buffer);
+void restoretextstate(const void *buffer);
+// The character reader of the text drawing, and the one it uses for JIS fonts.
+using charreaderproc = int32_t (*)(const uint8_t **cursor);
+charreaderproc currentcharreader();
+int32_t getcharjis(const uint8_t **cursor);
+
+// ---- display start-up and the row tables (the library start-up and the game's main) ----
+
+// 1 once initgraphics has set up a display; initlib and the game's main test it.
+extern std::atomic<int32_t> displayready;
+// Sets up the display through the main window thread (0 selects 640 x 480 x 16);
+// 1 when the display is ready.
+int32_t initgraphics(int32_t width, int32_t height, int32_t bitsperpixel);
+// The system's display and sound services: 1 when present.
+int32_t detectdirectdraw();
+int32_t detectdirectsound();
+// The row-table space and the row and column tables of the screen windows.
+void initrow();
+void removerowspace();
+int32_t *addrow(int32_t start, int32_t step, int32_t shift, int32_t count);
+// The two screen windows (0 front, 1 back); null while there is no display.
+window *getscreenwindow(int32_t n);
+// Windows of the given size and depth in memory, and their release.
+window *createwindowadr(int32_t width, int32_t height, int32_t depth, int32_t flags);
+void removewindow(window *w);
+// Frees the text-drawing buffer.
+void removetextdraw();

@@ -24,6 +24,7 @@ using qtestproc = int32_t (*)(void *node, uintptr_t user);
 enum : uint32_t {
   qchanged = 1,   // a node was linked or unlinked (or an empty queue popped)
   qownslock = 2,  // the queue created its lock and deletes it
+  qunsorted = 4,  // qpush or qbottom linked a node out of key order (until the queue empties)
 };
 
 struct queue {

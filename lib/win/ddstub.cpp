@@ -38,3 +38,117 @@ int32_t checksurfaceunlocked(const char *) {
 }
 
 void setrgbpalette(int32_t, int32_t, const uint8_t *) { PENDING("the 2D graphics library's palette"); }
+
+// ---- drawing, shapes and text for the debug devices and the memory viewer ----
+
+void displaywindow() { PENDING("the 2D graphics library's display window"); }
+
+void fullclip() { PENDING("the 2D graphics library's clip box"); }
+
+uint32_t getcolour(uint32_t) {
+  PENDING("the 2D graphics library's colour conversion");
+  return 0;
+}
+
+void fillwindow(uint32_t) { PENDING("the 2D graphics library's fills"); }
+
+void fillrect(int32_t, int32_t, int32_t, int32_t, uint32_t) { PENDING("the 2D graphics library's fills"); }
+
+void drawshape(const void *, int32_t, int32_t) { PENDING("the 2D graphics library's shape drawing"); }
+
+int32_t checkwindow(const window *) {
+  PENDING("the 2D graphics library's window check");
+  return 0;
+}
+
+int32_t getshapecount(const void *) {
+  PENDING("the 2D graphics library's shape files");
+  return 0;
+}
+
+void getshapename(const void *, int32_t, char *tag) {
+  PENDING("the 2D graphics library's shape files");
+  if (tag != nullptr) memset(tag, 0, 4);
+}
+
+void *locateshape(const void *, const char *) {
+  PENDING("the 2D graphics library's shape files");
+  return nullptr;
+}
+
+void textcolour(uint32_t, uint32_t) { PENDING("the 2D graphics library's text colours"); }
+
+void fortextopaquexy(int32_t, int32_t, const char *) { PENDING("the 2D graphics library's text drawing"); }
+
+void setfont(const void *) { PENDING("the 2D graphics library's fonts"); }
+
+const void *getsystemfont() {
+  PENDING("the 2D graphics library's built-in font");
+  return nullptr;
+}
+
+void savetextstate(void *buffer) {
+  PENDING("the 2D graphics library's text state");
+  if (buffer != nullptr) memset(buffer, 0, textstatesize);
+}
+
+void restoretextstate(const void *) { PENDING("the 2D graphics library's text state"); }
+
+charreaderproc currentcharreader() {
+  PENDING("the 2D graphics library's character reader");
+  return nullptr;
+}
+
+int32_t getcharjis(const uint8_t **) {
+  PENDING("the 2D graphics library's JIS character reader");
+  return 0;
+}
+
+// ---- display start-up and the row tables ----------------------------------------
+
+std::atomic<int32_t> displayready{0};
+
+int32_t initgraphics(int32_t width, int32_t height, int32_t bitsperpixel) {
+  PENDING("the 2D graphics library's display set-up");
+  // Until the display exists, the main window stands for it: it opens in a
+  // window of the requested size, so that the program's main road runs.
+  if (width <= 0 || height <= 0 || bitsperpixel <= 0) width = 640, height = 480, bitsperpixel = 16;
+  displaywidth.store(width);
+  displayheight.store(height);
+  displaydepth.store(bitsperpixel);
+  displayready.store(openmainwindow(width, height, 0) != 0 ? 1 : 0);
+  return displayready.load();
+}
+
+int32_t detectdirectdraw() {
+  PENDING("the 2D graphics library's display detection");
+  return 1;
+}
+
+int32_t detectdirectsound() {
+  PENDING("the 2D graphics library's sound detection");
+  return 1;
+}
+
+void initrow() { PENDING("the 2D graphics library's row tables"); }
+
+void removerowspace() { PENDING("the 2D graphics library's row tables"); }
+
+int32_t *addrow(int32_t, int32_t, int32_t, int32_t) {
+  PENDING("the 2D graphics library's row tables");
+  return nullptr;
+}
+
+window *getscreenwindow(int32_t) {
+  PENDING("the 2D graphics library's screen windows");
+  return nullptr;
+}
+
+window *createwindowadr(int32_t, int32_t, int32_t, int32_t) {
+  PENDING("the 2D graphics library's memory windows");
+  return nullptr;
+}
+
+void removewindow(window *) { PENDING("the 2D graphics library's memory windows"); }
+
+void removetextdraw() { PENDING("the 2D graphics library's text drawing"); }

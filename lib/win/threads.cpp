@@ -27,6 +27,17 @@ uint32_t freehead = 0;
 uint32_t growthsize = 32;
 std::atomic<uint32_t> syspagesize{0};
 
+// Locks are made and deleted on worker threads too (the file layer's drive
+// locks), so the free list is guarded by a small spin lock of its own.
+std::atomic_flag poollock = ATOMIC_FLAG_INIT;
+struct poolguard {
+  poolguard() {
+    while (poollock.test_and_set(std::memory_order_acquire)) plat::yieldthread();
+  }
+  ~poolguard() { poollock.clear(std::memory_order_release); }
+};
+void growpool();
+
 critsect *slotat(uint32_t link) {
   if (link == 0) return nullptr;
   uint32_t id = link - 1;
@@ -246,6 +257,12 @@ int32_t geterrortext(char *buffer) {
 // ---- critical sections ----------------------------------------------------
 
 void growcritsectpool() {
+  poolguard guard;
+  growpool();
+}
+
+namespace {
+void growpool() {
   uint32_t bytes = growthsize * sizeof(critsect);
   uint8_t *run = static_cast<uint8_t *>(allocsyspages(&bytes));
   if (run == nullptr || runcount == maxruns) {
@@ -265,10 +282,12 @@ void growcritsectpool() {
   }
   growthsize = count;
 }
+}  // namespace
 
 critsect *createcritsect() {
   initthreads();
-  if (freehead == 0) growcritsectpool();
+  poolguard guard;
+  if (freehead == 0) growpool();
   if (freehead == 0) return nullptr;
   critsect *cs = slotat(freehead);
   freehead = cs->link;
@@ -291,6 +310,7 @@ int32_t tryentercritsect(critsect *cs) { return cs != nullptr && plat::tryenterl
 
 void deletecritsect(critsect *cs) {
   if (cs == nullptr) return;
+  poolguard guard;
   uint32_t link = linkof(cs);
   if (link == 0 || cs->tag == critsectfreetag) return;  // not a slot of the pool, or freed already
   cs->tag = critsectfreetag;

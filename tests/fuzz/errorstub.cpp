@@ -7,9 +7,9 @@
 
 #include "errors.h"
 
-const char *abortfile = nullptr;
-const char *abortfunction = nullptr;
-int32_t abortline = 0;
+std::atomic<const char *> abortfile{nullptr};
+std::atomic<const char *> abortfunction{nullptr};
+std::atomic<int32_t> abortline{0};
 std::atomic<int32_t> reporterrors{1};
 std::atomic<int32_t> aborting{0};
 aborthookproc aborthook = nullptr;

@@ -3,8 +3,9 @@
 namespace {
 
 int32_t throwinghook(const char *message) {
-  throw fatalerror{message, abortfile != nullptr ? abortfile : "", abortfunction != nullptr ? abortfunction : "",
-                   abortline};
+  const char *file = abortfile.load();
+  const char *function = abortfunction.load();
+  throw fatalerror{message, file != nullptr ? file : "", function != nullptr ? function : "", abortline.load()};
 }
 
 }  // namespace

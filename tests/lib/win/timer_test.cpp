@@ -29,7 +29,9 @@ std::vector<report> reports;
 // Records a fatal report and lets the caller go on, as a game hook that
 // cancels the abort does.
 int32_t carryon(const char *message) {
-  reports.push_back({message, abortfile != nullptr ? abortfile : "", abortfunction != nullptr ? abortfunction : ""});
+  const char *file = abortfile.load();
+  const char *function = abortfunction.load();
+  reports.push_back({message, file != nullptr ? file : "", function != nullptr ? function : ""});
   return 0;
 }
 
