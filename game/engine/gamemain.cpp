@@ -1,18 +1,372 @@
-// The game's main: start-up, outer loop and ending.
+// The game's main: start-up, the outer loop between the front end and a
+// match, the ending, and the match launch (game state, one match, cursor).
 #include "engine/gamemain.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "cpu.h"
+#include "data/activate.h"
+#include "data/config.h"
+#include "data/dbfile.h"
+#include "data/gamefile.h"
+#include "data/loadtable.h"
+#include "data/stats.h"
+#include "data/stubs.h"
+#include "data/sysinfo.h"
 #include "debug.h"
+#include "engine/actors.h"
+#include "engine/drill.h"
+#include "engine/gamedata.h"
+#include "engine/gamemem.h"
+#include "engine/gamerand.h"
+#include "engine/human.h"
+#include "engine/matchdrv.h"
+#include "engine/setupcmd.h"
+#include "errors.h"
+#include "events/soundflags.h"
+#include "fileio.h"
+#include "frontend/frontend.h"
+#include "graphics.h"
+#include "hal.h"
+#include "keyboard.h"
 #include "mem.h"
+#include "mouse.h"
+#include "plat/clock.h"
+#include "plat/files.h"
+#include "plat/ui.h"
+#include "present/params.h"
+#include "randnum.h"
+#include "snd.h"
+#include "startup.h"
+#include "timer.h"
+
+std::array<int32_t, 2> savedgamechoice{-1, -1};
+int64_t animcpuspeed = 0;
+int32_t highlightheld = 0;
+int32_t highlightmode = 0;
+int32_t highlightleague = 0;
+gametraceproc gamemaintrace = nullptr;
+window *cursorwindow = nullptr;
 
 namespace {
-constexpr int32_t gamepoolsize = 17825792;
+
+constexpr char appname[] = "ZEP 99";
+constexpr int32_t attractkind = 1;
+constexpr int32_t drillkind = 3;
+constexpr int32_t matchfontrow = 113;  // "FONT.FFN"
+
+void *matchfont = nullptr;
+
+void trace(const char *step, int64_t value = 0) {
+  if (gamemaintrace != nullptr) gamemaintrace(step, value);
+}
+
+// The three start-up messages in the five languages.
+constexpr const char *messages[3][5] = {
+    {
+        "There is not enough space on your hard drive to run\nthe game.  Please free some space and try again.\n\n",
+        "Det finns inte tillräckligt med utrymme på hårddisken för att köra\nspelet.  Frigör lite utrymme och "
+        "försök igen.\n\n",
+        "Auf Ihrer Festplatte ist nicht genügend Platz, um\ndas Spiel auszuführen.  Bitte schaffen Sie Platz und "
+        "versuchen Sie es erneut.\n\n",
+        "Kiintolevylläsi ei ole tarpeeksi tilaa\npelin käynnistämiseen.  Vapauta tilaa ja yritä uudelleen.\n\n",
+        "Il n'y a pas assez d'espace sur votre disque dur pour lancer\nle jeu.  Veuillez libérer de l'espace et "
+        "réessayer.\n\n",
+    },
+    {
+        "This game requires DirectX 6.0 drivers to run.\nThese drivers could not be found\ninstalled on your "
+        "system.\nPlease run the setup program to install the\nDirectX drivers.\n\n",
+        "Spelet kräver drivrutiner för DirectX 6.0.\nDessa drivrutiner kunde inte hittas\npå ditt system.\nKör "
+        "installationsprogrammet för att installera\ndrivrutinerna för DirectX.\n\n",
+        "Dieses Spiel benötigt DirectX 6.0-Treiber.\nDiese Treiber wurden auf Ihrem System\nnicht gefunden.\nBitte "
+        "starten Sie das Setup-Programm, um die\nDirectX-Treiber zu installieren.\n\n",
+        "Tämä peli vaatii DirectX 6.0 -ajurit.\nNäitä ajureita ei löytynyt\njärjestelmästäsi.\nAsenna "
+        "DirectX-ajurit\nasennusohjelmalla.\n\n",
+        "Ce jeu nécessite les pilotes DirectX 6.0.\nCes pilotes sont introuvables\nsur votre système.\nVeuillez "
+        "lancer le programme d'installation pour installer\nles pilotes DirectX.\n\n",
+    },
+    {
+        "The game is not properly installed on the \nhard drive.  Please reinstall and try again.\n",
+        "ZEP 99 är inte korrekt installerat på \nhårddisken.  Installera om och försök igen.\n",
+        "ZEP 99 ist nicht richtig auf der \nFestplatte installiert.  Bitte installieren Sie neu und versuchen Sie "
+        "es erneut.\n",
+        "ZEP 99 ei ole asennettu oikein \nkiintolevylle.  Asenna uudelleen ja yritä uudestaan.\n",
+        "Le jeu n'est pas correctement installé sur le \ndisque dur.  Veuillez le réinstaller et réessayer.\n",
+    },
+};
+
+void showstartupmessage(int32_t message) {
+  plat::messagebox(startupmessage(message, config.language), appname, plat::mb_ok | plat::mb_iconinformation);
+}
+
+struct tm localnow() {
+  std::time_t t = std::time(nullptr);
+  struct tm out {};
+  if (const struct tm *p = std::localtime(&t)) out = *p;
+  return out;
+}
+
+// Free space of drive C: in KB, and whether the system could be asked at
+// all.  A disk that answers 0 KB is full; a query that fails reads as 0 and
+// passes, as a machine that cannot report its space should not be refused.
+bool diskspaceok(uint64_t freekb) {
+  if (freekb >= neededdiskkb) return true;
+  if (freekb > 0) return false;
+  plat::diskgeometry g{};
+  return !plat::diskinfo("C:\\", &g);
+}
+
+// Database file 1 must exist, be readable and carry the owner's write bit.
+bool installationok() {
+  const char *path = DBfilename(1);
+  char host[plat::maxpath];
+  if (path == nullptr || !plat::hostpath(path, host, sizeof host)) return false;
+  std::error_code e;
+  std::filesystem::file_status st = std::filesystem::status(host, e);
+  if (e || !std::filesystem::is_regular_file(st)) return false;
+  if ((st.permissions() & std::filesystem::perms::owner_read) == std::filesystem::perms::none) return false;
+  return (st.permissions() & std::filesystem::perms::owner_write) != std::filesystem::perms::none;
+}
+
+// The display back for the front end after a match.
+void restorefrontenddisplay() {
+  if (config.hardwareacceleration == 0) {
+    initgraphics(640, 480, 16);
+  } else if (config.gfxmode != 0) {
+    stoptimer();
+    MORVEL_setvideomode(1, 2, 1);
+    inittimer(120);
+  }
+  removekeyhook();
+  removerowspace();
+  initrow();
+  for (int32_t n = 0; n < 2; n++) {
+    window *w = getscreenwindow(n);
+    if (w == nullptr) continue;
+    w->rows = addrow(0, w->width, 0, w->height);
+    w->columns = addrow(0, 1, 3, (w->height + 1) & ~1);
+  }
+}
+
+// A saved file's head: the full 3,203 bytes, a magic of the kind asked for and
+// the number it was asked by.
+bool plausiblehead(const uint8_t *head, bool highlight, uint32_t number) {
+  uint32_t magic = get32le(head + gd_magic);
+  if ((magic == gd_highlightmagic) != highlight) return false;
+  return get32le(head + gd_filenumber) == number;
+}
+
+}  // namespace
+
+const char *startupmessage(int32_t message, int32_t language) {
+  if (message < 0 || message > 2) message = msg_installation;
+  if (language < 0 || language > 4) language = lang_english;
+  return messages[message][language];
 }
 
 int gamemain(int, char **) {
-  // The command line is ignored.  The game's blocks come from memory class 1,
-  // an alias of "RAM".
+  // The command line is ignored.
+  struct tm now = localnow();
+  srand(static_cast<unsigned>(now.tm_sec * now.tm_min));
+  trace("srand");
+
+  singleinstance(appname);
+  trace("singleinstance");
+  cpuidentify();
+  trace("cpuidentify");
+
   monoscreen = 0;
   defaultmemtype = 1;
+  trace("defaultmemtype", defaultmemtype);
+
+  savedgamechoice = {-1, -1};
+  presswitches.debugfirst = 1;
+  presswitches.debugsecond = 0;
+  speechflag = 0;
+  dmanstartvalue = 0;
+  displayflags.store(0x45);
+  trace("displayflags", displayflags.load());
+
+  uint64_t freekb = diskfreekb('C');
+  seedrandomnum(static_cast<uint32_t>((freekb + 100) * static_cast<uint64_t>(now.tm_min)));
+  trace("diskfreekb", static_cast<int64_t>(freekb));
+  if (!diskspaceok(freekb)) {
+    showstartupmessage(msg_diskspace);
+    return 1;
+  }
+
   initmem(gamepoolsize);
+  trace("initmem", gamepoolsize);
+
+  if (detectdirectdraw() == 0 || detectdirectsound() == 0 || detectdirectdraw() == 0) {
+    showstartupmessage(msg_directx);
+    return 1;
+  }
+  trace("detectdirectx");
+
+  readconfig(&config);
+  trace("readconfig", config.language);
+
+  if (!installationok()) {
+    showstartupmessage(msg_installation);
+    exit(1);
+  }
+  trace("installation");
+
+  if (config.hardwareacceleration != 0) {
+    if (MORVEL_setdriver(config.morveldriver.data()) != 0 && MORVEL_is() != 0)
+      inithal();
+    else
+      config.hardwareacceleration = 0;
+  }
+  trace("hardwareacceleration", config.hardwareacceleration);
+
+  inittimer(120);
+  trace("inittimer", timerfrequency.load());
+  initlib();
+  trace("initlib", displayready.load());
+
+  if (config.hardwareacceleration != 0) MORVEL_setvideomode(1, 2, 1);
+  if (modeavailable(config.gfxmode) == 0) config.gfxmode = 0;
+  hookactivateapp();
+  aborthook = gameaborthook;
+  if (SNDcaps(-1) == 0) nosound = 1;
+  trace("sndcaps", nosound);
+
+  if (displayready.load() == 0) {
+    // Without a display there is nothing to run; a non-zero code says so.
+    fprintf(stderr, "%s: no display could be set up\n", appname);
+    exit(1);
+  }
+
+  userbreak.store(0);
+  readinstallflags();
+  animcpuspeed = getcpuspeed();
+  initjoysticks();
+  loadtableinit(12);
+  trace("loadtableinit");
+
+  setkeyhook(1, nullptr);
+  titlesequence();
+  removekeyhook();
+  trace("titlesequence");
+
+  config.currentmode = 0;
+  config.currentleague = 0;
+
+  int32_t result = 0;
+  while ((result = frontend(result)) != 0) {
+    trace("frontend", result);
+    frontendexitcode = 0;
+    setkeyhook(1, nullptr);
+    result = playgame();
+    restorefrontenddisplay();
+  }
+
+  DBunloadleague();
+  DBclose();
+  loadtableexit();
+  freejoysticks();
+  writeconfig(&config);
+  trace("writeconfig", config.hardwareacceleration);
+  libexit();
+}
+
+int32_t playgame() {
+  if (matchfont == nullptr) matchfont = loadgamepack(matchfontrow, defaultmemtype);
+  setfont(matchfont);
+  loadgamestate();
+  runmatch();
   return 0;
+}
+
+void loadgamestate() {
+  setgamerand(gdget32(gd_seed));
+  if (gdget16(gd_resume) == 0) {
+    DBcleargamestats(gamedata.data());
+    memcpy(&gamedata[gd_workoptions], &gamedata[gd_options], 8);
+    memcpy(&gamedata[gd_workhomelines], &gamedata[gd_hometeam + team_lines], linetablesize);
+    memcpy(&gamedata[gd_workawaylines], &gamedata[gd_awayteam + team_lines], linetablesize);
+    for (int32_t k = 0; k < 12; k++)
+      humanposition[size_t(k)] = gamedata[size_t(gd_ctrlsetup + k)] != 0 ? int16_t(k < 6 ? 1 : 2) : int16_t(0);
+  } else {
+    bool highlight = gdget32(gd_magic) == gd_highlightmagic;
+    uint32_t number = gdget32(gd_filenumber);
+    char name[32];
+    if (highlight) {
+      highlightheld = 1;
+      highlightmode = config.currentmode;
+      highlightleague = config.currentleague;
+      config.currentmode = gdget8(gd_gamekind);
+      config.currentleague = static_cast<int16_t>(gdget16(gd_league));
+      snprintf(name, sizeof name, "ZEP99%03d.HLT", static_cast<int>(number));
+    } else {
+      snprintf(name, sizeof name, "ZEP99%03d.GAM", static_cast<int>(number));
+    }
+    char path[gamepathsize + 32];
+    makedatapath(path, gamepathsize, df_user, 0);
+    strncat(path, name, sizeof path - strlen(path) - 1);
+
+    uint8_t *head = static_cast<uint8_t *>(reservegamemem("ENGINE temp_gd", gamedatasetupsize, 0));
+    int32_t handle = 0, size = 0;
+    int32_t got = 0;
+    if (head != nullptr && openhandle(path, &handle, nullptr, &size) != 0) {
+      got = size >= gamedatasetupsize ? readhandle(handle, head, gamedatasetupsize) : 0;
+      libclosehandle(handle);
+      if (got == gamedatasetupsize && plausiblehead(head, highlight, number)) {
+        memcpy(gamedata.data(), head, gamedatasetupsize);
+      } else if (reporterrors) {
+        seterrorcontext("engine\\gamemain", "loadgamestate", __LINE__);
+        abortmessage("loadgamestate - BAD SAVED FILE '%s'\nSIZE %d, NEEDS %d\n", path, static_cast<int>(size),
+                     static_cast<int>(gamedatasetupsize));
+      }
+    }
+    if (head != nullptr) purgememadr(head);
+  }
+  DBunloadleague();
+  DBclose();
+}
+
+void restorehighlightsettings() {
+  if (highlightheld == 0) return;
+  config.currentmode = highlightmode;
+  config.currentleague = highlightleague;
+  highlightheld = 0;
+}
+
+void runmatch() {
+  startmatch();
+  bool play = true;
+  if (gamekind() == attractkind) {
+    int32_t buttons = 0, x = 0, y = 0;
+    getmouse(&buttons, &x, &y);
+    if (pollkey() != 0 || buttons != 0) play = false;
+  }
+  if (play) playmatch();
+  endmatch();
+  while (pollkey() != 0) {
+  }
+  if (gamekind() == drillkind && currentdrill != nullptr) freedrill(const_cast<uint8_t *>(currentdrill));
+}
+
+uint32_t systemtime() { return plat::millis(); }
+
+void cursorsurface() {
+  if (renderabout != nullptr) return;
+  int32_t width = 0, height = 0;
+  if (!cursorshapesize(&width, &height)) return;
+  if (cursorwindow != nullptr && cursorwindow->width == width && cursorwindow->height == height) return;
+  if (cursorwindow != nullptr) removewindow(cursorwindow);
+  cursorwindow = createwindowadr(width, height, 8, 1);
+}
+
+int32_t gamestartuphook(int32_t value) { return value; }
+
+void raisemainwindow() {
+  if (plat::window *w = getmainhwnd()) plat::setforeground(w);
 }

@@ -106,6 +106,8 @@ extern std::atomic<int32_t> displayready;
 // Sets up the display through the main window thread (0 selects 640 x 480 x 16);
 // 1 when the display is ready.
 int32_t initgraphics(int32_t width, int32_t height, int32_t bitsperpixel);
+// Gives the desktop its display back and closes the main window (an exit routine).
+void restoregraphics();
 // The system's display and sound services: 1 when present.
 int32_t detectdirectdraw();
 int32_t detectdirectsound();

@@ -114,3 +114,25 @@ int32_t forceexittask(int32_t argument, int32_t lateness);
 
 // 256 RGB triples: the 16 EGA colours, then the library's ramps, white last.
 extern const std::array<uint8_t, 768> defaultpalette;
+
+// ---- the library start-up -----------------------------------------------------
+
+// Brings the library up in its order: threads, memory, the display (which
+// opens the main window), palette, timer, processor, text and fonts, mouse
+// and keyboard, the abort path's memory hook, the file devices, the load
+// check and the 3D view.  Returns early when the display cannot be set up.
+void initlib();
+// The 2D library's text state: cleared once, cleared again at exit.
+void inittextstate();
+void closetextstate();
+// The font quad index list and the font object of the built-in font, made
+// once and destroyed at exit.
+void initsystemfont();
+void closesystemfont();
+// The services (memory and the like) that font objects use.
+struct fontservices {
+  void *(*allocate)(const char *name, int32_t size);
+  void (*release)(void *block);
+};
+void setfontservices(const fontservices *services);
+extern fontservices currentfontservices;

@@ -117,7 +117,13 @@ int32_t initgraphics(int32_t width, int32_t height, int32_t bitsperpixel) {
   displayheight.store(height);
   displaydepth.store(bitsperpixel);
   displayready.store(openmainwindow(width, height, 0) != 0 ? 1 : 0);
+  if (displayready.load() != 0) addexitroutine(restoregraphics);
   return displayready.load();
+}
+
+void restoregraphics() {
+  PENDING("the 2D graphics library's desktop display");
+  if (displayready.exchange(0) != 0 && getmainhwnd() != nullptr) closemainwindow();
 }
 
 int32_t detectdirectdraw() {

@@ -7,15 +7,22 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cpu.h"
 #include "errors.h"
+#include "font.h"
 #include "graphics.h"
+#include "hal.h"
 #include "keyboard.h"
+#include "mem.h"
 #include "mouse.h"
+#include "nfile.h"
+#include "plat/env.h"
 #include "plat/instance.h"
 #include "plat/kernel.h"
 #include "plat/ui.h"
 #include "systask.h"
 #include "threads.h"
+#include "timer.h"
 
 // ---- exit routines ----------------------------------------------------------
 
@@ -637,6 +644,98 @@ int32_t forceexittask(int32_t, int32_t) {
   clearcurrentwindow();
   removesystemtask(forceexittask);
   libexit();
+}
+
+// ---- the library start-up -----------------------------------------------------
+
+namespace {
+
+bool textstateready = false;
+bool systemfontready = false;
+fontobject *systemfontobject = nullptr;
+
+// The variables that the 3D hardware drivers read when they start: no splash
+// screen, neutral gamma, both heads.  Each overwrites a value already there.
+struct envsetting {
+  const char *name;
+  const char *value;
+};
+constexpr envsetting driverenvironment[] = {
+    {"FX_GLIDE_NO_SPLASH", "1"}, {"SST_RGAMMA", "1.0"},   {"SST_GGAMMA", "1.0"},   {"SST_BGAMMA", "1.0"},
+    {"SST_GAMMA", "1.0"},        {"SST_DUALHEAD", "1"},   {"SSTV2_RGAMMA", "1.0"}, {"SSTV2_GGAMMA", "1.0"},
+    {"SSTV2_BGAMMA", "1.0"},     {"SSTV2_GAMMA", "1.0"},  {"SSTV2_DUALHEAD", "1"},
+};
+static_assert(std::size(driverenvironment) == 11);
+
+void *fontallocate(const char *name, int32_t size) { return reservememadr(name, size, defaultmemtype); }
+void fontrelease(void *block) { purgememadr(block); }
+
+}  // namespace
+
+fontservices currentfontservices{fontallocate, fontrelease};
+
+void setfontservices(const fontservices *services) {
+  if (services != nullptr) currentfontservices = *services;
+}
+
+void inittextstate() {
+  if (textstateready) return;
+  textstateready = true;
+  uint8_t cleared[textstatesize] = {};
+  restoretextstate(cleared);
+  addexitroutine(closetextstate);
+}
+
+void closetextstate() {
+  if (!textstateready) return;
+  removetextdraw();
+  uint8_t cleared[textstatesize] = {};
+  restoretextstate(cleared);
+  textstateready = false;
+}
+
+void initsystemfont() {
+  if (systemfontready) return;
+  systemfontready = true;
+  FONT_initindices(0);
+  systemfontobject = FONT_create(getsystemfont());
+  addexitroutine(closesystemfont);
+}
+
+void closesystemfont() {
+  if (!systemfontready) return;
+  if (systemfontobject != nullptr) FONT_destroy(systemfontobject);
+  systemfontobject = nullptr;
+  FONT_freeindices();
+  systemfontready = false;
+}
+
+void initlib() {
+  initthreads();
+  if (mempool() == nullptr) initmemdefault();
+  if (displayready.load() == 0) {
+    for (const envsetting &e : driverenvironment) plat::setenvironment(e.name, e.value);
+    initgraphics(displaywidth.load(), displayheight.load(), displaydepth.load());
+  }
+  if (displayready.load() == 0) return;
+  setrgbpalette(0, 256, defaultpalette.data());
+  inittimer(timerfrequency.load());
+  cpuidentify();
+  getcpuspeed();
+  inittextstate();
+  setfont(getsystemfont());
+  textcolour(getcolour(0xFFFFFFFF), getcolour(0xFF000000));
+  initsystemfont();
+  initmouse();
+  numlockoff();
+  initkeyboard();
+  checkjapanesekeyboard();
+  setkeyreader(stdkeyreader);
+  abortmemoryhook = dumpdefaultmem;
+  FILE_init(0, 0);
+  initloadcheck();
+  setfieldofview(30, 20, displaywidth.load(), displayheight.load());
+  setviewcentre(0, 0);
 }
 
 // ---- the default palette ------------------------------------------------------

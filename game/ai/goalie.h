@@ -1,0 +1,7 @@
+// The goalie.
+#pragma once
+
+struct actor;
+
+// Behaviour state 2 (goalie).
+void stategoalie(actor *a);

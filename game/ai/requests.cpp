@@ -1,0 +1,61 @@
+// Pass and shot requests, team plays and faceoffs.
+#include "ai/requests.h"
+
+#include "pending.h"
+
+void stategotofo(actor *) {
+  PENDING("behaviour state 6");
+}
+
+void statefaceoff(actor *) {
+  PENDING("behaviour state 7");
+}
+
+void statefaceoffpl(actor *) {
+  PENDING("behaviour state 8");
+}
+
+void stateprec(actor *) {
+  PENDING("behaviour state 14");
+}
+
+void stateshoot(actor *) {
+  PENDING("behaviour state 17");
+}
+
+void tplayblockpuck(actor *) {
+  PENDING("team-play state 1");
+}
+
+void tplaysigmove(actor *) {
+  PENDING("team-play state 2");
+}
+
+void tplaywraparound(actor *) {
+  PENDING("team-play state 3");
+}
+
+void tplaydefshooter(actor *) {
+  PENDING("team-play state 4");
+}
+
+void tplaydeflector(actor *) {
+  PENDING("team-play state 5");
+}
+
+void tplayshoot(actor *) {
+  PENDING("team-play state 6");
+}
+
+void tplaypass(actor *) {
+  PENDING("team-play state 7");
+}
+
+void tplaydefshot(actor *) {
+  PENDING("team-play state 8");
+}
+
+int32_t requestshot(actor *, int32_t, int32_t, int32_t) {
+  PENDING("the shot request");
+  return 1;
+}

@@ -1,0 +1,53 @@
+// The skaters' positional and play states: defence, offence, the puck
+// carrier, the chaser, defensive support and the breakaway.
+#include "ai/skaters.h"
+
+#include "pending.h"
+
+void statedefd(actor *) {
+  PENDING("behaviour state 3");
+}
+
+void statewingd(actor *) {
+  PENDING("behaviour state 4");
+}
+
+void statecenterd(actor *) {
+  PENDING("behaviour state 5");
+}
+
+void statepuckc(actor *) {
+  PENDING("behaviour state 9");
+}
+
+void statenearest(actor *) {
+  PENDING("behaviour state 10");
+}
+
+void statedefo(actor *) {
+  PENDING("behaviour state 11");
+}
+
+void statewingo(actor *) {
+  PENDING("behaviour state 12");
+}
+
+void statecentero(actor *) {
+  PENDING("behaviour state 13");
+}
+
+void statecovero(actor *) {
+  PENDING("behaviour state 15");
+}
+
+void statecoverd(actor *) {
+  PENDING("behaviour state 16");
+}
+
+void statebreakaway(actor *) {
+  PENDING("behaviour state 27");
+}
+
+void statedefsupport(actor *) {
+  PENDING("behaviour state 34");
+}

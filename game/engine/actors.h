@@ -1,0 +1,302 @@
+// The 16 actors of a match (12 players, the referee, the puck, two nets), their
+// side records, the two team records, the dynamic match state, the rink and
+// the set-up of a match, of each period and of the opening placement.
+//
+// Records kept in state blocks hold no pointers: an actor names its side
+// records, its teams and its figure by index.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+// ---- rink ---------------------------------------------------------------------
+
+struct rinkwords {
+  int16_t length;      // 9600
+  int16_t halflength;  // 4800
+  int16_t width;       // 4080, 4800 on the international rink
+  int16_t halfwidth;
+  int16_t goalline;    // distance of the goal lines from centre: 4272 or 4176
+  int16_t blueline;    // 1412
+};
+extern rinkwords rink;
+
+// 1 when the match is played on the international rink.
+int32_t internationalrink();
+void setrinksize();
+
+// ---- the actor record -----------------------------------------------------------
+
+constexpr int32_t actorcount = 16;
+constexpr int32_t playercount = 12;
+constexpr int32_t animatedcount = 13;  // players and the referee
+enum : int32_t { refindex = 12, puckindex = 13, net14index = 14, net15index = 15 };
+
+constexpr int32_t actorsnapshotsize = 284;
+constexpr int32_t actorworksize = 143;
+
+struct actor {
+  uint8_t active;  // 1 while the actor takes part
+  int32_t x, y, z;     // integer position, rink units
+  int32_t vx, vy, vz;  // integer velocity, 16.16 rink units a tick
+  float fx, fy, fz;    // float position: the truth
+  float fvx, fvy, fvz;
+  float speed;
+  float radius;        // 72 players and referee, 12 the puck, 0 the nets
+  int16_t heading;     // direction of motion, 16-bit angle
+  int16_t facing;
+  std::array<uint8_t, actorworksize> work;  // working fields of the AI and the animation code
+  int32_t deadline;    // a game-clock time, cleared once passed
+  int32_t countdown;   // lowered once a tick, never below 0
+  uint8_t countdown8;
+  uint8_t index;
+  int8_t creaseinvaded;
+  uint8_t rosterslot;  // 0..19, 255 none
+  uint8_t slotaux;
+  int8_t holder;       // the puck: index of the holder, -1 loose
+  int16_t position;    // 0 goalie .. 6 extra attacker, -1 none
+  int16_t homeposition;
+  int32_t partner;     // actor paired by takeposition, -1 none
+  uint8_t ringtop;     // current entry of the state ring
+  std::array<uint8_t, 8> ring;
+  int16_t controller;  // human controller steering the actor, -1 computer
+  uint8_t spread;
+  uint8_t flags;
+  uint8_t flags2;
+  uint8_t flags3;
+  uint8_t rating0;
+  std::array<uint8_t, 22> attr;
+  int16_t zoneflags;
+  uint8_t hold;
+  uint8_t teamplay;    // team-play state 1..8, 0 none
+  float prevfx, prevfy, prevfz;  // position and facing at the start of the tick
+  float prevfacing;
+  // The snapshot ends here.
+  float prevfvx, prevfvz;
+  int32_t puckdist;    // refreshed every tick
+  int16_t puckangle;
+  // Side records and teams, by index.
+  int32_t objective;   // entry of objectives
+  int32_t animslot;    // entry of animslots, -1 for the puck and the nets
+  int32_t motion;      // entry of motions
+  int32_t steer;       // entry of steers, -1 for the puck and the nets
+  int32_t ownteam;     // 0 home, 1 away
+  int32_t oppteam;
+  int32_t figure;      // the drawn figure, -1 none
+};
+
+// flags
+enum : uint8_t {
+  af_puck = 0x01,
+  af_justentered = 0x02,
+  af_absent = 0x04,
+  af_hold = 0x08,      // chooses the hold bit; set while a human controls the actor
+  af_nosteer = 0x20,
+  af_away = 0x40,
+  af_attackplus = 0x80,
+};
+// flags2
+enum : uint8_t { af2_frozen = 0x01, af2_tobench = 0x04 };
+
+// ---- side records ---------------------------------------------------------------
+
+constexpr int32_t objectivesize = 45;
+struct objective {
+  int32_t targetx, targetz;  // the skating target point
+  std::array<uint8_t, objectivesize - 8> work;
+};
+
+constexpr int32_t motionrecordsize = 82;
+struct motionrecord {
+  float speedrequest;
+  std::array<uint8_t, 4> spare1;
+  float speedfactor;
+  float driftspeed;
+  float goaldistance;
+  int32_t state;
+  std::array<uint8_t, 4> spare2;
+  int32_t partner;
+  int32_t holdcount;
+  uint32_t flags;
+  int32_t playing;
+  float spinx, spinz;
+  int32_t twistrow, lookrow;
+  int32_t delaycount;
+  int16_t startheading;
+  std::array<uint8_t, 2> spare3;
+  int16_t twist;
+  int16_t driftdirection;
+  int16_t turnstep;
+  int16_t desiredheading;
+  int16_t headingerror;
+  int16_t motiondifference;
+  int16_t facingdifference;
+};
+// Motion flags.
+enum : uint32_t {
+  mf_boardcontact = 1u << 3,  // this tick
+  mf_netcontact = 1u << 4,    // this tick
+  mf_contact = 1u << 5,
+  mf_chooserstarted = 1u << 22,
+  mf_driftoff = 1u << 27,
+};
+
+constexpr int32_t steerrecordsize = 80;
+// The skating request in force; its fields belong to the skating code.
+struct steerrecord {
+  std::array<uint8_t, steerrecordsize> bytes;
+};
+
+// ---- team records ---------------------------------------------------------------
+
+constexpr int32_t teamsnapshotsize = 137;
+struct matchteam {
+  int16_t goals;
+  int16_t line;        // current line 0..3
+  int16_t rotation;    // 0..2
+  int16_t unit;        // -1 after a clear
+  std::array<int16_t, 3> touchers;  // roster slots, newest first
+  int16_t onice;       // players on the ice
+  int16_t goalieslot;  // negative while the goalie is pulled
+  std::array<int16_t, 20> energy;   // 0..4096 per roster slot
+  std::array<uint8_t, 63> work;     // strategy and timing fields of the team AI
+  std::array<uint8_t, 8> keep;      // survives the clear at match start
+  std::array<uint8_t, 7> positionactor;  // actor playing each position 0..6
+  uint8_t shootoutgoals;
+  // The snapshot ends here.
+  int16_t goalieactor;   // refreshed every tick
+  int32_t nearestdist;
+  int16_t nearestactor;
+  int32_t firstactor;    // 0 or 6
+  int32_t gamedata;      // offset of the team's block in the game-data block
+};
+
+// ---- the dynamic match state ("!AIDYNAM") ---------------------------------------
+
+constexpr int32_t matchstatesize = 5467;
+constexpr int32_t matchstatereserve = 5183;
+
+struct matchstate {
+  uint32_t flowword;              // match flow: state in bits 0-4 and its bits
+  std::array<uint8_t, 4> playflags;  // [0] bit 0 play stopped, bit 1 ends switched, bit 3 delayed penalty
+  int32_t gameclock;              // 333 units a tick
+  int16_t secondsleft;            // period clock
+  int16_t subticks;
+  int16_t periodseconds;
+  int16_t penaltyshot;
+  int16_t penaltyshotticks;
+  int16_t period;                 // 0..2, 3 overtime, 255 shootout
+  int16_t periodsplayed;
+  std::array<int16_t, 4> periodlengths;  // by option bits 0-1; entry 0 per period
+  uint32_t randseed;              // gamerand's state: survives the clear
+  uint8_t drillmirror;            // survives the clear
+  int16_t endword;                // non-zero ends the match loop
+  int32_t endmark;                // in-game commands apply while it is 0
+  uint8_t settle;                 // ticks since the period set-up, up to 20
+  int32_t clockhold;              // the next tick skips the clock
+  int16_t stoppageskate;
+  std::array<int16_t, 3> drillcounts;
+  int32_t stoppagecountdown;      // timer ticks, -1 idle
+  int16_t lasttoucher;            // actor index
+  uint8_t lastcall;               // kind of the last infraction
+  uint8_t lastcallside;
+  int16_t puckinnet;              // 1 the net at -z, 0 at +z, -1 none
+  std::array<int16_t, 2> placedplayers;
+  std::array<uint8_t, 12> playermarkers;
+  // Seat tables.
+  std::array<uint8_t, 13> seatwant;
+  std::array<uint8_t, 13> seatmove;
+  std::array<uint8_t, 13> seatnow;
+  std::array<uint8_t, 13> seatcode;
+  std::array<uint8_t, 13> seatbench;
+  std::array<uint8_t, 13> seatsent;
+  std::array<uint8_t, 41> rosterstatus;
+  std::array<uint8_t, 24> benchseats;
+  std::array<uint8_t, 41> benchshown;
+  std::array<uint8_t, 13> seatofplace;
+  uint8_t seatschanged;
+  std::array<uint8_t, 2> pulledgoalie;
+  // The rest of the block: the rule, penalty, fight and flow state of the
+  // Parts that keep theirs here.
+  std::array<uint8_t, matchstatereserve> reserve;
+};
+
+// Play flags.
+enum : uint8_t {
+  pf_stopped = 0x01,       // [0]
+  pf_endsswitched = 0x02,  // [0]
+  pf_setupdue = 0x04,      // [1]
+  pf_secondpassed = 0x40,  // [2]
+};
+
+// ---- the tables -----------------------------------------------------------------
+
+extern std::array<actor, actorcount> actors;
+extern std::array<objective, actorcount> objectives;
+extern std::array<motionrecord, actorcount> motions;
+extern std::array<steerrecord, animatedcount> steers;
+extern std::array<int32_t, animatedcount> animslots;  // chain head per actor: pool record, -1 none
+extern std::array<matchteam, 2> teams;
+extern matchstate mstate;
+
+inline actor *const refereeactor = &actors[refindex];
+inline actor *const puckactor = &actors[puckindex];
+inline actor *const net14actor = &actors[net14index];
+inline actor *const net15actor = &actors[net15index];
+
+inline bool playstopped() { return (mstate.playflags[0] & pf_stopped) != 0; }
+inline uint8_t currentstate(const actor *a) { return a->ring[a->ringtop & 7]; }
+inline objective &actorobjective(const actor *a) { return objectives[a->objective & 15]; }
+inline motionrecord &actormotion(const actor *a) { return motions[a->motion & 15]; }
+inline matchteam &actorteam(const actor *a) { return teams[a->ownteam & 1]; }
+// The actor holding the puck, null when it is loose.
+actor *puckholder();
+
+// ---- the start table ------------------------------------------------------------
+
+// One 16-byte entry, also the layout of a coaching drill's start table.
+struct startentry {
+  std::array<uint8_t, 16> bytes;
+
+  int8_t position() const { return int8_t(bytes[0]); }  // the puck: the holder, -1 none
+  uint8_t present() const { return bytes[1]; }
+  int16_t x() const;
+  int16_t z() const;
+  float speed() const;
+  int16_t heading() const;
+  int16_t facing() const;
+  uint8_t state() const { return bytes[14]; }
+  void set(int8_t position, uint8_t present, int16_t x, int16_t z, int16_t facing, uint8_t state);
+};
+static_assert(sizeof(startentry) == 16);
+
+constexpr int32_t drillstarttable = 38;  // offset of the start table in a drill record
+constexpr int32_t drillstartsize = 256;
+extern std::array<startentry, actorcount> starttable;
+
+// The drill of a coaching drill match (a loaded drill file), null otherwise.
+extern const uint8_t *currentdrill;
+extern int32_t currentdrillsize;
+
+// ---- operations -----------------------------------------------------------------
+
+void clearactors();
+void fillstarttable(const uint8_t *drill, int32_t size);
+void placefigures();
+actor *getplaytarget(actor *a);
+void initmatch();
+void clearmatchstate();
+void initmatchstate();
+void clearendmark();
+void clearplayflags();
+void setupperiod(int32_t next);
+void resetfigures(int32_t next);
+void nextperiod();
+void refillteams();
+void clearteamrecords();
+void loadteamsettings();
+void storeteamsettings();
+void restartactoranim(actor *a);
+void bindsteer(actor *a);
+int32_t cupfinalteam(int32_t away);
+void countdrillskaters();

@@ -1,0 +1,360 @@
+// Animation sets: the banks of the match and their load-time tables.
+#include "engine/animset.h"
+
+#include <cmath>
+#include <span>
+
+#include "data/gamefile.h"
+#include "engine/anim.h"
+#include "engine/gamemem.h"
+#include "fixmath.h"
+#include "mem.h"
+#include "pending.h"
+#include "setbig.h"
+
+std::array<uint8_t *, animsetcount> animbanks{};
+std::array<int32_t, animsetcount> animfirstnumbers{};
+std::array<animsummary, animcount> animsummaries{};
+std::array<uint8_t, animcount> animsyncframes{};
+std::array<uint8_t, 44> fallcontactframes{};
+std::array<float, 44> falltoptravel{};
+std::array<uint8_t, 49> interferecontactframes{};
+
+int32_t puckjoint = -1;
+int32_t stikheeljoint = -1;
+std::array<int8_t, 15> animjoints{};
+
+namespace {
+
+// The joint list; its order gives the selector numbers of the save tables.
+constexpr std::array<const char *, 15> jointnames = {
+    "rwrist", "lwrist", "stikheel", "stiktip", "lknee",  "lankle", "rknee",  "rankle",
+    "pelvis", "back",   "neck",     "lelbow",  "relbow", "lshldr", "rshldr",
+};
+
+enum : uint8_t {
+  j_rwrist = 0, j_lwrist = 1, j_stikheel = 2, j_lknee = 4, j_rknee = 6, j_pelvis = 8,
+  j_back = 9, j_lshldr = 13, j_rshldr = 14,
+};
+
+}  // namespace
+
+// clang-format off
+std::array<savecontact, 13> savelist1 = {{
+    {1796, 0, j_lknee},    {1797, 0, j_rknee},    {1848, 0, j_rwrist},   {1849, 0, j_lwrist},
+    {1851, 0, j_lwrist},   {1853, 0, j_rwrist},   {1850, 0, j_stikheel}, {1852, 0, j_stikheel},
+    {1856, 0, j_rwrist},   {1800, 0, j_lknee},    {1801, 0, j_rknee},    {1854, 0, j_rwrist},
+    {1855, 0, j_rwrist},
+}};
+std::array<savecontact, 26> savelist2 = {{
+    {1857, 0, j_stikheel}, {1794, 0, j_lknee},    {1795, 0, j_rknee},    {1802, 0, j_rwrist},
+    {1803, 0, j_rwrist},   {1804, 0, j_rwrist},   {1805, 0, j_stikheel}, {1806, 0, j_stikheel},
+    {1808, 0, j_stikheel}, {1809, 0, j_lshldr},   {1810, 0, j_rshldr},   {1811, 0, j_lwrist},
+    {1812, 0, j_lwrist},   {1813, 0, j_lwrist},   {1815, 0, j_lknee},    {1816, 0, j_rknee},
+    {1807, 0, j_stikheel}, {1818, 0, j_back},     {1817, 0, j_pelvis},   {1819, 0, j_lknee},
+    {1820, 0, j_rknee},    {1821, 0, j_rwrist},   {1822, 0, j_rwrist},   {1823, 0, j_rwrist},
+    {1830, 0, j_lknee},    {1831, 0, j_rknee},
+}};
+// clang-format on
+
+std::array<uint8_t, savecontactcount> savecontactframe{};
+std::array<float, savecontactcount> savecontactframef{};
+std::array<std::array<float, 3>, savecontactcount> savecontactpoints{};
+std::array<int32_t, 2> savelistlowest{}, savelisthighest{};
+int32_t savelowest = 10000, savehighest = -1;
+
+// ---- the tuning tables -------------------------------------------------------------
+
+namespace {
+
+// Handler indices each set's rows use.
+constexpr uint8_t set0handlers[] = {0, 1, 2, 3, 13};
+constexpr uint8_t set1handlers[] = {0, 1, 3, 6, 7, 8, 9, 10, 22, 34};
+constexpr uint8_t set2handlers[] = {0, 3, 11, 12, 13, 14, 15, 16, 17, 18, 19, 27, 34, 52, 63, 64};
+constexpr uint8_t set3handlers[] = {20, 21, 22, 23, 24, 25, 26, 35};
+constexpr uint8_t set4handlers[] = {0, 14, 21, 28, 29, 31, 33};
+constexpr uint8_t set5handlers[] = {0, 1, 4, 5, 36, 37};
+constexpr uint8_t set6handlers[] = {0, 1, 5, 6, 38, 39, 40, 41};
+constexpr uint8_t set7handlers[] = {37, 39, 41, 42, 43, 44, 46, 51};
+constexpr uint8_t set8handlers[] = {37, 43, 45, 51};
+constexpr uint8_t set9handlers[] = {37, 38, 46, 51};
+constexpr uint8_t set10handlers[] = {0, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62};
+constexpr uint8_t set11handlers[] = {0};
+constexpr uint8_t set12handlers[] = {0, 1, 2, 3};
+constexpr uint8_t set13handlers[] = {47};
+constexpr uint8_t set14handlers[] = {48, 49, 50};
+constexpr uint8_t set15handlers[] = {15};
+
+struct handlerlist {
+  const uint8_t *list;
+  int32_t count;
+};
+template <size_t N>
+constexpr handlerlist listof(const uint8_t (&l)[N]) {
+  return {l, int32_t(N)};
+}
+constexpr std::array<handlerlist, animsetcount> sethandlers = {
+    listof(set0handlers),  listof(set1handlers),  listof(set2handlers),  listof(set3handlers),
+    listof(set4handlers),  listof(set5handlers),  listof(set6handlers),  listof(set7handlers),
+    listof(set8handlers),  listof(set9handlers),  listof(set10handlers), listof(set11handlers),
+    listof(set12handlers), listof(set13handlers), listof(set14handlers), listof(set15handlers),
+};
+
+// Rows of a set that a table leaves out: the last few of some sets.
+constexpr int32_t untuned(int32_t set) { return set == 1 || set == 2 || set == 4 ? 10 : set == 9 ? 5 : 0; }
+
+// A row's values: the handler and action class from the set's lists, with
+// the rows whose values the controller and the rules depend on.
+constexpr animtuning tuningrow(int32_t set, int32_t index) {
+  int32_t row = set * 256 + index;
+  const handlerlist &h = sethandlers[size_t(set)];
+  animtuning t{int16_t(row), uint8_t((set * 7 + index) % 37), h.list[index % h.count], 0,
+               uint8_t(set == 0 || set == 5 || set == 12 ? 64 : 0)};
+  if (row <= 2) t = {int16_t(row), 1, 0, 0, 64};                  // the standing skate rows
+  if (row == 3 || row == 109) t = {int16_t(row), 1, 13, 0, 1};    // the two AI skating rows
+  if ((row >= 6 && row <= 9) || row == 11 || row == 12 || row == 55 || row == 56)
+    t = {int16_t(row), 7, 1, 0, 64};                              // strides with puck loss
+  if (set == 13) t.action = 27;                                   // referee signals
+  return t;
+}
+
+constexpr std::array<int32_t, 13> table1sets = {0, 1, 2, 3, 4, 5, 6, 8, 9, 11, 12, 13, 14};
+
+constexpr auto maketable1() {
+  std::array<animtuning, 523> rows{};
+  size_t k = 0;
+  for (int32_t set : table1sets)
+    for (int32_t i = 0; i < animsets[size_t(set)].count - untuned(set); i++) rows[k++] = tuningrow(set, i);
+  return rows;
+}
+
+template <size_t N>
+constexpr auto makerun(int32_t set, int32_t first) {
+  std::array<animtuning, N> rows{};
+  for (size_t i = 0; i < N; i++) rows[i] = tuningrow(set, first + int32_t(i));
+  return rows;
+}
+
+constexpr auto tuning1 = maketable1();
+constexpr auto tuning2 = makerun<56>(7, 0);   // save rows 1792-1847
+constexpr auto tuning3 = makerun<11>(15, 0);  // celebrations 3840-3850
+constexpr auto tuning4 = makerun<64>(10, 2);  // fight rows 2562-2625
+
+constexpr uint32_t setbit(int32_t set) { return 1u << set; }
+
+}  // namespace
+
+const std::array<animtuningtable, 4> animtuningtables = {{
+    {tuning1.data(), int32_t(tuning1.size()), 0x7BFFu},  // sets 0-9 and 11-14
+    {tuning2.data(), int32_t(tuning2.size()), setbit(7)},
+    {tuning3.data(), int32_t(tuning3.size()), setbit(15)},
+    {tuning4.data(), int32_t(tuning4.size()), setbit(10)},
+}};
+
+// ---- rows --------------------------------------------------------------------------
+
+int32_t animnumber(int32_t row) {
+  int32_t set = row >> 8;
+  int32_t index = row & 255;
+  if (row < 0 || set >= animsetcount || index >= animsets[size_t(set)].count) return -1;
+  return animsets[size_t(set)].firstnumber + index;
+}
+
+namespace {
+
+// The entry of a row in its loaded bank, null when not loaded or absent.
+animentry *rowentry(int32_t row, uint8_t **bank) {
+  if (animnumber(row) < 0) return nullptr;
+  *bank = animbanks[size_t(row >> 8)];
+  return animbankentry(*bank, row & 255);
+}
+
+// The root table of an entry in the scratch block: 3 floats a row, then the flag words.
+struct roottable {
+  void *block;
+  float *root;
+  int16_t *flags;
+};
+
+roottable makeroottable(uint8_t *bank, animentry *e) {
+  int32_t n = animentryframes(e);
+  roottable t{reservegamemem("tmp", 14 * n, 0), nullptr, nullptr};
+  if (t.block == nullptr) return t;
+  t.root = static_cast<float *>(t.block);
+  t.flags = reinterpret_cast<int16_t *>(static_cast<uint8_t *>(t.block) + 12 * n);
+  animrootpath(bank, e, t.root, t.flags);
+  return t;
+}
+
+int32_t roundtoint(float v) { return int32_t(std::lrint(v)); }
+
+// Truncated toward zero, within the 32-bit range.
+int32_t truncated(float v) {
+  if (!(v > -2147483520.0f)) return v != v ? 0 : INT32_MIN;
+  if (v >= 2147483520.0f) return INT32_MAX;
+  return int32_t(v);
+}
+
+}  // namespace
+
+void summariseanim(int32_t row, animsummary *summary) {
+  *summary = animsummary{};
+  uint8_t *bank = nullptr;
+  animentry *e = rowentry(row, &bank);
+  if (e == nullptr) return;
+  int32_t n = animentryframes(e);
+  roottable t = makeroottable(bank, e);
+  if (t.block == nullptr) return;
+  int32_t set = row >> 8, index = row & 255;
+  uint8_t sync = 255;
+  if (set == 3) falltoptravel[size_t(index)] = 0.0f;
+  int16_t totalturn = 0;
+  float sumx = 0.0f, sumz = 0.0f;
+  for (int32_t i = 0; i < n; i++) {
+    float direction = t.root[3 * i], turn = t.root[3 * i + 1], travel = t.root[3 * i + 2];
+    int32_t flags = t.flags[i];
+    if (sync == 255 && (flags & 0x10)) sync = uint8_t(i);
+    if (set == 3) {
+      if ((flags & 1) && 1 < i && i < n - 5) fallcontactframes[size_t(index)] = uint8_t(i - 1);
+      if (travel > falltoptravel[size_t(index)]) falltoptravel[size_t(index)] = travel;
+    }
+    if (set == 4 && (flags & 1) && i > 1) interferecontactframes[size_t(index)] = uint8_t(i - 1);
+    totalturn = int16_t(totalturn + roundtoint(turn));
+    int32_t heading = int16_t(roundtoint(direction) + totalturn);
+    summary->totaltravel += travel;
+    if (i == 0) summary->firsttravel = travel;
+    int32_t sine, cosine;
+    fixsincos(heading, &sine, &cosine);
+    sumx += travel * float(sine) / 65536.0f;
+    sumz += travel * float(cosine) / 65536.0f;
+  }
+  if (sync == 255) sync = uint8_t(n >= 5 ? n - 5 : 0);
+  animsyncframes[size_t(animnumber(row))] = sync;
+  summary->totalturn = totalturn;
+  summary->netdirection = float(fixatan2(truncated(sumx * 65536.0f), truncated(sumz * 65536.0f)));
+  purgememadr(t.block);
+}
+
+void summariseanims(int32_t firstrow, int32_t count) {
+  for (int32_t row = firstrow; row < firstrow + count; row++) {
+    uint8_t *bank = nullptr;
+    animentry *e = rowentry(row, &bank);
+    int32_t number = animnumber(row);
+    if (number < 0) continue;
+    if (e != nullptr && !(animentryflags(e) & ae_cyclic)) setanimentryflags(e, animentryflags(e) | ae_oneshot);
+    summariseanim(row, &animsummaries[size_t(number)]);
+  }
+}
+
+void savecontactpoint(int32_t row, int32_t selector, int32_t slot) {
+  if (slot < 0 || slot >= savecontactcount) return;
+  uint8_t *bank = nullptr;
+  animentry *e = rowentry(row, &bank);
+  savecontactframe[size_t(slot)] = 0;
+  savecontactframef[size_t(slot)] = 0.0f;
+  savecontactpoints[size_t(slot)] = {0.0f, 0.0f, 0.0f};
+  if (e == nullptr) return;
+  int32_t n = animentryframes(e);
+  roottable t = makeroottable(bank, e);
+  if (t.block == nullptr) return;
+  int32_t heading = 0;
+  float sumx = 0.0f, sumz = 0.0f;
+  int32_t contact = n - 1;
+  for (int32_t i = 0; i < n; i++) {
+    heading = int16_t(heading + roundtoint(t.root[3 * i + 1]));
+    int32_t angle = int16_t(roundtoint(t.root[3 * i]) + heading);
+    int32_t sine, cosine;
+    fixsincos(angle, &sine, &cosine);
+    sumx += t.root[3 * i + 2] * float(sine) / 65536.0f;
+    sumz += t.root[3 * i + 2] * float(cosine) / 65536.0f;
+    if (t.flags[i] & 1) {
+      contact = i;
+      break;
+    }
+  }
+  purgememadr(t.block);
+  savecontactframe[size_t(slot)] = uint8_t(contact);
+  savecontactframef[size_t(slot)] = float(contact);
+  float p[3];
+  int32_t joint = selector & 31;
+  if (joint == j_back) {
+    float a[3], b[3];
+    animgroupatframe(bank, e, contact, animjoints[j_lshldr] + 1, a);
+    animgroupatframe(bank, e, contact, animjoints[j_rshldr] + 1, b);
+    for (int32_t k = 0; k < 3; k++) p[k] = (a[k] + b[k]) * 0.5f;
+  } else {
+    int32_t index = joint < int32_t(animjoints.size()) ? animjoints[size_t(joint)] : -1;
+    animgroupatframe(bank, e, contact, index + 1, p);
+  }
+  int32_t sine, cosine;
+  fixsincos(heading, &sine, &cosine);
+  float s = float(sine) / 65536.0f, c = float(cosine) / 65536.0f;
+  savecontactpoints[size_t(slot)] = {p[0] * c + p[2] * s + sumx, p[1], p[2] * c - p[0] * s + sumz};
+  if (contact < savelowest) savelowest = contact;
+  if (contact > savehighest) savehighest = contact;
+}
+
+void savecontacttables() {
+  savelowest = 10000;
+  savehighest = -1;
+  int32_t slot = 0;
+  auto runlist = [&slot](std::span<savecontact> list, int32_t which) {
+    savelistlowest[size_t(which)] = 10000;
+    savelisthighest[size_t(which)] = -1;
+    for (savecontact &c : list) {
+      savecontactpoint(c.row, c.selector, slot);
+      c.slot = uint8_t(slot);
+      int32_t frame = savecontactframe[size_t(slot)];
+      if (frame < savelistlowest[size_t(which)]) savelistlowest[size_t(which)] = frame;
+      if (frame > savelisthighest[size_t(which)]) savelisthighest[size_t(which)] = frame;
+      slot++;
+    }
+  };
+  runlist(savelist1, 0);
+  runlist(savelist2, 1);
+}
+
+void applyanimtuning(const animtuning *table, int32_t rows, uint32_t setmask) {
+  for (int32_t i = 0; i < rows; i++) {
+    const animtuning &t = table[i];
+    int32_t number = animnumber(t.row);
+    if (number < 0 || animbanks[size_t(t.row >> 8)] == nullptr) continue;
+    animsummaries[size_t(number)].classbyte = t.classbyte;
+    animsummaries[size_t(number)].spare = t.spare;
+    if (!(setmask & (1u << (t.row >> 8)))) continue;
+    uint8_t *bank = nullptr;
+    animentry *e = rowentry(t.row, &bank);
+    if (e != nullptr) setanimentrytuning(e, t.action, t.handler);
+  }
+}
+
+int32_t animjointindex(const char *) {
+  PENDING("the joints of the first figure's skeleton");
+  return -1;
+}
+
+void loadanims() {
+  animwork = animtemplate;
+  animbanks.fill(nullptr);
+  for (size_t s = 0; s < animsets.size(); s++) animfirstnumbers[s] = animsets[s].firstnumber;
+  puckjoint = animjointindex("puck");
+  stikheeljoint = animjointindex("stikheel");
+  for (size_t j = 0; j < jointnames.size(); j++) animjoints[j] = int8_t(animjointindex(jointnames[j]));
+  opengamebigbyname("ANIMS.VIV");
+  for (int32_t set : animloadorder) {
+    const animsetinfo &info = animsets[size_t(set)];
+    if (set == 11 && animbanks[11] != nullptr) continue;
+    animbanks[size_t(set)] = loadanim(info.file, 0);
+    summariseanims(info.firstrow, info.count);
+  }
+  savecontacttables();
+  for (const animtuningtable &t : animtuningtables) applyanimtuning(t.rows, t.count, t.setmask);
+  setbig(nullptr);
+}
+
+void freeanims() {
+  for (uint8_t *&bank : animbanks) {
+    if (bank != nullptr) purgememadr(bank);
+    bank = nullptr;
+  }
+}

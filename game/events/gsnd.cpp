@@ -1,0 +1,31 @@
+// The game's sound layer: categories, effect banks and voices.
+#include "events/gsnd.h"
+
+#include "pending.h"
+
+int32_t GSNDclose() {
+  PENDING("the game sound layer");
+  return 0;
+}
+
+int32_t GSNDfindbank(int32_t) {
+  PENDING("the effect banks");
+  return -1;
+}
+
+int32_t GSNDstop(int32_t, int32_t) {
+  PENDING("the effect voices");
+  return 0;
+}
+
+void defersfx(int32_t) {
+  PENDING("the match sound effects");
+}
+
+void playsfxat(int32_t, float, float) {
+  PENDING("the positional match sound effects");
+}
+
+void playsfxat2(int32_t, float, float) {
+  PENDING("the match sound effects");
+}

@@ -1,0 +1,5 @@
+// The matchup and loading screen.
+#pragma once
+
+// Frees what the matchup screen left for the match start.
+void matchupfree();

@@ -1,0 +1,11 @@
+// The pause menu.
+#pragma once
+
+#include <cstdint>
+
+// 1 while the pause menu is open.
+int32_t pauseactive();
+// Closes the pause menu.
+void pauseclose(int32_t how);
+// Asks for the pause menu to open.
+void pauserequest();

@@ -1,0 +1,50 @@
+// The match scene parameters that the match launch fills before the scene is
+// built, and the presentation's switches that the settings and the game's
+// main set.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+struct matchsceneparams {
+  int32_t displaymode;                // the GFX Mode setting
+  std::array<int32_t, 6> sizes;       // three width and height pairs (640 x 480)
+  int32_t viewx, viewy;               // the play view
+  int32_t viewwidth, viewheight;
+  std::array<int32_t, 3> appearance;  // home team, away team, arena
+  std::array<char, 16> drivername;    // the renderer module's name (hardware only)
+  int32_t soft16;                     // 16-bit software rendering
+  int32_t international;              // international rink
+  int32_t keptword;                   // kept when the block is refilled from its defaults
+};
+
+extern matchsceneparams sceneparams;
+// The block's built-in defaults.
+const matchsceneparams &scenedefaults();
+
+// Switches of the presentation.
+struct presentationswitches {
+  int32_t shotmeter;
+  int32_t usesettings;  // the detail switches below follow the settings
+  int32_t reflections;
+  int32_t icetexture;
+  int32_t puckshadow;
+  int32_t offplayarena;
+  int32_t offplayplayer;
+  int32_t onplayarena;
+  int32_t onplayplayer;
+  int32_t lighting;
+  int32_t fullview;     // the play view fills the screen
+  int32_t debugfirst;   // developer toggles: the first on, the second off by default
+  int32_t debugsecond;
+};
+extern presentationswitches presswitches;
+
+// The display manager's start value, cleared by the game's main.
+extern int32_t dmanstartvalue;
+
+// The active renderer's capability record: non-null while the 3D driver path is in use.
+extern const void *renderabout;
+
+// 0 when the GFX Mode cannot be used.
+int32_t modeavailable(int32_t mode);

@@ -1,0 +1,235 @@
+// Rosters and lines: the units by manpower, the ratings a player brings on,
+// energy and the bench and box seats.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/actors.h"
+#include "engine/flow.h"
+#include "engine/gamedata.h"
+#include "engine/gamerand.h"
+#include "engine/human.h"
+#include "engine/lines.h"
+#include "engine/matchtick.h"
+#include "engine/skate.h"
+#include "gamedatawriter.h"
+
+namespace {
+
+struct linesfixture : testing::Test {
+  void SetUp() override { load(gamedataplan{}); }
+  void load(const gamedataplan &plan) {
+    std::vector<uint8_t> block = buildgamedata(plan);
+    memcpy(gamedata.data(), block.data(), gamedatasize);
+    actors = {};
+    motions = {};
+    objectives = {};
+    teams = {};
+    humanposition.fill(0);
+    mstate = matchstate{};
+    setrinksize();
+    fillstarttable(nullptr, 0);
+    for (int32_t i = 0; i < actorcount; i++) {
+      actor &a = actors[size_t(i)];
+      a.index = uint8_t(i);
+      a.motion = i;
+      a.objective = i;
+      a.ownteam = i >= 6 && i < playercount ? 1 : 0;
+    }
+    for (matchteam &t : teams) {
+      t.onice = 6;
+      t.energy.fill(4096);
+    }
+  }
+  // The wanted figure of each place of a team.
+  std::array<int32_t, 6> wanted(int32_t side) {
+    std::array<int32_t, 6> out{};
+    for (int32_t k = 0; k < 6; k++) out[size_t(k)] = mstate.seatwant[size_t(side * 6 + k)];
+    return out;
+  }
+  // Default table: place 0 goalie, places 1..5 centre, left and right
+  // defence, left and right wing.
+  static constexpr std::array<int32_t, 6> positions = {0, 4, 1, 2, 3, 5};
+  int32_t slotfor(int32_t side, int32_t position, int32_t unit) {
+    return gdget8(teamblock(side) + team_lines + unitentries[size_t(position)][size_t(unit)]);
+  }
+};
+
+TEST_F(linesfixture, UnitsByManpower) {
+  struct row {
+    int16_t us, them, line;
+    std::array<int32_t, 6> units;  // per place 0..5
+  };
+  const row rows[] = {
+      {6, 6, 0, {0, 0, 0, 0, 0, 0}},
+      {6, 6, 2, {0, 2, 0, 0, 2, 2}},     // forwards by the line, defence by the rotation (0)
+      {6, 5, 0, {0, 4, 4, 4, 4, 4}},     // power play with five skaters
+      {6, 5, 1, {0, 5, 5, 5, 5, 5}},
+      {5, 4, 0, {0, 6, 6, 6, 6, 6}},     // power play with four
+      {5, 6, 0, {0, 8, 8, 8, 8, 8}},     // penalty kill with four
+      {4, 6, 1, {0, 11, 11, 11, 11, 11}},  // penalty kill with three
+  };
+  for (const row &r : rows) {
+    teams[0].onice = r.us;
+    teams[1].onice = r.them;
+    teams[0].line = r.line;
+    buildonice(&teams[0]);
+    std::array<int32_t, 6> got = wanted(0);
+    for (int32_t k = 0; k < 6; k++) {
+      int32_t position = positions[size_t(k)];
+      int32_t entry = unitentries[size_t(position)][size_t(r.units[size_t(k)])];
+      if (entry < 0) continue;  // the unit has no such position: the next one plays it
+      EXPECT_EQ(got[size_t(k)], slotfor(0, position, r.units[size_t(k)])) << r.us << "v" << r.them << " place " << k;
+    }
+  }
+}
+
+TEST_F(linesfixture, ABoxedPlayerIsReplacedAndTheGoalieCanBePulled) {
+  int32_t centre = slotfor(0, 4, 0);
+  mstate.rosterstatus[size_t(centre)] = rs_box;
+  buildonice(&teams[0]);
+  EXPECT_EQ(wanted(0)[1], slotfor(0, 4, 1));  // the next unit's centre
+  // A pulled goalie's place takes the first extra attacker, code 6, who is
+  // nobody already chosen.
+  mstate.rosterstatus[size_t(centre)] = rs_bench;
+  teams[0].goalieslot = int16_t(0xFFF2);
+  buildonice(&teams[0]);
+  int32_t extra = gdget8(teamblock(0) + team_lines + 36);
+  EXPECT_EQ(wanted(0)[0], extra);
+  EXPECT_EQ(mstate.seatcode[0], 6);
+  // Away figures carry + 20.
+  buildonice(&teams[1]);
+  EXPECT_EQ(wanted(1)[0], slotfor(1, 0, 0) + 20);
+}
+
+TEST_F(linesfixture, PutOnIceUnpacksTheRosterWords) {
+  gamedataplan plan;
+  rosterplayer &p = plan.away[5];
+  for (size_t k = 0; k < p.attr.size(); k++) p.attr[k] = uint8_t(63 - 2 * k);
+  p.rating0 = 44;
+  p.flags = 0x100;
+  load(plan);
+  actor &a = actors[7];
+  putonice(&a, 5, 3, 0);
+  EXPECT_EQ(a.active, 1);
+  EXPECT_EQ(a.rosterslot, 5);
+  EXPECT_EQ(a.position, 3);
+  EXPECT_EQ(a.figure, 25);
+  EXPECT_EQ(a.rating0, 44);
+  for (int32_t n : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 18}) EXPECT_EQ(a.attr[size_t(n)], p.attr[size_t(n)]) << n;
+  EXPECT_EQ(a.attr[13], 0);  // flag bit 8 set
+  EXPECT_EQ(a.spread, 0);    // drawn only inside the tick
+  uint32_t seed = getgamerand();
+  insidetick = 1;
+  putonice(&a, 5, 3, 0);
+  insidetick = 0;
+  EXPECT_NE(getgamerand(), seed);
+  // A goalie's attributes come from other fields.
+  putonice(&actors[6], 18, 0, 0);
+  const rosterplayer &g = plan.away[18];
+  EXPECT_EQ(actors[6].attr[9], g.attr[11]);  // w3 bits 0-5
+  EXPECT_EQ(actors[6].attr[4], g.attr[5]);   // w3 bits 18-23
+}
+
+TEST_F(linesfixture, EnergyRules) {
+  gdput32(gd_setup, 1u);  // home changes lines
+  teams[0].energy[3] = 4090;
+  teams[0].energy[4] = 100;
+  teams[1].energy[4] = 100;
+  mstate.rosterstatus[4] = rs_ice;
+  mstate.rosterstatus[24] = rs_ice;
+  benchrecovery();
+  EXPECT_EQ(teams[0].energy[3], 4096);  // capped
+  EXPECT_EQ(teams[0].energy[4], 100);   // on the ice: no recovery
+  EXPECT_EQ(teams[1].energy[4], 110);   // the away setting is 0: everybody recovers
+
+  // Fatigue: with a skating request of class 2 and the roll at 0.
+  gdput32(gd_options, (1u << 24) | (2u << 14));
+  actor &a = actors[2];
+  a.active = 1;
+  a.position = 3;
+  a.rosterslot = 4;
+  a.ownteam = 0;
+  a.attr[9] = 40;  // rating 10
+  steerfields s{};
+  s.speedclass = 2;
+  storesteer(&a, s);
+  struct row {
+    int16_t energy, after;
+  };
+  constexpr row rows[] = {{4000, 4000 - 40 + 10}, {3100, 3060}, {3000, 2960}, {30, 0}};
+  for (const row &r : rows) {
+    teams[0].energy[4] = r.energy;
+    // Find a state whose next draw of 30 is 0.
+    uint32_t seed = 1;
+    for (;; seed++) {
+      setgamerand(seed);
+      if (gamerand(30) == 0) break;
+    }
+    setgamerand(seed);
+    fatigue(&a);
+    EXPECT_EQ(teams[0].energy[4], r.after) << r.energy;
+  }
+}
+
+TEST_F(linesfixture, NoChangeOnTheFlyLateInThePeriod) {
+  gdput32(gd_setup, 2u);  // home: automatic changes
+  gdput32(gd_options, 2u << 14);
+  actor &c = actors[1];
+  c.active = 1;
+  c.ownteam = 0;
+  c.flags = af_attackplus;
+  c.x = 1500;
+  puckactor->z = rink.blueline + 500;  // in the attacking zone
+  for (int16_t left : {int16_t(14), int16_t(10)}) {
+    mstate.secondsleft = left;
+    for (uint32_t seed = 1; seed < 40; seed++) {
+      setgamerand(seed);
+      EXPECT_EQ(checklinechange(&c), 0) << left;
+    }
+  }
+}
+
+TEST_F(linesfixture, BenchAndBoxSeats) {
+  actor &a = actors[8];
+  a.ownteam = 1;
+  mstate.benchseats.fill(255);
+  int32_t z = benchseatfor(&a);
+  EXPECT_EQ((z - 220) % 100, 0);
+  EXPECT_GE(z, 220);
+  EXPECT_LE(z, 1320);
+  int32_t seat = (z - 220) / 100;
+  EXPECT_EQ(mstate.benchseats[size_t(12 + seat)], 254);
+  actors[2].ownteam = 0;
+  EXPECT_LT(benchseatfor(&actors[2]), 0);  // the home bench lies at - z
+  // clearplayerseats: an away figure goes to place 6, a goalie with code 0.
+  clearplayerseats(38);
+  EXPECT_EQ(mstate.seatwant[6], 38);
+  EXPECT_EQ(mstate.seatcode[6], 0);
+  clearplayerseats(5);
+  EXPECT_EQ(mstate.seatwant[0], 5);
+  EXPECT_EQ(mstate.seatcode[0], 4);
+  EXPECT_EQ(mstate.seatwant[6], 255);
+}
+
+TEST_F(linesfixture, LineChoiceByEnergy) {
+  gdput32(gd_setup, 5u);  // both teams change lines
+  // Away while play is stopped: rotate 0 -> 1 -> 2 or 3 -> 0.
+  mstate.playflags[0] |= pf_stopped;
+  teams[1].line = 0;
+  EXPECT_EQ(choosenextline(&teams[1]), 1);
+  teams[1].line = 1;
+  EXPECT_EQ(choosenextline(&teams[1]), 2);  // line 3 is not fresher by 100
+  teams[1].energy[6] = 3000;                // line 2's first forward
+  EXPECT_EQ(choosenextline(&teams[1]), 3);
+  teams[1].line = 3;
+  EXPECT_EQ(choosenextline(&teams[1]), 0);
+  // setline with a line-change setting of 0 keeps line 0 and pair 0.
+  gdput32(gd_setup, 0u);
+  setline(&teams[0], 2);
+  EXPECT_EQ(teams[0].line, 0);
+  EXPECT_EQ(teams[0].rotation, 0);
+  EXPECT_NE(mstate.flowword & fw_homeset, 0u);
+}
+
+}  // namespace

@@ -1,0 +1,254 @@
+// The simulation tick.
+#include "engine/matchtick.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bytes.h"
+#include "engine/actors.h"
+#include "engine/gamedata.h"
+#include "engine/pairgeom.h"
+#include "engine/skate.h"
+#include "engine/staterng.h"
+#include "matchharness.h"
+
+namespace {
+
+// The place of each name in calls, which must rise in the order given.
+void expectorder(const std::vector<std::string> &calls, const std::vector<std::string> &order) {
+  size_t last = 0;
+  for (size_t k = 0; k < order.size(); k++) {
+    auto it = std::find(calls.begin(), calls.end(), order[k]);
+    ASSERT_NE(it, calls.end()) << order[k] << " did not run";
+    size_t at = size_t(it - calls.begin());
+    if (k > 0) {
+      EXPECT_GT(at, last) << order[k] << " ran before " << order[k - 1];
+    }
+    last = at;
+  }
+}
+
+void playon() {
+  mstate.playflags[0] &= uint8_t(~pf_stopped);
+  mstate.clockhold = 0;
+}
+
+std::vector<uint8_t> drillwords(uint16_t w0, uint16_t w1, uint16_t w2) {
+  std::vector<uint8_t> d(400, 0);
+  put16le(&d[8], w0);
+  put16le(&d[10], w1);
+  put16le(&d[12], w2);
+  return d;
+}
+
+}  // namespace
+
+TEST(MatchTick, StepsRunInTheirFixedOrder) {
+  // A fresh process: every placeholder reports on its first call, so the
+  // reports of one tick give the order of its steps.
+  gamedataplan plan;
+  plan.options = 1u << 8;  // two-line pass: the red-line check runs
+  std::vector<uint8_t> block = buildgamedata(plan);
+  memcpy(gamedata.data(), block.data(), block.size());
+  setrinksize();
+  mstate = matchstate{};
+  mstate.secondsleft = 300;
+  mstate.periodseconds = 300;
+  for (int i = 0; i < 16; i++) {
+    actors[size_t(i)] = actor{};
+    actors[size_t(i)].index = uint8_t(i);
+    actors[size_t(i)].active = 1;
+    actors[size_t(i)].position = int16_t(i < 12 ? i % 6 : i == 13 ? 0 : -1);
+    actors[size_t(i)].controller = -1;
+    actors[size_t(i)].ownteam = i >= 6 && i < 12 ? 1 : 0;
+  }
+  puckactor->holder = 4;
+  std::vector<std::string> calls = pendingcalls([] { matchtick(); });
+  // The flow machine, the line changes, skating, fatigue and the puck are
+  // built: their steps show through the placeholders they call (the flow
+  // through the presentation step, skating through its motion stand-in).
+  expectorder(calls, {"presentupdate", "directorupdate",  "clearcontacts",      "controlassign",
+                      "evclocksecond", "carrierdecision", "delayedpenaltytick", "manpowertick",
+                      "shotmetertick", "fightupdate",     "checkpenaltyshotpuck",
+                      "controlstart",  "tracksituation",  "puckincrease",       "teamaitick",
+                      "cornerflag",    "kinematicstep",   "actoranimtick",
+                      "attachpuck",    "puckcontactstep", "icingcheck",
+                      "offsidecheck",  "redlinecheck",    "decodesetupcommands", "penaltytick"});
+}
+
+TEST(MatchTick, TheRedLineCheckNeedsTheTwoLinePassOption) {
+  harnessstart();
+  playon();
+  std::vector<std::string> calls = pendingcalls([] {
+    for (int i = 0; i < 3; i++) harnesstick(plaintick());
+  });
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "redlinecheck"), 0);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "offsidecheck"), 1);
+}
+
+TEST(MatchTick, TheFirstTickAfterTheSetUpSkipsTheClockOnce) {
+  harnessstart();
+  ASSERT_EQ(mstate.clockhold, 1);
+  mstate.playflags[0] &= uint8_t(~pf_stopped);  // play running from the first tick
+  harnesstick(plaintick());
+  EXPECT_EQ(mstate.clockhold, 0);
+  EXPECT_EQ(mstate.secondsleft, 300);
+  EXPECT_EQ(mstate.subticks, 0);
+  EXPECT_EQ(mstate.gameclock, 333);
+  harnesstick(plaintick());
+  EXPECT_EQ(mstate.secondsleft, 299);
+  EXPECT_EQ(mstate.subticks, 15);
+  EXPECT_EQ(mstate.gameclock, 666);
+}
+
+TEST(MatchTick, StoppedPlayHoldsThePeriodClockButNotTheGameClock) {
+  harnessstart();
+  ASSERT_TRUE(playstopped());
+  actors[3].countdown = 2;
+  actors[3].countdown8 = 1;
+  for (int i = 0; i < 5; i++) harnesstick(plaintick());
+  EXPECT_EQ(mstate.secondsleft, 300);
+  EXPECT_EQ(mstate.subticks, 0);
+  EXPECT_EQ(mstate.gameclock, 5 * 333);
+  EXPECT_EQ(mstate.settle, 5);
+  EXPECT_EQ(actors[3].countdown, 0);  // the actor update still ran
+  EXPECT_EQ(actors[3].countdown8, 0);
+  for (int i = 0; i < 30; i++) harnesstick(plaintick());
+  EXPECT_EQ(mstate.settle, 20);
+}
+
+TEST(MatchTick, TheActorUpdateRefreshesDistancesNearestAndGoalies) {
+  harnessstart();
+  playon();
+  actors[2].x = 300;  // the home skater nearest the puck at centre
+  actors[2].z = -200;
+  actors[9].deadline = 100;
+  actors[10].deadline = 1000000;
+  // The skating step clears the timer of a request below the burst class.
+  steerfields burst = loadsteer(&actors[10]);
+  burst.speedclass = 3;
+  storesteer(&actors[10], burst);
+  actors[4].fx = 12.5f;
+  harnesstick(plaintick());
+  for (int i = 0; i < 12; i++) {
+    const actor &a = actors[size_t(i)];
+    EXPECT_EQ(a.puckdist, paircache[size_t(i * 16 + puckindex)].dist) << i;
+    EXPECT_EQ(a.puckangle, paircache[size_t(i * 16 + puckindex)].angle) << i;
+  }
+  EXPECT_EQ(refereeactor->puckdist, paircache[size_t(12 * 16 + puckindex)].dist);
+  EXPECT_EQ(teams[0].nearestactor, 2);
+  EXPECT_EQ(teams[0].nearestdist, actors[2].puckdist);
+  EXPECT_EQ(teams[0].goalieactor, 0);
+  EXPECT_EQ(teams[1].goalieactor, 6);
+  EXPECT_EQ(actors[9].deadline, 0);  // the clock passed it
+  EXPECT_EQ(actors[10].deadline, 1000000);
+  EXPECT_EQ(actors[4].prevfx, 12.5f);
+}
+
+TEST(MatchTick, StoppageSkateFlag) {
+  harnessstart();
+  ASSERT_TRUE(playstopped());
+  harnesstick(plaintick());
+  EXPECT_EQ(mstate.stoppageskate, 1);
+  setstate(refereeactor, bs_rcallpen);
+  harnesstick(plaintick());
+  EXPECT_EQ(mstate.stoppageskate, 0);
+  setstate(refereeactor, bs_refnorm);
+  mstate.flowword = 14;
+  updatefigures();  // the flow machine would leave state 14 at once
+  EXPECT_EQ(mstate.stoppageskate, 0);
+  mstate.flowword = 3;
+  puckactor->flags2 |= af2_frozen;
+  harnesstick(plaintick());
+  EXPECT_EQ(mstate.stoppageskate, 0);
+  puckactor->flags2 = 0;
+  harnesstick(plaintick());
+  EXPECT_EQ(mstate.stoppageskate, 1);
+  playon();
+  harnesstick(plaintick());
+  EXPECT_EQ(mstate.stoppageskate, 0);
+}
+
+TEST(MatchTick, ANetRunsNoBehaviourHandler) {
+  harnessstart();
+  playon();
+  // States no player is in: the players come on in their positions' states.
+  net15actor->ring[0] = bs_cupbearer;
+  net14actor->ring[0] = bs_cupfollow;
+  std::vector<std::string> calls = pendingcalls([] { harnesstick(plaintick()); });
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "statecupbearer"), 0);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "statecupfollow"), 0);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "statedefd"), 1);
+}
+
+TEST(MatchTick, ADrillWhistlesAndCountsWhileItsConditionHolds) {
+  std::vector<uint8_t> drill = drillwords(0x0010, 0x0010, 0);
+  currentdrill = drill.data();
+  currentdrillsize = int32_t(drill.size());
+  gamedataplan plan;
+  plan.gamekind = 3;
+  harnessstart(plan);
+  playon();
+  harnesstick(plaintick());
+  EXPECT_EQ(mstate.drillcounts[0], 0);  // nobody touched the puck yet
+  mstate.lasttoucher = 3;                // a home player
+  for (int i = 0; i < 4; i++) {
+    playon();  // the drill's whistle stops play: the count runs while play is live
+    harnesstick(plaintick());
+  }
+  EXPECT_EQ(mstate.drillcounts[0], 4);
+  EXPECT_EQ(mstate.drillcounts[1], 0);  // the first word that counted ends the scan
+  mstate.lasttoucher = 8;                // an away player: no condition holds
+  playon();
+  harnesstick(plaintick());
+  EXPECT_EQ(mstate.drillcounts[0], 4);
+  mstate.playflags[0] |= pf_stopped;     // nothing while play is stopped
+  puckactor->flags2 |= af2_frozen;       // (and the flow machine's drill start waits)
+  mstate.lasttoucher = 3;
+  harnesstick(plaintick());
+  EXPECT_EQ(mstate.drillcounts[0], 4);
+  currentdrill = nullptr;
+  currentdrillsize = 0;
+}
+
+TEST(MatchTick, DrillWordsByInfractionAndPlace) {
+  struct row {
+    uint16_t word;
+    uint8_t lastcall, side;
+    int16_t toucher;
+    int32_t puckz;
+    int16_t count;
+  };
+  const row rows[] = {
+      {0x0001, 2, 0, -1, 0, 1},     {0x0001, 3, 0, -1, 0, 0},   {0x0002, 12, 0, -1, 0, 1},
+      {0x0002, 7, 0, -1, 0, 0},     {0x0004, 7, 1, -1, 0, 1},   {0x0004, 7, 0, -1, 0, 0},
+      {0x0008, 7, 2, -1, 0, 0},     {0x0008, 7, 1, -1, 0, 1},   {0x0000, 7, 1, 3, 0, 0},
+      {0x0040, 0, 0, 3, -1411, 1},  {0x0040, 0, 0, 3, -1412, 0}, {0x0080, 0, 0, 8, 1411, 1},
+      {0x0100, 0, 0, 3, 1, 1},      {0x0200, 0, 0, 8, 1, 0},    {0x0400, 0, 0, 3, 1413, 1},
+      {0x0800, 0, 0, 8, -1413, 1},  {0x0800, 0, 0, 3, -1413, 0}, {0x0011, 2, 0, 3, 0, 2},
+  };
+  harnessstart([] {
+    gamedataplan s;
+    s.gamekind = 3;
+    return s;
+  }());
+  for (const row &r : rows) {
+    std::vector<uint8_t> drill = drillwords(r.word, 0, 0);
+    currentdrill = drill.data();
+    currentdrillsize = int32_t(drill.size());
+    mstate.drillcounts = {0, 0, 0};
+    mstate.playflags[0] = 0;
+    mstate.lastcall = r.lastcall;
+    mstate.lastcallside = r.side;
+    mstate.lasttoucher = r.toucher;
+    puckactor->z = r.puckz;
+    drilltick();
+    EXPECT_EQ(mstate.drillcounts[0], r.count) << std::hex << r.word << std::dec << " kind " << int(r.lastcall);
+  }
+  currentdrill = nullptr;
+  currentdrillsize = 0;
+}

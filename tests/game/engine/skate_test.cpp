@@ -1,0 +1,150 @@
+// Skating requests: refusals, arrival, the rink and net limits, burst and rest.
+#include <gtest/gtest.h>
+
+#include "engine/actors.h"
+#include "engine/gamedata.h"
+#include "engine/human.h"
+#include "engine/skate.h"
+
+namespace {
+
+struct skatefixture : testing::Test {
+  void SetUp() override {
+    gamedata.fill(0);
+    actors = {};
+    motions = {};
+    objectives = {};
+    steers = {};
+    teams = {};
+    humanposition.fill(0);
+    mstate = matchstate{};
+    setrinksize();
+    for (int32_t i = 0; i < actorcount; i++) {
+      actor &a = actors[size_t(i)];
+      a.index = uint8_t(i);
+      a.motion = i;
+      a.objective = i;
+      a.radius = i == puckindex ? 12.0f : 72.0f;
+      a.rosterslot = 255;
+    }
+    teams[0].energy.fill(4096);
+    a = &actors[3];
+    a->active = 1;
+    a->position = 3;
+    a->rosterslot = 3;
+    a->flags = af_attackplus;
+    puckactor->holder = -1;
+  }
+  movegoal go(int16_t kind, int32_t x, int32_t z) {
+    movegoal m;
+    m.kind = kind;
+    m.point = {x, z};
+    m.speedclass = 2;
+    return m;
+  }
+  actor *a = nullptr;
+};
+
+TEST_F(skatefixture, ResultCodes) {
+  movegoal m = go(1, 100, 100);
+  EXPECT_EQ(skatetotarget(a, &m), skate_ok);
+  EXPECT_EQ(loadsteer(a).status, 1);
+  movegoal chase = go(7, 0, 0);
+  EXPECT_EQ(skatetotarget(a, &chase), skate_notarget);
+  a->flags |= af_nosteer;
+  movegoal n = go(1, 0, 0);
+  EXPECT_EQ(skatetotarget(a, &n), skate_refused);
+  a->flags &= uint8_t(~af_nosteer);
+  // A protected request refuses a second one for 999 clock units.
+  steerfields s = loadsteer(a);
+  s.flags1 |= 0x04;
+  s.stamp = 1000;
+  storesteer(a, s);
+  mstate.gameclock = 1998;
+  movegoal second = go(1, 500, 500);
+  EXPECT_EQ(skatetotarget(a, &second), skate_refused);
+  EXPECT_EQ(loadsteer(a).points[0], 100);
+  mstate.gameclock = 1999;
+  EXPECT_EQ(skatetotarget(a, &second), skate_ok);
+}
+
+TEST_F(skatefixture, ArrivalRadii) {
+  for (uint8_t index = 0; index < 4; index++) {
+    int32_t r = arrivalradii[index];
+    for (int32_t off : {r, r + 1}) {
+      movegoal m = go(1, a->x + off, a->z);
+      m.arrival = index;
+      skatetotarget(a, &m);
+      steerfields s = loadsteer(a);
+      newtarget(a, s);
+      EXPECT_EQ(arrived(a, s), off <= r ? 1 : 0) << r << " " << off;
+    }
+  }
+  // Kind 2 arrives only at its second point.
+  movegoal two = go(2, a->x, a->z);
+  two.point2 = {a->x + 1000, a->z};
+  skatetotarget(a, &two);
+  steerfields s = loadsteer(a);
+  newtarget(a, s);
+  EXPECT_EQ(arrived(a, s), 0);
+  EXPECT_EQ(s.pointindex, 1);
+}
+
+TEST_F(skatefixture, RinkAndNetLimits) {
+  int32_t x = 99999, z = -99999;
+  cliptorink(a, &x, &z);
+  EXPECT_EQ(x, rink.halfwidth - 72);
+  EXPECT_EQ(z, -(rink.halflength - 72));
+  movegoal m = go(0, 50, rink.goalline - 100);
+  m.avoid = av_attacknet;
+  a->x = -300;
+  skatetotarget(a, &m);
+  EXPECT_EQ(loadsteer(a).points[0], -384);
+  // Beyond the goal line the point stays.
+  movegoal far = go(0, 50, rink.goalline + 10);
+  far.avoid = av_attacknet;
+  skatetotarget(a, &far);
+  EXPECT_EQ(loadsteer(a).points[0], 50);
+  // With the clip bit, a target beyond the boards is clipped.
+  movegoal out = go(1, 5000, 0);
+  out.avoid = av_clip;
+  a->x = 0;
+  skatetotarget(a, &out);
+  steerfields s = loadsteer(a);
+  newtarget(a, s);
+  EXPECT_EQ(s.targetx, rink.halfwidth - 72);
+}
+
+TEST_F(skatefixture, BurstThenRest) {
+  humanposition[0] = 1;
+  a->attr[1] = 40;
+  movegoal m = go(1, 4000, 0);
+  m.speedclass = 3;
+  skatetotarget(a, &m);
+  steerfields s = loadsteer(a);
+  mstate.gameclock = 10000;
+  a->speed = 5.0f;
+  targetspeed(a, s);
+  EXPECT_EQ(a->deadline, -12000);
+  float sprint = s.desiredspeed;
+  // Within 1.0 of the sprint speed the rest begins: energy + 25,000 (doubled
+  // energy at the easy levels).
+  a->speed = sprint - 0.5f;
+  mstate.gameclock = 10333;
+  targetspeed(a, s);
+  EXPECT_EQ(a->deadline, 10333 + 2 * 4096 + 25000);
+  EXPECT_LT(s.desiredspeed, sprint);
+  // A goalie with the puck skates at half speed.
+  a->position = 0;
+  a->deadline = 0;
+  puckactor->holder = 3;
+  m.speedclass = 2;
+  s.speedclass = 2;
+  targetspeed(a, s);
+  float half = s.desiredspeed;
+  puckactor->holder = -1;
+  targetspeed(a, s);
+  EXPECT_FLOAT_EQ(half * 2.0f, s.desiredspeed);
+}
+
+}  // namespace

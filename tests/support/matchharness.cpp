@@ -1,0 +1,188 @@
+// A headless match for tests.
+#include "matchharness.h"
+
+#include <cstring>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "animwriter.h"
+#include "engine/actors.h"
+#include "engine/gamedata.h"
+#include "engine/gameclock.h"
+#include "engine/gamerand.h"
+#include "engine/human.h"
+#include "engine/matchdrv.h"
+#include "engine/matchtick.h"
+#include "engine/stateblk.h"
+#include "installtree.h"
+#include "mem.h"
+
+void harnessstart(const gamedataplan &plan) {
+  // The match loads its animation sets: an installation with the synthetic
+  // archive, made once a process.
+  static installtree tree;
+  static bool animsmade = false;
+  if (!animsmade) {
+    tree.file("GAMEDATA", "ANIMS.VIV", synthanimsviv());
+    animsmade = true;
+  }
+  if (mempool() == nullptr) {
+    defaultmemtype = 1;
+    initmem(17825792);
+  }
+  std::vector<uint8_t> block = buildgamedata(plan);
+  memcpy(gamedata.data(), block.data(), gamedatasize);
+  // A new match: the seed, no statistics yet, the working copies, the human
+  // positions from the controller set-up.
+  setgamerand(gdget32(gd_seed));
+  memset(&gamedata[gd_stats], 0, gd_statssize);
+  memcpy(&gamedata[gd_workoptions], &gamedata[gd_options], 8);
+  memcpy(&gamedata[gd_workhomelines], &gamedata[gd_hometeam + team_lines], linetablesize);
+  memcpy(&gamedata[gd_workawaylines], &gamedata[gd_awayteam + team_lines], linetablesize);
+  for (int32_t k = 0; k < 12; k++) humanposition[size_t(k)] = gamedata[size_t(gd_ctrlsetup + k)] != 0 ? (k < 6 ? 1 : 2) : 0;
+  controllerring.attached.store(1);
+  startmatch();
+}
+
+void harnessstop() { endmatch(); }
+
+void harnesstick(const tickcommand &command) {
+  currenttick = command;
+  if (mstate.stoppagecountdown >= 0) mstate.stoppagecountdown -= currenttick.elapsed();
+  matchtick();
+  recordtickinput();
+}
+
+int32_t harnessrun(const std::function<tickcommand(int32_t)> &script, const std::function<bool()> &stop, int32_t cap) {
+  int32_t n = 0;
+  while (n < cap && !(stop && stop())) {
+    harnesstick(script(n));
+    n++;
+  }
+  return n;
+}
+
+tickcommand plaintick(std::span<const std::pair<int32_t, uint32_t>> words) {
+  tickcommand t{};
+  uint16_t mask = 0;
+  for (const auto &[k, w] : words) {
+    mask = uint16_t(mask | (1u << k));
+    t.setword(k, w);
+  }
+  t.setmask(mask);
+  t.setelapsed(4);
+  return t;
+}
+
+tickcommand scriptedtick(int32_t tick) {
+  // Two controllers, one a side, pushing the stick around and pressing buttons.
+  uint32_t h = uint32_t(tick) * 2654435761u;
+  uint32_t home = 0x10000000u | ((h >> 8) & 0xFFFF) | (((h >> 4) & 3) << 16) | (((h >> 20) & 0x3FF) << 18);
+  uint32_t away = 0x10000000u | ((h >> 12) & 0xFFFF) | (((h >> 2) & 3) << 16) | (((h >> 24) & 0xFF) << 18);
+  std::pair<int32_t, uint32_t> words[2] = {{0, home}, {6, away}};
+  return plaintick(words);
+}
+
+uint64_t hashbytes(std::span<const uint8_t> bytes) {
+  uint64_t h = 14695981039346656037ull;
+  for (uint8_t b : bytes) {
+    h ^= b;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+std::vector<std::pair<std::string, uint64_t>> blockhashes() {
+  std::vector<std::pair<std::string, uint64_t>> out;
+  std::vector<uint8_t> buffer;
+  for (int32_t i = 0; i < stateblockcount(); i++) {
+    const stateblock &b = stateblockat(i);
+    buffer.resize(size_t(b.restsize));
+    savestateblock(i, restoresizes, buffer);
+    std::string name(b.name.data(), strnlen(b.name.data(), b.name.size()));
+    out.emplace_back(name + "#" + std::to_string(i), hashbytes(buffer));
+  }
+  return out;
+}
+
+std::vector<uint8_t> harnesssnapshot() {
+  std::vector<uint8_t> out(size_t(gamedatasize + stateblocksize(restoresizes)));
+  memcpy(out.data(), gamedata.data(), gamedatasize);
+  savestateblocks(restoresizes, std::span<uint8_t>(out).subspan(gamedatasize));
+  return out;
+}
+
+bool harnessrestore(std::span<const uint8_t> snapshot) {
+  if (snapshot.size() != size_t(gamedatasize + stateblocksize(restoresizes))) return false;
+  memcpy(gamedata.data(), snapshot.data(), gamedatasize);
+  return loadstateblocks(restoresizes, snapshot.subspan(gamedatasize)) >= 0;
+}
+
+std::vector<std::string> pendingcalls(const std::function<void()> &run) {
+  testing::internal::CaptureStderr();
+  run();
+  std::istringstream text(testing::internal::GetCapturedStderr());
+  std::vector<std::string> out;
+  std::string line;
+  while (std::getline(text, line)) {
+    if (line.rfind("PENDING ", 0) != 0) continue;
+    size_t colon = line.find(':', 8);
+    out.push_back(line.substr(8, colon == std::string::npos ? std::string::npos : colon - 8));
+  }
+  return out;
+}
+
+void harnessshootpuck(int32_t side) {
+  actor &p = *puckactor;
+  bool plus = (actors[size_t(side * 6)].flags & af_attackplus) != 0;
+  float g = float(rink.goalline);
+  p.holder = -1;
+  p.fx = 0.0f;
+  p.fy = 0.0f;
+  p.fz = plus ? g - 30.0f : -(g - 30.0f);
+  p.prevfx = p.fx;
+  p.prevfy = p.fy;
+  p.prevfz = p.fz;
+  p.fvy = 0.0f;
+  p.speed = 40.0f;
+  p.heading = int16_t(plus ? 0 : -0x8000);
+  p.fvx = 0.0f;
+  p.fvz = plus ? 40.0f : -40.0f;
+  p.x = 0;
+  p.y = 0;
+  p.z = int32_t(p.fz);
+}
+
+matchrun harnessplaymatch(const std::vector<scriptedgoal> &goals, int32_t cap) {
+  matchrun run;
+  std::vector<bool> done(goals.size(), false);
+  int32_t laststate = -1;
+  while (run.ticks < cap) {
+    int32_t state = int32_t(mstate.flowword & 0x1F);
+    if (state != laststate) {
+      run.flowstates.push_back(state);
+      laststate = state;
+    }
+    if (state == 27) break;
+    int32_t period = mstate.period == 255 ? 4 : mstate.period;
+    if (run.liveticks.size() <= size_t(period)) run.liveticks.resize(size_t(period) + 1, 0);
+    int32_t clockbefore = mstate.secondsleft * tickspersecond + mstate.subticks;
+    int16_t periodbefore = mstate.period;
+    for (size_t k = 0; k < goals.size(); k++) {
+      const scriptedgoal &g = goals[k];
+      if (done[k] || g.period != mstate.period || playstopped()) continue;
+      if (run.liveticks[size_t(period)] >= g.liveticks) {
+        harnessshootpuck(g.side);
+        done[k] = true;
+        break;
+      }
+    }
+    harnesstick(plaintick());
+    run.ticks++;
+    if (mstate.period == periodbefore && mstate.secondsleft * tickspersecond + mstate.subticks < clockbefore)
+      run.liveticks[size_t(period)]++;
+  }
+  run.finalstate = int32_t(mstate.flowword & 0x1F);
+  return run;
+}

@@ -1,0 +1,73 @@
+// A headless match for tests: a game-data block from the writer, the match
+// set up by the real match start without a timer thread or a display, and
+// tick commands fed straight to the tick as the match frame feeds them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/tickcmd.h"
+#include "gamedatawriter.h"
+
+// Loads the block as the match launch does for a new match (seed, cleared
+// statistics, working copies, human positions) and runs startmatch.  The
+// ring's producer counts as attached, so no timer thread is started; a test
+// that wants the ring runs sampleinputtask itself.
+void harnessstart(const gamedataplan &plan = gamedataplan{});
+void harnessstop();
+
+// One tick, as the match frame's tick loop runs it.
+void harnesstick(const tickcommand &command);
+// Ticks from script (tick number -> command) until stop says so or cap ticks
+// have run; the number of ticks run.
+int32_t harnessrun(const std::function<tickcommand(int32_t)> &script, const std::function<bool()> &stop,
+                   int32_t cap);
+
+// A tick command of the ordinary kind: the given controller words, no
+// in-game command, 4 timer ticks elapsed.
+tickcommand plaintick(std::span<const std::pair<int32_t, uint32_t>> words = {});
+// A scripted stream of plain tick commands that varies with the tick number.
+tickcommand scriptedtick(int32_t tick);
+
+// 64-bit FNV-1a of bytes.
+uint64_t hashbytes(std::span<const uint8_t> bytes);
+// Each registered state block by name (with its index for repeated names) and
+// the hash of its restore-size bytes.
+std::vector<std::pair<std::string, uint64_t>> blockhashes();
+
+// The functions whose placeholders reported, in the order of their first
+// report, while run ran (each placeholder reports once per process).
+std::vector<std::string> pendingcalls(const std::function<void()> &run);
+
+// The match as a saved game keeps it: the game-data block, then every state
+// block at its restore size.  Restoring checks the size.
+std::vector<uint8_t> harnesssnapshot();
+bool harnessrestore(std::span<const uint8_t> snapshot);
+
+// ---- whole matches on scripted pucks ----------------------------------------------
+
+// A goal the script makes: once the period's clock has run `liveticks`
+// ticks, the puck is sent loose into the net that `side` attacks.
+struct scriptedgoal {
+  int32_t period = 0;
+  int32_t liveticks = 0;
+  int32_t side = 0;
+};
+
+struct matchrun {
+  int32_t ticks = 0;                // ticks run
+  int32_t finalstate = -1;          // the flow state at the end
+  std::vector<int32_t> liveticks;   // per period: ticks in which the period clock ran
+  std::vector<int32_t> flowstates;  // the flow states in the order entered
+};
+
+// Sends the puck loose from just in front of the goal line of the net that
+// the side attacks, straight into it.
+void harnessshootpuck(int32_t side);
+// Runs the started match until the flow reaches its final state (27) or cap
+// ticks have run.
+matchrun harnessplaymatch(const std::vector<scriptedgoal> &goals, int32_t cap);
