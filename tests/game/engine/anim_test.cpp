@@ -208,7 +208,8 @@ TEST(AnimBank, DamagedBanksAreFatal) {
   cases.push_back({"stream", bankwith(e)});
   {
     std::vector<uint8_t> b = bankwith(good);
-    b.resize(b.size() - 6);  // the stream cut short
+    ASSERT_GT(b.size(), 6u);
+    b.erase(b.end() - 6, b.end());  // the stream cut short
     cases.push_back({"truncated", b});
   }
   for (const damage &d : cases) {
