@@ -197,6 +197,8 @@ void placefigures() {
     a.fy = float(a.y);
     a.fz = float(a.z);
     bindsteer(&a);
+    // The skating request is cleared with the actor, so none carries into a new match.
+    if (a.steer >= 0) steers[size_t(a.steer)].bytes.fill(0);
     a.ownteam = (a.flags & af_away) ? 1 : 0;
     a.oppteam = 1 - a.ownteam;
     a.motion = i;

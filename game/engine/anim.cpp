@@ -852,3 +852,154 @@ void restoreanimstates() {
     s.blendflags = uint8_t((s.blendflags & ~ab_ended) | ended);
   }
 }
+
+// ---- routines nothing in the match calls ---------------------------------------
+
+void dropanimoverlays(animstate *head) {
+  if (head == nullptr) return;
+  animstate *s = animnext(head);
+  while (s != nullptr) s = (s->blendflags & ab_partial) ? animfree(s) : animnext(s);
+}
+
+animstate *overlayanim(animstate *head, const animrequest *request, int32_t frames) {
+  if (head == nullptr || request->entry == nullptr || request->bank == nullptr) return nullptr;
+  uint8_t mask = animentrymask(request->entry);
+  animstate *last = head;
+  animstate *s = nullptr;
+  for (animstate *n = animnext(head); n != nullptr; n = animnext(n)) {
+    last = n;
+    if (s == nullptr && (n->blendflags & ab_partial) && n->entry != nullptr && animentrymask(n->entry) == mask) s = n;
+  }
+  bool fresh = s == nullptr;
+  if (fresh) {
+    s = animallocafter(last);
+    if (s == nullptr) return nullptr;
+  }
+  fillanimstate(s, request);
+  s->blendflags |= ab_partial;
+  s->due = getgameclock() + s->frametime;
+  if (fresh) {
+    if (frames >= 1) {
+      s->weight = 0.0f;
+      s->weightstep = 1.0f / float(frames);
+      s->blendflags |= ab_ramp;
+    } else {
+      s->weight = 1.0f;
+    }
+  }
+  return s;
+}
+
+animstate *crossanim(animstate *state, const animrequest *request, float x) {
+  if (state == nullptr || state->entry == nullptr || request->entry == nullptr || request->bank == nullptr)
+    return nullptr;
+  if (animentryframes(state->entry) != animentryframes(request->entry)) return nullptr;
+  animstate *s = (state->blendflags & ab_cascade) ? animnext(state) : nullptr;
+  if (s == nullptr) {
+    s = animallocafter(state);
+    if (s == nullptr) return nullptr;
+  }
+  animrequest local = *request;
+  local.startframe = state->frame;
+  fillanimstate(s, &local);
+  s->blendflags |= ab_fadeout;
+  s->due = state->due;
+  s->weight = x;
+  // The partner is stepped with the state, so the two stay in phase.
+  state->blendflags |= ab_cascade;
+  state->weight = 1.0f - x;
+  return s;
+}
+
+animstate *fadeoutanim(animstate *state, int32_t frames, int32_t *slot) {
+  if (state == nullptr || state->entry == nullptr) return nullptr;
+  uint8_t flags = animentryflags(state->entry);
+  if (flags & ae_oneshot) {
+    state->playflags |= ap_holdlast;
+  } else if (flags & ae_cyclic) {
+    state->playflags |= ap_loop;
+  } else {
+    int32_t remaining = animentryframes(state->entry) - state->frame;
+    if (frames > remaining) frames = remaining;
+  }
+  if (frames < 1) {
+    int32_t next = state->next;
+    if (slot != nullptr && *slot == animindex(state)) *slot = next;
+    animfree(state);
+    return nullptr;
+  }
+  state->weightstep = -state->weight / float(frames);
+  state->weight += state->weightstep;
+  state->blendflags |= ab_ramp;
+  state->playflags &= uint8_t(~(ap_everyframe | ap_frameevent | ap_endevent));
+  state->handler = -1;
+  return state;
+}
+
+namespace {
+
+// The deltas of the first count channels in the current delta record, read in place (0 for a 1-frame entry).
+void nextdeltas(const animstate *s, int32_t count, float *out) {
+  int32_t frames = animentryframes(s->entry);
+  bool none = frames < 2 || s->frame >= frames;
+  if (!none) setbitpos(s->bank + animentrydata(s->entry), s->bitpos);
+  for (int32_t i = 0; i < count; i++)
+    out[i] = none ? 0.0f : float(int32_t(bitsat(s->widths[size_t(i)])) + s->biases[size_t(i)]);
+}
+
+}  // namespace
+
+void animrootinterp(const animstate *state, float *out, int32_t time) {
+  if (state == nullptr || state->entry == nullptr) return;
+  float f = framefraction(state, time);
+  float d[3];
+  nextdeltas(state, 3, d);
+  float k = (state->playflags & ap_mirror) ? -64.0f : 64.0f;
+  out[0] = (state->values[0] + f * d[0]) * k;
+  out[1] = f * d[1] * k;
+  out[2] = f * (state->values[2] + f * d[2]);
+}
+
+const animframerecord *animframeinfo(uint8_t *bank, animentry *entry, int32_t frame) {
+  static animframerecord record;
+  if (bank == nullptr || entry == nullptr || frame < 0 || frame >= animentryframes(entry)) return nullptr;
+  animstate s{};
+  s.bank = bank;
+  s.entry = entry;
+  rewindanim(&s);
+  while (s.frame < frame) stepanim(&s);
+  record.flags = int16_t(flagword(bank, entry, s.flagindex));
+  for (int32_t k = 0; k < 3; k++) record.root[k] = int32_t(s.values[size_t(k)]);
+  return &record;
+}
+
+int32_t animjointpath(uint8_t *bank, animentry *entry, int32_t group, float *out) {
+  int32_t frames = animentryframes(entry);
+  int32_t n = animentrychannels(entry);
+  bool inside = group >= 0 && 3 * group + 2 < n;
+  animstate s{};
+  s.bank = bank;
+  s.entry = entry;
+  rewindanim(&s);
+  for (int32_t f = 0; f < frames; f++) {
+    if (f > 0) stepanim(&s);
+    for (int32_t k = 0; k < 3; k++) out[3 * f + k] = inside ? s.values[size_t(3 * group + k)] : 0.0f;
+  }
+  return frames;
+}
+
+animentry *getanimentry(uint8_t *bank, int32_t index) { return animbankentry(bank, index); }
+
+animentry *animentryat(uint8_t *bank, int32_t index) {
+  return reinterpret_cast<animentry *>(bank + get32le(bank + 8) + uint32_t(index) * animentrysize);
+}
+
+void setanimframetime(animstate *state, int32_t frametime) {
+  state->frametime = int16_t(frametime < 1 ? 1 : frametime > 32767 ? 32767 : frametime);
+}
+
+void resetanimpool() { initanimfreelist(&animctl, animrecords); }
+
+int32_t animpooldelta() { return 0 - animctl.base; }
+
+void zerovector(float *v) { v[0] = v[1] = v[2] = 0.0f; }

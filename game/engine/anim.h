@@ -194,3 +194,40 @@ int32_t animrootpath(uint8_t *bank, animentry *entry, float *out, int16_t *flags
 void animgroupatframe(uint8_t *bank, animentry *entry, int32_t steps, int32_t group, float *out);
 
 void restoreanimstates();
+
+// ---- routines nothing in the match calls ---------------------------------------
+
+// Frees every partial overlay of the chain.
+void dropanimoverlays(animstate *head);
+// Re-uses the chain's partial overlay whose entry has the request's partial
+// mask index, else appends one that ramps from weight 0 over frames; null
+// when no record is free.
+animstate *overlayanim(animstate *head, const animrequest *request, int32_t frames);
+// With both entries of the same frame count: the request in phase with the
+// state, in the record after it (its cascade partner when it has one), as a
+// fade-out partner at weight x, the state at 1 - x.  Null otherwise.
+animstate *crossanim(animstate *state, const animrequest *request, float x);
+// Fades the state out over frames without events or handler.  With frames
+// below 1 the record is freed (a slot naming it takes its next) and null returned.
+animstate *fadeoutanim(animstate *state, int32_t frames, int32_t *slot = nullptr);
+// Root motion at a game-clock time between frames.
+void animrootinterp(const animstate *state, float *out, int32_t time);
+
+struct animframerecord {
+  int32_t flags;    // the frame's flag word, sign-extended
+  int32_t root[3];  // the root channels at the frame, truncated
+};
+// The frame's flag word and root channels, in one static record (null when
+// the frame is outside the entry).
+const animframerecord *animframeinfo(uint8_t *bank, animentry *entry, int32_t frame);
+// Group `group`'s 3 floats at every frame 0..count-1; the frame count.
+int32_t animjointpath(uint8_t *bank, animentry *entry, int32_t group, float *out);
+animentry *getanimentry(uint8_t *bank, int32_t index);  // null out of range
+animentry *animentryat(uint8_t *bank, int32_t index);   // index must be in range
+// Frame time in game-clock units, at least 1.
+void setanimframetime(animstate *state, int32_t frametime);
+// All records of the active pool free.
+void resetanimpool();
+// What restoring adds to the active pool's links: its live base less the restored one (0 with record indices).
+int32_t animpooldelta();
+void zerovector(float *v);

@@ -291,6 +291,9 @@ int32_t fsintermission() {
     flowcleartimer();
     return 0;
   }
+  // An advance request may have cut the wait short: the wait between
+  // periods starts afresh.
+  flowcleartimer();
   setflowstate(fs_between);
   if (gamekind() == kindattract) return -1;
   if (replayplayback == 0) intermissionshow(1);
@@ -302,7 +305,8 @@ int32_t fsintermission() {
 
 void fsbetween() {
   if (flownextstate() == 1) return;
-  setpresentstate(26);
+  // The presentation state is entered once, as the wait begins.
+  if (flowdeadline() == 0) setpresentstate(26);
   if (!flowwait(5000)) return;
   if (replayplayback == 0) intermissionshow(0);
   clearintermissionflag();

@@ -179,6 +179,13 @@ void resetforfaceoff(int32_t keep) {
     if (status == rs_ejected) status = rs_out;
     if (status == rs_out) setfiguremode(f, 0);
   }
+  // A figure shown on the ice that no place wants is hidden.
+  for (int32_t f = 0; f < 42; f++) {
+    if (figuremode(f) != 2) continue;
+    bool wanted = false;
+    for (int32_t place = 0; place < animatedcount; place++) wanted = wanted || mstate.seatwant[size_t(place)] == f;
+    if (!wanted) setfiguremode(f, 0);
+  }
   for (int32_t place = 0; place < animatedcount; place++) {
     int32_t f = mstate.seatnow[size_t(place)];
     if (f < 40 && mstate.rosterstatus[size_t(f)] == rs_tobox && mstate.period != 255) {

@@ -22,8 +22,15 @@ void clearreplayrequest() {
   PENDING("the instant replay");
 }
 
-void setpresentstate(int32_t) {
+namespace {
+presentwatcher watcher_ = nullptr;
+}
+
+void watchpresentstates(presentwatcher watcher) { watcher_ = watcher; }
+
+void setpresentstate(int32_t state) {
   PENDING("the presentation states");
+  if (watcher_ != nullptr) watcher_(state);
 }
 
 uint8_t stoppagekind() {

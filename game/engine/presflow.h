@@ -14,6 +14,10 @@ void queueinstantreplay();
 void clearreplayrequest();
 // Enters a presentation state.
 void setpresentstate(int32_t state);
+// An observer told of every presentation state entered (null: none); it
+// sees the calls and changes nothing of the match.
+using presentwatcher = void (*)(int32_t state);
+void watchpresentstates(presentwatcher watcher);
 // The kind of the last whistle.
 uint8_t stoppagekind();
 // Chooses the three stars of the game.

@@ -316,6 +316,14 @@ void newtarget(actor *a, steerfields &s) {
           x = t->x + int32_t(sx * lead);
           z = t->z + int32_t(cz * lead);
         }
+        // The lead is never longer than the way to the target, so the
+        // chaser does not run past him.
+        int32_t room = distance(t->x - a->x, t->z - a->z);
+        int32_t lead = distance(x - t->x, z - t->z);
+        if (lead > room) {
+          x = t->x + int32_t(int64_t(x - t->x) * room / lead);
+          z = t->z + int32_t(int64_t(z - t->z) * room / lead);
+        }
       }
       break;
     }
@@ -382,16 +390,25 @@ int32_t arrived(actor *a, steerfields &s) {
   return 1;
 }
 
-void arrivalaction(actor *a, steerfields &s) {
-  if ((s.status != 4 && s.status != 5) || a->hold != 0) return;
+namespace {
+
+// Runs the pending check; 1 when it started. The check request records
+// its kind (4 body, 5 stick) with the target.
+int32_t runpendingcheck(actor *a, steerfields &s) {
+  int32_t kind = s.status == 4 || s.status == 5 ? s.status : s.checkkind;
+  if ((kind != 4 && kind != 5) || a->hold != 0) return 0;
   actor *victim = actorat(s.checktarget);
-  if (startcheck(a, victim, s.status == 4 ? 4 : 5) != 0) {
-    s.checkkind = 0;
-    s.checktarget = -1;
-    s.flags0 |= 0x01;
-    s.flags1 &= uint8_t(~0x04u);
-  }
+  if (startcheck(a, victim, kind) == 0) return 0;
+  s.checkkind = 0;
+  s.checktarget = -1;
+  s.flags0 |= 0x01;
+  s.flags1 &= uint8_t(~0x04u);
+  return 1;
 }
+
+}  // namespace
+
+void arrivalaction(actor *a, steerfields &s) { runpendingcheck(a, s); }
 
 void skatestep(actor *a) {
   if (a->index >= animatedcount) return;
@@ -416,6 +433,8 @@ void skatestep(actor *a) {
       s.flags0 |= 0x01;
       s.status = 0;
       s.flags1 &= uint8_t(~0x04u);
+    } else if (s.kind == 6 && runpendingcheck(a, s) != 0) {
+      // Kind 6 started its check before arriving: the step ends.
     } else {
       if (s.flags0 & 0x04) {
         // Kind 2 moved on to its second point.

@@ -2,6 +2,9 @@
 // per-frame drawing, player markers and the ice.
 #include "present/scene.h"
 
+#include <array>
+#include <cstdint>
+
 #include "pending.h"
 
 void loadmatchscene() {
@@ -72,13 +75,19 @@ void clearintermissionflag() {
   PENDING("the intermission show");
 }
 
-void setfiguremode(int32_t, int32_t) {
+namespace {
+// Until the scene draws them: the display mode last set for each figure.
+std::array<uint8_t, 42> figuremodes{};
+}  // namespace
+
+void setfiguremode(int32_t figure, int32_t mode) {
   PENDING("the drawn figures' display modes");
+  if (figure >= 0 && figure < 42) figuremodes[size_t(figure)] = uint8_t(mode & 3);
 }
 
-int32_t figuremode(int32_t) {
+int32_t figuremode(int32_t figure) {
   PENDING("the drawn figures' display modes");
-  return 0;
+  return figure >= 0 && figure < 42 ? figuremodes[size_t(figure)] : 0;
 }
 
 void posefigure(int32_t, int32_t, int32_t, int32_t, int32_t) {

@@ -1,6 +1,8 @@
 // A headless match for tests.
 #include "matchharness.h"
 
+#include "engine/presflow.h"
+
 #include <cstring>
 #include <sstream>
 
@@ -154,8 +156,17 @@ void harnessshootpuck(int32_t side) {
   p.z = int32_t(p.fz);
 }
 
+namespace {
+std::vector<int32_t> *presentlog = nullptr;
+void logpresentstate(int32_t state) {
+  if (presentlog != nullptr) presentlog->push_back(state);
+}
+}  // namespace
+
 matchrun harnessplaymatch(const std::vector<scriptedgoal> &goals, int32_t cap) {
   matchrun run;
+  presentlog = &run.presentstates;
+  watchpresentstates(logpresentstate);
   std::vector<bool> done(goals.size(), false);
   int32_t laststate = -1;
   while (run.ticks < cap) {
@@ -184,5 +195,7 @@ matchrun harnessplaymatch(const std::vector<scriptedgoal> &goals, int32_t cap) {
       run.liveticks[size_t(period)]++;
   }
   run.finalstate = int32_t(mstate.flowword & 0x1F);
+  watchpresentstates(nullptr);
+  presentlog = nullptr;
   return run;
 }

@@ -63,6 +63,7 @@ struct matchrun {
   int32_t finalstate = -1;          // the flow state at the end
   std::vector<int32_t> liveticks;   // per period: ticks in which the period clock ran
   std::vector<int32_t> flowstates;  // the flow states in the order entered
+  std::vector<int32_t> presentstates;  // every presentation state called, in order
 };
 
 // Sends the puck loose from just in front of the goal line of the net that

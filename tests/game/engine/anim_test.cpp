@@ -536,3 +536,170 @@ TEST(AnimRestore, SavedStatesReDecodeInAFreshPool) {
   purgememadr(shift);
   animbanks[0] = nullptr;
 }
+
+TEST(AnimUncalled, FrameInfoJointPathRootInterpAndAccessors) {
+  animfixture fx({ramp("walk", 8, 9), ramp("one", 1, 9)});
+  animentry *e = getanimentry(fx.bank, 0);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(animentryat(fx.bank, 1), getanimentry(fx.bank, 1));
+  EXPECT_EQ(getanimentry(fx.bank, 2), nullptr);
+  EXPECT_EQ(getanimentry(fx.bank, -1), nullptr);
+  // Frame info and joint path agree with a decoder stepped to each frame.
+  std::vector<float> path(3 * 8, -1.0f);
+  EXPECT_EQ(animjointpath(fx.bank, e, 2, path.data()), 8);
+  animstate s = decoder(fx.bank, 0);
+  for (int32_t f = 0; f < 8; f++) {
+    if (f > 0) stepanim(&s);
+    const animframerecord *info = animframeinfo(fx.bank, e, f);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->flags, animframeflags(&s));
+    for (int32_t k = 0; k < 3; k++) {
+      EXPECT_EQ(info->root[k], int32_t(s.values[size_t(k)])) << f;
+      EXPECT_EQ(path[size_t(3 * f + k)], s.values[size_t(6 + k)]) << f;
+    }
+  }
+  EXPECT_EQ(animframeinfo(fx.bank, e, 8), nullptr);
+  // Root motion between frames: at the frame itself, and at the next frame's due time.
+  int32_t slot = -1;
+  animrequest r = fx.request(0, 0);
+  animstate *q = startanim(&slot, &r);
+  fx.tick(&slot, 2);
+  animstate next = *q;
+  stepanim(&next);
+  struct interpcase {
+    uint8_t mirror;
+    int32_t before;  // game-clock units before the due time
+    float x, y, z;
+  };
+  float k64 = 64.0f;
+  const interpcase cases[] = {
+      {0, q->frametime, q->values[0] * k64, 0.0f, 0.0f},
+      {0, 0, next.values[0] * k64, next.values[1] * k64, next.values[2]},
+      {ap_mirror, 0, -next.values[0] * k64, -next.values[1] * k64, next.values[2]},
+  };
+  for (const interpcase &c : cases) {
+    q->playflags = c.mirror;
+    float out[3] = {-1, -1, -1};
+    animrootinterp(q, out, q->due - c.before);
+    EXPECT_EQ(out[0], c.x) << int32_t(c.mirror) << " " << c.before;
+    EXPECT_EQ(out[1], c.y) << int32_t(c.mirror) << " " << c.before;
+    EXPECT_EQ(out[2], c.z) << int32_t(c.mirror) << " " << c.before;
+  }
+  // Half-way: z = f (s + f ds).
+  q->playflags = 0;
+  float half[3];
+  animrootinterp(q, half, q->due - q->frametime / 2);
+  float f = 1.0f - float(q->frametime / 2) / float(q->frametime);
+  EXPECT_FLOAT_EQ(half[2], f * (q->values[2] + f * (next.values[2] - q->values[2])));
+  setanimframetime(q, 100);
+  EXPECT_EQ(q->frametime, 100);
+  setanimframetime(q, 0);
+  EXPECT_EQ(q->frametime, 1);  // a due time always moves on
+  float v[3] = {1, 2, 3};
+  zerovector(v);
+  EXPECT_EQ(std::vector<float>(v, v + 3), std::vector<float>(3, 0.0f));
+  EXPECT_EQ(animpooldelta(), 0);
+  EXPECT_LT(animctl.freecount, animctl.count);
+  resetanimpool();
+  EXPECT_EQ(animctl.freecount, animctl.count);
+}
+
+TEST(AnimUncalled, OverlaysReuseByMaskRampInAndDrop) {
+  animkeys masked = constant("over", 10, {11, 22, 33, 44, 55, 66, 77, 88, 99});
+  animkeys other = masked;
+  other.name = "over1";
+  other.mask = 1;
+  animfixture fx({constant("base", 10, {1, 2, 3, 4, 5, 6, 7, 8, 9}), masked, other});
+  int32_t slot = -1;
+  animrequest base = fx.request(0, 0x0002), over = fx.request(1, 0x0002), over1 = fx.request(2, 0x0002);
+  animstate *head = startanim(&slot, &base);
+  animstate *plain = appendanim(head, &base, 0.25f);
+  animstate *o = overlayanim(head, &over, 4);
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->prev, animindex(plain));
+  EXPECT_EQ(o->blendflags & (ab_partial | ab_ramp), ab_partial | ab_ramp);
+  EXPECT_EQ(o->weight, 0.0f);
+  EXPECT_FLOAT_EQ(o->weightstep, 0.25f);
+  fx.tick(&slot, 1);
+  EXPECT_FLOAT_EQ(o->weight, 0.25f);
+  // The same mask re-uses the record, weight kept; another mask appends.
+  EXPECT_EQ(overlayanim(head, &over, 4), o);
+  EXPECT_FLOAT_EQ(o->weight, 0.25f);
+  EXPECT_EQ(o->frame, 0);
+  animstate *o1 = overlayanim(head, &over1, 0);
+  ASSERT_NE(o1, nullptr);
+  EXPECT_NE(o1, o);
+  EXPECT_EQ(o1->weight, 1.0f);
+  EXPECT_EQ(o1->prev, animindex(o));
+  int32_t used = animctl.count - animctl.freecount;
+  dropanimoverlays(head);
+  EXPECT_EQ(animctl.count - animctl.freecount, used - 2);
+  EXPECT_EQ(head->next, animindex(plain));
+  EXPECT_EQ(plain->next, -1);
+}
+
+TEST(AnimUncalled, CrossAndFadeOut) {
+  animfixture fx({constant("a", 10, {1, 2, 3, 4, 5, 6, 7, 8, 9}, 0),
+                  constant("b", 10, {10, 20, 30, 40, 50, 60, 70, 80, 90}, 0), constant("c", 6, {0}),
+                  constant("cyc", 10, {1}, ae_cyclic), constant("once", 10, {1}, ae_oneshot)});
+  int32_t slot = -1;
+  animrequest a = fx.request(0, 0x0002), b = fx.request(1, 0x0002), c = fx.request(2, 0x0002);
+  animstate *q = startanim(&slot, &a);
+  fx.tick(&slot, 3);
+  EXPECT_EQ(crossanim(q, &c, 0.5f), nullptr);  // another frame count
+  animstate *x = crossanim(q, &b, 0.25f);
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(q->next, animindex(x));
+  EXPECT_EQ(x->frame, 3);
+  EXPECT_TRUE(x->blendflags & ab_fadeout);
+  EXPECT_FLOAT_EQ(q->weight, 0.75f);
+  std::vector<float> want;
+  for (int32_t i = 1; i <= 9; i++) want.push_back(0.75f * float(i) + 0.25f * float(10 * i));
+  EXPECT_EQ(posed(q), want);
+  fx.tick(&slot, 2);
+  EXPECT_EQ(x->frame, q->frame);  // stepped in phase
+  EXPECT_EQ(crossanim(q, &b, 0.5f), x);  // the partner is re-used
+  EXPECT_FLOAT_EQ(q->weight, 0.5f);
+
+  // Fading out, by entry kind: frames limited, weight lowered by one step, events off.
+  struct fadecase {
+    int32_t entry;
+    int32_t frame;
+    int32_t frames;
+    uint8_t addedplay;
+    float weight, step;  // after the call, from weight 1
+  };
+  const fadecase cases[] = {
+      {3, 7, 8, ap_loop, 1.0f - 1.0f / 8, -1.0f / 8},
+      {4, 7, 8, ap_holdlast, 1.0f - 1.0f / 8, -1.0f / 8},
+      {0, 7, 8, 0, 1.0f - 1.0f / 3, -1.0f / 3},  // 3 frames remain
+  };
+  for (const fadecase &fc : cases) {
+    int32_t s = -1;
+    animrequest r = fx.request(fc.entry, 0x0070);
+    r.handler = 5;
+    animstate *st = startanim(&s, &r);
+    seekanim(st, fc.frame);
+    EXPECT_EQ(fadeoutanim(st, fc.frames, &s), st) << fc.entry;
+    EXPECT_EQ(st->playflags, uint8_t(fc.addedplay)) << fc.entry;
+    EXPECT_FLOAT_EQ(st->weight, fc.weight) << fc.entry;
+    EXPECT_FLOAT_EQ(st->weightstep, fc.step) << fc.entry;
+    EXPECT_TRUE(st->blendflags & ab_ramp);
+    EXPECT_EQ(st->handler, -1);
+    animfree(st);
+  }
+  // No frames: the record is freed and the slot takes its next.
+  int32_t s = -1;
+  animstate *st = startanim(&s, &a);
+  animstate *after = appendanim(st, &b, 0.5f);
+  int32_t freecount = animctl.freecount;
+  EXPECT_EQ(fadeoutanim(st, 0, &s), nullptr);
+  EXPECT_EQ(s, animindex(after));
+  EXPECT_EQ(after->prev, -1);
+  EXPECT_EQ(animctl.freecount, freecount + 1);
+  // A fading record ramps to 0 and is freed by the update.
+  animstate *fading = fadeoutanim(after, 2, &s);
+  ASSERT_NE(fading, nullptr);
+  fx.tick(&s, 1);
+  EXPECT_EQ(s, -1);
+}

@@ -13,6 +13,7 @@
 #include "engine/matchtick.h"
 #include "engine/skate.h"
 #include "gamedatawriter.h"
+#include "present/scene.h"
 
 namespace {
 
@@ -230,6 +231,28 @@ TEST_F(linesfixture, LineChoiceByEnergy) {
   EXPECT_EQ(teams[0].line, 0);
   EXPECT_EQ(teams[0].rotation, 0);
   EXPECT_NE(mstate.flowword & fw_homeset, 0u);
+}
+
+// Before a faceoff: ejected figures are out and hidden, out figures are
+// hidden, and a figure on the ice that no place wants is hidden; a wanted
+// figure stays on the ice.
+TEST_F(linesfixture, FaceoffResetHidesFiguresNotWanted) {
+  for (int32_t f = 0; f < 42; f++) setfiguremode(f, 0);
+  mstate.seatwant.fill(255);
+  mstate.seatnow.fill(255);
+  mstate.seatwant[1] = 3;
+  mstate.seatcode[1] = 4;
+  mstate.rosterstatus[10] = rs_ejected;
+  mstate.rosterstatus[11] = rs_out;
+  struct modecase {
+    int32_t figure;
+    int32_t before;
+    int32_t after;
+  } cases[] = {{3, 2, 2}, {7, 2, 0}, {30, 2, 0}, {12, 1, 1}, {10, 2, 0}, {11, 1, 0}};
+  for (const modecase &c : cases) setfiguremode(c.figure, c.before);
+  resetforfaceoff(1);
+  for (const modecase &c : cases) EXPECT_EQ(figuremode(c.figure), c.after) << c.figure;
+  EXPECT_EQ(mstate.rosterstatus[10], rs_out);
 }
 
 }  // namespace

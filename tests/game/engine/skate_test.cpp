@@ -147,4 +147,70 @@ TEST_F(skatefixture, BurstThenRest) {
   EXPECT_FLOAT_EQ(half * 2.0f, s.desiredspeed);
 }
 
+// Kind 7 leads a fast target crossing its path, but never by more than the
+// way to him.
+TEST_F(skatefixture, ChaseLeadDoesNotRunPast) {
+  struct leadcase {
+    int32_t steerx;  // the target's own steering point, x
+    int32_t wantx;
+  } cases[] = {{3000, 300}, {100, 100}, {300, 300}};
+  actor *t = &actors[8];
+  t->x = 0;
+  t->z = 300;
+  t->speed = 10.0f;
+  t->heading = 0x4000;  // across the chaser's bearing
+  a->x = 0;
+  a->z = 0;
+  for (const leadcase &c : cases) {
+    steerfields ts = loadsteer(t);
+    ts.steerx = c.steerx;
+    ts.steerz = 300;
+    storesteer(t, ts);
+    movegoal m = go(7, 0, 0);
+    m.target = t;
+    ASSERT_EQ(skatetotarget(a, &m), skate_ok);
+    steerfields s = loadsteer(a);
+    newtarget(a, s);
+    EXPECT_EQ(s.targetx, c.wantx) << c.steerx;
+    EXPECT_EQ(s.targetz, 300) << c.steerx;
+  }
+  // A slow target is chased where he stands.
+  t->speed = 2.0f;
+  movegoal m = go(7, 0, 0);
+  m.target = t;
+  skatetotarget(a, &m);
+  steerfields s = loadsteer(a);
+  newtarget(a, s);
+  EXPECT_EQ(s.targetx, 0);
+}
+
+// Kind 6 tries its pending check every tick before arriving; while the
+// check does not start, the approach goes on and the check stays pending.
+TEST_F(skatefixture, InterceptTriesCheckBeforeArriving) {
+  actor *t = &actors[8];
+  t->active = 1;
+  t->x = 0;
+  t->z = 3000;
+  a->x = 0;
+  a->z = 0;
+  for (uint8_t hold : {uint8_t(0), uint8_t(1)}) {
+    a->hold = hold;
+    movegoal m = go(6, 0, 0);
+    m.target = t;
+    m.angle = int16_t(0x8000);
+    ASSERT_EQ(skatetotarget(a, &m), skate_ok);
+    steerfields s = loadsteer(a);
+    s.checkkind = 4;
+    s.checktarget = 8;
+    storesteer(a, s);
+    skatestep(a);
+    s = loadsteer(a);
+    EXPECT_EQ(s.flags0 & 0x01, 0) << int(hold);
+    EXPECT_EQ(s.status, 1) << int(hold);
+    EXPECT_EQ(s.checkkind, 4) << int(hold);
+    EXPECT_EQ(s.steerx, s.targetx) << int(hold);
+    EXPECT_NEAR(s.targetz, 3000 - arrivalradii[0], 2) << int(hold);
+  }
+}
+
 }  // namespace
