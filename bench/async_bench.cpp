@@ -12,29 +12,11 @@
 #include "async.h"
 #include "mem.h"
 #include "plat/files.h"
+#include "benchfiles.h"
 #include "plat/kernel.h"
 
 namespace {
 
-struct benchfolder {
-  std::filesystem::path root;
-  benchfolder() {
-    root = std::filesystem::temp_directory_path() / ("rinkasync-" + std::to_string(std::random_device()()));
-    std::filesystem::create_directories(root);
-    plat::setdrive('C', root.string().c_str());
-    plat::changedir("C:\\");
-  }
-  ~benchfolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
-  }
-};
-
-void writefile(const std::filesystem::path &p, size_t size) {
-  std::vector<char> bytes(size);
-  for (size_t i = 0; i < size; i++) bytes[i] = static_cast<char>(i * 31);
-  std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(size));
-}
 
 constexpr int32_t segment = 4096;
 constexpr int32_t segfile = 4 << 20;

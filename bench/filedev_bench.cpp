@@ -14,25 +14,14 @@
 #include "mem.h"
 #include "nfile.h"
 #include "plat/files.h"
+#include "benchfiles.h"
 #include "plat/kernel.h"
 
 namespace {
 
-struct benchfolder {
-  std::filesystem::path root;
-  benchfolder() {
-    root = std::filesystem::temp_directory_path() / ("rinkdev-" + std::to_string(std::random_device()()));
-    std::filesystem::create_directories(root);
-    plat::setdrive('C', root.string().c_str());
-    plat::changedir("C:\\");
-    std::vector<char> bytes(1 << 20);
-    for (size_t i = 0; i < bytes.size(); i++) bytes[i] = static_cast<char>(i * 31);
-    std::ofstream(root / "data.bin", std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
-  ~benchfolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
-  }
+// The drive with the 1 MB file the device benchmarks read.
+struct devfolder : benchfolder {
+  devfolder() { writefile(root / "data.bin", 1 << 20); }
 };
 
 constexpr int32_t piece = 4096;
@@ -47,7 +36,7 @@ int32_t deviceopen() {
 
 // The caller spins on the status, so the figure is the device's round trip.
 void BM_DeviceReadRoundTrip(benchmark::State &state) {
-  benchfolder folder;
+  devfolder folder;
   initmem(16 << 20);
   FILE_init(0, 0);
   int32_t file = deviceopen();
@@ -67,7 +56,7 @@ BENCHMARK(BM_DeviceReadRoundTrip)->UseRealTime();
 
 // The same through FILE_waitop on the main thread, which looks once a millisecond.
 void BM_DeviceReadWaitop(benchmark::State &state) {
-  benchfolder folder;
+  devfolder folder;
   initmem(16 << 20);
   FILE_init(0, 0);
   int32_t file = deviceopen();
@@ -86,7 +75,7 @@ void BM_DeviceReadWaitop(benchmark::State &state) {
 BENCHMARK(BM_DeviceReadWaitop)->UseRealTime();
 
 void BM_HandleTableRead(benchmark::State &state) {
-  benchfolder folder;
+  devfolder folder;
   int32_t file = 0;
   opensysfile("DATA.BIN", FM_READ | FM_SHAREREAD, 0, &file);
   std::vector<uint8_t> buffer(piece);
@@ -102,7 +91,7 @@ void BM_HandleTableRead(benchmark::State &state) {
 BENCHMARK(BM_HandleTableRead)->UseRealTime();
 
 void BM_DirectPlatformRead(benchmark::State &state) {
-  benchfolder folder;
+  devfolder folder;
   plat::file f = plat::fileopen("DATA.BIN", plat::accessread, plat::shareread, plat::filecreation::openexisting, 0);
   std::vector<uint8_t> buffer(piece);
   int32_t at = 0;

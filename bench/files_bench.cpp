@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "benchfiles.h"
 #include "bytes.h"
 #include "crc.h"
 #include "errors.h"
@@ -96,25 +97,6 @@ void BM_HashMapLookupByName(benchmark::State &state) {
 }
 BENCHMARK(BM_HashMapLookupByName)->Arg(1000)->Arg(10000);
 
-struct benchfolder {
-  std::filesystem::path root;
-  benchfolder() {
-    root = std::filesystem::temp_directory_path() / ("rinkbench-" + std::to_string(std::random_device()()));
-    std::filesystem::create_directories(root);
-    plat::setdrive('C', root.string().c_str());
-    plat::changedir("C:\\");
-  }
-  ~benchfolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
-  }
-};
-
-void writefile(const std::filesystem::path &p, size_t size) {
-  std::vector<char> bytes(size);
-  for (size_t i = 0; i < size; i++) bytes[i] = static_cast<char>(i * 31);
-  std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(size));
-}
 
 void BM_LoadFileAdr(benchmark::State &state) {
   benchfolder folder;
