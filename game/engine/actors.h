@@ -134,6 +134,7 @@ struct motionrecord {
 };
 // Motion flags.
 enum : uint32_t {
+  mf_passlock = 1u << 1,      // the puck was taken off him: no pick-up for a while
   mf_boardcontact = 1u << 3,  // this tick
   mf_netcontact = 1u << 4,    // this tick
   mf_contact = 1u << 5,

@@ -2,6 +2,7 @@
 // bench and box figures, energy and the goalie pull.
 #include "engine/lines.h"
 
+#include <cstdlib>
 #include <utility>
 
 #include "ai/positions.h"
@@ -14,6 +15,7 @@
 #include "engine/gamerand.h"
 #include "engine/matchtick.h"
 #include "engine/penalty.h"
+#include "engine/presflow.h"
 #include "engine/ratings.h"
 #include "engine/rules.h"
 #include "engine/skate.h"
@@ -41,9 +43,12 @@ constexpr uint8_t pf0_gameover = 0x80;  // a winner is celebrated
 constexpr uint8_t pf0_delayed = 0x08;
 constexpr uint8_t noseat = 255;
 constexpr uint8_t reserved = 254;
-constexpr int32_t benchline = 0;  // x of the bench seats: the boards' bench line
 
 bool indrill() { return gamekind() == kinddrill; }
+// The boards' bench line: the benches stand along the - x boards.
+int32_t benchlinex() { return -rink.halfwidth; }
+// The z of bench seat k (0..23, the away bench from 12), + z for the away team.
+int32_t benchseatz(int32_t seat) { return (220 + 100 * (seat % 12)) * (seat < 12 ? -1 : 1); }
 int32_t sideof(const matchteam *team) { return team == &teams[1] ? 1 : 0; }
 int32_t placeside(int32_t place) { return place >= 6 ? 1 : 0; }
 int32_t linechangesetting(int32_t side) { return int32_t((setupword() >> (side == 0 ? 0 : 2)) & 3); }
@@ -192,6 +197,12 @@ void resetforfaceoff(int32_t keep) {
       PENDING("sending a penalised player to the box at a faceoff");
       returnfrombox(f);
     }
+    // An off-ice player's hidden figure is shown on the bench again, but
+    // only a figure of his own team (a stale figure of the other is not).
+    const actor &a = actors[size_t(place)];
+    if (place < playercount && a.active == 0 && a.rosterslot < 20 && a.figure >= 0 && a.figure < 40 &&
+        a.figure / 20 == (a.ownteam & 1) && figuremode(a.figure) == 0)
+      setfiguremode(a.figure, 1);
   }
   showbox();
   for (int32_t place = 0; place < animatedcount; place++) {
@@ -714,9 +725,8 @@ void showbench(int32_t partial) {
           seats[k] = uint8_t(f);
           mstate.benchshown[size_t(f)] = 1;
           empty--;
-          int32_t z = (220 + 100 * k) * (side == 0 ? -1 : 1);
           setfiguremode(f, 1);
-          posefigure(f, benchline - rink.halfwidth, 85, z, 0x4000);
+          posefigure(f, benchlinex(), 85, benchseatz(12 * side + k), 0x4000);
           break;
         }
       }
@@ -796,7 +806,7 @@ int32_t benchseatfor(actor *a) {
     if (pick-- == 0) {
       seats[k] = reserved;
       if (a->index < animatedcount) mstate.seatofplace[a->index] = uint8_t(12 * side + k);
-      return (220 + 100 * k) * (side == 0 ? -1 : 1);
+      return benchseatz(12 * side + k);
     }
   }
   return 0;
@@ -821,19 +831,61 @@ void showbox() {
 }
 
 void statebench(actor *a) {
-  PENDING("behaviour state 23: skating to the bench seat");
   int32_t p = a->index;
   if (p >= playercount || (a->flags & af_nosteer)) return;
+  if (puckactor->holder == p) {
+    puckactor->holder = -1;
+    a->countdown = 10;
+    actormotion(a).flags |= mf_passlock;
+  }
   if (a->controller >= 0 && !playstopped()) return;
-  // Until players skate, one who is sent off reaches his seat at once.
+  int32_t seat = mstate.seatofplace[size_t(p)];
+  bool hasseat = seat < 24;
+  if (mstate.seatbench[size_t(p)] != 0) {
+    // Seated: the figure joins the bench and the place is free.
+    int32_t f = mstate.seatnow[size_t(p)];
+    if (f < 41) mstate.rosterstatus[size_t(f)] = mstate.rosterstatus[size_t(f)] == rs_ejected ? rs_out : rs_bench;
+    setstate(a, bs_nothing);
+    if (f < 40 && hasseat) {
+      mstate.benchseats[size_t(seat)] = uint8_t(f);
+      mstate.benchshown[size_t(f)] = 1;
+      setfiguremode(f, 1);
+      posefigure(f, benchlinex(), 85, benchseatz(seat), 0x4000);
+    }
+    if (a->position == 0 && actorteam(a).goalieslot < 0) cleargoaliemarker(a->ownteam & 1);
+    mstate.seatnow[size_t(p)] = noseat;
+    mstate.seatofplace[size_t(p)] = noseat;
+    mstate.seatbench[size_t(p)] = 0;
+    mstate.seatschanged = 1;
+    a->flags2 &= uint8_t(~af2_tobench);
+    emptyplace(*a);
+    return;
+  }
+  if (a->flags & af_justentered) {
+    a->flags &= uint8_t(~af_justentered);
+    movegoal g;
+    g.kind = 1;
+    g.speedclass = playstopped() ? 1 : 2;
+    g.point = {benchlinex(), benchseatfor(a)};
+    g.faceactor = getplaytarget(a);
+    g.arrival = 0;
+    g.avoid = 30;
+    skatetotarget(a, &g);
+    seat = mstate.seatofplace[size_t(p)];
+    hasseat = seat < 24;
+  }
+  int32_t seatz = hasseat ? benchseatz(seat) : 0;
+  if (std::abs(a->x - benchlinex()) > 144 || std::abs(a->z - seatz) > 144) return;
+  // Within reach of his seat: he sits down and stands still.
   mstate.seatbench[size_t(p)] = 1;
-  int32_t f = mstate.seatnow[size_t(p)];
-  if (f < 41) mstate.rosterstatus[size_t(f)] = mstate.rosterstatus[size_t(f)] == rs_ejected ? rs_out : rs_bench;
-  setstate(a, bs_nothing);
-  mstate.seatnow[size_t(p)] = noseat;
-  mstate.seatschanged = 1;
-  a->flags2 &= uint8_t(~af2_tobench);
-  emptyplace(*a);
+  a->facing = int16_t(0xC000);
+  if (a->figure >= 0 && a->figure < 40) posefigure(a->figure, a->x, 85, a->z, 0xC000);
+  a->vx = a->vy = a->vz = 0;
+  a->fvx = a->fvy = a->fvz = 0.0f;
+  a->speed = 0.0f;
+  movegoal still;
+  still.point = {a->x, a->z};
+  skatetotarget(a, &still);
 }
 
 void clearcontrolassign() {

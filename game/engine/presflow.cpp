@@ -38,6 +38,10 @@ uint8_t stoppagekind() {
   return mstate.lastcall;
 }
 
+void cleargoaliemarker(int32_t) {
+  PENDING("the pulled goalie's mark of the presentation");
+}
+
 void choosethreestars() {
   PENDING("the three stars");
 }

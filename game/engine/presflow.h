@@ -32,5 +32,8 @@ int32_t summarypages();
 int32_t wantinstantreplay();
 // Clears the two presentation words of live play.
 void clearpresentwords();
+// Clears the presentation's mark of a team's pulled goalie once he sits on
+// the bench.
+void cleargoaliemarker(int32_t side);
 // Clears the 14-byte shootout tally.
 void clearshootouttally();

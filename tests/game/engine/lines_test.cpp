@@ -12,6 +12,7 @@
 #include "engine/lines.h"
 #include "engine/matchtick.h"
 #include "engine/skate.h"
+#include "engine/staterng.h"
 #include "gamedatawriter.h"
 #include "present/scene.h"
 
@@ -235,7 +236,7 @@ TEST_F(linesfixture, LineChoiceByEnergy) {
 
 // Before a faceoff: ejected figures are out and hidden, out figures are
 // hidden, and a figure on the ice that no place wants is hidden; a wanted
-// figure stays on the ice.
+// figure stays on the ice; an off-ice player is shown on the bench again.
 TEST_F(linesfixture, FaceoffResetHidesFiguresNotWanted) {
   for (int32_t f = 0; f < 42; f++) setfiguremode(f, 0);
   mstate.seatwant.fill(255);
@@ -250,9 +251,116 @@ TEST_F(linesfixture, FaceoffResetHidesFiguresNotWanted) {
     int32_t after;
   } cases[] = {{3, 2, 2}, {7, 2, 0}, {30, 2, 0}, {12, 1, 1}, {10, 2, 0}, {11, 1, 0}};
   for (const modecase &c : cases) setfiguremode(c.figure, c.before);
+  // Places without an active actor show a hidden figure of their own team
+  // on the bench again: place 4's own figure does, away place 9 holding a
+  // home figure and active place 10 do not, nor is a seated figure moved.
+  for (actor &a : actors) a.figure = -1;
+  struct office {
+    int32_t place;
+    uint8_t active;
+    int32_t figure;
+    int32_t before;
+    int32_t after;
+  } places[] = {{4, 0, 15, 0, 1}, {9, 0, 16, 0, 0}, {10, 1, 37, 0, 0}, {5, 0, 18, 3, 3}};
+  for (const office &o : places) {
+    actors[size_t(o.place)].active = o.active;
+    actors[size_t(o.place)].rosterslot = uint8_t(o.figure % 20);
+    actors[size_t(o.place)].figure = o.figure;
+    setfiguremode(o.figure, o.before);
+  }
   resetforfaceoff(1);
   for (const modecase &c : cases) EXPECT_EQ(figuremode(c.figure), c.after) << c.figure;
+  for (const office &o : places) EXPECT_EQ(figuremode(o.figure), o.after) << "place " << o.place;
   EXPECT_EQ(mstate.rosterstatus[10], rs_out);
+}
+
+// A player sent off skates to a seat of his own bench, sits down within 144
+// of it and, a tick later, leaves his place for the bench; a puck he holds is
+// let go first, and a human-controlled player waits while play is live.
+TEST_F(linesfixture, SentOffPlayerSkatesToHisSeatAndSits) {
+  steers = {};
+  mstate.benchseats.fill(255);
+  mstate.seatofplace.fill(255);
+  mstate.seatnow.fill(255);
+  actor &a = actors[8];  // away: his bench lies at + z on the - x boards
+  a.active = 1;
+  a.position = 3;
+  a.figure = 27;
+  a.controller = -1;
+  a.x = 0;
+  a.z = 0;
+  mstate.seatnow[8] = 27;
+  mstate.rosterstatus[27] = rs_ice;
+  puckactor->holder = 8;
+  benchbound(8);
+  ASSERT_EQ(currentstate(&a), bs_bench);
+  statebench(&a);
+  EXPECT_EQ(puckactor->holder, -1);
+  EXPECT_EQ(a.countdown, 10);
+  EXPECT_NE(actormotion(&a).flags & mf_passlock, 0u);
+  int32_t seat = mstate.seatofplace[8];
+  ASSERT_GE(seat, 12);
+  ASSERT_LT(seat, 24);
+  EXPECT_EQ(mstate.benchseats[size_t(seat)], 254);
+  steerfields s = loadsteer(&a);
+  EXPECT_EQ(s.kind, 1);
+  EXPECT_EQ(s.speedclass, 2);  // play is live
+  EXPECT_EQ(s.avoid, 30);
+  EXPECT_EQ(s.points[0], -rink.halfwidth);
+  int32_t seatz = 220 + 100 * (seat - 12);
+  EXPECT_EQ(s.points[1], seatz);
+  EXPECT_EQ(mstate.seatbench[8], 0);  // still far away
+
+  // 145 from the boards' line he skates on; at 144 he sits.
+  a.x = -rink.halfwidth + 145;
+  a.z = seatz;
+  statebench(&a);
+  EXPECT_EQ(mstate.seatbench[8], 0);
+  a.x = -rink.halfwidth + 144;
+  a.z = seatz - 144;
+  a.speed = 5.0f;
+  statebench(&a);
+  EXPECT_EQ(mstate.seatbench[8], 1);
+  EXPECT_EQ(uint16_t(a.facing), 0xC000);
+  EXPECT_EQ(a.speed, 0.0f);
+  EXPECT_EQ(loadsteer(&a).speedclass, 0);
+  EXPECT_EQ(currentstate(&a), bs_bench);
+
+  statebench(&a);
+  EXPECT_EQ(currentstate(&a), bs_nothing);
+  EXPECT_EQ(a.active, 0);
+  EXPECT_EQ(mstate.seatnow[8], 255);
+  EXPECT_EQ(mstate.rosterstatus[27], rs_bench);
+  EXPECT_EQ(mstate.benchseats[size_t(seat)], 27);
+  EXPECT_EQ(figuremode(27), 1);
+  EXPECT_EQ(mstate.seatschanged, 1);
+
+  // While play is stopped he skates at speed class 1; an ejected player's
+  // figure is out once he sits.
+  actor &b = actors[2];
+  b.active = 1;
+  b.figure = 4;
+  b.controller = -1;
+  mstate.seatnow[2] = 4;
+  mstate.rosterstatus[4] = rs_ejected;
+  mstate.playflags[0] |= pf_stopped;
+  benchbound(2);
+  statebench(&b);
+  EXPECT_EQ(loadsteer(&b).speedclass, 1);
+  EXPECT_LT(loadsteer(&b).points[1], 0);  // the home bench lies at - z
+  mstate.seatbench[2] = 1;
+  statebench(&b);
+  EXPECT_EQ(mstate.rosterstatus[4], rs_out);
+
+  // A human-controlled player waits while play is live.
+  actor &c = actors[9];
+  c.active = 1;
+  c.controller = 0;
+  mstate.playflags[0] &= uint8_t(~pf_stopped);
+  benchbound(9);
+  statebench(&c);
+  EXPECT_EQ(mstate.seatofplace[9], 255);
+  EXPECT_EQ(loadsteer(&c).kind, 0);
 }
 
 }  // namespace
