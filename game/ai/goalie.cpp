@@ -6,3 +6,7 @@
 void stategoalie(actor *) {
   PENDING("behaviour state 2");
 }
+
+void goalcelebration(actor *) {
+  PENDING("the goalie's reaction to a goal");
+}

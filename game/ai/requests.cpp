@@ -59,3 +59,52 @@ int32_t requestshot(actor *, int32_t, int32_t, int32_t) {
   PENDING("the shot request");
   return 1;
 }
+
+int32_t shotstylebits(actor *) {
+  PENDING("the shot-kind choice");
+  return 0;
+}
+
+void puckcontact() {
+  PENDING("the puck-contact resolution");
+}
+
+void checkpendingrequest() {
+  PENDING("the pending team-play request check");
+}
+
+int32_t teamplaypending() {
+  PENDING("the pending team-play request");
+  return 0;
+}
+
+void markteamplaydeflected() {
+  PENDING("the pending team-play request");
+}
+
+void notedeflection(actor *) {
+  PENDING("the deflection note");
+}
+
+void notepassoutcome(actor *) {
+  PENDING("the pass outcome note");
+}
+
+void possessionchange(actor *) {
+  PENDING("the team AI's change of possession");
+}
+
+int32_t aiskillband(const actor *) {
+  PENDING("the AI skill band");
+  return 1;
+}
+
+uint32_t aisituationword(int32_t) {
+  PENDING("the AI situation words");
+  return 0;
+}
+
+int32_t passrequestopen(actor *, int32_t) {
+  PENDING("the return-pass request");
+  return 1;
+}

@@ -33,3 +33,27 @@ void tplaypass(actor *a);
 void tplaydefshot(actor *a);
 // Asks the puck carrier to shoot (kind, options, class).
 int32_t requestshot(actor *a, int32_t kind, int32_t options, int32_t shotclass);
+// The shot-word bits of the shooter's shot, chosen from the AI flags and the distance.
+int32_t shotstylebits(actor *a);
+
+// ---- what passing and possession ask of the AI ----
+// Finds the players touching the puck and resolves each contact.
+void puckcontact();
+// While a team-play request is pending and the puck is loose: its per-tick check.
+void checkpendingrequest();
+// 1 while a team-play request is pending.
+int32_t teamplaypending();
+// Marks the pending team-play request as deflected.
+void markteamplaydeflected();
+// The AI's note before a deflection toward the net.
+void notedeflection(actor *player);
+// At every pickup: the completed or intercepted pass for the commentary.
+void notepassoutcome(actor *player);
+// The team AI's reaction to a new puck holder.
+void possessionchange(actor *holder);
+// The player's AI skill band 1..3.
+int32_t aiskillband(const actor *player);
+// The situation word of the end attacked by a player attacking +z (1) or -z (0).
+uint32_t aisituationword(int32_t attackplus);
+// The return-pass request of the passer (second word 1 sets it, 0 clears it); 0 when done.
+int32_t passrequestopen(actor *a, int32_t second);

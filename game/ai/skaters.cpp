@@ -51,3 +51,8 @@ void statebreakaway(actor *) {
 void statedefsupport(actor *) {
   PENDING("behaviour state 34");
 }
+
+int32_t checkbreakaway() {
+  PENDING("the breakaway decision");
+  return 0;
+}

@@ -2,6 +2,8 @@
 // carrier, the chaser, defensive support and the breakaway.
 #pragma once
 
+#include <cstdint>
+
 struct actor;
 
 // Behaviour state 3 (defd).
@@ -28,3 +30,5 @@ void statecoverd(actor *a);
 void statebreakaway(actor *a);
 // Behaviour state 34 (defsupport).
 void statedefsupport(actor *a);
+// Decides whether the puck carrier has a breakaway; the value the rules note.
+int32_t checkbreakaway();

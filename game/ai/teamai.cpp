@@ -32,3 +32,34 @@ int32_t teamchangethreshold(int32_t) {
   PENDING("the team AI's line-change threshold");
   return 0;
 }
+
+void notegoalieinnet(int32_t) {
+  PENDING("the team AI's note of a player returning from the box");
+}
+
+int32_t strategylevel(int32_t, int32_t) {
+  PENDING("the strategy levels");
+  return 0;
+}
+
+void setstrategylevel(int32_t, int32_t, int32_t) {
+  PENDING("the strategy levels");
+}
+
+int32_t teamaiusersetting(int32_t, int32_t) {
+  PENDING("the team AI record's user settings");
+  return -1;  // unknown: every setting counts as changed
+}
+
+void setteamaiusersetting(int32_t, int32_t, int32_t) {
+  PENDING("the team AI record's user settings");
+}
+
+void teamaistrategyreset(int32_t, int32_t) {
+  PENDING("the team AI record's phases and shadow skaters");
+}
+
+int32_t teamaitickstep() {
+  PENDING("the team AI's tick step");
+  return 1;
+}

@@ -16,3 +16,18 @@ void initzonepoints();
 // The team AI's line-change flag and its change threshold (mean energy).
 int32_t teamchangeflag(int32_t side);
 int32_t teamchangethreshold(int32_t side);
+// Notes for the team AI that a player of the side returns from the box soon.
+void notegoalieinnet(int32_t side);
+// A team's strategy level (which 0: the first, 1: the second).
+int32_t strategylevel(int32_t side, int32_t which);
+void setstrategylevel(int32_t side, int32_t which, int32_t level);
+// The user-fixed settings of a team's AI record that the in-game strategy
+// command sets: 0 offence, 1 coverage, 2 power play, 3 penalty kill,
+// 4 aggression without the puck, 5 aggression with the puck.
+int32_t teamaiusersetting(int32_t team, int32_t setting);
+void setteamaiusersetting(int32_t team, int32_t setting, int32_t value);
+// Sets the targets tied to a changed setting back to -1 (its phase; the
+// coverage also the two shadow skaters).
+void teamaistrategyreset(int32_t team, int32_t setting);
+// The tick step the team update adds to the pass counters each tick.
+int32_t teamaitickstep();

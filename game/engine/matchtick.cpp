@@ -33,7 +33,6 @@
 
 namespace {
 
-constexpr uint32_t twolinepass = 1u << 8;
 constexpr int32_t drillkind = 3;
 constexpr int32_t flowpenalties = 14;  // the flow state of players going to and from the box
 
@@ -65,7 +64,7 @@ void matchtick() {
   PENDING("the end-of-tick reset of the line-change markers");
   icingcheck();
   offsidecheck();
-  if (optionsword() & twolinepass) redlinecheck();
+  if (optionsword() & opt_twolinepass) redlinecheck();
   if (gamekind() == drillkind) drilltick();
   if (mstate.endmark == 0) decodesetupcommands();
   penaltytick();

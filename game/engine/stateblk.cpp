@@ -9,6 +9,7 @@
 #include "engine/gamedata.h"
 #include "engine/lines.h"
 #include "engine/pairgeom.h"
+#include "engine/pass.h"
 #include "pending.h"
 
 // ---- stored forms ----------------------------------------------------------------
@@ -381,6 +382,7 @@ void registermatchblocks() {
   registerstateblock("AIOBJTL", actors.data(), 14 * actorcount, 14 * actorcount, actortaillayout, actorcount,
                      sizeof(actor));
   registerstateblock("AITEAMTL", teams.data(), 8 * 2, 8 * 2, teamtaillayout, 2, sizeof(matchteam));
+  registerpassblock();
 }
 
 void afterrestorefigures() {

@@ -106,3 +106,169 @@ void addsummaryentry(int32_t, int32_t) {
 void evpostshot() {
   PENDING("the post-shot event");
 }
+
+void evwhistle(actor *, int32_t) {
+  PENDING("the whistle event");
+}
+
+void evpenaltycrowd(actor *, int32_t, int32_t) {
+  PENDING("the penalty crowd cue");
+}
+
+void evdelayedpenalty(int32_t, actor *, int32_t) {
+  PENDING("the delayed-penalty event");
+}
+
+void evpenaltyduring(actor *) {
+  PENDING("the penalty event");
+}
+
+void statlinepenaltyreset() {
+  PENDING("the penalty statistic line");
+}
+
+void evpenaltyassessed(int32_t, int32_t, int32_t, int32_t) {
+  PENDING("the penalty assessment event");
+}
+
+void evpowerplay(int32_t) {
+  PENDING("the power-play event");
+}
+
+void evrepeatoffender(int32_t, int32_t) {
+  PENDING("the repeat-offender event");
+}
+
+void evpenalty(int32_t, int32_t, int32_t, int32_t) {
+  PENDING("the penalty event");
+}
+
+void logpenalty(int32_t, int32_t, int32_t, int32_t) {
+  PENDING("the penalty log");
+}
+
+void countshorthanded(int32_t) {
+  PENDING("the power-play counts");
+}
+
+void evpenaltytime(int32_t, int32_t, int32_t) {
+  PENDING("the penalty time commentary");
+}
+
+void evmanpower(int32_t, int32_t) {
+  PENDING("the manpower event");
+}
+
+void evpenaltycontinues(int32_t, int32_t) {
+  PENDING("the power-play goal events");
+}
+
+void evpenaltyended(int32_t, int32_t) {
+  PENDING("the power-play goal events");
+}
+
+void evpenaltyreleased(int32_t, int32_t) {
+  PENDING("the power-play goal events");
+}
+
+void evnoop2() {}
+
+void evnoop3() {}
+
+void evshotresult(actor *, int32_t) {
+  PENDING("the shot-result statistics");
+}
+
+void evnoop() {}
+
+void evoffsidecue() {
+  PENDING("the offside cues");
+}
+
+void evonsidecue() {
+  PENDING("the offside cues");
+}
+
+void evlinerule(actor *) {
+  PENDING("the line-rule event");
+}
+
+void evinjury(actor *) {
+  PENDING("the injury event");
+}
+
+void evdelayedwhistle(int32_t) {
+  PENDING("the whistle event");
+}
+
+void setplaysituation(int32_t) {
+  PENDING("the play situation");
+}
+
+void countbreakaway(int32_t) {
+  PENDING("the team breakaway statistics");
+}
+
+void evshot(actor *) {
+  PENDING("the shot events");
+}
+
+void evshotcount(actor *) {
+  PENDING("the shot events");
+}
+
+void evshotanim(actor *) {
+  PENDING("the shot events");
+}
+
+void evpassrelease(actor *, actor *) {
+  PENDING("the pass events");
+}
+
+void countpass(actor *) {
+  PENDING("the pass statistics");
+}
+
+void evdroppass(actor *, actor *) {
+  PENDING("the pass events");
+}
+
+void evpassarriving(actor *) {
+  PENDING("the pass events");
+}
+
+void evpickuppuck(actor *) {
+  PENDING("the possession events");
+}
+
+void evpickupslow(actor *) {
+  PENDING("the possession events");
+}
+
+void evpossession(actor *, int32_t) {
+  PENDING("the possession events");
+}
+
+void evloosepuck() {
+  PENDING("the loose-puck events");
+}
+
+void evdumploose(actor *, int32_t) {
+  PENDING("the loose-puck events");
+}
+
+void evclearloose(actor *, int32_t) {
+  PENDING("the loose-puck events");
+}
+
+void evbreakout(actor *) {
+  PENDING("the rush events");
+}
+
+void evoddmanrush(int32_t, int32_t) {
+  PENDING("the rush events");
+}
+
+void crowdambience(actor *) {
+  PENDING("the crowd ambience");
+}

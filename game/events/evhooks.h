@@ -40,3 +40,82 @@ void evgoaliepull(int32_t side);
 void addsummaryentry(int32_t time, int32_t flags);
 // The puck rang off a post or the crossbar.
 void evpostshot();
+// A whistle for a stoppage of the given kind.
+void evwhistle(actor *a, int32_t kind);
+// The crowd's answer to a penalty call (kind 35 names the penalty shooter).
+void evpenaltycrowd(actor *a, int32_t kind, int32_t severity);
+// A delayed penalty is signalled.
+void evdelayedpenalty(int32_t a, actor *offender, int32_t b);
+// A penalty whose whistle blows at once.
+void evpenaltyduring(actor *offender);
+// Clears the penalty statistic line before an assessment.
+void statlinepenaltyreset();
+// Penalties assessed together (player, side or second player, kind, stacked flag or severity).
+void evpenaltyassessed(int32_t player, int32_t other, int32_t kind, int32_t value);
+// A power play begins for the side.
+void evpowerplay(int32_t side);
+// A player of the side serves a penalty for another.
+void evrepeatoffender(int32_t slot, int32_t side);
+// A penalty goes to the box (stacked: it waits behind others).
+void evpenalty(int32_t slot, int32_t side, int32_t kind, int32_t stacked);
+// Logs a penalty in the game summary and the statistics.
+void logpenalty(int32_t slot, int32_t side, int32_t kind, int32_t severity);
+// Counts a power-play chance (or a short-handed goal) of the side.
+void countshorthanded(int32_t side);
+// A second of a penalty passed.
+void evpenaltytime(int32_t slot, int32_t side, int32_t seconds);
+// Players came back from the box.
+void evmanpower(int32_t even, int32_t majors);
+// A goal ended a minor and the next penalty of the record runs.
+void evpenaltycontinues(int32_t slot, int32_t side);
+// A goal ended a minor: the player returns.
+void evpenaltyended(int32_t slot, int32_t side);
+// A goal against a team serving a major: nobody returns.
+void evpenaltyreleased(int32_t slot, int32_t side);
+// Empty hooks.
+void evnoop2();
+void evnoop3();
+// A shot on goal counted for the shooter: 1 a goal, 0 stopped.
+void evshotresult(actor *shooter, int32_t goal);
+// An empty hook.
+void evnoop();
+// The cues of a delayed offside: raised and cleared.
+void evoffsidecue();
+void evonsidecue();
+// An offside or icing whistle for the actor.
+void evlinerule(actor *a);
+// A player was injured: crowd, events, momentum.
+void evinjury(actor *player);
+// The whistle that stops play for a stoppage of the kind.
+void evdelayedwhistle(int32_t kind);
+// Sets the play situation the commentary follows (4096, 4097 ...).
+void setplaysituation(int32_t situation);
+// Counts a breakaway in the side's team statistics.
+void countbreakaway(int32_t side);
+// The shot release: the shot's classes for the commentary and the crowd.
+void evshot(actor *shooter);
+// The shot release of a counted shot: the one-timer shot count.
+void evshotcount(actor *shooter);
+// The shot animation reached its release frame.
+void evshotanim(actor *a);
+// ---- passing and possession ----
+void evpassrelease(actor *passer, actor *receiver);
+// Counts a pass in the passer's statistics.
+void countpass(actor *passer);
+void evdroppass(actor *passer, actor *receiver);
+// A pass nobody took.
+void evpassarriving(actor *receiver);
+void evpickuppuck(actor *player);
+void evpickupslow(actor *player);
+// The puck came off a player (kind of contact).
+void evpossession(actor *player, int32_t kind);
+// Nobody near a puck loose for a long time.
+void evloosepuck();
+// A dumped puck lies loose (area 0 elsewhere, 1 neutral zone, 2 a corner).
+void evdumploose(actor *toucher, int32_t area);
+// A cleared puck lies loose along the boards of the attacked half.
+void evclearloose(actor *toucher, int32_t kind);
+void evbreakout(actor *holder);
+void evoddmanrush(int32_t attackers, int32_t defenders);
+// The crowd follows the puck carrier.
+void crowdambience(actor *holder);

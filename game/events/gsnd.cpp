@@ -29,3 +29,29 @@ void playsfxat(int32_t, float, float) {
 void playsfxat2(int32_t, float, float) {
   PENDING("the match sound effects");
 }
+
+void crowdcue(int32_t) {
+  PENDING("the crowd cues");
+}
+
+int32_t GSNDsuspend() {
+  PENDING("suspending the match sound");
+  return 0;
+}
+
+void GSNDresume(int32_t) {
+  PENDING("resuming the match sound");
+}
+
+void organstop() {
+  PENDING("the arena organ");
+}
+
+int32_t speechpause() {
+  PENDING("pausing the commentary speech");
+  return 0;
+}
+
+void speechresume() {
+  PENDING("resuming the commentary speech");
+}

@@ -16,3 +16,14 @@ void defersfx(int32_t effect);
 void playsfxat(int32_t effect, float x, float z);
 // The same with the point in other argument places.
 void playsfxat2(int32_t effect, float x, float z);
+// Triggers crowd reaction 1..18 (13 a breakaway).
+void crowdcue(int32_t cue);
+// Suspends the match sound around replay playback; the token goes back to
+// GSNDresume.
+int32_t GSNDsuspend();
+void GSNDresume(int32_t token);
+// Stops the arena organ.
+void organstop();
+// Pauses the commentary speech; 1 when it was active.
+int32_t speechpause();
+void speechresume();

@@ -6,3 +6,7 @@
 void momentumdraw() {
   PENDING("the momentum gauge");
 }
+
+void momentumadd(int32_t, int32_t) {
+  PENDING("the momentum gauge");
+}

@@ -1,5 +1,9 @@
 // The momentum gauge.
 #pragma once
 
+#include <cstdint>
+
 // Once a frame: draws the momentum gauge.
 void momentumdraw();
+// Adds a momentum kind for a team (away 1) to the gauge.
+void momentumadd(int32_t kind, int32_t away);

@@ -4,6 +4,7 @@
 #include "pending.h"
 
 int32_t frontendexitcode = 0;
+uint8_t attractuserstop = 0;
 
 int32_t frontend(int32_t) {
   PENDING("the front end");

@@ -11,3 +11,5 @@ extern int32_t frontendexitcode;
 void titlesequence();
 // The size of the current cursor shape; false when there is none.
 bool cursorshapesize(int32_t *width, int32_t *height);
+// Set when the user stopped an attract match with a key or a mouse button.
+extern uint8_t attractuserstop;

@@ -26,3 +26,24 @@ void gmlinechange(int32_t) {
 void gmopenlinemenu(int32_t) {
   PENDING("the line-change menu");
 }
+
+void gmaddhook(gmhookfn, int32_t, int32_t, int32_t, int32_t) {
+  PENDING("the in-game menu hooks");
+}
+
+void gmclosehome(int32_t) {
+  PENDING("closing the home in-game menu");
+}
+
+void gmcloseaway(int32_t) {
+  PENDING("closing the away in-game menu");
+}
+
+void replayscreen(gmhookargs *) {
+  PENDING("the replay viewer");
+}
+
+int32_t replayscreenactive() {
+  PENDING("the replay viewer");
+  return 0;
+}

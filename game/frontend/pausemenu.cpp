@@ -15,3 +15,7 @@ void pauseclose(int32_t) {
 void pauserequest() {
   PENDING("the pause menu");
 }
+
+void pausemenu(gmhookargs *) {
+  PENDING("the pause menu");
+}

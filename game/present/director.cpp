@@ -10,3 +10,7 @@ void directorupdate(int32_t) {
 void cyclecamera() {
   PENDING("the camera key");
 }
+
+void directorgamecam(int32_t) {
+  PENDING("the director's game camera");
+}

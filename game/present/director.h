@@ -7,3 +7,5 @@
 void directorupdate(int32_t now);
 // The camera key's callback.
 void cyclecamera();
+// Switches the director to the game camera.
+void directorgamecam(int32_t how);

@@ -10,3 +10,19 @@ void loadoverlayfonts() {
 void freeoverlayfonts() {
   PENDING("the panel fonts");
 }
+
+void labelattach(int32_t, int32_t, int32_t, int32_t) {
+  PENDING("the on-ice label");
+}
+
+void labelclear() {
+  PENDING("the on-ice label");
+}
+
+void labelsetvalue(int32_t) {
+  PENDING("the on-ice label");
+}
+
+void labelshotspeed(int32_t) {
+  PENDING("the on-ice label");
+}

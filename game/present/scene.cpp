@@ -7,6 +7,9 @@
 
 #include "pending.h"
 
+std::atomic<float> camerayaw{0.0f};
+std::array<std::atomic<float>, 2> cameranetz{};
+
 void loadmatchscene() {
   PENDING("the match scene");
 }
@@ -104,4 +107,45 @@ void boardhit(float, float, float, int32_t, int32_t, int32_t, float, int32_t) {
 
 void breakglass(float, float, float, int32_t, int32_t) {
   PENDING("the broken glass");
+}
+
+void takestick(int32_t) {
+  PENDING("the figure's stick");
+}
+
+void setfigurehand(int32_t, int32_t, int32_t) {
+  PENDING("the figure's hands");
+}
+
+void setfaceexpr(int32_t, int32_t) {
+  PENDING("the figure's face");
+}
+
+int32_t arenaboxexitx() {
+  PENDING("the arena's penalty-box exit");
+  return 1978;
+}
+
+void setfacealt(int32_t, int32_t) {
+  PENDING("the figure faces");
+}
+
+void setfaceeyes(int32_t, int32_t) {
+  PENDING("the figure faces");
+}
+
+void puckshow() {
+  PENDING("the drawn puck");
+}
+
+void puckjump() {
+  PENDING("the drawn puck");
+}
+
+void scenesetpuck(float, float, float) {
+  PENDING("the drawn puck");
+}
+
+void clearfigureeffects() {
+  PENDING("the figures' effects");
 }

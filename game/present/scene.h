@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <array>
+#include <atomic>
 
 // Builds the match scene from the scene parameters.
 void loadmatchscene();
@@ -49,3 +51,27 @@ void puckhide();
 // Marks struck glass, and a broken pane.
 void boardhit(float x, float y, float z, int32_t a, int32_t b, int32_t c, float size, int32_t tick);
 void breakglass(float x, float y, float z, int32_t kind, int32_t tick);
+// The stick in the figure's hand.
+void takestick(int32_t figure);
+// Sets a hand (0 left, 1 right) of a figure to a hand state 0..3.
+void setfigurehand(int32_t figure, int32_t hand, int32_t state);
+// The face expression 0..3 of a figure.
+void setfaceexpr(int32_t figure, int32_t expression);
+// The x of the penalty-box exit, from the arena record.
+int32_t arenaboxexitx();
+// The alternate face of a figure on or off, its eyes closed or open.
+void setfacealt(int32_t figure, int32_t on);
+void setfaceeyes(int32_t figure, int32_t closed);
+// The camera's yaw in radians, written by the drawing and read by the
+// controller sampler on the timer thread.
+extern std::atomic<float> camerayaw;
+// The z of the camera targets of net 1 and net 2, read by the sampler.
+extern std::array<std::atomic<float>, 2> cameranetz;
+// Shows the drawn puck again.
+void puckshow();
+// The drawn puck jumps to its new place without interpolation.
+void puckjump();
+// Puts the drawn puck at a rink point (after a replay seek).
+void scenesetpuck(float x, float y, float z);
+// Clears the figures' effects (after a replay seek).
+void clearfigureeffects();

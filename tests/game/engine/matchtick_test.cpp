@@ -12,6 +12,8 @@
 #include "engine/actors.h"
 #include "engine/gamedata.h"
 #include "engine/pairgeom.h"
+#include "engine/penalty.h"
+#include "engine/rules.h"
 #include "engine/skate.h"
 #include "engine/staterng.h"
 #include "matchharness.h"
@@ -68,26 +70,27 @@ TEST(MatchTick, StepsRunInTheirFixedOrder) {
   }
   puckactor->holder = 4;
   std::vector<std::string> calls = pendingcalls([] { matchtick(); });
-  // The flow machine, the line changes, skating, fatigue and the puck are
-  // built: their steps show through the placeholders they call (the flow
-  // through the presentation step, skating through its motion stand-in).
-  expectorder(calls, {"presentupdate", "directorupdate",  "clearcontacts",      "controlassign",
-                      "evclocksecond", "carrierdecision", "delayedpenaltytick", "manpowertick",
-                      "shotmetertick", "fightupdate",     "checkpenaltyshotpuck",
-                      "controlstart",  "tracksituation",  "puckincrease",       "teamaitick",
-                      "cornerflag",    "kinematicstep",   "actoranimtick",
-                      "attachpuck",    "puckcontactstep", "icingcheck",
-                      "offsidecheck",  "redlinecheck",    "decodesetupcommands", "penaltytick"});
+  // Built steps show through the placeholders they still call: the flow
+  // through the presentation step, skating through its motion stand-in,
+  // possession through the team-play query and the AI's puck contact.
+  expectorder(calls, {"presentupdate", "directorupdate", "controlassign", "evclocksecond",   "carrierdecision",
+                      "fightupdate",   "controlstart",   "tracksituation", "teamaitick",     "cornerflag",
+                      "kinematicstep", "actoranimtick",  "teamplaypending", "puckcontact"});
 }
 
+// The two-line pass marks are refreshed each live tick only when the option
+// asks for the rule: a stale mark survives without it.
 TEST(MatchTick, TheRedLineCheckNeedsTheTwoLinePassOption) {
-  harnessstart();
-  playon();
-  std::vector<std::string> calls = pendingcalls([] {
+  for (uint32_t options : {0u, 1u << 8}) {
+    gamedataplan plan;
+    plan.options = options;
+    harnessstart(plan);
+    playon();
+    actors[3].flags3 |= ru3_passoffside;
     for (int i = 0; i < 3; i++) harnesstick(plaintick());
-  });
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "redlinecheck"), 0);
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "offsidecheck"), 1);
+    EXPECT_EQ((actors[3].flags3 & ru3_passoffside) != 0, options == 0) << options;
+    harnessstop();
+  }
 }
 
 TEST(MatchTick, TheFirstTickAfterTheSetUpSkipsTheClockOnce) {
@@ -197,7 +200,10 @@ TEST(MatchTick, ADrillWhistlesAndCountsWhileItsConditionHolds) {
   EXPECT_EQ(mstate.drillcounts[0], 0);  // nobody touched the puck yet
   mstate.lasttoucher = 3;                // a home player
   for (int i = 0; i < 4; i++) {
-    playon();  // the drill's whistle stops play: the count runs while play is live
+    // The drill's whistle stops play on the tick after its call; the drill's
+    // restart clears the call, and the count runs while play is live.
+    clearpenalties();
+    playon();
     harnesstick(plaintick());
   }
   EXPECT_EQ(mstate.drillcounts[0], 4);

@@ -1,0 +1,13 @@
+// The user records and text helpers that the controller set-up reads.
+#include "engine/ctrlusers.h"
+
+#include "pending.h"
+
+uint8_t *userread(int32_t, uint8_t *) {
+  PENDING("the user records file");
+  return nullptr;
+}
+
+void upcasetext(char *) {
+  PENDING("the upper-casing of texts");
+}

@@ -1,0 +1,673 @@
+// The replay recorder: records and their lengths, fillers, the keyframe ring
+// and the wrap of the buffer; playback of a recorded match tick by tick,
+// seeking, speeds; saved games and the refusal of damaged files.
+#include "engine/replay.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bytes.h"
+#include "engine/actors.h"
+#include "engine/gameclock.h"
+#include "engine/gamedata.h"
+#include "engine/matchdrv.h"
+#include "engine/matchtick.h"
+#include "engine/stateblk.h"
+#include "engine/tickcmd.h"
+#include "filefixture.h"
+#include "matchharness.h"
+#include "mem.h"
+#include "savefile.h"
+#include "timer.h"
+
+namespace {
+
+// ---- a recorder over one small block ------------------------------------------------
+
+std::array<uint8_t, 8> probe{};
+
+// A recorder whose keyframes hold the 8-byte probe only (12-byte records).
+struct smallrecorder : testing::Test {
+  void SetUp() override {
+    if (mempool() == nullptr) {
+      defaultmemtype = 1;
+      initmem(17825792);
+    }
+    mstate = matchstate{};
+    replayreset();
+    registerstateblock("PROBE", probe.data(), 8, 8);
+  }
+  void TearDown() override { replayfree(); }
+  void start(int32_t size, int32_t clock = 0) {
+    replayalloc(size);
+    setgameclock(clock);
+    replayrecord(1);
+  }
+  const uint8_t *at(int32_t offset) const { return replaybuffer() + offset; }
+};
+
+// The body's ring fields: oldest index, count, times and positions by slot.
+struct ringview {
+  int32_t oldest, count, writepos, lasttime;
+  std::array<int32_t, 10> times, positions;
+};
+
+ringview viewring() {
+  std::vector<uint8_t> body(size_t(replaysave({}, 0)));
+  replaysave(body, 1);
+  const uint8_t *after = body.data() + (body.size() - size_t(sb_blocks) - size_t(stateblocksize(restoresizes)));
+  ringview v{};
+  v.oldest = int32_t(get32le(after + sb_oldest));
+  v.count = int32_t(get32le(after + sb_count));
+  v.writepos = int32_t(get32le(after + sb_writepos));
+  v.lasttime = int32_t(get32le(after + sb_lasttime));
+  for (int i = 0; i < 10; i++) {
+    v.times[size_t(i)] = int32_t(get32le(after + sb_times + 4 * i));
+    v.positions[size_t(i)] = int32_t(get32le(after + sb_positions + 4 * i));
+  }
+  return v;
+}
+
+tickcommand wordstick(std::initializer_list<int32_t> words) {
+  std::vector<std::pair<int32_t, uint32_t>> w;
+  for (int32_t k : words) w.emplace_back(k, 0x10000000u | uint32_t(k + 1) * 0x01010101u);
+  return plaintick(w);
+}
+
+}  // namespace
+
+TEST_F(smallrecorder, RecordLengthsAndTheirDecoding) {
+  struct row {
+    const char *name;
+    uint8_t flags, home, away;
+    std::vector<int32_t> words;
+    int32_t length;
+    int32_t block;  // argument bytes carried, 0 none
+  };
+  const std::vector<row> rows = {
+      {"no command, no words", 0, 0, 0, {}, 10, 0},
+      {"no command, two words", 0, 0, 0, {0, 6}, 18, 0},
+      {"no command, twelve words", 0, 0, 0, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 58, 0},
+      {"home goalie pull, three words", tc_homecommand, cmd_goaliepull, 0, {1, 2, 9}, 24, 0},
+      {"away strategy", tc_awaycommand, 0, cmd_strategy, {0, 6}, 20, 8},
+      {"home line cards", tc_homecommand, cmd_linecards, 0, {3}, 72, 60},
+      {"home options", tc_homecommand, cmd_options, 0, {3}, 60, 48},
+      {"away options carry words", tc_awaycommand, 0, cmd_options, {3}, 16, 0},
+      {"strategy before line cards", tc_homecommand | tc_awaycommand, cmd_linecards, cmd_strategy, {}, 20, 8},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.name);
+    tickcommand c{};
+    for (size_t i = 8; i < c.bytes.size(); i++) c.bytes[i] = uint8_t(i * 7 + 1);
+    uint16_t mask = 0;
+    for (int32_t k : r.words) mask = uint16_t(mask | (1u << k));
+    c.setmask(mask);
+    c.bytes[2] = 0x5A;
+    c.setcommandflags(r.flags);
+    c.setelapsed(4);
+    if (r.flags != 0) {
+      c.sethomecode(r.home);
+      c.setawaycode(r.away);
+    }
+    tickcommand original = c;
+    std::array<uint8_t, replaymaxrecord> record{};
+    ASSERT_EQ(replayencodecommand(c, record.data()), r.length);
+    // An argument block takes the place of the words: the mask goes, here too.
+    EXPECT_EQ(c.mask(), r.block != 0 ? 0 : mask);
+    tickcommand expected{};
+    for (int i = 0; i < 4; i++) expected.bytes[size_t(i)] = original.bytes[size_t(i)];
+    if (r.block != 0) expected.setmask(0);
+    int32_t head = r.flags != 0 ? 4 : 2;
+    for (int i = 0; i < head; i++) expected.bytes[size_t(4 + i)] = original.bytes[size_t(4 + i)];
+    if (r.block != 0)
+      for (int i = 0; i < r.block; i++) expected.bytes[size_t(8 + i)] = original.bytes[size_t(8 + i)];
+    else
+      for (int32_t k : r.words) expected.setword(k, original.word(k));
+    tickcommand decoded{};
+    decoded.bytes.fill(0xEE);
+    ASSERT_EQ(replaydecodecommand(record.data(), r.length, &decoded), 1);
+    EXPECT_EQ(decoded.bytes, expected.bytes);
+    // A length that disagrees with the record's own bytes is refused.
+    EXPECT_EQ(replaydecodecommand(record.data(), r.length + 4, &decoded), 0);
+  }
+}
+
+TEST_F(smallrecorder, AGapWritesFillersBeforeTheRecord) {
+  start(4096);
+  ASSERT_EQ(viewring().count, 1);
+  setgameclock(10000);
+  tickcommand t = wordstick({0, 6});
+  replayappend(t);
+  // The keyframe at 0 (12 bytes), two fillers, then the record.
+  EXPECT_EQ(get32le(at(12)), replayfillerheader);
+  EXPECT_EQ(get32le(at(16)), replayfillerheader);
+  uint32_t h = get32le(at(20));
+  EXPECT_EQ(headertype(h), rt_command);
+  EXPECT_EQ(headerdelta(h), 1810);
+  EXPECT_EQ(headerlength(h), 18);
+  EXPECT_EQ(replaylastrecordtime(), 10000);
+  // The reader walks the same way: fillers, then the record at its time.
+  std::vector<uint8_t> body(size_t(replaysave({}, 0)));
+  replayplaymode(1);
+  ASSERT_EQ(replayplayback, 1);
+  replayloadkeyframe(0);
+  std::array<uint8_t, replaymaxrecord> record{};
+  EXPECT_EQ(replaynextrecord(record.data()), 4095);
+  EXPECT_EQ(replaynextrecord(record.data()), 8190);
+  EXPECT_EQ(replaynextrecord(record.data()), 10000);
+  tickcommand back{};
+  ASSERT_EQ(replaydecodecommand(record.data(), 18, &back), 1);
+  EXPECT_EQ(back.bytes, t.bytes);
+  EXPECT_EQ(replaynextrecord(record.data()), -1);
+  replayplaymode(0);
+}
+
+TEST_F(smallrecorder, TheKeyframeRingAndTheWrap) {
+  // Eleven keyframes: the eleventh takes the oldest's slot, the count stays 10.
+  start(8192);
+  for (int32_t k = 1; k <= 10; k++) {
+    setgameclock(k * replaykeyframeinterval);
+    replaykeyframe();
+  }
+  ringview v = viewring();
+  EXPECT_EQ(v.count, 10);
+  EXPECT_EQ(v.oldest, 1);
+  EXPECT_EQ(v.times[0], 10 * replaykeyframeinterval);
+  EXPECT_EQ(replaykeyframetime(), replaykeyframeinterval);
+  replayfree();
+
+  // A buffer of 100 (write limit 92): keyframes at 0 and 12, records of 10.
+  start(100);
+  setgameclock(333);
+  replaykeyframe();
+  tickcommand t = wordstick({});
+  int32_t clock = 333;
+  for (int32_t n = 0; n < 6; n++) {
+    clock += 333;
+    setgameclock(clock);
+    replayappend(t);
+  }
+  v = viewring();
+  EXPECT_EQ(v.writepos, 84);
+  EXPECT_EQ(v.count, 2);
+  // The next record does not fit in the 8 bytes left: a wrap byte, and the
+  // record from the start, over the oldest keyframe.
+  setgameclock(clock + 333);
+  replayappend(t);
+  EXPECT_EQ(*at(84), rt_wrap);
+  EXPECT_EQ(headertype(get32le(at(0))), rt_command);
+  v = viewring();
+  EXPECT_EQ(v.writepos, 10);
+  EXPECT_EQ(v.count, 1);
+  EXPECT_EQ(replaykeyframetime(), 333);
+  // Reaching the next keyframe's position exactly loses it too.
+  setgameclock(clock + 666);
+  tickcommand w = wordstick({});
+  w.setcommandflags(tc_homecommand);
+  w.sethomecode(cmd_goaliepull);
+  replayappend(w);  // 12 bytes: 10..22, over the keyframe at 12
+  EXPECT_EQ(viewring().count, 0);
+  EXPECT_EQ(replayhasdata(), 0);
+  replayfree();
+
+  // A keyframe in the part of the buffer that a wrap gives up is lost too:
+  // the records after it are the ones written over at the start.
+  start(100);  // keyframe at 0
+  clock = 0;
+  auto append = [&](tickcommand c) {
+    clock += 333;
+    setgameclock(clock);
+    replayappend(c);
+  };
+  for (int32_t n = 0; n < 6; n++) append(t);  // 12 .. 72
+  replaykeyframe();                           // 72 .. 84
+  for (int32_t n = 0; n < 7; n++) append(t);  // a wrap at 84, then 0 .. 70
+  v = viewring();
+  ASSERT_EQ(v.count, 1);
+  ASSERT_EQ(v.positions[size_t(v.oldest)], 72);
+  ASSERT_EQ(v.writepos, 70);
+  append(wordstick({0, 1, 2, 3, 4}));  // 30 bytes: a wrap at 70, then 0 .. 30
+  EXPECT_EQ(*at(70), rt_wrap);
+  EXPECT_EQ(viewring().count, 0);
+}
+
+TEST_F(smallrecorder, SlowSpeedsInPerMille) {
+  struct row {
+    int32_t permille, speed, reported;
+  };
+  const row rows[] = {
+      {500, 333, 500}, {250, 167, 251}, {100, 67, 101}, {3, 2, 3}, {1, 2, 3}, {998, 665, 998}, {5000, 665, 998},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.permille);
+    replaysetslowspeed(r.permille);
+    EXPECT_EQ(replaygetslowspeed(), r.reported);
+    replayplayslow();
+    EXPECT_EQ(replayspeed(), r.speed);
+    EXPECT_EQ(replayinterpolate, r.speed < 333 ? 1 : 0);
+  }
+  // Slow playback takes a new slow speed at once; double speed does not.
+  replaysetslowspeed(500);
+  replayplayslow();
+  replaysetslowspeed(250);
+  EXPECT_EQ(replayspeed(), 167);
+  replayfastforward();
+  replaysetslowspeed(500);
+  EXPECT_EQ(replayspeed(), 1332);
+}
+
+TEST_F(smallrecorder, RecordingNeedsABufferAndNoPlayback) {
+  replayrecord(1);  // no buffer yet
+  EXPECT_EQ(replayrecording, 0);
+  replayalloc(4096);
+  replayplaymode(1);  // no keyframe: refused
+  EXPECT_EQ(replayplayback, 0);
+  replayrecord(1);
+  EXPECT_EQ(replayrecording, 1);
+  EXPECT_EQ(replayhasdata(), 1);
+  setgameclock(999);
+  tickcommand t = wordstick({0});
+  replaydiscontinuity(t);
+  EXPECT_EQ(replayrecording, 0);
+  EXPECT_EQ(replaystoptime(), 999);
+  EXPECT_EQ(headertype(get32le(at(12))), rt_discontinuity);
+  // A rewind starts over: the next start takes the clock as it finds it.
+  replayrewind();
+  EXPECT_EQ(replayhasdata(), 0);
+  setgameclock(50000);
+  replayrecord(1);
+  EXPECT_EQ(headerdelta(get32le(at(0))), 0);
+  EXPECT_EQ(replaykeyframetime(), 50000);
+}
+
+// ---- a recorded match --------------------------------------------------------------
+
+namespace {
+
+// The hashes of every block, one string a state.
+std::string statekey() {
+  std::string s;
+  for (const auto &[name, hash] : blockhashes()) s += name + ":" + std::to_string(hash) + " ";
+  return s;
+}
+
+// The first block whose hash differs between two states.
+std::string firstdifference(const std::string &a, const std::string &b) {
+  size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) i++;
+  size_t from = a.rfind(' ', i);
+  from = from == std::string::npos ? 0 : from + 1;
+  return a.substr(from, a.find(' ', from) - from);
+}
+
+// Runs ticks [first, last) of the script and keeps the state after each by
+// the clock.
+void runlive(int32_t first, int32_t last, std::map<int32_t, std::string> &states) {
+  for (int32_t t = first; t < last; t++) {
+    harnesstick(scriptedtick(t));
+    states[mstate.gameclock] = statekey();
+  }
+}
+
+// Plays frames of 4 timer ticks at 120 Hz; every tick played is checked
+// against the live state of its clock.  The number of ticks played.
+int32_t playframes(int32_t frames, const std::map<int32_t, std::string> &live, int32_t &mismatches) {
+  int32_t played = 0;
+  for (int32_t f = 0; f < frames && replayended == 0; f++) {
+    int32_t before = mstate.gameclock;
+    timerticks.store(timerticks.load() + 4);
+    matchframe();
+    if (mstate.gameclock != before) {
+      played += (mstate.gameclock - before) / clockunitspertick;
+      auto it = live.find(mstate.gameclock);
+      if (it == live.end() || it->second != statekey()) {
+        if (mismatches++ == 0)
+          ADD_FAILURE() << "clock " << mstate.gameclock << ": "
+                        << (it == live.end() ? "not live" : firstdifference(it->second, statekey()));
+      }
+    }
+  }
+  return played;
+}
+
+// The first ticks of a match send the players to their bench seats with the
+// seats reserved, and the bench's restore hook releases reservations (a
+// restore there would not give the recorded state back), so the recording
+// starts over after them.
+constexpr int32_t base = 30;
+
+struct recordedmatch : testing::Test {
+  void SetUp() override {
+    timerfrequency.store(120);
+    timerticks.store(1000);
+    harnessstart();
+    for (int32_t t = 0; t < base; t++) harnesstick(scriptedtick(t));
+    replayrewind();
+  }
+  void TearDown() override {
+    harnessstop();
+    timerfrequency.store(0);
+  }
+  std::map<int32_t, std::string> live;
+};
+
+}  // namespace
+
+TEST_F(recordedmatch, PlaybackFromTheOldestKeyframeReproducesEveryTick) {
+  // Long enough for the buffer to wrap and lose its first keyframes.
+  constexpr int32_t ticks = 4000;
+  // Recording takes no memory of its own: records and keyframes go into the buffer.
+  const int32_t blocks = blocksinuse(0) + blocksinuse(1);
+  runlive(base, base + ticks, live);
+  EXPECT_EQ(blocksinuse(0) + blocksinuse(1), blocks);
+  ringview v = viewring();
+  ASSERT_GT(v.count, 1);
+  EXPECT_GT(replaykeyframetime(), (base + 1) * 333) << "the first keyframes are written over";
+  const std::string end = statekey();
+  const int32_t endclock = mstate.gameclock;
+
+  replayenter();
+  ASSERT_EQ(replayplayback, 1);
+  EXPECT_EQ(replayposition(), replaykeyframetime());
+  EXPECT_EQ(mstate.gameclock, replaykeyframetime());
+  EXPECT_EQ(statekey(), live[mstate.gameclock]);
+  EXPECT_EQ(replaytimeleft(), endclock - replayposition());
+  replayplaynormal();
+  int32_t mismatches = 0;
+  int32_t played = playframes(ticks + 10, live, mismatches);
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_EQ(replayended, 1);
+  EXPECT_EQ(replayspeed(), rs_pause);
+  EXPECT_EQ(mstate.gameclock, endclock);
+  EXPECT_EQ(played, (endclock - replaykeyframetime()) / clockunitspertick);
+
+  // Leaving puts the live match back, recording as it was.
+  replayleave();
+  EXPECT_EQ(replayplayback, 0);
+  EXPECT_EQ(replayrecording, 1);
+  EXPECT_EQ(statekey(), end);
+  EXPECT_EQ(mstate.gameclock, endclock);
+}
+
+TEST_F(recordedmatch, SpeedsPlayTheirShareOfTicksPerFrame) {
+  runlive(base, base + 600, live);
+  replayenter();
+  ASSERT_EQ(replayplayback, 1);
+  struct row {
+    const char *name;
+    std::function<void()> set;
+    int32_t ticks;  // in 6 frames of 4 timer ticks
+    int32_t interpolate;
+  };
+  const std::vector<row> rows = {
+      {"normal", [] { replayplaynormal(); }, 6, 0},
+      {"double", [] { replayfastforward(); }, 12, 0},
+      {"half", [] { replaysetslowspeed(500), replayplayslow(); }, 3, 0},
+      {"a tenth", [] { replaysetslowspeed(100), replayplayslow(); }, 1, 1},
+      {"paused", [] { replaypausestep(), replaypausestep(); }, 0, 0},
+      {"one step", [] { replaypausestep(); }, 1, 0},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.name);
+    replayseek(replaykeyframetime() + 30 * clockunitspertick);
+    ASSERT_EQ(replayspeed(), rs_pause);
+    r.set();
+    int32_t mismatches = 0;
+    EXPECT_EQ(playframes(6, live, mismatches), r.ticks);
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(replayinterpolate, r.interpolate);
+    // A pacing frame in slow motion or paused has no lag.
+    EXPECT_EQ(replayatnormalspeed(), r.ticks == 6 ? 1 : 0);
+  }
+  replayleave();
+}
+
+TEST_F(recordedmatch, SeeksLandInsideTheRecording) {
+  runlive(base, base + 900, live);
+  replayenter();
+  ASSERT_EQ(replayplayback, 1);
+  const int32_t first = replaykeyframetime();
+  const int32_t last = replaylastrecordtime();
+  ringview v = viewring();
+  ASSERT_EQ(v.count, 2);
+  const int32_t second = v.times[size_t((v.oldest + 1) % 10)];
+  // Records lie a tick apart from the oldest keyframe on: a seek lands on the
+  // first at or after its time.
+  auto landing = [&](int32_t t) { return first + (t - first + 332) / 333 * 333; };
+  struct row {
+    const char *name;
+    std::function<int32_t()> seek;
+    int32_t position;
+  };
+  const std::vector<row> rows = {
+      {"a time inside", [&] { return replayseek(first + 500 * 333 + 100); }, first + 501 * 333},
+      {"before the oldest keyframe", [] { return replayseek(0); }, first},
+      {"one tick back from the oldest stays", [] { return replaystepback(); }, first},
+      {"to the end", [] { return replaytoend(); }, last},
+      {"one tick back", [] { return replaystepback(); }, last - 333},
+      {"back to the keyframe before", [] { return replaykeyframeback(); }, first},
+      {"on to the second keyframe", [&] { return replayseek(second + 100); }, landing(second + 100)},
+      {"one second back", [&] { return replayseek(second + 20000), replaysecondback(); }, landing(landing(second + 20000) - 10000)},
+      {"back to the start", [] { return replaytostart(); }, first},
+      {"two seconds before the end", [] { return replayseekback(2); }, landing(last - 20000)},
+      {"beyond the end", [&] { return replayseek(last + 100000); }, last},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(r.seek(), r.position);
+    EXPECT_EQ(replayposition(), r.position);
+    EXPECT_EQ(mstate.gameclock, r.position);
+    EXPECT_EQ(statekey(), live[r.position]);
+    EXPECT_EQ(replayspeed(), rs_pause);
+  }
+  EXPECT_EQ(replayended, 1);  // the last seek read past the last record
+  EXPECT_EQ(replayseekwithin(last + 1), 0);
+  EXPECT_EQ(replayseekwithin(first - 1), 0);
+  EXPECT_EQ(replayseekwithin(first + 333), 1);
+  EXPECT_EQ(replayposition(), first + 333);
+  replayleave();
+}
+
+TEST_F(recordedmatch, ABreakInTheRecordingIsJumpedOver) {
+  runlive(base, base + 300, live);
+  // A stoppage sequence: the discontinuity, then ticks without recording.
+  currenttick = scriptedtick(base + 300);
+  if (mstate.stoppagecountdown >= 0) mstate.stoppagecountdown -= currenttick.elapsed();
+  matchtick();
+  replaydiscontinuity(currenttick);
+  EXPECT_EQ(replayrecording, 0);
+  const int32_t breakclock = (base + 300) * 333;
+  EXPECT_EQ(replaystoptime(), breakclock + 333);
+  for (int32_t t = base + 301; t < base + 350; t++) {
+    currenttick = scriptedtick(t);
+    if (mstate.stoppagecountdown >= 0) mstate.stoppagecountdown -= currenttick.elapsed();
+    matchtick();
+  }
+  // Recording starts again with a keyframe of the state as it is.
+  runlive(base + 350, base + 600, live);
+  const int32_t resumed = (base + 351) * 333;
+  ringview v = viewring();
+  ASSERT_EQ(v.count, 2);
+  EXPECT_EQ(v.times[1], resumed);
+
+  replayenter();
+  ASSERT_EQ(replayplayback, 1);
+  replayplaynormal();
+  int32_t mismatches = 0;
+  playframes(700, live, mismatches);
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_EQ(replayended, 1);
+  EXPECT_EQ(mstate.gameclock, (base + 600) * 333);
+  // One tick back from the keyframe after the break lands before the break.
+  EXPECT_EQ(replayseek(resumed), resumed);
+  EXPECT_EQ(replaystepback(), breakclock);
+  EXPECT_EQ(statekey(), live[breakclock]);
+  replayleave();
+}
+
+// ---- saved games --------------------------------------------------------------------
+
+namespace {
+
+constexpr char savepath[] = "C:\\SAVE1.DAT";
+constexpr char badpath[] = "C:\\BAD.DAT";
+
+std::vector<uint8_t> body() {
+  std::vector<uint8_t> b(size_t(replaysave({}, 0)));
+  replaysave(b, 1);
+  return b;
+}
+
+}  // namespace
+
+TEST_F(recordedmatch, ASavedMatchResumesInANewMatchAsItWouldHaveGoneOn) {
+  runlive(base, base + 700, live);
+  std::vector<uint8_t> saved = body();
+  EXPECT_EQ(saved.size(), size_t(16699 + 200000 + 108 + stateblocksize(restoresizes)));
+  ASSERT_EQ(replaysavefile(savepath), 1);
+  const std::string atsave = statekey();
+  const std::vector<uint8_t> datasave(gamedata.begin(), gamedata.end());
+  std::map<int32_t, std::string> after;
+  runlive(base + 700, base + 900, after);
+
+  harnessstop();
+  harnessstart();
+  ASSERT_NE(statekey(), atsave);
+  ASSERT_EQ(replayrestorefile(savepath), 1);
+  EXPECT_EQ(replayplayback, 0);
+  EXPECT_EQ(replayfromfile, 0);
+  EXPECT_EQ(replayrecording, 1);
+  EXPECT_EQ(statekey(), atsave) << firstdifference(statekey(), atsave);
+  EXPECT_TRUE(std::equal(datasave.begin(), datasave.end(), gamedata.begin()));
+  EXPECT_EQ(body(), saved);
+  std::map<int32_t, std::string> resumed;
+  runlive(base + 700, base + 900, resumed);
+  EXPECT_EQ(resumed, after);
+}
+
+TEST_F(recordedmatch, DamagedSavedFilesAreRefusedWithNothingChanged) {
+  runlive(base, base + 700, live);
+  const std::vector<uint8_t> good = body();
+  const size_t after = size_t(16699 + 200000);
+  ringview v = viewring();
+  ASSERT_EQ(v.count, 2);
+  const size_t firstrecord = 16699 + size_t(v.positions[size_t(v.oldest)]) + 4 + size_t(stateblocksize(snapshotsizes));
+  auto put = [](std::vector<uint8_t> &b, size_t at, uint32_t value) { put32le(&b[at], value); };
+  struct row {
+    const char *name;
+    std::function<void(std::vector<uint8_t> &)> damage;
+  };
+  const std::vector<row> rows = {
+      {"one byte short", [](std::vector<uint8_t> &b) { b.pop_back(); }},
+      {"one byte long", [](std::vector<uint8_t> &b) { b.push_back(0); }},
+      {"eleven keyframes", [&](std::vector<uint8_t> &b) { put(b, after + sb_count, 11); }},
+      {"a negative count", [&](std::vector<uint8_t> &b) { put(b, after + sb_count, 0xFFFFFFFFu); }},
+      {"oldest index 10", [&](std::vector<uint8_t> &b) { put(b, after + sb_oldest, 10); }},
+      {"write position past the limit", [&](std::vector<uint8_t> &b) { put(b, after + sb_writepos, 199992); }},
+      {"write position negative", [&](std::vector<uint8_t> &b) { put(b, after + sb_writepos, 0xFFFFFFF0u); }},
+      {"write position off the records", [&](std::vector<uint8_t> &b) { put(b, after + sb_writepos, uint32_t(v.writepos + 2)); }},
+      {"keyframe past the end",
+       [&](std::vector<uint8_t> &b) { put(b, after + sb_positions + 4 * size_t(v.oldest), 199990); }},
+      {"keyframe off its record",
+       [&](std::vector<uint8_t> &b) { put(b, after + sb_positions + 4 * size_t(v.oldest), uint32_t(v.positions[size_t(v.oldest)] + 4)); }},
+      {"keyframe time changed",
+       [&](std::vector<uint8_t> &b) { put(b, after + sb_times + 4 * size_t((v.oldest + 1) % 10), uint32_t(v.times[size_t((v.oldest + 1) % 10)] + 333)); }},
+      {"last record time changed", [&](std::vector<uint8_t> &b) { put(b, after + sb_lasttime, uint32_t(v.lasttime + 1)); }},
+      {"a record's length broken", [&](std::vector<uint8_t> &b) { b[firstrecord + 2] = 0xFF, b[firstrecord + 3] = 0x7F; }},
+      {"a record of an unknown type", [&](std::vector<uint8_t> &b) { b[firstrecord] = uint8_t((b[firstrecord] & 0xF0) | 7); }},
+      {"a record's mask changed", [&](std::vector<uint8_t> &b) { b[firstrecord + 4] ^= 0x02; }},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.name);
+    std::vector<uint8_t> bad = good;
+    r.damage(bad);
+    ASSERT_EQ(trysavefileadr(badpath, bad.data(), int32_t(bad.size())), int32_t(bad.size()));
+    std::vector<uint8_t> tail(size_t(stateblocksize(restoresizes) + replaytailhead), 0xAB);
+    EXPECT_EQ(replayreadfile(badpath, tail), 0);
+    EXPECT_EQ(body(), good);
+    EXPECT_EQ(tail[0], 0xAB);
+    EXPECT_EQ(replayrestorefile(badpath), 0);
+    EXPECT_EQ(replayplayfile(badpath), 0);
+    EXPECT_EQ(replayplayback, 0);
+  }
+  EXPECT_EQ(replayreadfile("C:\\MISSING.DAT", {}), 0);
+  // The same file undamaged is taken, its tail with it.
+  ASSERT_EQ(trysavefileadr(badpath, good.data(), int32_t(good.size())), int32_t(good.size()));
+  std::vector<uint8_t> tail(size_t(stateblocksize(restoresizes) + replaytailhead));
+  EXPECT_EQ(replayreadfile(badpath, tail), 1);
+  EXPECT_TRUE(std::equal(tail.begin(), tail.end(), good.end() - std::ptrdiff_t(tail.size())));
+  EXPECT_EQ(get32le(tail.data()), uint32_t(mstate.gameclock));
+}
+
+TEST_F(recordedmatch, RandomDamageIsRefusedOrReadWithinTheBuffer) {
+  runlive(base, base + 700, live);
+  const std::vector<uint8_t> good = body();
+  const ringview v = viewring();
+  const size_t ring = 16699;
+  const size_t after = ring + 200000;
+  const int32_t keyframe = 4 + stateblocksize(snapshotsizes);
+  // The bytes that the record walk reads: every record's bytes but the
+  // keyframes' snapshots (state, not structure), and the ring's fields.
+  std::vector<size_t> places;
+  for (int32_t at = 0; at < v.writepos; at++) {
+    bool snapshot = false;
+    for (int32_t i = 0; i < v.count; i++) {
+      int32_t k = v.positions[size_t((v.oldest + i) % 10)];
+      snapshot = snapshot || (at >= k + 4 && at < k + keyframe);
+    }
+    if (!snapshot) places.push_back(ring + size_t(at));
+  }
+  for (size_t at = after; at < after + sb_clock; at++) places.push_back(at);
+  std::mt19937 random(20240611);
+  int32_t taken = 0;
+  for (int32_t n = 0; n < 400; n++) {
+    std::vector<uint8_t> bad = good;
+    for (int32_t k = 0; k < 1 + n % 3; k++) bad[places[random() % places.size()]] ^= uint8_t(1 + random() % 255);
+    if (replayload(bad) == 0) {
+      // What a load takes (the game-data block and the recording) is as it was.
+      std::vector<uint8_t> now = body();
+      EXPECT_TRUE(std::equal(good.begin(), good.begin() + std::ptrdiff_t(after + sb_clock), now.begin()));
+      continue;
+    }
+    // Taken: the walk from the oldest keyframe stays inside the buffer.
+    taken++;
+    ringview w = viewring();
+    replayloadkeyframe(w.oldest);
+    std::array<uint8_t, replaymaxrecord> record{};
+    int32_t steps = 0;
+    while (replaynextrecord(record.data()) >= 0 && steps < 100000) steps++;
+    EXPECT_LT(steps, 100000);
+    ASSERT_EQ(replayload(good), 1);
+  }
+  // Damage to controller words and spare slots is data, not structure: both
+  // roads are taken.
+  EXPECT_GT(taken, 0);
+  EXPECT_LT(taken, 400);
+}
+
+TEST_F(recordedmatch, AReplayFilePlaysFromItsStart) {
+  runlive(base, base + 500, live);
+  ASSERT_EQ(replaysavefile(savepath), 1);
+  ASSERT_EQ(replayplayfile(savepath), 1);
+  EXPECT_EQ(replayfromfile, 1);
+  EXPECT_EQ(replayplayback, 1);
+  EXPECT_EQ(replayposition(), replaykeyframetime());
+  EXPECT_EQ(statekey(), live[replaykeyframetime()]);
+}
+
+TEST_F(recordedmatch, TheDeveloperDumpComparesBlocks) {
+  runlive(base, base + 10, live);
+  EXPECT_EQ(replaycheckdump(), -1);  // nothing dumped yet
+  replaydumpstate();
+  EXPECT_EQ(replaycheckdump(), 0);
+  mstate.flowword ^= 0x100;
+  EXPECT_EQ(replaycheckdump(), 1);
+  mstate.gameclock += 333;
+  EXPECT_EQ(replaycheckdump(), -1);
+}
