@@ -16,6 +16,8 @@
 #include "engine/matchdrv.h"
 #include "engine/presflow.h"
 #include "engine/replay.h"
+#include "engine/rules.h"
+#include "engine/shoot.h"
 #include "engine/skate.h"
 #include "engine/staterng.h"
 #include "events/evhooks.h"
@@ -356,8 +358,10 @@ void clearmatchstate() {
   clearendmark();
   mstate.playermarkers.fill(255);
   mstate.lasttoucher = -1;  // nobody has touched the puck
-  PENDING("the no-value words of the rules, the penalties and the presentation");
-  PENDING("the pending pass and shot flags and the request area");
+  clearruleperiod();
+  PENDING("the no-value words of the presentation");
+  clearshotstate();
+  PENDING("the pending pass flags and the request area");
 }
 
 void initmatch() {
@@ -406,7 +410,7 @@ void setupperiod(int32_t next) {
   resetfigures(next);
   clockstartperiod();
   evperiodstart(mstate.period);
-  PENDING("the rules' per-period words");
+  clearruleperiod();
   if (!indrill() && mstate.period == 0) setstate(puckactor, bs_pucknothing);
   mstate.playflags[1] |= pf_setupdue;
   PENDING("the match state's changed mark");

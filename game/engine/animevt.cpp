@@ -3,6 +3,8 @@
 #include "engine/animevt.h"
 
 #include "engine/anim.h"
+#include "engine/pass.h"
+#include "engine/shoot.h"
 #include "pending.h"
 
 void animend(animstate *) { PENDING("the default animation end"); }
@@ -24,14 +26,14 @@ void noanimevent(animstate *) {}
 // clang-format off
 std::array<animhandler, 65> animhandlers = {
     animend,        animendpuck,    animendskate,   animendaction,  // 0-3
-    animend,        animendplain,   otheranimevent, otheranimevent, // 4-7: 6 pass, 7 shot release
-    otheranimevent, endpuckoverlay, moveevent,      standend,       // 8-11: 8 pass or shot
-    lockedend,      otheranimevent, otheranimevent, otheranimevent, // 12-15: AI, block window, celebration
+    animend,        animendplain,   passanimevent,  shotanimevent,  // 4-7: 6 pass, 7 shot release
+    shotorpassevent, endpuckoverlay, moveevent,     standend,       // 8-11: 8 pass or shot
+    lockedend,      otheranimevent, blockanimevent, otheranimevent, // 12-15: AI, block window, celebration
     noanimevent,    faceanimend,    lookoverlay,    twistoverlay,   // 16-19
     otheranimevent, otheranimevent, otheranimevent, otheranimevent, // 20-23: falls
     otheranimevent, otheranimevent, otheranimevent, noanimevent,    // 24-27: falls
     otheranimevent, otheranimevent, otheranimevent, otheranimevent, // 28-31: checks and steals
-    otheranimevent, otheranimevent, otheranimevent, otheranimevent, // 32-35: checks, locomotion end, fall
+    otheranimevent, otheranimevent, locomotionendevent, otheranimevent, // 32-35: checks, locomotion end, fall
     otheranimevent, otheranimevent, otheranimevent, otheranimevent, // 36-39: goalie
     otheranimevent, otheranimevent, otheranimevent, otheranimevent, // 40-43: goalie
     otheranimevent, otheranimevent, otheranimevent, otheranimevent, // 44-47: goalie, 47 referee

@@ -18,6 +18,7 @@
 #include "engine/actors.h"
 #include "engine/ctrlusers.h"
 #include "engine/gamedata.h"
+#include "engine/human.h"
 #include "engine/replay.h"
 #include "engine/setupcmd.h"
 #include "fixmath.h"
@@ -357,7 +358,7 @@ void ctrlinit() {
   ringsetsampler(ctrlpolltask);
   ctrlsetupusers();
   recounthumans();
-  PENDING("initlocktables of human control");
+  initlocktables();
   addsystemtask(ctrlkeytask, ctrlkeytaskperiod, 0);
 }
 

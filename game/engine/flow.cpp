@@ -560,6 +560,9 @@ void flowwhistle() {
 }
 
 void flownextfaceoff() {
+  // A penalty shot is over once the next faceoff comes; a shootout sets the
+  // flag again for each attempt.
+  if (!inshootout()) mstate.penaltyshot = 0;
   for (int32_t pass = 0; pass < 2; pass++) {
     addnetstoscene();
     if (indrill()) {
@@ -608,7 +611,7 @@ void flownextfaceoff() {
     setflowstate(fs_goalstands);
     evgoal(1, 1);
     setpresentstate(3);
-    teamscore(&teams[size_t(mstate.lastcallside & 1)]);
+    teamscore(&teams[size_t(lastscoringside() & 1)]);
     placecelebration(1);
     reviewstatus() = 0;
     return;

@@ -30,3 +30,5 @@ void controlreset() {
 void resetcontrolled() {
   PENDING("the controlled players after a set piece");
 }
+
+void initlocktables() { PENDING("the position-lock tables of human control"); }

@@ -21,5 +21,8 @@ void controlinput(int32_t slot);
 void controlupdate(actor *a, int32_t slot);
 // Match start: slot counts 0, first and waiting slots -1.
 void controlreset();
+// At the input layer's start: the position-lock tables from the controller
+// set-up area.
+void initlocktables();
 // Resets who the controllers steer after a set piece.
 void resetcontrolled();

@@ -192,14 +192,16 @@ void resetforfaceoff(int32_t keep) {
     if (!wanted) setfiguremode(f, 0);
   }
   for (int32_t place = 0; place < animatedcount; place++) {
-    int32_t f = mstate.seatnow[size_t(place)];
-    if (f < 40 && mstate.rosterstatus[size_t(f)] == rs_tobox && mstate.period != 255) {
-      PENDING("sending a penalised player to the box at a faceoff");
-      returnfrombox(f);
+    // A penalised player still on his way to the box is seated there now,
+    // unless a shootout follows.
+    actor &a = actors[size_t(place)];
+    if (place < playercount && a.figure >= 0 && a.figure < 40 && mstate.rosterstatus[size_t(a.figure)] == rs_tobox &&
+        mstate.period != 255) {
+      seatinbox(&a);
+      returnfrombox(a.figure);
     }
     // An off-ice player's hidden figure is shown on the bench again, but
     // only a figure of his own team (a stale figure of the other is not).
-    const actor &a = actors[size_t(place)];
     if (place < playercount && a.active == 0 && a.rosterslot < 20 && a.figure >= 0 && a.figure < 40 &&
         a.figure / 20 == (a.ownteam & 1) && figuremode(a.figure) == 0)
       setfiguremode(a.figure, 1);

@@ -39,6 +39,7 @@
 #include "frontend/pausemenu.h"
 #include "mouse.h"
 #include "pending.h"
+#include "present/director.h"
 #include "present/overlay.h"
 #include "present/scene.h"
 #include "setbig.h"
@@ -184,7 +185,7 @@ void startmatch() {
   dmansetfade(38010);
   setviewmode(1);
   initmatchaudio();
-  PENDING("the camera key as the input layer's deferred callback");
+  ctrlsetdeferred(cyclecamera);
   config.reversecam = 0;
   matchupfree();
   setupfigures();

@@ -91,7 +91,8 @@ void ticksupport() {
 void clearmotionflags() {
   for (int32_t i = 0; i < animatedcount; i++) {
     if (actors[size_t(i)].active == 0) continue;
-    motions[size_t(i)].flags &= ~(mf_boardcontact | mf_netcontact);
+    // The two contact events and the figure's posed-this-tick mark.
+    motions[size_t(i)].flags &= ~(mf_boardcontact | mf_netcontact | mf_posed);
   }
 }
 

@@ -632,6 +632,7 @@ int32_t replayreadtick(tickcommand *command) {
 
 void replayplaymode(int32_t on) {
   if (on != 0) {
+    if (replayplayback != 0) return;  // the live state is kept already
     if (replayhasdata() == 0) {
       replayplayback = 0;
       return;

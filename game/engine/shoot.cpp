@@ -11,9 +11,11 @@
 #include "engine/gamedata.h"
 #include "engine/gamerand.h"
 #include "engine/pairgeom.h"
+#include "engine/pass.h"
 #include "engine/penalty.h"
 #include "engine/puck.h"
 #include "engine/ratings.h"
+#include "engine/rules.h"
 #include "engine/skate.h"
 #include "events/evhooks.h"
 #include "events/gsnd.h"
@@ -297,7 +299,7 @@ int32_t chooseshotrow(actor *shooter, int32_t type) {
   motionrecord &m = actormotion(shooter);
   resetanimblend(&m);
   shotstep(shooter) = 0;
-  PENDING("the shot row's turn motion");  // needs passturnmotion of the passing code
+  passturnmotion(shooter, row);
   // Needs playfigureanim of the animation controller: the row with extra
   // flags 16, speed 1.0, blend 50 for row 274 and 255 for the others.
   PENDING("starting the shot row");
@@ -474,7 +476,7 @@ void shotrelease(actor *shooter) {
   releaseframes entry = getreleaseframes(row);
   PENDING("the breakaway word");  // needs the AI's breakaway word
   shotbreakaway = 0;
-  PENDING("the shot-travelling rule flag");  // needs the rules' setter of ruleflags bit 4
+  ruleflags() |= rf_shottravelling;
   actor &puck = *puckactor;
   puck.holder = -1;
 
@@ -579,7 +581,7 @@ void shotorpassevent(animstate *state) {
     shotanimevent(state);
     return;
   }
-  PENDING("the pass animation event");  // needs passanimevent of the passing code
+  passanimevent(state);
 }
 
 // ---- helpers ---------------------------------------------------------------------------

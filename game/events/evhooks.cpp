@@ -3,6 +3,7 @@
 
 #include "engine/actors.h"
 #include "engine/flow.h"
+#include "engine/rules.h"
 #include "pending.h"
 
 void evmatchreset() {
@@ -43,9 +44,10 @@ void tallyleadtime() {
 
 // The goal hooks count the score: the scoring side is the one the goal rule
 // noted.  Credit, statistics and commentary come with the hooks themselves.
-void evgoal(int32_t, int32_t) {
+void evgoal(int32_t credit, int32_t) {
   PENDING("the goal's credit, statistics and commentary");
-  teams[size_t(mstate.lastcallside & 1)].goals++;
+  // Only a credited goal counts; a goal under review or refused does not.
+  if (credit == 1) teams[size_t(lastscoringside() & 1)].goals++;
 }
 
 void evgoalnocredit(int32_t side) {

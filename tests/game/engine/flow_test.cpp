@@ -215,4 +215,16 @@ TEST_F(flowfixture, ShootoutOrder) {
   EXPECT_EQ(teams[0].goals, 3);
 }
 
+// A penalty shot in a regular game is over by the next faceoff, so the
+// clocks run again; a shootout keeps the flag from one attempt to the next.
+TEST_F(flowfixture, APenaltyShotIsOverByTheNextFaceoff) {
+  mstate.penaltyshot = 1;
+  flownextfaceoff();
+  EXPECT_EQ(mstate.penaltyshot, 0);
+  mstate.period = 255;
+  mstate.penaltyshot = 1;
+  flownextfaceoff();
+  EXPECT_EQ(mstate.penaltyshot, 1);
+}
+
 }  // namespace

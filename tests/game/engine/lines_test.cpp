@@ -268,7 +268,15 @@ TEST_F(linesfixture, FaceoffResetHidesFiguresNotWanted) {
     actors[size_t(o.place)].figure = o.figure;
     setfiguremode(o.figure, o.before);
   }
+  // A penalised player still skating to the box is seated in it.
+  actor &late = actors[7];
+  late.active = 1;
+  late.position = 3;
+  late.figure = 26;
+  mstate.rosterstatus[26] = rs_tobox;
   resetforfaceoff(1);
+  EXPECT_EQ(mstate.rosterstatus[26], rs_box);
+  EXPECT_EQ(late.position, -1);
   for (const modecase &c : cases) EXPECT_EQ(figuremode(c.figure), c.after) << c.figure;
   for (const office &o : places) EXPECT_EQ(figuremode(o.figure), o.after) << "place " << o.place;
   EXPECT_EQ(mstate.rosterstatus[10], rs_out);

@@ -255,7 +255,10 @@ TEST_F(goalfixture, RefusedGoals) {
       EXPECT_EQ(reviewstatus(), 1) << r.name;
       EXPECT_EQ(reviewoutcome(), 0) << r.name;
       EXPECT_NE(currentstate(&actors[3]), bs_score) << r.name;
+      EXPECT_EQ(teams[0].goals + teams[1].goals, 0) << r.name;  // nobody scores
     } else {
+      EXPECT_EQ(teams[0].goals, 1) << r.name;
+      EXPECT_EQ(teams[1].goals, 0) << r.name;
       EXPECT_EQ(mstate.lastcall, sk_goal) << r.name;
       EXPECT_EQ(currentstate(&actors[3]), bs_score) << r.name;
     }
