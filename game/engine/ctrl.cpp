@@ -252,8 +252,7 @@ int32_t nopause() {
 }
 
 int32_t replaybufferhasdata() {
-  PENDING("replayhasdata of the replay recorder");
-  return 0;
+  return replayhasdata();
 }
 
 // The pause request (command 1), on the main thread.

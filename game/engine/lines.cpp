@@ -736,6 +736,15 @@ void showbench(int32_t partial) {
   }
 }
 
+void reposebench() {
+  for (int32_t seat = 0; seat < 24; seat++) {
+    int32_t f = mstate.benchseats[size_t(seat)];
+    if (f >= 40) continue;  // empty or reserved
+    setfiguremode(f, 1);
+    posefigure(f, benchlinex(), 85, benchseatz(seat), 0x4000);
+  }
+}
+
 void hidefigures() {
   for (int32_t f = 0; f < figurecount; f++) setfiguremode(f, 0);
 }

@@ -56,6 +56,9 @@ void clearplayerseats(int32_t figure);
 int32_t allleftice();
 // Seats the bench figures (0: a full re-seat).
 void showbench(int32_t partial);
+// Poses the seated bench figures where the seat table has them; the table
+// itself stays as it is (after a restore it is the saved one).
+void reposebench();
 void hidefigures();
 void sendtobox(actor *a);
 void sendoff(actor *a);

@@ -399,4 +399,7 @@ void afterrestorefigures() {
   PENDING("posing the figures and their markers after a restore");
 }
 
-void afterrestorebench() { showbench(1); }
+// The seat table is part of the match state, reservations of players on
+// their way to the bench included: a restore shows it as saved rather than
+// seating the bench anew, which would free those reservations.
+void afterrestorebench() { reposebench(); }

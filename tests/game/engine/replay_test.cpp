@@ -336,11 +336,10 @@ int32_t playframes(int32_t frames, const std::map<int32_t, std::string> &live, i
   return played;
 }
 
-// The first ticks of a match send the players to their bench seats with the
-// seats reserved, and the bench's restore hook releases reservations (a
-// restore there would not give the recorded state back), so the recording
-// starts over after them.
-constexpr int32_t base = 30;
+// The recording starts a few ticks into the match, with players already on
+// their way to their bench seats (the seats reserved), so a restore must give
+// those reservations back as they were.
+constexpr int32_t base = 0;
 
 struct recordedmatch : testing::Test {
   void SetUp() override {
