@@ -9,25 +9,13 @@
 #include "engine/gamedata.h"
 #include "engine/human.h"
 #include "gamedatawriter.h"
+#include "matchworld.h"
 
 namespace {
 
 struct flowfixture : testing::Test {
   void SetUp() override {
-    std::vector<uint8_t> block = buildgamedata(gamedataplan{});
-    memcpy(gamedata.data(), block.data(), gamedatasize);
-    actors = {};
-    motions = {};
-    objectives = {};
-    teams = {};
-    humanposition.fill(0);
-    mstate = matchstate{};
-    setrinksize();
-    for (int32_t i = 0; i < actorcount; i++) {
-      actors[size_t(i)].index = uint8_t(i);
-      actors[size_t(i)].motion = i;
-      actors[size_t(i)].objective = i;
-    }
+    clearmatchworld(buildgamedata(gamedataplan{}));
     mstate.gameclock = 5000;
     mstate.seatwant.fill(255);
     mstate.seatnow.fill(255);

@@ -15,27 +15,17 @@
 #include "engine/staterng.h"
 #include "gamedatawriter.h"
 #include "present/scene.h"
+#include "matchworld.h"
 
 namespace {
 
 struct linesfixture : testing::Test {
   void SetUp() override { load(gamedataplan{}); }
   void load(const gamedataplan &plan) {
-    std::vector<uint8_t> block = buildgamedata(plan);
-    memcpy(gamedata.data(), block.data(), gamedatasize);
-    actors = {};
-    motions = {};
-    objectives = {};
-    teams = {};
-    humanposition.fill(0);
-    mstate = matchstate{};
-    setrinksize();
+    clearmatchworld(buildgamedata(plan));
     fillstarttable(nullptr, 0);
     for (int32_t i = 0; i < actorcount; i++) {
       actor &a = actors[size_t(i)];
-      a.index = uint8_t(i);
-      a.motion = i;
-      a.objective = i;
       a.ownteam = i >= 6 && i < playercount ? 1 : 0;
     }
     for (matchteam &t : teams) {

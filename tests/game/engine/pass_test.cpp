@@ -23,27 +23,17 @@
 #include "engine/staterng.h"
 #include "fixmath.h"
 #include "matchharness.h"
+#include "matchworld.h"
 
 namespace {
 
 struct passfixture : testing::Test {
   void SetUp() override {
-    gamedata.fill(0);
-    actors = {};
-    motions = {};
-    objectives = {};
-    teams = {};
-    animslots.fill(-1);
-    mstate = matchstate{};
-    mstate.lasttoucher = -1;
+    clearmatchworld();
     setgamerand(12345);
-    setrinksize();
     clearpossession();
     for (int32_t i = 0; i < actorcount; i++) {
       actor &a = actors[size_t(i)];
-      a.index = uint8_t(i);
-      a.motion = i;
-      a.objective = i;
       a.steer = -1;
       a.animslot = -1;
       a.controller = -1;

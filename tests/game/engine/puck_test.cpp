@@ -8,24 +8,13 @@
 #include "engine/gamedata.h"
 #include "engine/puck.h"
 #include "fixmath.h"
+#include "matchworld.h"
 
 namespace {
 
 struct puckfixture : testing::Test {
   void SetUp() override {
-    gamedata.fill(0);
-    actors = {};
-    motions = {};
-    objectives = {};
-    teams = {};
-    mstate = matchstate{};
-    mstate.lasttoucher = -1;
-    setrinksize();
-    for (int32_t i = 0; i < actorcount; i++) {
-      actors[size_t(i)].index = uint8_t(i);
-      actors[size_t(i)].motion = i;
-      actors[size_t(i)].objective = i;
-    }
+    clearmatchworld();
     actor &p = *puckactor;
     p.active = 1;
     p.radius = 12.0f;

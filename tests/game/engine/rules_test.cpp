@@ -12,6 +12,7 @@
 #include "engine/penalty.h"
 #include "engine/rules.h"
 #include "engine/staterng.h"
+#include "matchworld.h"
 
 namespace {
 
@@ -25,22 +26,12 @@ struct rulesfixture : testing::Test {
   int32_t gl = 0, blue = 0;
 
   void SetUp() override {
-    gamedata.fill(0);
-    actors = {};
-    motions = {};
-    objectives = {};
-    teams = {};
-    mstate = matchstate{};
-    mstate.lasttoucher = -1;
+    clearmatchworld();
     mstate.randseed = 12345;
-    setrinksize();
     gl = rink.goalline;
     blue = rink.blueline;
     for (int32_t i = 0; i < actorcount; i++) {
       actor &a = actors[size_t(i)];
-      a.index = uint8_t(i);
-      a.motion = i;
-      a.objective = i;
       a.animslot = -1;
       a.figure = -1;
       a.rosterslot = 255;
@@ -51,7 +42,6 @@ struct rulesfixture : testing::Test {
       if (i < 6) a.flags = af_attackplus;
       if (i >= 6 && i < playercount) a.flags = af_away;
     }
-    animslots.fill(-1);
     for (matchteam &t : teams) {
       t.onice = 6;
       t.touchers.fill(-1);

@@ -21,6 +21,7 @@
 #include "engine/shoot.h"
 #include "bytes.h"
 #include "fixmath.h"
+#include "matchworld.h"
 
 namespace {
 
@@ -28,20 +29,9 @@ constexpr int32_t shooterindex = 4;
 
 struct shootfixture : testing::Test {
   void SetUp() override {
-    gamedata.fill(0);
-    actors = {};
-    motions = {};
-    objectives = {};
-    teams = {};
-    animslots.fill(-1);
-    humanposition = {};
-    mstate = matchstate{};
-    setrinksize();
+    clearmatchworld();
     for (int32_t i = 0; i < actorcount; i++) {
       actor &a = actors[size_t(i)];
-      a.index = uint8_t(i);
-      a.motion = i;
-      a.objective = i;
       a.animslot = i < animatedcount ? i : -1;
       a.ownteam = i >= 6 && i < playercount ? 1 : 0;
       a.oppteam = 1 - a.ownteam;

@@ -5,25 +5,15 @@
 #include "engine/gamedata.h"
 #include "engine/human.h"
 #include "engine/skate.h"
+#include "matchworld.h"
 
 namespace {
 
 struct skatefixture : testing::Test {
   void SetUp() override {
-    gamedata.fill(0);
-    actors = {};
-    motions = {};
-    objectives = {};
-    steers = {};
-    teams = {};
-    humanposition.fill(0);
-    mstate = matchstate{};
-    setrinksize();
+    clearmatchworld();
     for (int32_t i = 0; i < actorcount; i++) {
       actor &a = actors[size_t(i)];
-      a.index = uint8_t(i);
-      a.motion = i;
-      a.objective = i;
       a.radius = i == puckindex ? 12.0f : 72.0f;
       a.rosterslot = 255;
     }

@@ -1,0 +1,12 @@
+// The match world a unit test of the engine starts from.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+// Clears the game-data block (or copies the given one into it), the actors
+// and their side records, the skating requests, the animation slots, both
+// teams, the human positions and the match state (nobody touched the puck
+// last); each actor knows its index and its motion and objective records;
+// the rink words are set for the game data.
+void clearmatchworld(std::span<const uint8_t> block = {});
