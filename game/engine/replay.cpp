@@ -530,17 +530,30 @@ void replaydiscontinuity(tickcommand &command) {
 
 // ---- reading ---------------------------------------------------------------------
 
-int32_t replaynextrecord(uint8_t *record) {
-  if (buffer == nullptr) return -1;
+namespace {
+
+// The header of the next record at the read position, wrap marks followed
+// and its delta added to the read time; 0 at the end of the recording or at
+// a damaged record.
+uint32_t readheader() {
   while (readtime < lasttime) {
-    if (readpos < 0 || readpos >= writelimit()) return -1;
+    if (readpos < 0 || readpos >= writelimit()) return 0;
     if (buffer[readpos] == rt_wrap) {
       readpos = 0;
       continue;
     }
     uint32_t h = checkedrecord(readpos);
-    if (h == 0) return -1;
-    readtime += headerdelta(h);
+    if (h != 0) readtime += headerdelta(h);
+    return h;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int32_t replaynextrecord(uint8_t *record) {
+  if (buffer == nullptr) return -1;
+  for (uint32_t h = readheader(); h != 0; h = readheader()) {
     int32_t length = headerlength(h);
     if (headertype(h) == rt_keyframe) {
       readpos += length;
@@ -555,15 +568,7 @@ int32_t replaynextrecord(uint8_t *record) {
 
 int32_t replaynextkeyframe() {
   if (buffer == nullptr) return -1;
-  while (readtime < lasttime) {
-    if (readpos < 0 || readpos >= writelimit()) return -1;
-    if (buffer[readpos] == rt_wrap) {
-      readpos = 0;
-      continue;
-    }
-    uint32_t h = checkedrecord(readpos);
-    if (h == 0) return -1;
-    readtime += headerdelta(h);
+  for (uint32_t h = readheader(); h != 0; h = readheader()) {
     if (headertype(h) == rt_keyframe) {
       int32_t time = readtime;
       replayseekkeyframe(time);
