@@ -20,3 +20,8 @@ int32_t pressuremarked(actor *) {
   PENDING("the carrier's pressure markers");
   return 0;
 }
+
+float projectonline(const float *, const float *, float *, float *) {
+  PENDING("the line projection");
+  return -1.0f;
+}

@@ -1,6 +1,7 @@
 // Pass and shot requests, team plays and faceoffs.
 #include "ai/requests.h"
 
+#include "engine/actors.h"
 #include "pending.h"
 
 void stategotofo(actor *) {
@@ -107,4 +108,73 @@ uint32_t aisituationword(int32_t) {
 int32_t passrequestopen(actor *, int32_t) {
   PENDING("the return-pass request");
   return 1;
+}
+
+int32_t requestpass(actor *, actor *, int32_t, int32_t, int32_t) {
+  PENDING("the pass request");
+  return 1;
+}
+
+int32_t requestpasstopoint(actor *, int32_t, int32_t, int32_t, int16_t) {
+  PENDING("the pass request to a point");
+  return 1;
+}
+
+int32_t shotrequestopen(actor *) {
+  PENDING("the deferred shot release");
+  return 1;
+}
+
+int32_t requestshotaim(actor *, int32_t) {
+  PENDING("the human shooter's aim");
+  return 0;
+}
+
+int32_t requestshotrelease(actor *) {
+  PENDING("the wound-up shot's release");
+  return 0;
+}
+
+int32_t requestblockpuck(actor *, int32_t, int32_t) {
+  PENDING("the puck-block request");
+  return 1;
+}
+
+int32_t requestpoke(actor *, actor *) {
+  PENDING("the poke request");
+  return 1;
+}
+
+int32_t requestdeflect(actor *) {
+  PENDING("the deflection request");
+  return 1;
+}
+
+int32_t requestcarrierturn(actor *) {
+  PENDING("the carrier's turn");
+  return 1;
+}
+
+int32_t requestfaceoffdraw(actor *, int32_t) {
+  PENDING("the faceoff draw");
+  return 1;
+}
+
+int32_t movechoose(actor *, int32_t, int32_t, int32_t) {
+  PENDING("the special-move choice");
+  return 1;
+}
+
+actor *findbyposition(int32_t away, int32_t position) {
+  int32_t first = away != 0 ? 6 : 0;
+  for (int32_t i = first; i < first + 6; i++) {
+    actor &a = actors[size_t(i)];
+    if (a.active != 0 && a.position == position) return &a;
+  }
+  return nullptr;
+}
+
+actor *rearmostskater(int32_t) {
+  PENDING("the team AI's rearmost skater");
+  return nullptr;
 }

@@ -57,3 +57,31 @@ int32_t aiskillband(const actor *player);
 uint32_t aisituationword(int32_t attackplus);
 // The return-pass request of the passer (second word 1 sets it, 0 clears it); 0 when done.
 int32_t passrequestopen(actor *a, int32_t second);
+
+// ---- what human control asks of the action layer ----
+// Arms a pass to the receiver (kind, follow-up, third word); 0 when armed.
+int32_t requestpass(actor *passer, actor *receiver, int32_t kind, int32_t second, int32_t third);
+// Arms a pass to a point along angle (second word 1 lifts it); 0 when armed.
+int32_t requestpasstopoint(actor *passer, int32_t kind, int32_t second, int32_t third, int16_t angle);
+// While a shot is being set up, defers its release (0); else 1.
+int32_t shotrequestopen(actor *a);
+// Stores the human shooter's aim code; 0.
+int32_t requestshotaim(actor *a, int32_t code);
+// Lets a wound-up shot go; 0.
+int32_t requestshotrelease(actor *a);
+// Plans a block or interception of the puck (kind 31, third word 8).
+int32_t requestblockpuck(actor *a, int32_t kind, int32_t third);
+// A poke at the target; 0.
+int32_t requestpoke(actor *a, actor *target);
+// The player deflects the shot being set up.
+int32_t requestdeflect(actor *a);
+// The puck carrier's turn.
+int32_t requestcarrierturn(actor *a);
+// The centre's faceoff draw toward an eighth of a turn (0 toward +z); 0 when drawn.
+int32_t requestfaceoffdraw(actor *centre, int32_t direction);
+// Starts one of the carrier's special moves (kind, second word, mask); 0 when one started.
+int32_t movechoose(actor *a, int32_t kind, int32_t second, int32_t third);
+// The first active actor of the team (0 home, 1 away) playing the position, null none.
+actor *findbyposition(int32_t away, int32_t position);
+// The team's rearmost skater kept by the team AI (0 home, 1 away); null until the team AI keeps one.
+actor *rearmostskater(int32_t team);

@@ -28,6 +28,10 @@ void statefightwatch(actor *) {
   PENDING("behaviour state 29");
 }
 
+void fightaichoice(actor *, fighterrecord *, uint8_t *) {
+  PENDING("the computer fighter's exchange moves");
+}
+
 void stateanthem(actor *) {
   PENDING("behaviour state 30");
 }

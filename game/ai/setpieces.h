@@ -16,6 +16,9 @@ void statescore(actor *a);
 void statepenshotwait(actor *a);
 // Behaviour state 29 (fightwatch).
 void statefightwatch(actor *a);
+struct fighterrecord;
+// The computer fighter's exchange moves; its mode kept in the aimode byte.
+void fightaichoice(actor *a, fighterrecord *record, uint8_t *aimode);
 // Behaviour state 30 (anthem).
 void stateanthem(actor *a);
 // Behaviour state 31 (the whistle).

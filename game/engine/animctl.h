@@ -2,17 +2,158 @@
 // and their start, the figures' drawing positions.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 struct actor;
 struct motionrecord;
+struct animstate;
 
+// ---- the motion record's flags -------------------------------------------------
+
+enum : uint32_t {
+  mf_puckoverlay = 1u << 0,
+  mf_slide1 = 1u << 3,
+  mf_slide2 = 1u << 4,
+  mf_setpiece = 1u << 8,
+  mf_goaliehold = 1u << 9,
+  mf_turn = 1u << 11,
+  mf_contactmove = 1u << 12,
+  mf_twistenable = 1u << 16,
+  mf_fall = 1u << 17,
+  mf_stance1 = 1u << 18,
+  mf_stance2 = 1u << 19,
+  mf_newrow = 1u << 20,
+  mf_carrystart = 1u << 21,
+  mf_aioverlay = 1u << 28,
+};
+
+// Locomotion states (wanted and playing); 14 plays any other animation.
+enum : int32_t {
+  ls_skatefrom = 0,
+  ls_action = 1,
+  ls_skate = 2,
+  ls_stop = 3,
+  ls_turn = 4,
+  ls_slowaction = 5,
+  ls_glideleft = 7,
+  ls_glideright = 8,
+  ls_backward = 9,
+  ls_spin = 10,
+  ls_crossover = 12,
+  ls_backcross = 13,
+  ls_other = 14,
+};
+
+// ---- the controller's fields of the objective and the actor --------------------
+
+// The objective's flag byte: bit 0 locked, bit 3 turned around.
+enum : uint8_t { of_turnaround = 0x08 };
+// The objective's plan bits.
+enum : uint8_t {
+  op_backwardwanted = 0x01,  // the plan is to skate backward
+  op_facingtarget = 0x02,    // keep facing a target while moving
+  op_carrystyle = 0x04,      // the puck-carrying variants of rows
+};
+uint8_t &objectiveflagbyte(const actor *a);
+uint8_t &objectiveplanbits(const actor *a);
+// The look offset from the facing.
+int16_t objectivelook(const actor *a);
+void setobjectivelook(const actor *a, int16_t look);
+
+// The actor's animation bits.
+enum : uint8_t {
+  aa_lock = 0x01,  // the locomotion machine leaves the animation alone
+};
+uint8_t &actoranimbits(actor *a);
+// The heading the actor itself wants (set by the skating code and the AI).
+int16_t actordesiredheading(const actor *a);
+void setactordesiredheading(actor *a, int16_t heading);
+// Negative while the actor has no pending action.
+int32_t actorpendingaction(const actor *a);
+void setactorpendingaction(actor *a, int32_t action);
+
+// ---- starting rows -------------------------------------------------------------
+
+// Starts a row on the actor: extra flags OR the play flags, speed the time
+// scale, start frame -1 from the first frame, lock 1 sets the animation lock,
+// nocrossfade 1 cuts instead of blending.  Null when nothing started.
+animstate *playfigureanim(actor *a, int32_t row, int32_t extraflags, float speed, int32_t startframe, int32_t lock,
+                          int32_t nocrossfade);
 // Speed factor 1.0, no drift, no turn: the state of a fresh motion.
 void resetanimblend(motionrecord *motion);
+// For end handlers: the locomotion machine, else the action row when the
+// head has ended.
+void onanimend(animstate *state);
+// Starts the row of the actor's current action.
+void nextactionanim(actor *a);
+// Starts the wanted locomotion state's row; 1 when it started one.
+int32_t stepcontroller(actor *a);
+
+// ---- the per-tick step ---------------------------------------------------------
 
 // The per-tick animation step of an actor.
 void actoranimtick(actor *a);
+// 1 when the controller moves the actor (animation data loaded and the actor
+// has a slot); the skating step's stand-in motion keeps out of its way.
+int32_t animcontrolled(const actor *a);
+// The heading plan and the wanted locomotion state.
+void planlocomotion(actor *a);
+void planheading(actor *a);
+void planbackward(actor *a);
+// A skater's backward decision against the reference opponent s (null none).
+void skaterbackward(actor *a, actor *s);
+void updatebackward(actor *a);
+int32_t choosestate(actor *a);
+// 1 when the playing animation yields to the locomotion machine.
+int32_t mayinterrupt(actor *a);
+
+// ---- helpers the handlers share ------------------------------------------------
+
+// The stop distance of the actor's skating request.
+int32_t stopdistance(const actor *a);
+int32_t turnkind(actor *a);
+int32_t roomtoturn(const actor *a);
+// The side 0 or 1 a turn takes near the boards.
+int32_t boardside(const actor *a, int32_t wanted, int32_t margin);
+int32_t turnside(const actor *a, int32_t margin);
+int32_t puckturnside(const actor *a, int32_t margin);
+// The stride phase of a row at a frame (direction 0), or its frame at a
+// phase (direction 1).
+int32_t animtransitionframe(int32_t row, int32_t value, int32_t direction);
+// The frame of `to` at the stride phase of `from` at the frame.
+int32_t transitionframe(int32_t to, int32_t from, int32_t frame);
+// The travel of the hard turn the actor would choose at speed v.
+float stoptravel(actor *a, float v);
+
+// The rows of the choosers.
+int32_t skaterow(actor *a);
+int32_t actionrow(actor *a);
+int32_t stoprow(actor *a);
+int32_t pivotrow(actor *a);
+int32_t smallturnrow(actor *a);
+int32_t hardturnrow(actor *a);
+int32_t backrow(actor *a);
+int32_t spinrow(actor *a);
+int32_t glideleftrow(actor *a, int32_t side);
+int32_t gliderightrow(actor *a, int32_t side);
+int32_t crossoverrow(actor *a);
+int32_t backcrossrow(actor *a);
+
+// ---- set pieces ----------------------------------------------------------------
+
 // Keeps the actor where it is.
 void holdposition(actor *a);
+// The faceoff stance of an actor.
+void faceoffstance(actor *a);
+// The referee's row of the pair his hand flag (the raised arm) chooses.
+void refanimhand(actor *a);
+// The objective's backward-wanted bit set / cleared.
+void backwardlock(actor *a);
+void clearbackwardlock(actor *a);
+void stridetarget(actor *a);
+
 // Once a drawn frame: places the figures, nets and puck.
 void placedrawfigures(int32_t lag);
+// The drawing positions x, y, z of the actors at the last placement.
+extern std::array<std::array<float, 3>, 16> drawpositions;

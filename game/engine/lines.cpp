@@ -297,6 +297,9 @@ void applylinechanges() {
         int32_t slot = p == refindex ? want : want - 20 * placeside(p);
         putonice(&a, slot, mstate.seatcode[size_t(p)], 0);
         a.homeposition = a.position;
+        // A new player in the place: whoever held it before may have been on
+        // his way to the bench, the newcomer is not.
+        a.flags2 &= uint8_t(~af2_tobench);
         if (stopped && p != refindex) {
           mstate.seatsent[size_t(p)] = 1;
           if (gamedecided()) {

@@ -176,12 +176,12 @@ void updatefigures() {
     if (a.countdown8 > 0) a.countdown8--;
     if (a.deadline > 0 && a.deadline < mstate.gameclock) a.deadline = 0;
     if (a.position > 0) updatezoneflags(&a);
-    PENDING("the facing-target bit of the objective");
+    objectiveplanbits(&a) &= uint8_t(~op_facingtarget);
     if (a.controller >= 0) {
       controlinput(a.controller);
       controlupdate(&a, a.controller);
     } else {
-      PENDING("the human-control scratch words");
+      clearhumanscratch();
     }
     if (i == puckindex) {
       actor *h = puckholder();
@@ -192,8 +192,7 @@ void updatefigures() {
         attachpuck();
         PENDING("the holder's carried-puck offset and heading");
       } else {
-        collideactor(&a);
-        puckmotion(&a);
+        collideactor(&a);  // the loose puck's clamps and motion step
       }
       puckcontactstep(&a);
       updatepuck();

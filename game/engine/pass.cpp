@@ -13,6 +13,7 @@
 #include "engine/flow.h"
 #include "engine/gamedata.h"
 #include "engine/gamerand.h"
+#include "engine/human.h"
 #include "engine/penalty.h"
 #include "engine/puck.h"
 #include "engine/ratings.h"
@@ -147,14 +148,13 @@ void clearshotplacement() { shotaim = 0; }
 constexpr uint8_t tf_lostpuck = 0x08;
 
 // Starts a row on the actor (actor, row, extra flags, speed, start frame, lock, no crossfade).
-void playrow(actor *, int32_t, int32_t, float, int32_t, int32_t, int32_t) {
-  PENDING("playfigureanim (the animation controller's start of a row)");
+void playrow(actor *a, int32_t row, int32_t extraflags, float speed, int32_t startframe, int32_t lock,
+             int32_t nocrossfade) {
+  playfigureanim(a, row, extraflags, speed, startframe, lock, nocrossfade);
 }
 
 // An ended animation goes back to the animation controller.
-void endanim(animstate *) {
-  PENDING("onanimend (the animation controller's end of an animation)");
-}
+void endanim(animstate *state) { onanimend(state); }
 
 void clearskatingrequest(actor *a) {
   if (a->steer < 0) return;
@@ -410,8 +410,7 @@ void passrelease(actor *passer, int32_t) {
     passrequestopen(passer, 1);
   }
   p.elapsed = 0;
-  if (isgoalie(passer) && passer->controller >= 0)
-    PENDING("passercontrol (human control's hand-over of a passing goalie's controller)");
+  if (isgoalie(passer) && passer->controller >= 0) passercontrol(passer);
 }
 
 void passanimevent(animstate *state) {
@@ -633,7 +632,7 @@ void takepuck(actor *player, int32_t glide) {
     endpenaltyshot();
   }
   possessionchange(player);
-  PENDING("followpuckholder (human control's switch to the new holder)");
+  followpuckholder(player->index);
   passrequest &p = passreq();
   p.state &= ps_onetimer | ps_returnpass | ps_keep9;
   if ((p.state & ps_onetimer) == 0) clearpassrequest();

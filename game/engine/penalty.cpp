@@ -11,11 +11,15 @@
 #include "bytes.h"
 #include "engine/actors.h"
 #include "engine/anim.h"
+#include "engine/contact.h"
+#include "engine/fight.h"
 #include "engine/flow.h"
 #include "engine/gamedata.h"
 #include "engine/gamerand.h"
+#include "engine/human.h"
 #include "engine/lines.h"
 #include "engine/pairgeom.h"
+#include "engine/presflow.h"
 #include "engine/ratings.h"
 #include "engine/rules.h"
 #include "engine/skate.h"
@@ -137,16 +141,10 @@ actor *placedplayer(int32_t side, int32_t slot) {
 // ---- what the rest of the match will provide ---------------------------------------------
 
 // The player a contact was last recorded with, -1 none.
-int32_t lastcontactof(const actor *) {
-  PENDING("the recorded last contact of a player (an actor field the checks and contacts write)");
-  return -1;
-}
+int32_t lastcontactof(const actor *a) { return lastcontact(a); }
 
 // 1 while a fight sequence runs.
-int32_t fightrunning() {
-  PENDING("the fight phase of the fight machine");
-  return 0;
-}
+int32_t fightrunning() { return fight.fightphase != 0 ? 1 : 0; }
 
 int32_t victiminjured(actor *a) { return isinjured(a); }
 
@@ -164,16 +162,17 @@ int32_t skatingmode(const actor *) {
 }
 
 void releasecontroller(actor *a) {
-  if (a->controller >= 0) PENDING("setcontroller (actor, -1) of human control");
+  if (a->controller >= 0) setcontroller(a, -1);
 }
 
 void handoncontroller(actor *a) {
-  if (a->controller >= 0) PENDING("passcontrol (actor, slot) of human control");
+  if (a->controller >= 0) passcontrol(a, a->controller);
 }
 
 // The instant replay of a foul.
-void replayfoul(actor *) {
-  PENDING("requestreplay (2, clock, roster number, roster number, x, z) of the presentation flow");
+void replayfoul(actor *a) {
+  int32_t n = a->index == refindex ? 40 : a->rosterslot + 20 * sideofactor(a);
+  requestreplay(2, mstate.gameclock, n, n, a->x, a->z);
 }
 
 // ---- the stored records ----------------------------------------------------------------

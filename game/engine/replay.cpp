@@ -21,6 +21,7 @@
 #include "engine/gamemem.h"
 #include "engine/matchdrv.h"
 #include "engine/matchtick.h"
+#include "engine/presflow.h"
 #include "engine/stateblk.h"
 #include "engine/tickcmd.h"
 #include "events/gsnd.h"
@@ -804,7 +805,7 @@ void replayenter() {
   PENDING("the presentation switch kept and cleared over the replay viewer");
   keptrecording = replayrecording;
   replayrecording = 0;
-  PENDING("presentfreeze of the presentation flow");
+  presentfreeze();
   replayplaymode(1);
   if (replayplayback == 0) {
     // Nothing recorded: the viewer does not open.
@@ -860,8 +861,7 @@ void replayafterseek() {
   scenesetpuck(p.fx, p.fy, p.fz);
   puckjump();
   puckshow();
-  PENDING("the presentation flow's answer whether it draws the frame itself");
-  replayredraw(1);
+  if (presentownsframe() == 0) replayredraw(1);
 }
 
 void replayredraw(int32_t draw) {

@@ -13,6 +13,8 @@
 #include "ai/teamai.h"
 #include "engine/actors.h"
 #include "engine/anim.h"
+#include "engine/animctl.h"
+#include "engine/contact.h"
 #include "engine/flow.h"
 #include "engine/gamedata.h"
 #include "engine/gamerand.h"
@@ -131,7 +133,7 @@ void raisereferee(int32_t up) {
     r.flags3 &= uint8_t(~ru3_refarm);
   }
   // The arm itself is an overlay of the referee's figure.
-  PENDING("the referee's raised arm (refanimhand)");
+  refanimhand(&r);
 }
 
 }  // namespace
@@ -634,8 +636,10 @@ int32_t forcedinjury(actor *player) {
   int32_t e = rosterentry(sideofplayer(player->index), player->rosterslot);
   if (gdget8(e + 8) + gdget8(e + 9) != 142) return 0;
   // The partner of the pair is the player recorded as his last contact.
-  PENDING("the player's last contact (player contacts)");
-  return 0;
+  int32_t o = lastcontact(player);
+  if (!isplayer(o) || actors[size_t(o)].rosterslot >= 20) return 0;
+  int32_t f = rosterentry(sideofplayer(o), actors[size_t(o)].rosterslot);
+  return gdget8(f + 8) + gdget8(f + 9) == 155 ? 1 : 0;
 }
 
 void checkinjury(actor *player, int32_t strength) {

@@ -11,6 +11,7 @@
 #include "engine/gamedata.h"
 #include "engine/gamemem.h"
 #include "engine/lines.h"
+#include "engine/presflow.h"
 #include "engine/replay.h"
 #include "engine/tickcmd.h"
 #include "frontend/ingame.h"
@@ -202,7 +203,7 @@ int32_t replayfileloaded() { return replayfromfile != 0 ? 1 : 0; }
 
 void replaycommand(int32_t code) {
   if (code != cmd_instantreplay) return;
-  PENDING("startinstantreplay of the presentation flow");
+  startinstantreplay();
 }
 
 // ---- joystick records ------------------------------------------------------------

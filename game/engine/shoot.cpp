@@ -254,7 +254,7 @@ void startonetimer(actor *shooter) {
   } else if (step & st_atend) {
     // The swing is over: the next action takes over.
     shotword(shooter) = 0;
-    PENDING("the next action animation");  // needs nextactionanim of the animation controller
+    nextactionanim(shooter);
   } else if (step & st_aimed) {
     shotword(shooter) = 0;
     shotflags = 0;
@@ -300,9 +300,9 @@ int32_t chooseshotrow(actor *shooter, int32_t type) {
   resetanimblend(&m);
   shotstep(shooter) = 0;
   passturnmotion(shooter, row);
-  // Needs playfigureanim of the animation controller: the row with extra
-  // flags 16, speed 1.0, blend 50 for row 274 and 255 for the others.
-  PENDING("starting the shot row");
+  // The row with extra flags 16 at speed 1.0 (the controller's start blends
+  // its own way: the blend of 50 for row 274 is not carried).
+  playfigureanim(shooter, row, 16, 1.0f, -1, 0, 0);
   if (shotkind != 1) {
     m.twist = 0;
     shothold(shooter) |= mh_shot;
@@ -511,7 +511,7 @@ void shotanimevent(animstate *state) {
   if (state->blendflags & ab_ended) {
     shotword(a) = 0;
     setfaces(a, 0, 1, 0);
-    PENDING("the end of the shot animation");  // needs onanimend of the animation controller
+    onanimend(state);
     return;
   }
   if (shotevents < 255) shotevents += 1;
@@ -571,7 +571,7 @@ void shotanimevent(animstate *state) {
     int32_t kind = loadsteer(a).kind;
     if (kind != 0 && kind != 1) {
       setfaces(a, 0, 1, 0);
-      PENDING("the next action animation");  // needs nextactionanim of the animation controller
+      nextactionanim(a);
     }
   }
 }
@@ -589,7 +589,7 @@ void shotorpassevent(animstate *state) {
 void endshotanim(actor *shooter, animstate *state) {
   shothold(shooter) &= uint8_t(~mh_hold);
   if (state != nullptr) clearanimflags(state, ap_held);
-  PENDING("the next action animation");  // needs nextactionanim of the animation controller
+  nextactionanim(shooter);
   shotword(shooter) = 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include "bytes.h"
 #include "engine/actors.h"
+#include "engine/animctl.h"
 #include "engine/checks.h"
 #include "engine/gamedata.h"
 #include "engine/matchtick.h"
@@ -594,6 +595,9 @@ void avoidobstacles(actor *a, steerfields &s, int16_t a0) {
 // ---- the stand-in motion ------------------------------------------------------------------------
 
 void kinematicstep(actor *a, const steerfields &s) {
+  // The animation controller moves an actor that has animations; without
+  // animation data a kinematic stand-in does.
+  if (animcontrolled(a)) return;
   PENDING("the animation controller's motion (a kinematic stand-in moves the players)");
   // Players move only inside the tick, not when skating is set up at placement.
   if (insidetick == 0 || a->active == 0 || (a->flags2 & af2_frozen)) return;

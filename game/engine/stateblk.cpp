@@ -6,10 +6,15 @@
 
 #include "bytes.h"
 #include "engine/actors.h"
+#include "engine/fight.h"
+#include "engine/checks.h"
 #include "engine/gamedata.h"
+#include "engine/idleanim.h"
+#include "engine/human.h"
 #include "engine/lines.h"
 #include "engine/pairgeom.h"
 #include "engine/pass.h"
+#include "engine/presflow.h"
 #include "pending.h"
 
 // ---- stored forms ----------------------------------------------------------------
@@ -383,6 +388,11 @@ void registermatchblocks() {
                      sizeof(actor));
   registerstateblock("AITEAMTL", teams.data(), 8 * 2, 8 * 2, teamtaillayout, 2, sizeof(matchteam));
   registerpassblock();
+  registeridleblock();
+  registerfightblock();
+  registercheckblock();
+  registerhumanblock();
+  registerpresentblock();
 }
 
 void afterrestorefigures() {

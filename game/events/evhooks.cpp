@@ -85,6 +85,26 @@ void evfightend(actor *, actor *, int32_t) {
   flowsethold(0);
 }
 
+void evfightblow(actor *, actor *) {
+  PENDING("the fight statistics and the gloves-off commentary");
+}
+
+void evfightbrewing(actor *) {
+  PENDING("the first-punch commentary");
+}
+
+void evfightpunch(actor *, actor *, int32_t) {
+  PENDING("the fight move streaks and commentary");
+}
+
+void evfightmomentum(actor *, actor *, int32_t) {
+  PENDING("the fight momentum commentary");
+}
+
+void evfightstanding(actor *, actor *, int32_t, int32_t) {
+  PENDING("the fight standing commentary");
+}
+
 void evlinechange(int32_t) {
   PENDING("the line-change event");
 }
@@ -273,4 +293,50 @@ void evoddmanrush(int32_t, int32_t) {
 
 void crowdambience(actor *) {
   PENDING("the crowd ambience");
+}
+
+void evhitcount(actor *) {
+  PENDING("the hit events");
+}
+
+void evhitfall(actor *) {
+  PENDING("the hit events");
+}
+
+void evhitbig(actor *) {
+  PENDING("the hit events");
+}
+
+void evcheckcarrier(actor *) {
+  PENDING("the hit events");
+}
+
+void evhitrandom(actor *, actor *) {
+  PENDING("the hit events");
+}
+
+void evglassbroken(actor *) {
+  PENDING("the broken-glass event");
+}
+
+int32_t nextpenaltyplayer() {
+  PENDING("the penalised players to show");
+  return -1;
+}
+
+void evfaceoffwait() {
+  PENDING("the faceoff-wait event");
+}
+
+void evshooteragainst(int32_t, int32_t) {
+  PENDING("the shooter-against-goalie event");
+}
+
+void evreplayhighlight() {
+  PENDING("the highlight replay event");
+}
+
+int32_t goaliesaves(int32_t, int32_t) {
+  PENDING("the goalies' saves");
+  return 0;
 }

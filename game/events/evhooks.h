@@ -32,6 +32,16 @@ void evgameendtie();
 void evpenaltyshotstart(actor *shooter);
 void evfightstart(actor *first, actor *second);
 void evfightend(actor *winner, actor *other, int32_t kind);
+// The fighter who dropped his gloves second, and his opponent.
+void evfightblow(actor *a, actor *opponent);
+// The first punch of a fight's exchange.
+void evfightbrewing(actor *a);
+// A fight move: 0 a grab holds, 1 a block breaks the hold, 2 a heavy punch lands, 3 a punch is blocked or misses.
+void evfightpunch(actor *puncher, actor *target, int32_t kind);
+// The fight's momentum value (the fighters' distance) for the commentary.
+void evfightmomentum(actor *first, actor *second, int32_t value);
+// The fighters' health values for the commentary.
+void evfightstanding(actor *first, actor *second, int32_t firsthealth, int32_t secondhealth);
 void evlinechange(int32_t side);
 void evnewline(int32_t side);
 void evlinecue(int32_t side);
@@ -119,3 +129,27 @@ void evbreakout(actor *holder);
 void evoddmanrush(int32_t attackers, int32_t defenders);
 // The crowd follows the puck carrier.
 void crowdambience(actor *holder);
+// ---- hits ----
+// A check was delivered.
+void evhitcount(actor *hitter);
+// A hit knocked the victim over.
+void evhitfall(actor *victim);
+// A heavy check.
+void evhitbig(actor *victim);
+// A check took the puck off its carrier.
+void evcheckcarrier(actor *hitter);
+// A check the carrier rode out.
+void evhitrandom(actor *hitter, actor *victim);
+// A player thrown over the boards broke the glass.
+void evglassbroken(actor *player);
+
+// The next penalised player to show: his figure, -1 when none is left.
+int32_t nextpenaltyplayer();
+// The wait before a faceoff.
+void evfaceoffwait();
+// A penalty shot or shootout shooter faces the goalie (actor indexes).
+void evshooteragainst(int32_t shooter, int32_t goalie);
+// An instant replay of a highlight is shown.
+void evreplayhighlight();
+// The saves of a goalie (side, roster slot) in this match.
+int32_t goaliesaves(int32_t side, int32_t slot);

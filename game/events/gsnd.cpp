@@ -30,6 +30,10 @@ void playsfxat2(int32_t, float, float) {
   PENDING("the match sound effects");
 }
 
+void playsfxrandom(int32_t) {
+  PENDING("the arena sound effects");
+}
+
 void crowdcue(int32_t) {
   PENDING("the crowd cues");
 }
@@ -54,4 +58,8 @@ int32_t speechpause() {
 
 void speechresume() {
   PENDING("resuming the commentary speech");
+}
+
+void organcue(int32_t) {
+  PENDING("the organ cues");
 }

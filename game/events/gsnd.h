@@ -16,6 +16,8 @@ void defersfx(int32_t effect);
 void playsfxat(int32_t effect, float x, float z);
 // The same with the point in other argument places.
 void playsfxat2(int32_t effect, float x, float z);
+// Plays a match sound effect at a random point of the arena.
+void playsfxrandom(int32_t effect);
 // Triggers crowd reaction 1..18 (13 a breakaway).
 void crowdcue(int32_t cue);
 // Suspends the match sound around replay playback; the token goes back to
@@ -27,3 +29,6 @@ void organstop();
 // Pauses the commentary speech; 1 when it was active.
 int32_t speechpause();
 void speechresume();
+
+// An organ or crowd start cue.
+void organcue(int32_t cue);

@@ -29,3 +29,11 @@ int32_t pbpteamword(int32_t) {
   PENDING("the team speech words");
   return 0;
 }
+
+void pbpmode(int32_t, int32_t) {
+  PENDING("the commentary mode");
+}
+
+void pbpreset() {
+  PENDING("the commentary reset");
+}

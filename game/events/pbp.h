@@ -17,3 +17,8 @@ int32_t pbpplayername(const actor *player);
 int32_t pbpintensity(int32_t situation);
 // The speech word of a side's team.
 int32_t pbpteamword(int32_t side);
+
+// The commentary mode.
+void pbpmode(int32_t mode, int32_t argument);
+// Match start: resets the commentary.
+void pbpreset();

@@ -26,3 +26,49 @@ void labelsetvalue(int32_t) {
 void labelshotspeed(int32_t) {
   PENDING("the on-ice label");
 }
+
+void overlayfighter(actor *) {
+  PENDING("the fighter panels");
+}
+
+void overlayfighthit(actor *) {
+  PENDING("the fighter panel flash");
+}
+
+void overlayfightend() {
+  PENDING("closing the fighter panels");
+}
+
+void overlayrequest(int32_t) {
+  PENDING("the panel requests");
+}
+
+void overlayupdate() {
+  PENDING("the panel request queue");
+}
+
+int32_t overlayscoringpages() {
+  PENDING("the scoring pages of the intermission");
+  return 1;
+}
+
+void scoreboardreset() {
+  PENDING("the scoreboard");
+}
+
+void scoreboardclips(int32_t) {
+  PENDING("the scoreboard clips");
+}
+
+void scoreboardupdate(const scoreboardinfo &) {
+  PENDING("the scoreboard");
+}
+
+int32_t openinset(int32_t, int32_t, int32_t, int32_t) {
+  PENDING("the inset windows");
+  return -1;
+}
+
+void closeinset(int32_t) {
+  PENDING("the inset windows");
+}

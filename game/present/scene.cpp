@@ -134,6 +134,27 @@ void setfaceeyes(int32_t, int32_t) {
   PENDING("the figure faces");
 }
 
+float figurescale(int32_t) {
+  PENDING("the figure sizes");
+  return 1.0f;
+}
+
+void figurespray(int32_t, int32_t, float) {
+  PENDING("the figures' ice spray");
+}
+
+void clearfigurepairings() {
+  PENDING("the figure pairings");
+}
+
+void pairfigures(int32_t, int32_t) {
+  PENDING("the figure pairings");
+}
+
+void dropstick(int32_t) {
+  PENDING("the dropped stick");
+}
+
 void puckshow() {
   PENDING("the drawn puck");
 }
@@ -148,4 +169,32 @@ void scenesetpuck(float, float, float) {
 
 void clearfigureeffects() {
   PENDING("the figures' effects");
+}
+
+const animskeleton *figureskeleton(int32_t) {
+  PENDING("the figures' skeletons");
+  return nullptr;
+}
+
+float *figurepose(int32_t) {
+  PENDING("the figures' pose buffers");
+  return nullptr;
+}
+
+uint8_t figurekindbits(int32_t) {
+  PENDING("the figures' kind bits");
+  return 0;
+}
+
+int32_t figurehasstick(int32_t) {
+  PENDING("the figures' sticks");
+  return 1;
+}
+
+void arenalights(int32_t, float) {
+  PENDING("the arena lights");
+}
+
+void setintermissionflag() {
+  PENDING("the intermission flag");
 }

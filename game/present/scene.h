@@ -62,6 +62,16 @@ int32_t arenaboxexitx();
 // The alternate face of a figure on or off, its eyes closed or open.
 void setfacealt(int32_t figure, int32_t on);
 void setfaceeyes(int32_t figure, int32_t closed);
+// The size of a figure, the scale of its animations (1.0 for none).
+float figurescale(int32_t figure);
+// Ice spray from a skate (0 left, 1 right) of a figure, strength 0..1.
+void figurespray(int32_t figure, int32_t skate, float strength);
+// Every figure pairing (figures drawn together) cleared.
+void clearfigurepairings();
+// Two figures drawn together (the fighters).
+void pairfigures(int32_t first, int32_t second);
+// The figure lets go of its stick (it falls to the ice).
+void dropstick(int32_t figure);
 // The camera's yaw in radians, written by the drawing and read by the
 // controller sampler on the timer thread.
 extern std::atomic<float> camerayaw;
@@ -75,3 +85,17 @@ void puckjump();
 void scenesetpuck(float x, float y, float z);
 // Clears the figures' effects (after a replay seek).
 void clearfigureeffects();
+// What the idle animations read of a drawn figure: its skeleton and pose
+// buffer (null until the figures are drawn), its kind bits and whether it
+// shows its stick.
+struct animskeleton;
+const animskeleton *figureskeleton(int32_t figure);
+float *figurepose(int32_t figure);
+enum : uint8_t { fk_notbench = 0x01, fk_interpolated = 0x02 };
+uint8_t figurekindbits(int32_t figure);
+int32_t figurehasstick(int32_t figure);
+
+// The arena lights on or off at a level 0..1.
+void arenalights(int32_t on, float level);
+// Sets the intermission flag of the scene.
+void setintermissionflag();

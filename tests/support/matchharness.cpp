@@ -1,6 +1,8 @@
 // A headless match for tests.
 #include "matchharness.h"
 
+#include <cmath>
+
 #include "engine/presflow.h"
 
 #include <cstring>
@@ -10,6 +12,7 @@
 
 #include "animwriter.h"
 #include "engine/actors.h"
+#include "engine/animset.h"
 #include "engine/gamedata.h"
 #include "engine/gameclock.h"
 #include "engine/gamerand.h"
@@ -47,7 +50,18 @@ void harnessstart(const gamedataplan &plan) {
   startmatch();
 }
 
-void harnessstop() { endmatch(); }
+namespace {
+// The first animation set, held aside while a whole match runs.
+uint8_t *heldbank = nullptr;
+}  // namespace
+
+void harnessstop() {
+  if (heldbank != nullptr) {
+    animbanks[0] = heldbank;
+    heldbank = nullptr;
+  }
+  endmatch();
+}
 
 void harnesstick(const tickcommand &command) {
   currenttick = command;
@@ -154,6 +168,18 @@ void harnessshootpuck(int32_t side) {
   p.x = 0;
   p.y = 0;
   p.z = int32_t(p.fz);
+  // Nobody stands in the way or takes the puck on its short way in: players
+  // near the goal mouth step aside and nobody may pick the puck up for a
+  // moment.
+  for (int32_t i = 0; i < playercount; i++) {
+    actor &a = actors[size_t(i)];
+    a.countdown = 10;
+    if (std::fabs(a.fx) < 400.0f && std::fabs(std::fabs(a.fz) - g) < 400.0f) {
+      a.fx = a.fx < 0.0f ? -600.0f : 600.0f;
+      a.x = int32_t(a.fx);
+      a.prevfx = a.fx;
+    }
+  }
 }
 
 namespace {
@@ -164,6 +190,14 @@ void logpresentstate(int32_t state) {
 }  // namespace
 
 matchrun harnessplaymatch(const std::vector<scriptedgoal> &goals, int32_t cap) {
+  // The synthetic animation sets carry no skating rows the animation
+  // controller could drive a player with, so a whole match runs on the
+  // skating step's stand-in: without the first set no actor counts as
+  // animated.  The bank stays reserved and comes back at the stop.
+  if (heldbank == nullptr && animbanks[0] != nullptr) {
+    heldbank = animbanks[0];
+    animbanks[0] = nullptr;
+  }
   matchrun run;
   presentlog = &run.presentstates;
   watchpresentstates(logpresentstate);

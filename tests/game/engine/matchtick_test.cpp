@@ -70,12 +70,11 @@ TEST(MatchTick, StepsRunInTheirFixedOrder) {
   }
   puckactor->holder = 4;
   std::vector<std::string> calls = pendingcalls([] { matchtick(); });
-  // Built steps show through the placeholders they still call: the flow
-  // through the presentation step, skating through its motion stand-in,
+  // Built steps show through the placeholders they still call: the
+  // presentation through its overlays, skating through its motion stand-in,
   // possession through the team-play query and the AI's puck contact.
-  expectorder(calls, {"presentupdate", "directorupdate", "controlassign", "evclocksecond",   "carrierdecision",
-                      "fightupdate",   "controlstart",   "tracksituation", "teamaitick",     "cornerflag",
-                      "kinematicstep", "actoranimtick",  "teamplaypending", "puckcontact"});
+  expectorder(calls, {"overlayupdate", "directorupdate", "evclocksecond", "carrierdecision", "tracksituation",
+                      "teamaitick", "kinematicstep", "teamplaypending", "puckcontact"});
 }
 
 // The two-line pass marks are refreshed each live tick only when the option

@@ -113,7 +113,8 @@ TEST(StateBlocks, TheMatchBlocksInTheirOrderAndSizes) {
       {"AINAVI", 16, 82},    {"!AIDYNAM", 1, 5467}, {"$RULES", 1, 48}, {"HLINES", 1, 60},
       {"RLINES", 1, 60},     {"AISTEER", 1, 1040}, {"AIPAIRS", 1, 1792}, {"AIOBJTL", 1, 224},
       {"AITEAMTL", 1, 16},
-      {"AIPASS", 1, 80},
+      {"AIPASS", 1, 80},     {"AIGIDLE", 1, 18},    {"AIFIGHT", 1, 301},   {"AICHECKS", 1, 41},
+      {"HUMANCTL", 1, 404},  {"PRESFLOW", 1, 38},
   };
   int32_t index = 0, total = 0;
   for (const row &r : rows) {
