@@ -10,7 +10,9 @@
 #include "engine/anim.h"
 #include "engine/animevt.h"
 #include "engine/animset.h"
+#include "engine/checks.h"
 #include "engine/gamerand.h"
+#include "engine/idleanim.h"
 #include "engine/pairgeom.h"
 #include "engine/pass.h"
 #include "engine/ratings.h"
@@ -496,10 +498,7 @@ int32_t actionrow(actor *a) {
   uint8_t st = currentstate(a);
   if (st == bs_cupbearer || st == bs_cupfollow) return st == bs_cupbearer ? 2820 : 2821;
   if (isreferee(a)) return backward(a) ? refpair(a, 3112) : refpair(a, 3072 + (playstopped() ? 2 : 0));
-  if (isgoalie(a)) {
-    PENDING("the goalie's skating row (chooseskaterow)");
-    return 1295;
-  }
+  if (isgoalie(a)) return chooseskaterow(a);
   steerfields s = loadsteer(a);
   if (objectiveplanbits(a) & op_carrystyle) {
     bool carrier = isskater(a) && holdspuck(a);
@@ -676,10 +675,7 @@ int32_t backrow(actor *a) {
 
 int32_t spinrow(actor *a) {
   motionrecord &m = actormotion(a);
-  if (isgoalie(a)) {
-    PENDING("the goalie's turn row (turnrow)");
-    return 1282;
-  }
+  if (isgoalie(a)) return turnrow(a);
   int32_t head = liverow(a);
   int32_t diff = angdiff(m.desiredheading, a->facing);
   int32_t da = iabs16(diff);
@@ -934,7 +930,7 @@ bool startspin(actor *a) {
   motionrecord &m = actormotion(a);
   steerfields s = loadsteer(a);
   if (isgoalie(a)) {
-    PENDING("the goalie's idle animations (chooseidleanim)");
+    if (chooseidleanim(a) != 0) return true;
     return startrow(a, spinrow(a), 0, 1.0f, -1, 0, ls_spin);
   }
   int32_t live = liverow(a);
@@ -988,7 +984,11 @@ namespace {
 bool startaction(actor *a) {
   motionrecord &m = actormotion(a);
   if (isgoalie(a)) {
-    PENDING("the goalie's idle animations (chooseidleanim)");
+    if (chooseidleanim(a) != 0) {
+      m.flags &= ~mf_turn;
+      m.playing = ls_action;
+      return true;
+    }
     updatebackward(a);
   } else {
     int32_t live = liverow(a);

@@ -399,7 +399,11 @@ int32_t runpendingcheck(actor *a, steerfields &s) {
   int32_t kind = s.status == 4 || s.status == 5 ? s.status : s.checkkind;
   if ((kind != 4 && kind != 5) || a->hold != 0) return 0;
   actor *victim = actorat(s.checktarget);
-  if (startcheck(a, victim, kind) == 0) return 0;
+  // The check writes the skating request itself: hand it over and read it back.
+  storesteer(a, s);
+  int32_t started = startcheck(a, victim, kind);
+  s = loadsteer(a);
+  if (started == 0) return 0;
   s.checkkind = 0;
   s.checktarget = -1;
   s.flags0 |= 0x01;

@@ -134,7 +134,9 @@ TEST(MatchTick, TheActorUpdateRefreshesDistancesNearestAndGoalies) {
   steerfields burst = loadsteer(&actors[10]);
   burst.speedclass = 3;
   storesteer(&actors[10], burst);
-  actors[4].fx = 12.5f;
+  // The start-of-tick copy of the position, on a net that nothing moves in
+  // live play (a player's motion step saves it again as it moves him).
+  actors[net14index].fx = 12.5f;
   harnesstick(plaintick());
   for (int i = 0; i < 12; i++) {
     const actor &a = actors[size_t(i)];
@@ -148,7 +150,7 @@ TEST(MatchTick, TheActorUpdateRefreshesDistancesNearestAndGoalies) {
   EXPECT_EQ(teams[1].goalieactor, 6);
   EXPECT_EQ(actors[9].deadline, 0);  // the clock passed it
   EXPECT_EQ(actors[10].deadline, 1000000);
-  EXPECT_EQ(actors[4].prevfx, 12.5f);
+  EXPECT_EQ(actors[net14index].prevfx, 12.5f);
 }
 
 TEST(MatchTick, StoppageSkateFlag) {
