@@ -18,6 +18,7 @@
 #include "engine/pass.h"
 #include "engine/puck.h"
 #include "engine/ratings.h"
+#include "engine/reactions.h"
 #include "engine/replay.h"
 #include "engine/shoot.h"
 #include "engine/skate.h"
@@ -500,7 +501,10 @@ int32_t teammateahead(const actor *a) {
 namespace {
 
 // A placeholder for the match flags that forbid free skating (the AI's).
-bool freeskating() { return true; }
+bool freeskating() {
+  PENDING("the match flags that forbid free skating");
+  return true;
+}
 
 // The goalie's side option bit that lets him skate freely (the AI's side words).
 bool goalieskatebit(const actor *) {
@@ -902,8 +906,7 @@ void actionmotion(actor *a) {
         animstep(a, &st);
         st.headingoffset = keepheading(a);
         applystep(a, &st);
-        // Needs skatetopoint (the referee and reaction module's skate to the partner).
-        PENDING("skatetopoint to the contact partner");
+        if (m.partner >= 0 && m.partner < animatedcount) skatetopoint(a, &actors[size_t(m.partner)]);
         break;
       }
       if (m.holdcount != 0) {
@@ -925,8 +928,9 @@ void actionmotion(actor *a) {
       break;
     case 20:
       animstep(a, &st);
-      // Needs motionstep (the checks module's motion of its rows).
-      PENDING("motionstep of the check rows");
+      // Needs motionstep of the checks module taking this step record
+      // (motionstep(state, step) has no way to receive it yet).
+      PENDING("motionstep of the check rows with the step record");
       break;
     case 21:
       st.headingoffset = keepheading(a);
@@ -953,10 +957,13 @@ void actionmotion(actor *a) {
       applystep(a, &st);
       break;
     case 27:
+      animstep(a, &st);
+      refturnhook(a, &st);
+      applystep(a, &st);
+      break;
     case 28:
       animstep(a, &st);
-      // Needs the referee motion hooks of the referee and reaction module.
-      PENDING("the referee motion hooks");
+      refmovehook(a, &st);
       applystep(a, &st);
       break;
     default:

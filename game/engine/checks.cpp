@@ -16,6 +16,7 @@
 #include "engine/gameclock.h"
 #include "engine/gamedata.h"
 #include "engine/gamerand.h"
+#include "engine/human.h"
 #include "engine/pairgeom.h"
 #include "engine/pass.h"
 #include "engine/penalty.h"
@@ -753,7 +754,8 @@ void stealcheck(animstate *state) {
     d /= 4;
   // 3. The duel.
   bool steal = gamerand(d) < gamerand(f);
-  if (!steal && ishuman(c)) PENDING("a human carrier's idle controls (the slot's action flags and previous buttons)");
+  // A human carrier who touches no control loses the puck as well.
+  if (!steal && ishuman(c) && slotbusy(c->controller) == 0) steal = true;
   if (steal) pokecheck(a);
   // 4. A loose puck is knocked away.
   if (puckactor->holder < 0) {

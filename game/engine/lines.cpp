@@ -13,6 +13,7 @@
 #include "engine/flow.h"
 #include "engine/gamedata.h"
 #include "engine/gamerand.h"
+#include "engine/human.h"
 #include "engine/matchtick.h"
 #include "engine/penalty.h"
 #include "engine/presflow.h"
@@ -22,6 +23,7 @@
 #include "engine/staterng.h"
 #include "events/evhooks.h"
 #include "pending.h"
+#include "present/overlay.h"
 #include "present/scene.h"
 
 const std::array<std::array<int8_t, 12>, 6> unitentries = {{
@@ -596,10 +598,14 @@ void togglepullgoalie(matchteam *team) {
   } else {
     pullgoalie(side);
     evgoaliepull(side);
-    PENDING("switching a human goalie's controller to another player");
+    // A human playing the goalie takes another player.
+    for (int32_t k = 0; k < 6; k++) {
+      actor &g = actors[size_t(side * 6 + k)];
+      if (g.position == 0 && g.controller >= 0) controlswitch(g.controller, bestplayerfor(side));
+    }
   }
   buildonice(team);
-  PENDING("the goalie-pull overlay");
+  overlayrequest(side == 0 ? 7 : 8);
 }
 
 void autopullgoalie() {

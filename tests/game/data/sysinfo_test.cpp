@@ -37,12 +37,15 @@ plat::joycaps pad(const char *product, uint32_t buttons) {
 
 TEST(SysInfo, FreeSpaceIsCountedIn64Bits) {
   tempdrive c;
-  EXPECT_EQ(diskfreekb('c'), diskfreekb('C'));
   plat::diskgeometry g{};
   ASSERT_TRUE(plat::diskinfo("C:\\", &g));
-  EXPECT_EQ(diskfreekb('C'), g.freeclusters * g.bytespersector * g.sectorspercluster / 1024);
   uint64_t cluster = uint64_t(g.bytespersector) * g.sectorspercluster;
+  // A fixed room, so other programs writing to the disk change nothing
+  // between the reads.
   plat::faults().filediskroom = int64_t(cluster) * 10000;
+  EXPECT_EQ(diskfreekb('c'), diskfreekb('C'));
+  ASSERT_TRUE(plat::diskinfo("C:\\", &g));
+  EXPECT_EQ(diskfreekb('C'), g.freeclusters * g.bytespersector * g.sectorspercluster / 1024);
   EXPECT_EQ(diskfreekb('C'), cluster * 10000 / 1024);
   plat::faults().filediskroom = -1;
   // 8 GB free: a 32-bit product would read 0 here and fail the start-up check.
