@@ -12,7 +12,9 @@
 #include "engine/anim.h"
 #include "engine/animctl.h"
 #include "engine/animset.h"
+#include "engine/checks.h"
 #include "engine/contact.h"
+#include "engine/fight.h"
 #include "engine/gamedata.h"
 #include "engine/gamerand.h"
 #include "engine/pass.h"
@@ -277,17 +279,17 @@ std::array<animhandler, 65> animhandlers = {
     shotorpassevent, endpuckoverlay, moveevent,     standend,       // 8-11: 8 pass or shot
     lockedend,      otheranimevent, blockanimevent, otheranimevent, // 12-15: AI, block window, celebration
     noanimevent,    faceanimend,    lookoverlay,    twistoverlay,   // 16-19
-    otheranimevent, otheranimevent, otheranimevent, otheranimevent, // 20-23: falls
-    otheranimevent, otheranimevent, otheranimevent, noanimevent,    // 24-27: falls
-    otheranimevent, otheranimevent, otheranimevent, otheranimevent, // 28-31: checks and steals
-    otheranimevent, otheranimevent, locomotionendevent, otheranimevent, // 32-35: checks, locomotion end, fall
+    hitfallevent,   boardfallevent, getupendevent,  staggerevent,   // 20-23: falls
+    staggerendevent, boardhitevent, overboardsevent, noanimevent,   // 24-27: falls
+    checkhitevent,  stickcheckevent, checkendevent, stealcheck,     // 28-31: checks and steals
+    noopevent,      liftfollowevent, locomotionendevent, hitsoundevent, // 32-35: checks, locomotion end, fall
     otheranimevent, otheranimevent, otheranimevent, otheranimevent, // 36-39: goalie
     otheranimevent, otheranimevent, otheranimevent, otheranimevent, // 40-43: goalie
-    otheranimevent, otheranimevent, otheranimevent, otheranimevent, // 44-47: goalie, 47 referee
-    otheranimevent, otheranimevent, otheranimevent, otheranimevent, // 48-51: referee, 51 goalie
-    otheranimevent, otheranimevent, otheranimevent, otheranimevent, // 52-55: fights
-    otheranimevent, otheranimevent, otheranimevent, otheranimevent, // 56-59: fights
-    otheranimevent, otheranimevent, otheranimevent, otheranimevent, // 60-63: fights, 63 fight action
+    otheranimevent, otheranimevent, otheranimevent, refhandevent,   // 44-47: goalie, 47 referee
+    refdropevent,   refpickupevent, refnewpuckevent, otheranimevent, // 48-51: referee, 51 goalie
+    glovesevent,    punchevent,     stepevent,      blockevent,     // 52-55: fights
+    grabevent,      celebrateevent, fallevent,      lieevent,       // 56-59: fights
+    stanceevent,    reactevent,     throwevent,     squareoffhitevent, // 60-63: fights, 63 fight action
     soundfaceevent,                                                 // 64
 };
 // clang-format on

@@ -2,9 +2,6 @@
 #include "matchharness.h"
 
 #include <cmath>
-
-#include "engine/presflow.h"
-
 #include <cstring>
 #include <sstream>
 
@@ -19,6 +16,7 @@
 #include "engine/human.h"
 #include "engine/matchdrv.h"
 #include "engine/matchtick.h"
+#include "engine/presflow.h"
 #include "engine/stateblk.h"
 #include "installtree.h"
 #include "mem.h"

@@ -15,9 +15,12 @@
 #include "engine/anim.h"
 #include "engine/animctl.h"
 #include "engine/animset.h"
+#include "engine/checks.h"
+#include "engine/fight.h"
 #include "engine/gameclock.h"
 #include "engine/pass.h"
 #include "engine/ratings.h"
+#include "engine/reactions.h"
 #include "engine/shoot.h"
 #include "engine/skate.h"
 #include "mem.h"
@@ -144,7 +147,9 @@ TEST(AnimEvt, HandlerTableKeepsTheOwnersEntries) {
       {8, shotorpassevent}, {9, endpuckoverlay},  {10, moveevent},          {11, standend},
       {12, lockedend},      {14, blockanimevent}, {16, noanimevent},        {17, faceanimend},
       {18, lookoverlay},    {19, twistoverlay},   {27, noanimevent},        {34, locomotionendevent},
-      {13, otheranimevent}, {20, otheranimevent}, {52, otheranimevent},     {64, soundfaceevent},
+      {13, otheranimevent}, {20, hitfallevent},   {28, checkhitevent},      {31, stealcheck},
+      {35, hitsoundevent},  {47, refhandevent},   {50, refnewpuckevent},    {36, otheranimevent},
+      {52, glovesevent},    {63, squareoffhitevent}, {64, soundfaceevent},
   };
   for (const row &r : rows) EXPECT_EQ(animhandlers[size_t(r.index)], r.handler) << "entry " << r.index;
 }
