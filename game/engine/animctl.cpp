@@ -105,22 +105,6 @@ animentry *rowentry(int32_t row, uint8_t **bank) {
   return animbankentry(b, row & 255);
 }
 
-const animsummary *rowsummary(int32_t row) {
-  int32_t n = animnumber(row);
-  return n >= 0 && n < animcount ? &animsummaries[size_t(n)] : nullptr;
-}
-uint8_t classbyte(int32_t row) {
-  const animsummary *s = rowsummary(row);
-  return s != nullptr ? s->classbyte : 0;
-}
-float firsttravel(int32_t row) {
-  const animsummary *s = rowsummary(row);
-  return s != nullptr ? s->firsttravel : 0.0f;
-}
-float totaltravel(int32_t row) {
-  const animsummary *s = rowsummary(row);
-  return s != nullptr ? s->totaltravel : 0.0f;
-}
 int32_t rowframes(int32_t row) {
   animentry *e = rowentry(row, nullptr);
   return e != nullptr ? animentryframes(e) : 0;
@@ -130,7 +114,7 @@ bool rowcyclic(int32_t row) {
   return e != nullptr && (animentryflags(e) & ae_cyclic) != 0;
 }
 // A row of the sets with class bits (all of them).
-bool setrow(int32_t row, int32_t set, uint8_t bits) { return rowset(row) == set && (classbyte(row) & bits) == bits; }
+bool setrow(int32_t row, int32_t set, uint8_t bits) { return rowset(row) == set && (rowclass(row) & bits) == bits; }
 
 int32_t *slotof(const actor *a) { return a->animslot >= 0 && a->animslot < animatedcount ? &animslots[size_t(a->animslot)] : nullptr; }
 animstate *headof(const actor *a) {
@@ -173,7 +157,7 @@ bool oneof(int32_t row, std::initializer_list<int32_t> rows) {
 
 // A travel ratio v / first travel within lo..hi, 1.0 when the first travel is tiny.
 float travelratio(int32_t row, float v, float lo, float hi) {
-  float f = firsttravel(row);
+  float f = rowfirsttravel(row);
   if (f < 0.0001f) return 1.0f;
   float g = v / f;
   return g < lo ? lo : g > hi ? hi : g;
@@ -216,7 +200,7 @@ animstate *playfigureanim(actor *a, int32_t row, int32_t extraflags, float speed
     actoranimbits(a) |= aa_lock;
   else
     actoranimbits(a) &= uint8_t(~aa_lock);
-  uint8_t cls = classbyte(row);
+  uint8_t cls = rowclass(row);
   uint8_t &of = objectiveflagbyte(a);
   if (a->flags & af_absent) {
     of &= uint8_t(~of_turnaround);
@@ -570,7 +554,7 @@ bool turnintoboards(actor *a, int32_t row) {
   int32_t ax = a->x < 0 ? -a->x : a->x, az = a->z < 0 ? -a->z : a->z;
   if (ax >= hw - 960 && az >= hl - 960) return false;
   if (iabs16(wrapsub(a->facing, g)) > 3640) return false;
-  float reach = totaltravel(row) * travelratio(row, a->speed, 0.5f, 1.1f);
+  float reach = rowtotaltravel(row) * travelratio(row, a->speed, 0.5f, 1.1f);
   int32_t sn, cs;
   fixsincos(a->heading, &sn, &cs);
   float px = a->fx + reach * float(sn) / 65536.0f;
@@ -716,7 +700,7 @@ int32_t backcrossrow(actor *a) {
 
 float stoptravel(actor *a, float v) {
   int32_t row = hardturnrow(a);
-  return totaltravel(row) * travelratio(row, v, 0.5f, 1.1f);
+  return rowtotaltravel(row) * travelratio(row, v, 0.5f, 1.1f);
 }
 
 // ---- starters ----------------------------------------------------------------------
@@ -755,7 +739,7 @@ bool startskate(actor *a) {
   return true;
 }
 
-bool isbackwardrow(int32_t row) { return (classbyte(row) & cb_backward) != 0; }
+bool isbackwardrow(int32_t row) { return (rowclass(row) & cb_backward) != 0; }
 bool ispivot(int32_t row) { return oneof(row, {57, 58, 305, 306}); }
 
 bool startstop(actor *a) {
@@ -773,7 +757,7 @@ bool startstop(actor *a) {
   int32_t n = rowframes(row);
   bool bk = isbackwardrow(row);
   if (n > 1 && !bk) {
-    float f = firsttravel(row);
+    float f = rowfirsttravel(row);
     m.driftspeed = a->speed - f;
     if (m.driftspeed < 0.0f) {
       m.driftspeed = 0.0f;
@@ -800,7 +784,7 @@ bool startpivot(actor *a) {
   if (keeps(a, row)) return false;
   motionrecord &m = actormotion(a);
   resetanimblend(&m);
-  float f = firsttravel(row);
+  float f = rowfirsttravel(row);
   float speed = 1.0f;
   m.driftspeed = a->speed - f;
   if (m.driftspeed < 0.0f) {
@@ -836,7 +820,7 @@ bool startturn(actor *a) {
   int32_t row = hardturnrow(a);
   if (keeps(a, row)) return false;
   resetanimblend(&m);
-  float f = firsttravel(row);
+  float f = rowfirsttravel(row);
   m.speedfactor = f != 0.0f ? a->speed / f : 1.0f;
   bool stop = row == 75 || row == 76;
   float speed = playstopped() ? 1.0f : stop ? 0.5f : 0.75f;
@@ -884,7 +868,7 @@ bool startbackward(actor *a) {
   int32_t row = backrow(a);
   int32_t head = headrow(a);
   float dv = a->speed - 12.0f;
-  if (head >= 0 && (rowset(head) == 0 || rowset(head) == 1) && (classbyte(head) & 0x01) && dv >= -3.0f && dv <= 0.0f) {
+  if (head >= 0 && (rowset(head) == 0 || rowset(head) == 1) && (rowclass(head) & 0x01) && dv >= -3.0f && dv <= 0.0f) {
     a->speed = 12.2f;
     return startskate(a);
   }
@@ -892,7 +876,7 @@ bool startbackward(actor *a) {
   if (keeps(a, row)) return false;
   resetanimblend(&m);
   if (a->speed >= 3.0f && pendingaction(a)) {
-    m.driftspeed = a->speed - firsttravel(row);
+    m.driftspeed = a->speed - rowfirsttravel(row);
     m.driftdirection = a->heading;
     m.flags &= ~mf_driftoff;
     if (m.driftspeed < 0.0f) {
@@ -900,7 +884,7 @@ bool startbackward(actor *a) {
       m.flags |= mf_driftoff;
     }
   }
-  uint8_t cls = classbyte(row);
+  uint8_t cls = rowclass(row);
   int32_t set = rowset(row);
   bool transition = ((set == 0 || set == 2) && (cls & 0x06) == 0x06) || ((set == 0 || set == 1) && (cls & 0x03) == 0x03);
   bool bk = isbackwardrow(row);
@@ -938,7 +922,7 @@ bool startspin(actor *a) {
   int32_t row = spinrow(a);
   if (keeps(a, row)) return false;
   resetanimblend(&m);
-  float t = totaltravel(row);
+  float t = rowtotaltravel(row);
   if (t > 0.0001f) m.speedfactor = m.goaldistance / t;
   int32_t frame = headof(a) != nullptr ? transitionframe(row, headrow(a), headframe(a)) : 0;
   m.flags |= mf_chooserstarted;
@@ -1100,7 +1084,7 @@ void clearheadingwords(motionrecord &m) {
 bool striderow(int32_t row) { return row >= 0 && (setrow(row, 0, 0x04) || setrow(row, 2, 0x04)); }
 // The first travel of skating row 0 plus 10 bounds the speed of a quick stop.
 bool nearskatespeed(const actor *a) {
-  float f = firsttravel(0);
+  float f = rowfirsttravel(0);
   return a->speed >= f && a->speed <= f + 10.0f;
 }
 
@@ -1232,7 +1216,7 @@ int32_t choosestate(actor *a) {
     }
     if (h < 29492 || bk) return ls_stop;
     if (nearskatespeed(a) && isskater(a) && m.playing != ls_turn && roomtoturn(a)) {
-      bool bit1row = head >= 0 && rowset(head) <= 2 && (classbyte(head) & 0x02);
+      bool bit1row = head >= 0 && rowset(head) <= 2 && (rowclass(head) & 0x02);
       if (!bit1row || e > 144.0f || !stopkind) return ls_stop;
     }
     return ls_turn;
@@ -1261,7 +1245,7 @@ namespace {
 // The backward kind of a row: class bit 7 in sets 0-4, 10, 11 and 15.
 bool backwardkind(int32_t row) {
   int32_t set = rowset(row);
-  return (set <= 4 || set == 10 || set == 11 || set == 15) && (classbyte(row) & cb_backward);
+  return (set <= 4 || set == 10 || set == 11 || set == 15) && (rowclass(row) & cb_backward);
 }
 
 }  // namespace
@@ -1273,7 +1257,7 @@ int32_t mayinterrupt(actor *a) {
   int32_t row = h->row;
   bool done = ended(h);
   // 1.
-  if (!done && (classbyte(row) & cb_locomotion) == 0) return 0;
+  if (!done && (rowclass(row) & cb_locomotion) == 0) return 0;
   if (actoranimbits(a) & aa_lock) return 0;
   int32_t frame = h->frame;
   int32_t want = m.state;

@@ -69,10 +69,6 @@ animentry *rowentry(int32_t row) {
   uint8_t *bank = rowbank(row);
   return bank != nullptr ? animbankentry(bank, row & 255) : nullptr;
 }
-uint8_t rowclass(int32_t row) {
-  int32_t n = animnumber(row);
-  return n < 0 ? 0 : animsummaries[size_t(n)].classbyte;
-}
 int32_t rowset(int32_t row) { return row >> 8; }
 
 animstate *chainhead(const actor *a) {

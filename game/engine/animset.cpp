@@ -160,6 +160,26 @@ int32_t animnumber(int32_t row) {
   return animsets[size_t(set)].firstnumber + index;
 }
 
+const animsummary *rowsummary(int32_t row) {
+  int32_t n = animnumber(row);
+  return n >= 0 && n < animcount ? &animsummaries[size_t(n)] : nullptr;
+}
+
+uint8_t rowclass(int32_t row) {
+  const animsummary *s = rowsummary(row);
+  return s != nullptr ? s->classbyte : 0;
+}
+
+float rowfirsttravel(int32_t row) {
+  const animsummary *s = rowsummary(row);
+  return s != nullptr ? s->firsttravel : 0.0f;
+}
+
+float rowtotaltravel(int32_t row) {
+  const animsummary *s = rowsummary(row);
+  return s != nullptr ? s->totaltravel : 0.0f;
+}
+
 namespace {
 
 // The entry of a row in its loaded bank, null when not loaded or absent.

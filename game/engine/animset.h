@@ -93,6 +93,12 @@ extern const std::array<animtuningtable, 4> animtuningtables;
 
 // The flat number of a row, -1 when the row names no animation of the sets.
 int32_t animnumber(int32_t row);
+// The load-time summary of a row, null for a row the tables do not hold;
+// its class byte and travels, 0 for such a row.
+const animsummary *rowsummary(int32_t row);
+uint8_t rowclass(int32_t row);
+float rowfirsttravel(int32_t row);
+float rowtotaltravel(int32_t row);
 
 void loadanims();
 void freeanims();

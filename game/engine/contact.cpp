@@ -69,25 +69,13 @@ int32_t currentrow(const actor *a) {
   return s != nullptr ? s->row : -1;
 }
 
-const animsummary *rowsummary(int32_t row) {
-  int32_t n = animnumber(row);
-  return n >= 0 && n < animcount ? &animsummaries[size_t(n)] : nullptr;
-}
-float firsttravelof(int32_t row) {
-  const animsummary *s = rowsummary(row);
-  return s != nullptr ? s->firsttravel : 0.0f;
-}
-uint8_t classof(int32_t row) {
-  const animsummary *s = rowsummary(row);
-  return s != nullptr ? s->classbyte : 0;
-}
 bool fallsetrow(int32_t row) { return row >= 768 && row < 768 + int32_t(fallcontactframes.size()); }
 float falltopof(int32_t row) { return fallsetrow(row) ? falltoptravel[size_t(row - 768)] : 0.0f; }
 int32_t fallframeof(int32_t row) { return fallsetrow(row) ? fallcontactframes[size_t(row - 768)] : -1; }
 // A heavy fall row: set 3 with class bit 2.
-bool heavyrow(int32_t row) { return row >= 0 && (row >> 8) == 3 && (classof(row) & 0x04) != 0; }
+bool heavyrow(int32_t row) { return row >= 0 && (row >> 8) == 3 && (rowclass(row) & 0x04) != 0; }
 // An interference row with class bit 3.
-bool interferencerow(int32_t row) { return row >= 0 && (row >> 8) == 4 && (classof(row) & 0x08) != 0; }
+bool interferencerow(int32_t row) { return row >= 0 && (row >> 8) == 4 && (rowclass(row) & 0x08) != 0; }
 
 void setvelocity(actor *a, float vx, float vz) {
   a->fvx = vx;
@@ -320,7 +308,7 @@ int32_t dodgecontact(actor *a, actor *b) {
   int32_t c = bearing(b->fx - a->fx, b->fz - a->fz);
   if (absang(a->heading - c) >= 8192 || absang(a->facing - c) >= 8192) return 0;
   if (headheight(b) > 144.0f) return 0;
-  float v = firsttravelof(549);
+  float v = rowfirsttravel(549);
   float f = v > 0.0001f ? a->speed / v : 1.0f;
   if (f < 0.5f) f = 0.5f;
   if (f > 1.0f) f = 1.0f;
@@ -380,7 +368,7 @@ void checkhit(actor *checker, actor *victim, int32_t G) {
     playfigureanim(v, row, 0, 1.0f, -1, 1, 0);
     mr.speedfactor = 1.0f;
     hitsound(v);
-    mr.driftspeed = v->speed - firsttravelof(row);
+    mr.driftspeed = v->speed - rowfirsttravel(row);
     mr.flags |= mf_driftoff;
     return;
   }
@@ -583,7 +571,7 @@ void stagger(actor *victim, int32_t row) {
 
 void hitmotion(actor *p, int32_t row) {
   motionrecord &m = actormotion(p);
-  float v = std::fmax(firsttravelof(row), falltopof(row));
+  float v = std::fmax(rowfirsttravel(row), falltopof(row));
   if (v < 0.0001f) v = 1.0f;
   float f = p->speed / v;
   if (f < 0.5f) f = 0.5f;

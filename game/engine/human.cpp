@@ -144,9 +144,7 @@ void endgoalieanim(actor *a) {
   int32_t row = currentrow(a);
   int32_t set = row >> 8;
   if (row < 0 || set < 5 || set > 9) return;
-  int32_t n = animnumber(row);
-  if (n < 0 || n >= animcount) return;
-  if ((animsummaries[size_t(n)].classbyte & 0x10) != 0) humanactions.nextactionanim(a);
+  if ((rowclass(row) & 0x10) != 0) humanactions.nextactionanim(a);
 }
 
 // The whole rink as a box: x low, z low, x high, z high.

@@ -89,10 +89,6 @@ bool headplaying(const actor *a) {
   return h != nullptr && (h->blendflags & ab_ended) == 0;
 }
 
-uint8_t rowclass(int32_t row) {
-  int32_t n = animnumber(row);
-  return n >= 0 ? animsummaries[size_t(n)].classbyte : 0;
-}
 
 goalieidlerecord &sideidle(const actor *a) { return goalieidles[size_t(a->ownteam & 1)]; }
 uint32_t sideoptions(const actor *a) { return gdget32(teamblock(a->ownteam & 1) + team_word); }

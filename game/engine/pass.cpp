@@ -125,11 +125,6 @@ int32_t currentrow(const actor *a) {
   return s != nullptr ? s->row : -1;
 }
 
-// The class byte of a row (its load-time summary), 0 when the row names no animation.
-uint8_t rowclass(int32_t row) {
-  int32_t n = animnumber(row);
-  return n >= 0 && n < animcount ? animsummaries[size_t(n)].classbyte : 0;
-}
 
 // Row of set 9 or 6 whose class has any of the bits.
 bool goaliepuckrow(int32_t row, uint8_t bits) {
@@ -990,8 +985,7 @@ void passturnmotion(actor *a, int32_t row) {
     m.driftdirection = a->heading;
     flags &= uint8_t(~of_driftoff);
   } else {
-    int32_t n = animnumber(row);
-    float first = n >= 0 && n < animcount ? animsummaries[size_t(n)].firsttravel : 0.0f;
+    float first = rowfirsttravel(row);
     m.speedfactor = 1.0f;
     m.driftspeed = a->speed - first;
     flags |= of_driftoff;

@@ -59,14 +59,6 @@ actor *owneractor(const animstate *state) {
 }
 bool ended(const animstate *state) { return (state->blendflags & ab_ended) != 0; }
 
-uint8_t rowclass(int32_t row) {
-  int32_t n = animnumber(row);
-  return n >= 0 ? animsummaries[size_t(n)].classbyte : 0;
-}
-float rowfirsttravel(int32_t row) {
-  int32_t n = animnumber(row);
-  return n >= 0 ? animsummaries[size_t(n)].firsttravel : 0.0f;
-}
 // The frame from which a hit reaction may hand over to the skating request.
 int32_t rowendframe(int32_t row) {
   int32_t n = animnumber(row);
