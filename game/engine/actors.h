@@ -242,6 +242,8 @@ extern matchstate mstate;
 
 inline actor *const refereeactor = &actors[refindex];
 inline actor *const puckactor = &actors[puckindex];
+// 1 when the actor holds the puck.
+inline bool holdspuck(const actor *a) { return puckactor->holder >= 0 && puckactor->holder == int32_t(a->index); }
 inline actor *const net14actor = &actors[net14index];
 inline actor *const net15actor = &actors[net15index];
 

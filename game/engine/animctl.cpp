@@ -78,7 +78,6 @@ int16_t angdiff(int32_t a, int32_t b) { return int16_t(wrapsub(a, b)); }
 bool isreferee(const actor *a) { return a->index == refindex; }
 bool isgoalie(const actor *a) { return !isreferee(a) && a->position == 0; }
 bool isskater(const actor *a) { return !isreferee(a) && a->position != 0; }
-bool holdspuck(const actor *a) { return (a->flags & af_puck) != 0; }
 bool lefthanded(const actor *a) { return a->attr[13] != 0; }
 bool backward(const actor *a) { return (objectiveflagbyte(a) & of_turnaround) != 0; }
 bool backwardwanted(const actor *a) { return (objectiveplanbits(a) & op_backwardwanted) != 0; }

@@ -48,7 +48,6 @@ bool lefthanded(const actor *a) { return a->attr[13] != 0; }
 bool isreferee(const actor *a) { return a->index == refindex; }
 bool isgoalie(const actor *a) { return a->index < playercount && a->position == 0; }
 bool isskater(const actor *a) { return a->index < playercount && a->position > 0; }
-bool holdspuck(const actor *a) { return puckactor->holder >= 0 && puckactor->holder == int32_t(a->index); }
 bool turnedaround(const actor *a) { return (objectiveflagbyte(a) & of_turnaround) != 0; }
 bool facingtarget(const actor *a) { return (objectiveplanbits(a) & op_facingtarget) != 0; }
 

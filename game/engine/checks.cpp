@@ -59,7 +59,6 @@ int16_t fbearing(float dx, float dz) {
 
 bool ishuman(const actor *a) { return (a->flags & af_hold) != 0; }
 bool isgoalieactor(const actor *a) { return a->position == 0 && a->index < playercount; }
-bool holdspuck(const actor *a) { return puckactor->holder == int8_t(a->index); }
 bool opponents(const actor *a, const actor *b) { return (a->index < 6) != (b->index < 6); }
 bool goaliepulled(int32_t side) { return teams[size_t(side & 1)].goalieslot < 0; }
 bool held(const actor *a) { return (a->hold & ((a->flags & af_hold) ? 1 : 2)) != 0; }

@@ -19,6 +19,7 @@ void clearmatchworld(std::span<const uint8_t> block) {
   mstate = matchstate{};
   mstate.lasttoucher = -1;
   setrinksize();
+  puckactor->holder = -1;
   for (int32_t i = 0; i < actorcount; i++) {
     actor &a = actors[size_t(i)];
     a.index = uint8_t(i);

@@ -6,7 +6,7 @@
 
 // Clears the game-data block (or copies the given one into it), the actors
 // and their side records, the skating requests, the animation slots, both
-// teams, the human positions and the match state (nobody touched the puck
-// last); each actor knows its index and its motion and objective records;
+// teams, the human positions and the match state (nobody holds the puck or
+// touched it last); each actor knows its index and its motion and objective records;
 // the rink words are set for the game data.
 void clearmatchworld(std::span<const uint8_t> block = {});

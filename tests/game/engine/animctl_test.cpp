@@ -179,7 +179,7 @@ TEST_F(animctlfixture, GoalieBackwardRows) {
   EXPECT_EQ(backrow(&g), 1308);
   objectiveplanbits(&g) = 0;
   EXPECT_EQ(backrow(&g), 1294);
-  g.flags |= af_puck;
+  puckactor->holder = int8_t(g.index);
   EXPECT_EQ(backrow(&g), 1546);
 }
 
@@ -288,7 +288,6 @@ TEST_F(animctlfixture, SkaterBackwardMargins) {
     actor &s = skater(7, 0, -700, 0x8000, 0.0f);
     s.fvz = 0;
     s.puckdist = 10;
-    s.flags = af_puck;
     puckactor->active = 1;
     puckactor->z = -700;
     puckactor->fz = -700;
@@ -301,10 +300,11 @@ TEST_F(animctlfixture, SkaterBackwardMargins) {
 TEST_F(animctlfixture, CarrierOrBeyondTheBlueLineNeverBackward) {
   for (int32_t k = 0; k < 2; k++) {
     actor &a = skater(1, 0, k == 0 ? -1000.0f : float(rink.blueline + 50), 0x8000, 8.0f);
-    a.flags = uint8_t(af_attackplus | af_hold | (k == 0 ? af_puck : 0));
+    a.flags = uint8_t(af_attackplus | af_hold);
     target(a, 0, -3000, 0, 1);
     actor &s = skater(7, 0, 3000, 0x8000, 0.0f);
-    s.flags = af_puck;
+    // The carrier himself, or, beyond the blue line, against the opponent's carrier.
+    puckactor->holder = int8_t(k == 0 ? a.index : s.index);
     objectiveplanbits(&a) = op_backwardwanted;
     skaterbackward(&a, &s);
     EXPECT_FALSE(objectiveplanbits(&a) & op_backwardwanted) << k;
@@ -537,7 +537,8 @@ TEST_F(animctlfixture, SkatingTableByBandSituationAndVariant) {
   };
   for (auto c : cases) {
     actor &a = skater(1, 0, 0, 0, 0.0f);
-    a.flags = c.puck ? af_puck : 0;
+    a.flags = 0;
+    puckactor->holder = int8_t(c.puck ? a.index : -1);
     a.ring[0] = c.state;
     a.ringtop = 0;
     setactorpendingaction(&a, c.pending);
