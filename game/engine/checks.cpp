@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "ai/positions.h"
 #include "engine/actors.h"
 #include "engine/anim.h"
 #include "engine/animctl.h"
@@ -294,8 +295,10 @@ int32_t aimcheck(actor *c, actor *v, int32_t move, int16_t l) {
                   : 0;
   float qx = std::round(v->fx + float(n) * v->fvx), qz = std::round(v->fz + float(n) * v->fvz);
   // The AI's cut-off point toward Q.
-  PENDING("interceptpoint (the AI's cut-off point between a player and a point)");
-  float xx = qx, xz = qz;
+  const int32_t from[2] = {v->x, v->z}, to[2] = {int32_t(qx), int32_t(qz)};
+  int32_t cut[2];
+  interceptpoint(c, from, to, cut);
+  float xx = float(cut[0]), xz = float(cut[1]);
   const motionrecord &vm = actormotion(v);
   int32_t state = vm.playing;
   bool near = fdist(xx - c->fx, xz - c->fz) < 192.0f && fdist(qx - c->fx, qz - c->fz) < fdist(qx - v->fx, qz - v->fz);
