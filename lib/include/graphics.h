@@ -41,10 +41,6 @@ int32_t candisplay();
 void disposewindisplay(windisplay *display);
 // Selects no current drawing window.
 void clearcurrentwindow();
-// Copies the current-window and display-window records into buffer, and back.
-constexpr int windowsavesize = 128;
-void savewindows(void *buffer);
-void restorewindows(const void *buffer);
 // 1 when the call named may go on; a locked surface on the main thread is fatal.
 int32_t checksurfaceunlocked(const char *name);
 // Sets count palette entries from first on, from RGB byte triples.
@@ -66,6 +62,11 @@ struct window {
   int32_t *columns;
   void *surface;
 };
+
+// Copies the current-window and display-window records into buffer, and back.
+constexpr int windowsavesize = 2 * static_cast<int>(sizeof(window));
+void savewindows(void *buffer);
+void restorewindows(const void *buffer);
 
 // Makes the display window current.
 void displaywindow();

@@ -23,27 +23,9 @@ void disposewindisplay(windisplay *display) {
   if (display != nullptr) display->ddobject.store(nullptr);
 }
 
-void clearcurrentwindow() { PENDING("the 2D graphics library's current window"); }
-
-void savewindows(void *buffer) {
-  PENDING("the 2D graphics library's window records");
-  if (buffer != nullptr) memset(buffer, 0, windowsavesize);
-}
-
-void restorewindows(const void *) { PENDING("the 2D graphics library's window records"); }
-
-int32_t checksurfaceunlocked(const char *) {
-  PENDING("the 2D graphics library's surface guard");
-  return 1;
-}
-
 void setrgbpalette(int32_t, int32_t, const uint8_t *) { PENDING("the 2D graphics library's palette"); }
 
 // ---- drawing, shapes and text for the debug devices and the memory viewer ----
-
-void displaywindow() { PENDING("the 2D graphics library's display window"); }
-
-void fullclip() { PENDING("the 2D graphics library's clip box"); }
 
 uint32_t getcolour(uint32_t) {
   PENDING("the 2D graphics library's colour conversion");
@@ -55,11 +37,6 @@ void fillwindow(uint32_t) { PENDING("the 2D graphics library's fills"); }
 void fillrect(int32_t, int32_t, int32_t, int32_t, uint32_t) { PENDING("the 2D graphics library's fills"); }
 
 void drawshape(const void *, int32_t, int32_t) { PENDING("the 2D graphics library's shape drawing"); }
-
-int32_t checkwindow(const window *) {
-  PENDING("the 2D graphics library's window check");
-  return 0;
-}
 
 int32_t getshapecount(const void *) {
   PENDING("the 2D graphics library's shape files");
@@ -136,25 +113,9 @@ int32_t detectdirectsound() {
   return 1;
 }
 
-void initrow() { PENDING("the 2D graphics library's row tables"); }
-
-void removerowspace() { PENDING("the 2D graphics library's row tables"); }
-
-int32_t *addrow(int32_t, int32_t, int32_t, int32_t) {
-  PENDING("the 2D graphics library's row tables");
-  return nullptr;
-}
-
 window *getscreenwindow(int32_t) {
   PENDING("the 2D graphics library's screen windows");
   return nullptr;
 }
-
-window *createwindowadr(int32_t, int32_t, int32_t, int32_t) {
-  PENDING("the 2D graphics library's memory windows");
-  return nullptr;
-}
-
-void removewindow(window *) { PENDING("the 2D graphics library's memory windows"); }
 
 void removetextdraw() { PENDING("the 2D graphics library's text drawing"); }
