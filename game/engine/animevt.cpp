@@ -800,7 +800,7 @@ void skatespeed(actor *a, stepvalues *step) {
 }
 
 void actionmotion(actor *a) {
-  const animstate *h = chainhead(a);
+  animstate *h = chainhead(a);
   if (h == nullptr || h->entry == nullptr) return;
   motionrecord &m = actormotion(a);
   int32_t row = h->row, frame = h->frame;
@@ -925,9 +925,7 @@ void actionmotion(actor *a) {
       break;
     case 20:
       animstep(a, &st);
-      // Needs motionstep of the checks module taking this step record
-      // (motionstep(state, step) has no way to receive it yet).
-      PENDING("motionstep of the check rows with the step record");
+      motionstep(h, &st);
       break;
     case 21:
       st.headingoffset = keepheading(a);

@@ -802,17 +802,17 @@ int32_t checkreadiness(animstate *state, actor *a) {
   return 0;
 }
 
-void motionstep(animstate *state, int32_t step) {
+void motionstep(animstate *state, stepvalues *step) {
   actor *a = owneractor(state);
-  if (a == nullptr) return;
+  if (a == nullptr || step == nullptr) return;
   motionrecord &m = actormotion(a);
   if (state->row == 1857 && (a->flags2 & af2_frozen) == 0) {
     m.speedrequest = 0.0f;
     m.flags |= ck_skatebit;
-    PENDING("skatespeed (the animation event handlers' skating speed)");
+    skatespeed(a, step);
   }
-  (void)step;
-  PENDING("applyspeed and applymotionheading (the animation event handlers' step)");
+  applyspeed(a, step);
+  applymotionheading(a);
   if ((m.flags & ck_skatebit) == 0) checkreadiness(state, a);
   collideactor(a);
 }

@@ -132,4 +132,5 @@ int32_t checkreadiness(animstate *state, actor *a);
 // 1 when the puck came loose.
 int32_t pokecheck(actor *a);
 int32_t stickgrab(actor *a);
-void motionstep(animstate *state, int32_t step);
+struct stepvalues;
+void motionstep(animstate *state, stepvalues *step);
