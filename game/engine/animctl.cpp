@@ -25,42 +25,12 @@
 
 // ---- fields ------------------------------------------------------------------------
 
-// The objective: flag byte at 0, plan bits at 1, look word at 2.
-uint8_t &objectiveflagbyte(const actor *a) { return actorobjective(a).work[0]; }
-uint8_t &objectiveplanbits(const actor *a) { return actorobjective(a).work[1]; }
-
-int16_t objectivelook(const actor *a) {
-  int16_t v;
-  memcpy(&v, &actorobjective(a).work[2], 2);
-  return v;
-}
-
-void setobjectivelook(const actor *a, int16_t look) { memcpy(&actorobjective(a).work[2], &look, 2); }
-
-// The controller's words among the actor's working fields, at their end.
-namespace {
-constexpr size_t aw_desired = 136;  // int16
-constexpr size_t aw_bits = 138;     // uint8
-constexpr size_t aw_pending = 139;  // int32
-}  // namespace
-
-uint8_t &actoranimbits(actor *a) { return a->work[aw_bits]; }
-
-int16_t actordesiredheading(const actor *a) {
-  int16_t v;
-  memcpy(&v, &a->work[aw_desired], 2);
-  return v;
-}
-
-void setactordesiredheading(actor *a, int16_t heading) { memcpy(&a->work[aw_desired], &heading, 2); }
-
-int32_t actorpendingaction(const actor *a) {
-  int32_t v;
-  memcpy(&v, &a->work[aw_pending], 4);
-  return v;
-}
-
-void setactorpendingaction(actor *a, int32_t action) { memcpy(&a->work[aw_pending], &action, 4); }
+// The controller's words in the actor's work area.
+uint8_t &actoranimbits(actor *a) { return actorwork8(a, aw_animbits); }
+int16_t actordesiredheading(const actor *a) { return actorwork16(a, aw_desiredheading); }
+void setactordesiredheading(actor *a, int16_t heading) { setactorwork16(a, aw_desiredheading, heading); }
+int32_t actorpendingaction(const actor *a) { return actorwork32(a, aw_pendingaction); }
+void setactorpendingaction(actor *a, int32_t action) { setactorwork32(a, aw_pendingaction, action); }
 
 // ---- small helpers -----------------------------------------------------------------
 
@@ -75,15 +45,12 @@ int32_t iabs16(int32_t angle) {
 }
 int16_t angdiff(int32_t a, int32_t b) { return int16_t(wrapsub(a, b)); }
 
-bool isreferee(const actor *a) { return a->index == refindex; }
-bool isgoalie(const actor *a) { return !isreferee(a) && a->position == 0; }
-bool isskater(const actor *a) { return !isreferee(a) && a->position != 0; }
 bool lefthanded(const actor *a) { return a->attr[13] != 0; }
-bool backward(const actor *a) { return (objectiveflagbyte(a) & of_turnaround) != 0; }
+bool backward(const actor *a) { return (objectiveflags(a) & of_turnaround) != 0; }
 bool backwardwanted(const actor *a) { return (objectiveplanbits(a) & op_backwardwanted) != 0; }
 bool facingtarget(const actor *a) { return (objectiveplanbits(a) & op_facingtarget) != 0; }
 bool carrierlike(const actor *a) {
-  return (isskater(a) && holdspuck(a)) || currentstate(a) == bs_prec || (objectiveplanbits(a) & op_carrystyle) != 0;
+  return (fieldplayer(a) && holdspuck(a)) || currentstate(a) == bs_prec || (objectiveplanbits(a) & op_carrystyle) != 0;
 }
 // Side A of a turn side.
 bool sidea(const actor *a, int32_t b) { return lefthanded(a) ? b == 0 : b == 1; }
@@ -200,7 +167,7 @@ animstate *playfigureanim(actor *a, int32_t row, int32_t extraflags, float speed
   else
     actoranimbits(a) &= uint8_t(~aa_lock);
   uint8_t cls = rowclass(row);
-  uint8_t &of = objectiveflagbyte(a);
+  uint8_t &of = objectiveflags(a);
   if (a->flags & af_absent) {
     of &= uint8_t(~of_turnaround);
   } else {
@@ -459,7 +426,7 @@ int32_t skaterow(actor *a) {
     band = a->speed >= 0.8f * m ? 2 : a->speed >= 0.5f * m ? 1 : 0;
   }
   int32_t sit;
-  if (isskater(a) && holdspuck(a)) {
+  if (fieldplayer(a) && holdspuck(a)) {
     sit = 0;
   } else if (st == bs_puckc || st == bs_prec || (objectiveplanbits(a) & op_carrystyle)) {
     sit = nearestopponent(a) < 576 ? 1 : 2;
@@ -484,7 +451,7 @@ int32_t actionrow(actor *a) {
   if (isgoalie(a)) return chooseskaterow(a);
   steerfields s = loadsteer(a);
   if (objectiveplanbits(a) & op_carrystyle) {
-    bool carrier = isskater(a) && holdspuck(a);
+    bool carrier = fieldplayer(a) && holdspuck(a);
     if (backward(a) && a->speed > 3.0f) return carrier ? 289 : 33;
     if (carrier) return playstopped() || s.speedclass == 0 ? 288 : 285;
     return lefthanded(a) ? 1 : 0;
@@ -499,7 +466,7 @@ int32_t stoprow(actor *a) {
   if (isgoalie(a)) return holdspuck(a) ? (s1 ? 1550 : 1551) : (s1 ? 1299 : 1300);
   bool bk = backward(a);
   int32_t h = iabs16(err);
-  if (playstopped() && isskater(a) && !holdspuck(a) && !carrierlike(a) && !bk && h > 8192 && a->speed > 6.0f &&
+  if (playstopped() && fieldplayer(a) && !holdspuck(a) && !carrierlike(a) && !bk && h > 8192 && a->speed > 6.0f &&
       m.goaldistance > 960.0f)
     return s1 ? 550 : 551;
   int32_t t = headaction(a) == 5 ? 11832 : 20935;
@@ -943,7 +910,7 @@ bool startbackcross(actor *a) {
 bool startstopstate(actor *a) {
   motionrecord &m = actormotion(a);
   bool bk = backward(a);
-  if (playstopped() && !bk && isskater(a)) return startskate(a);
+  if (playstopped() && !bk && fieldplayer(a)) return startskate(a);
   float v = a->speed, d = m.goaldistance;
   float b = float(stopdistance(a));
   bool started;
@@ -1116,7 +1083,7 @@ int32_t choosefacingstate(actor *a, float d, float v) {
     if ((mm > 29491 || held) && !backward(a) && !ispivot(head)) {
       if (v < 16.0f)
         r = ls_backward;
-      else if (nearskatespeed(a) && isskater(a) && m.playing != ls_turn && roomtoturn(a))
+      else if (nearskatespeed(a) && fieldplayer(a) && m.playing != ls_turn && roomtoturn(a))
         r = ls_stop;
       else
         r = ls_turn;
@@ -1167,7 +1134,7 @@ int32_t choosestate(actor *a) {
     if (v <= 10.0f && !playstopped()) {
       a->speed = 0.0f;
       a->heading = a->facing;
-      objectiveflagbyte(a) &= uint8_t(~of_turnaround);
+      objectiveflags(a) &= uint8_t(~of_turnaround);
       planheading(a);
       e = stopkind ? m.goaldistance - b : m.goaldistance;
       if (e > 720.0f) return ls_backward;
@@ -1183,7 +1150,7 @@ int32_t choosestate(actor *a) {
   }
   // 7. Forward, or continuing backward.
   if (bk == bw) {
-    if (facingtarget(a) && isskater(a)) return choosefacingstate(a, d, v);
+    if (facingtarget(a) && fieldplayer(a)) return choosefacingstate(a, d, v);
     int32_t h = iabs16(m.headingerror);
     if (h < 8193) {
       if (e > 30.0f || (s.flags0 & 0x20) || v < 6.0f) {
@@ -1214,7 +1181,7 @@ int32_t choosestate(actor *a) {
       return ls_spin;
     }
     if (h < 29492 || bk) return ls_stop;
-    if (nearskatespeed(a) && isskater(a) && m.playing != ls_turn && roomtoturn(a)) {
+    if (nearskatespeed(a) && fieldplayer(a) && m.playing != ls_turn && roomtoturn(a)) {
       bool bit1row = head >= 0 && rowset(head) <= 2 && (rowclass(head) & 0x02);
       if (!bit1row || e > 144.0f || !stopkind) return ls_stop;
     }
@@ -1318,7 +1285,7 @@ int32_t mayinterrupt(actor *a) {
 // ---- planning ----------------------------------------------------------------------
 
 void updatebackward(actor *a) {
-  uint8_t &of = objectiveflagbyte(a);
+  uint8_t &of = objectiveflags(a);
   if (iabs16(angdiff(a->heading, a->facing)) > 16384 && a->speed > 0.0f)
     of |= of_turnaround;
   else
@@ -1473,8 +1440,8 @@ void planlocomotion(actor *a) {
   m.holdcount = m.holdcount > 2 ? m.holdcount - 2 : 0;
   m.delaycount = m.delaycount > 1 ? m.delaycount - 1 : 0;
   uint8_t st = currentstate(a);
-  if (isskater(a) && holdspuck(a) && (a->flags & af_justentered) && st != bs_shoot &&
-      (objectiveflagbyte(a) & of_locked) == 0) {
+  if (fieldplayer(a) && holdspuck(a) && (a->flags & af_justentered) && st != bs_shoot &&
+      (objectiveflags(a) & of_locked) == 0) {
     m.state = ls_skatefrom;
     m.flags |= mf_carrystart;
     a->speed += 0.2f;
@@ -1560,7 +1527,7 @@ void faceoffstance(actor *a) {
   m.goaldistance = 0.0f;
   m.desiredheading = 0;
   clearheadingwords(m);
-  objectiveflagbyte(a) &= uint8_t(~(uint32_t(of_locked) | uint32_t(of_turnaround)));
+  objectiveflags(a) &= uint8_t(~(uint32_t(of_locked) | uint32_t(of_turnaround)));
   m.flags = 0;
   resetanimblend(&m);
   int32_t row, flags = 0;

@@ -47,19 +47,12 @@ enum : int32_t {
 
 // ---- the controller's fields of the objective and the actor --------------------
 
-// The objective's flag byte: bit 0 locked, bit 3 turned around.
-enum : uint8_t { of_turnaround = 0x08 };
-// The objective's plan bits.
+// The objective's plan bits (its flag byte's bits are of_ in actors.h).
 enum : uint8_t {
   op_backwardwanted = 0x01,  // the plan is to skate backward
   op_facingtarget = 0x02,    // keep facing a target while moving
   op_carrystyle = 0x04,      // the puck-carrying variants of rows
 };
-uint8_t &objectiveflagbyte(const actor *a);
-uint8_t &objectiveplanbits(const actor *a);
-// The look offset from the facing.
-int16_t objectivelook(const actor *a);
-void setobjectivelook(const actor *a, int16_t look);
 
 // The actor's animation bits.
 enum : uint8_t {
