@@ -843,7 +843,8 @@ uint32_t fileattributes(const char *path) {
     return noattributes;
   }
   if (S_ISDIR(st.st_mode)) return attrdirectory;
-  bool readonly = r.kind == drivekind::cdrom || access(r.host.c_str(), W_OK) != 0;
+  // Read-only as the file's own attribute (the owner's write bit) or for us.
+  bool readonly = r.kind == drivekind::cdrom || (st.st_mode & S_IWUSR) == 0 || access(r.host.c_str(), W_OK) != 0;
   return readonly ? attrreadonly : attrnormal;
 }
 
