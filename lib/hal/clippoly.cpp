@@ -304,9 +304,12 @@ int32_t flatpass(int32_t count, screenpointint **points, clipside side) {
   for (int32_t i = 0; i < count; i++) {
     const screenpointint &p = in[i], &q = in[i + 1 == count ? 0 : i + 1];
     bool pin = inside(p, side, c), qin = inside(q, side, c);
-    if (n + 2 > clipflatpoints) return 0;
-    if (pin) flatbuffer[n++] = p;
+    if (pin) {
+      if (n == clipflatpoints) return 0;
+      flatbuffer[n++] = p;
+    }
     if (pin != qin) {
+      if (n == clipflatpoints) return 0;
       const screenpointint &a = pin ? p : q, &b = pin ? q : p;
       n += vertical ? clipxfixed(&a, &b, &flatbuffer[n], c) : clipyfixed(&a, &b, &flatbuffer[n], c);
     }
@@ -326,13 +329,14 @@ int32_t uvpass(int32_t count, screenpointint **points, texcoord **uv, clipside s
   for (int32_t i = 0; i < count; i++) {
     int32_t j = i + 1 == count ? 0 : i + 1;
     bool pin = inside(in[i], side, c), qin = inside(in[j], side, c);
-    if (n + 2 > cliptexpoints) return 0;
     if (pin) {
+      if (n == cliptexpoints) return 0;
       uvpointbuffer[n] = in[i];
       uvbuffer[n] = inuv[i];
       n++;
     }
     if (pin != qin) {
+      if (n == cliptexpoints) return 0;
       int32_t a = pin ? i : j, b = pin ? j : i;
       n += vertical ? clipxuv(&in[a], &in[b], &inuv[a], &inuv[b], &uvpointbuffer[n], &uvbuffer[n], c)
                     : clipyuv(&in[a], &in[b], &inuv[a], &inuv[b], &uvpointbuffer[n], &uvbuffer[n], c);
@@ -363,13 +367,14 @@ int32_t floatpass(int32_t count, floatpoint **points, texcoord **uv, clipside si
   for (int32_t i = 0; i < count; i++) {
     int32_t j = i + 1 == count ? 0 : i + 1;
     bool pin = within(in[i]), qin = within(in[j]);
-    if (n + 2 > cliptexpoints) return 0;
     if (pin) {
+      if (n == cliptexpoints) return 0;
       floatbuffer[n] = in[i];
       floatuvbuffer[n] = inuv[i];
       n++;
     }
     if (pin != qin) {
+      if (n == cliptexpoints) return 0;
       int32_t a = pin ? i : j, b = pin ? j : i;
       n += vertical ? clipxfloat(&in[a], &in[b], &inuv[a], &inuv[b], &floatbuffer[n], &floatuvbuffer[n], c)
                     : clipyfloat(&in[a], &in[b], &inuv[a], &inuv[b], &floatbuffer[n], &floatuvbuffer[n], c);

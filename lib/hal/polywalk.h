@@ -11,8 +11,8 @@
 // above the first is the left one.  row (left, right, y) draws row y and steps
 // both edges; y starts at the top vertex's row.  1 when the chains met, -1
 // when an edge began above the row.
-template <typename Row>
-int32_t walkedges(texedge *edges, int32_t count, int32_t top, int32_t orientation, int32_t y, Row row) {
+template <typename Edge, typename Row>
+int32_t walkedges(Edge *edges, int32_t count, int32_t top, int32_t orientation, int32_t y, Row row) {
   int32_t a = top + 1 == count ? 0 : top + 1, b = top;
   for (;;) {
     while (edges[a].rows == 0) {
@@ -26,8 +26,8 @@ int32_t walkedges(texedge *edges, int32_t count, int32_t top, int32_t orientatio
       if (edges[b].top < y) return -1;
     }
     int32_t rows = edges[a].rows < edges[b].rows ? edges[a].rows : edges[b].rows;
-    texedge &left = orientation >= 0 ? edges[a] : edges[b];
-    texedge &right = orientation >= 0 ? edges[b] : edges[a];
+    Edge &left = orientation >= 0 ? edges[a] : edges[b];
+    Edge &right = orientation >= 0 ? edges[b] : edges[a];
     for (int32_t k = 0; k < rows; k++, y++) row(left, right, y);
     edges[a].rows -= rows;
     edges[b].rows -= rows;
