@@ -2,8 +2,11 @@
 #include "fillpoly.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "aaline.h"
 #include "fixmath.h"
 #include "polywalk.h"
 #include "texpoly.h"
@@ -213,3 +216,121 @@ const std::array<facetexproc, 15> facetextable = {
 
 // Not yet: the shade over the ramp and remap tables.
 void fillspanshade(uint8_t *, int32_t) {}
+
+// ---- the anti-aliased fill -----------------------------------------------------
+
+namespace {
+
+// The left and right x (16.16) of each quarter-pixel sub-row.
+std::vector<int32_t> subleft, subright;
+
+// x of the edge a -> b at y (16.16), by the edge's slope.
+int32_t edgex(const screenpointint &a, const screenpointint &b, int32_t y) {
+  if (b.y == a.y) return a.x;
+  return int32_t(a.x + (int64_t(b.x) - a.x) * (int64_t(y) - a.y) / (int64_t(b.y) - a.y));
+}
+
+// Coverage of column c by the left edges of a row's sub-rows (16.16 sum).
+int32_t leftcoverage(int32_t first, int32_t n, int32_t c) {
+  int32_t e = 0;
+  for (int32_t i = first; i < first + n; i++) {
+    int32_t l = subleft[size_t(i)];
+    if ((l >> 16) < c)
+      e += 0x10000;
+    else if ((l >> 16) == c)
+      e += 0x10000 - (l & 0xFFFF);
+  }
+  return e;
+}
+int32_t rightcoverage(int32_t first, int32_t n, int32_t c) {
+  int32_t e = 0;
+  for (int32_t i = first; i < first + n; i++) {
+    int32_t r = subright[size_t(i)];
+    if ((r >> 16) > c)
+      e += 0x10000;
+    else if ((r >> 16) == c)
+      e += r & 0xFFFF;
+  }
+  return e;
+}
+
+}  // namespace
+
+void scanpoly(const screenpointint *points, int32_t count, const int32_t *indices, const uint8_t *table) {
+  if (count < 3 || table == nullptr || currentwindow.bpp != 8) return;
+  const fixedbox box = fixedclipbox;
+  std::vector<screenpointint> p(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; i++) p[size_t(i)] = points[indices[i]];
+  int32_t minx = p[0].x, maxx = minx, miny = p[0].y, maxy = miny;
+  for (const screenpointint &q : p) {
+    minx = std::min(minx, q.x);
+    maxx = std::max(maxx, q.x);
+    miny = std::min(miny, q.y);
+    maxy = std::max(maxy, q.y);
+  }
+  if (miny >= box.maxy || maxy <= box.miny || minx >= box.maxx || maxx <= box.minx) return;
+  int32_t top = topvertex(p.data(), count);
+  // Both chains from the top vertex, a quarter pixel at a time.
+  int32_t a0 = top, a1 = top + 1 == count ? 0 : top + 1;  // forward chain edge a0 -> a1
+  int32_t b0 = top, b1 = top == 0 ? count - 1 : top - 1;  // backward chain
+  subleft.clear();
+  subright.clear();
+  int32_t firsty = 0;
+  int32_t steps = 0;
+  for (int64_t y = p[size_t(top)].y; y < maxy; y += 0x4000) {
+    int32_t yy = int32_t(y);
+    // Each chain moves on past edges that end at or above this sub-row.
+    while (p[size_t(a1)].y <= yy && a1 != b1) {
+      a0 = a1;
+      a1 = a1 + 1 == count ? 0 : a1 + 1;
+    }
+    while (p[size_t(b1)].y <= yy && b1 != a1) {
+      b0 = b1;
+      b1 = b1 == 0 ? count - 1 : b1 - 1;
+    }
+    if (p[size_t(a1)].y <= yy || p[size_t(b1)].y <= yy) break;
+    if (yy <= box.miny || yy >= box.maxy) continue;
+    int32_t xa = edgex(p[size_t(a0)], p[size_t(a1)], yy), xb = edgex(p[size_t(b0)], p[size_t(b1)], yy);
+    int32_t l = std::clamp(std::min(xa, xb), box.minx, box.maxx - 1);
+    int32_t r = std::clamp(std::max(xa, xb), box.minx, box.maxx - 1);
+    if (steps++ == 0) firsty = yy;
+    subleft.push_back(l);
+    subright.push_back(r);
+  }
+  if (steps == 0) return;
+  const window &w = currentwindow;
+  uint8_t *base = static_cast<uint8_t *>(w.base);
+  const uint8_t *levels = table + 4;
+  int32_t first = 0, row = firsty >> 16, n = 4 - ((firsty >> 14) & 3);
+  for (; first < steps; first += n, row++, n = 4) {
+    if (first + n > steps) n = steps - first;
+    if (row < w.miny || row >= w.maxy) continue;  // only inside the window's clip box
+    int32_t lmin = INT32_MAX, lmax = INT32_MIN, rmin = INT32_MAX, rmax = INT32_MIN;
+    for (int32_t i = first; i < first + n; i++) {
+      lmin = std::min(lmin, subleft[size_t(i)]);
+      lmax = std::max(lmax, subleft[size_t(i)]);
+      rmin = std::min(rmin, subright[size_t(i)]);
+      rmax = std::max(rmax, subright[size_t(i)]);
+    }
+    auto pixel = [&](int32_t c) -> uint8_t * {
+      if (c < w.minx || c >= w.maxx) return nullptr;
+      return base + w.rows[row] + w.columns[c];
+    };
+    for (int32_t c = lmin >> 16; c <= lmax >> 16; c++) {
+      int32_t e = leftcoverage(first, n, c);
+      uint8_t *d = pixel(c);
+      if (d != nullptr && e >= 0x4000) *d = levels[((e >> 14) - 1) * 256 + *d];
+    }
+    for (int32_t c = (lmax >> 16) + 1; c <= (rmin >> 16) - 1; c++) {
+      uint8_t *d = pixel(c);
+      if (d == nullptr) continue;
+      *d = n == 4 ? table[0] : levels[4 * n * 256 + *d];
+    }
+    // The right fringe starts past the left one, so no pixel is mixed twice.
+    for (int32_t c = std::max(rmin >> 16, (lmax >> 16) + 1); c <= rmax >> 16; c++) {
+      int32_t e = rightcoverage(first, n, c);
+      uint8_t *d = pixel(c);
+      if (d != nullptr && e >= 0x4000) *d = levels[((e >> 14) - 1) * 256 + *d];
+    }
+  }
+}
