@@ -9,6 +9,7 @@
 #include "aaline.h"
 #include "fixmath.h"
 #include "polywalk.h"
+#include "rounding.h"
 #include "texpoly.h"
 
 const vector3 *facecamera = nullptr;
@@ -48,11 +49,7 @@ void fillspansolid(uint8_t *destination, int32_t length) {
 
 namespace {
 
-int32_t nearest(long double v) {
-  long double r = std::nearbyint(v);
-  if (!(r >= -2147483648.0 && r <= 2147483647.0)) return INT32_MIN;
-  return int32_t(r);
-}
+int32_t nearest(double v) { return nearestlong(v); }
 
 // The first non-zero area over the vertex triples from 0 on.
 int32_t windingof(int32_t count, const screenpointint *p) {
@@ -108,7 +105,7 @@ int32_t fillpoly(uint32_t colour, int32_t count, const screenpointint *points, i
     g.rows = o.y - t.y;
     if (g.rows == 0) continue;
     g.x = int32_t(uint32_t(t.x) << 16);
-    g.xstep = nearest((long double)(int64_t(o.x - t.x) * 65536) * reciprocals[size_t(g.rows)]);
+    g.xstep = nearest(double(int64_t(o.x - t.x) * 65536) * reciprocals[size_t(g.rows)]);
   }
   uint8_t *base = static_cast<uint8_t *>(w.base);
   return walkedges(edges, n, top, orientation, p[top].y, [&](texedge &l, texedge &r, int32_t y) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "polywalk.h"
+#include "rounding.h"
 #include "texspan.h"
 
 texedge *edgearray = nullptr;
@@ -56,21 +57,9 @@ constexpr std::array<spanproc, spanmodes> span16table = {
     span16key,     // 7
 };
 
-int32_t nearest(long double v) {
-  long double r = std::nearbyint(v);
-  if (!(r >= -2147483648.0 && r <= 2147483647.0)) return INT32_MIN;
-  return int32_t(r);
-}
-int32_t truncated(long double v) {
-  long double r = std::trunc(v);
-  if (!(r >= -2147483648.0 && r <= 2147483647.0)) return INT32_MIN;
-  return int32_t(r);
-}
-int32_t floored(long double v) {
-  long double r = std::floor(v);
-  if (!(r >= -2147483648.0 && r <= 2147483647.0)) return INT32_MIN;
-  return int32_t(r);
-}
+int32_t nearest(double v) { return nearestlong(v); }
+int32_t truncated(double v) { return truncatelong(v); }
+int32_t floored(double v) { return floorlong(v); }
 
 constexpr int32_t wrapadd32(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
 
@@ -159,15 +148,15 @@ void texrow(int32_t y, int32_t xl, int32_t ul, int32_t vl, int32_t xr, int32_t u
   uint8_t *rowbase = static_cast<uint8_t *>(w.base) + w.rows[y];
   int32_t fl = xl >> 16, fr = xr >> 16, n = fr - fl;
   if (n > 0) {
-    long double r = reciprocals[size_t(n)];
-    spandu = nearest(((long double)ur - ul) * r);
-    spandv = nearest(((long double)vr - vl) * r);
+    double r = reciprocals[size_t(n)];
+    spandu = nearest((double(ur) - ul) * r);
+    spandv = nearest((double(vr) - vl) * r);
     runspan(rowbase, fl, n, ul, vl);
   } else if (n < 0) {
     n = fl - fr;
-    long double r = reciprocals[size_t(n)];
-    spandu = nearest(((long double)ul - ur) * r);
-    spandv = nearest(((long double)vl - vr) * r);
+    double r = reciprocals[size_t(n)];
+    spandu = nearest((double(ul) - ur) * r);
+    spandv = nearest((double(vl) - vr) * r);
     runspan(rowbase, fr, n, ur, vr);
   }
 }
@@ -250,11 +239,11 @@ int32_t texpoly(const void *shape, int32_t count, const texcoord *uv, const scre
     g.top = p[a].y;
     g.rows = p[b].y - p[a].y;
     if (g.rows == 0) continue;
-    long double r = reciprocals[size_t(g.rows)];
+    double r = reciprocals[size_t(g.rows)];
     g.x = int32_t(uint32_t(p[a].x) << 16);
-    g.xstep = floored((long double)(int64_t(p[b].x) - p[a].x) * 65536.0L * r);
-    g.du = truncated(((long double)t[b].u - t[a].u) * r);
-    g.dv = truncated(((long double)t[b].v - t[a].v) * r);
+    g.xstep = floored(double(int64_t(p[b].x) - p[a].x) * 65536.0 * r);
+    g.du = truncated((double(t[b].u) - t[a].u) * r);
+    g.dv = truncated((double(t[b].v) - t[a].v) * r);
     g.u = t[a].u;
     g.v = t[a].v;
   }
