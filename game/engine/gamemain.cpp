@@ -10,7 +10,9 @@
 #include "cpu.h"
 #include "data/activate.h"
 #include "data/config.h"
+#include "data/crand.h"
 #include "data/dbfile.h"
+#include "data/dbleague.h"
 #include "data/gamefile.h"
 #include "data/loadtable.h"
 #include "data/stats.h"
@@ -195,7 +197,7 @@ const char *startupmessage(int32_t message, int32_t language) {
 int gamemain(int, char **) {
   // The command line is ignored.
   plat::localtime now = plat::getlocaltime();
-  srand(static_cast<unsigned>(now.second * now.minute));
+  setcrand(static_cast<uint32_t>(now.second * now.minute));
   trace("srand");
 
   singleinstance(appname);
