@@ -223,12 +223,32 @@ WIDEMOVES void fillblocks(uint8_t *p, int32_t n, uint32_t pattern) {
   fillpieces(p, n, pattern);
 }
 
+// The backward copy of blockmove for a target above its source.  Each 128-
+// or 8-byte piece is read whole before it is stored, and its stores reach
+// only bytes above the pieces still to be read, so this writes what a
+// backward copy one byte at a time writes.
+WIDEMOVES void movebackwards(uint8_t *t, const uint8_t *s, int32_t n) {
+  int32_t i = n;
+  for (; i >= 128; i -= 128) {
+    uint64_t w[16];
+#pragma GCC unroll 16
+    for (int k = 0; k < 16; k++) w[k] = load64(s + i - 128 + 8 * k);
+#pragma GCC unroll 16
+    for (int k = 15; k >= 0; k--) store64(t + i - 128 + 8 * k, w[k]);
+  }
+  for (; i >= 8; i -= 8) store64(t + i - 8, load64(s + i - 8));
+  for (i--; i >= 0; i--) t[i] = s[i];
+}
+
 }  // namespace
 
 void blockmove(const void *source, void *target, int32_t length) {
   if (length <= 0) return;
   auto *s = static_cast<const uint8_t *>(source);
   auto *t = static_cast<uint8_t *>(target);
+  // A short copy reads every byte before it stores any, which is right for
+  // every overlap.
+  if (copyshort(t, s, length)) return;
   uintptr_t sa = addressbits(s), ta = addressbits(t);
   if (ta > sa && ta < sa + uintptr_t(length)) {
     // The target starts inside the source range, above its start: copy
@@ -236,16 +256,7 @@ void blockmove(const void *source, void *target, int32_t length) {
     // Each 32-byte piece is read whole before it is stored, and its stores
     // reach only bytes above the pieces still to be read, so this writes what
     // a backward copy one byte at a time writes.
-    int32_t i = length;
-    for (; i >= 32; i -= 32) {
-      uint64_t a = load64(s + i - 32), b = load64(s + i - 24), c = load64(s + i - 16), d = load64(s + i - 8);
-      store64(t + i - 8, d);
-      store64(t + i - 16, c);
-      store64(t + i - 24, b);
-      store64(t + i - 32, a);
-    }
-    for (; i >= 8; i -= 8) store64(t + i - 8, load64(s + i - 8));
-    for (i--; i >= 0; i--) t[i] = s[i];
+    movebackwards(t, s, length);
     return;
   }
   // Forwards with the widest move the processor allows.  (Ending the MMX
