@@ -12,7 +12,9 @@
 #include "cpu.h"
 #include "data/activate.h"
 #include "data/config.h"
+#include "data/crand.h"
 #include "data/dbfile.h"
+#include "data/dbleague.h"
 #include "data/gamefile.h"
 #include "data/loadtable.h"
 #include "data/stats.h"
@@ -170,7 +172,7 @@ const char *startupmessage(int32_t message, int32_t language) {
 int gamemain(int, char **) {
   // The command line is ignored.
   struct tm now = localnow();
-  srand(static_cast<unsigned>(now.tm_sec * now.tm_min));
+  setcrand(static_cast<uint32_t>(now.tm_sec * now.tm_min));
   trace("srand");
 
   singleinstance(appname);
