@@ -56,8 +56,6 @@ window *cursorwindow = nullptr;
 namespace {
 
 constexpr char appname[] = "ZEP 99";
-constexpr int32_t attractkind = 1;
-constexpr int32_t drillkind = 3;
 constexpr int32_t matchfontrow = 113;  // "FONT.FFN"
 
 void *matchfont = nullptr;
@@ -342,7 +340,7 @@ void restorehighlightsettings() {
 void runmatch() {
   startmatch();
   bool play = true;
-  if (gamekind() == attractkind) {
+  if (gamekind() == gk_attract) {
     int32_t buttons = 0, x = 0, y = 0;
     getmouse(&buttons, &x, &y);
     if (pollkey() != 0 || buttons != 0) play = false;
@@ -351,7 +349,7 @@ void runmatch() {
   endmatch();
   while (pollkey() != 0) {
   }
-  if (gamekind() == drillkind && currentdrill != nullptr) freedrill(const_cast<uint8_t *>(currentdrill));
+  if (gamekind() == gk_drill && currentdrill != nullptr) freedrill(const_cast<uint8_t *>(currentdrill));
 }
 
 uint32_t systemtime() { return plat::millis(); }
