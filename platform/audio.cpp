@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "audiointernal.h"
+#include "backend.h"
 
 namespace plat {
 namespace {
@@ -33,23 +34,27 @@ std::atomic<uint32_t> fmtrate{0};
 std::atomic<uint32_t> fmtbits{16};
 std::atomic<uint32_t> fmtchannels{2};
 
-const audiodev::audioops &ops() {
-  return audiobackend() == backendkind::sdl ? audiodev::sdlaudioops : audiodev::headlessaudioops;
+// The table whose audio slots serve: the chosen back end's, unless a test
+// asked for another.
+const backendops &ops() {
+  int c = chosenbackend.load();
+  if (c < 0) return backendtable();
+  return static_cast<backendkind>(c) == backendkind::sdl ? sdlbackend : headlessbackend;
 }
 
-// The ops of the back end the open device was opened with.
-std::atomic<const audiodev::audioops *> openops{nullptr};
+// The table the open device was opened with.
+std::atomic<const backendops *> openops{nullptr};
 
 void service() {
-  const audiodev::audioops *o = openops.load();
-  if (o != nullptr && o->service != nullptr) o->service();
+  const backendops *o = openops.load();
+  if (o != nullptr && o->audioservice != nullptr) o->audioservice();
 }
 
 }  // namespace
 
 backendkind audiobackend() {
   int c = chosenbackend.load();
-  return c < 0 ? backend() : static_cast<backendkind>(c);
+  return c < 0 ? backendtable().kind : static_cast<backendkind>(c);
 }
 
 void setaudiobackend(backendkind kind) { chosenbackend.store(static_cast<int>(kind)); }
@@ -58,7 +63,7 @@ void clearaudiobackend() { chosenbackend.store(-1); }
 
 bool audioavailable() {
   std::lock_guard<std::mutex> g(devicelock);
-  return ops().available();
+  return ops().audioavailable();
 }
 
 bool openaudio(const audioformat &format) {
@@ -72,8 +77,8 @@ bool openaudio(const audioformat &format) {
   ring.head.store(0);
   ring.tail.store(0);
   ring.underruns.store(0);
-  const audiodev::audioops &o = ops();
-  if (!o.open(format)) return false;
+  const backendops &o = ops();
+  if (!o.audioopen(format)) return false;
   openops.store(&o);
   ispaused.store(true);
   isopen.store(true);
@@ -83,7 +88,7 @@ bool openaudio(const audioformat &format) {
 void closeaudio() {
   std::lock_guard<std::mutex> g(devicelock);
   if (!isopen.load()) return;
-  openops.load()->close();
+  openops.load()->audioclose();
   openops.store(nullptr);
   isopen.store(false);
   ispaused.store(true);
@@ -99,7 +104,7 @@ void pauseaudio(bool paused) {
   std::lock_guard<std::mutex> g(devicelock);
   if (!isopen.load() || ispaused.load() == paused) return;
   service();  // what played up to now is played at the old setting
-  openops.load()->pause(paused);
+  openops.load()->audiopause(paused);
   ispaused.store(paused);
 }
 
@@ -108,10 +113,10 @@ bool audiopaused() { return ispaused.load(); }
 bool resetaudio() {
   std::lock_guard<std::mutex> g(devicelock);
   if (isopen.load() && !ispaused.load()) return false;
-  const audiodev::audioops *o = openops.load();
-  if (o != nullptr) o->lockdevice(true);
+  const backendops *o = openops.load();
+  if (o != nullptr) o->audiolock(true);
   ring.tail.store(ring.head.load());
-  if (o != nullptr) o->lockdevice(false);
+  if (o != nullptr) o->audiolock(false);
   return true;
 }
 

@@ -8,18 +8,19 @@
 
 namespace plat::audiodev {
 
-// The operations of one back end.
-struct audioops {
-  bool (*available)();
-  bool (*open)(const audioformat &format);  // paused
-  void (*close)();
-  void (*pause)(bool paused);
-  void (*lockdevice)(bool locked);  // keeps the consumer out (around a reset)
-  void (*service)();                // lets the consumer catch up (headless: the clock)
-};
+// Each back end's audio slots of its table of operations.
+bool sdlaudioavailable();
+bool sdlaudioopen(const audioformat &format);
+void sdlaudioclose();
+void sdlaudiopause(bool paused);
+void sdlaudiolock(bool locked);
 
-extern const audioops sdlaudioops;
-extern const audioops headlessaudioops;
+bool headlessaudioavailable();
+bool headlessaudioopen(const audioformat &format);
+void headlessaudioclose();
+void headlessaudiopause(bool paused);
+void headlessaudiolock(bool locked);
+void headlessaudioservice();
 
 // The consumer: copies up to frames frames out of the ring into out and fills
 // the rest with silence (counting an underrun when it had to).  Returns the

@@ -84,9 +84,11 @@ void writewav() {
   fclose(f);
 }
 
-bool headlessavailable() { return true; }
+}  // namespace
 
-bool headlessopen(const audioformat &format) {
+bool headlessaudioavailable() { return true; }
+
+bool headlessaudioopen(const audioformat &format) {
   std::lock_guard<std::mutex> g(dev.lock);
   dev.open = true;
   dev.playing = false;
@@ -95,7 +97,7 @@ bool headlessopen(const audioformat &format) {
   return true;
 }
 
-void headlessclose() {
+void headlessaudioclose() {
   std::lock_guard<std::mutex> g(dev.lock);
   drain();
   writewav();
@@ -103,35 +105,24 @@ void headlessclose() {
   dev.playing = false;
 }
 
-void headlesspause(bool paused) {
+void headlessaudiopause(bool paused) {
   std::lock_guard<std::mutex> g(dev.lock);
   drain();
   dev.playing = !paused;
   dev.lastms = millis();
 }
 
-void headlesslock(bool locked) {
+void headlessaudiolock(bool locked) {
   if (locked)
     dev.lock.lock();
   else
     dev.lock.unlock();
 }
 
-void headlessservice() {
+void headlessaudioservice() {
   std::lock_guard<std::mutex> g(dev.lock);
   drain();
 }
-
-}  // namespace
-
-const audioops headlessaudioops = {
-    headlessavailable,  // available
-    headlessopen,       // open
-    headlessclose,      // close
-    headlesspause,      // pause
-    headlesslock,       // lockdevice
-    headlessservice,    // service
-};
 
 }  // namespace plat::audiodev
 

@@ -35,7 +35,9 @@ void SDLCALL devicecallback(void *, Uint8 *stream, int len) {
   pullaudio(stream, uint32_t(len) / bytes);
 }
 
-bool sdlavailable() {
+}  // namespace
+
+bool sdlaudioavailable() {
   if (device != 0) return true;
   if (!startsubsystem()) return false;
   // A driver that names no devices may still offer its default one: try it.
@@ -52,7 +54,7 @@ bool sdlavailable() {
   return true;
 }
 
-bool sdlopen(const audioformat &format) {
+bool sdlaudioopen(const audioformat &format) {
   if (!startsubsystem()) return false;
   SDL_AudioSpec want{}, have{};
   want.freq = int(format.rate);
@@ -68,32 +70,21 @@ bool sdlopen(const audioformat &format) {
   return true;
 }
 
-void sdlclose() {
+void sdlaudioclose() {
   if (device != 0) SDL_CloseAudioDevice(device);
   device = 0;
 }
 
-void sdlpause(bool paused) {
+void sdlaudiopause(bool paused) {
   if (device != 0) SDL_PauseAudioDevice(device, paused ? 1 : 0);
 }
 
-void sdllock(bool locked) {
+void sdlaudiolock(bool locked) {
   if (device == 0) return;
   if (locked)
     SDL_LockAudioDevice(device);
   else
     SDL_UnlockAudioDevice(device);
 }
-
-}  // namespace
-
-const audioops sdlaudioops = {
-    sdlavailable,  // available
-    sdlopen,       // open
-    sdlclose,      // close
-    sdlpause,      // pause
-    sdllock,       // lockdevice
-    nullptr,       // service: the device's own thread plays
-};
 
 }  // namespace plat::audiodev
