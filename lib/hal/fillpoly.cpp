@@ -27,7 +27,7 @@ void setfacetables(const vector3 *camera, const screenpointint *screen, const te
 uint32_t fillcolour = 0;
 fillspanproc currentfillspan = fillspansolid;
 
-const std::array<fillspanproc, 2> fillspans = {
+constexpr std::array<fillspanproc, 2> fillspans = {
     fillspansolid,  // 0: the fill colour
     fillspanshade,  // 1: darkens what is there
 };
@@ -236,7 +236,7 @@ void drawshapequad(const void *shape, const int32_t *, const int32_t *indices) {
 
 }  // namespace
 
-const std::array<facetexproc, 15> facetextable = {
+constexpr std::array<facetexproc, 15> facetextable = {
     drawfacenone,      drawfacenone,      drawfacenone,        // 0-2: triangles
     drawfaceuvquad<0>, drawfaceuvquad<1>, drawfaceuvquad<2>,   // 3-5: own texture coordinates
     drawfacenone,      drawfacenone,      drawfacenone,        // 6-8
