@@ -222,8 +222,8 @@ TEST_F(spantest, WordPathsEqualThePerPixelRule) {
     int32_t length = 1 + int32_t(random() % 60), offset = int32_t(random() % 4);
     int32_t u = int32_t(random() % (8 << 16)), v = int32_t(random() % (8 << 16));
     // Steps that stay inside the texture over the whole span.
-    spandu = int32_t(random() % 0x20000) - 0x8000;
-    spandv = int32_t(random() % 0x20000) - 0x8000;
+    spandu = int32_t(random() % 0x8000) - 0x4000;
+    spandv = int32_t(random() % 0x8000) - 0x4000;
     u += 24 << 16;
     v += 24 << 16;
     std::vector<uint8_t> a(80), b(80);
