@@ -385,6 +385,9 @@ inline int32_t sideof(const matchteam *team) { return team == &teams[1] ? 1 : 0;
 inline bool opponents(const actor *a, const actor *b) { return (a->index < 6) != (b->index < 6); }
 // The side's goalie has left the net for an extra attacker.
 inline bool goaliepulled(int32_t side) { return teams[size_t(side & 1)].goalieslot < 0; }
+// The roster slot (18 or 19) of the side's goalie: the low bit of
+// `goalieslot` chooses between the two, also while he is pulled.
+inline int32_t goalierosterslot(int32_t side) { return 18 + (teams[size_t(side & 1)].goalieslot & 1); }
 // The shootout period.
 inline bool inshootoutperiod() { return mstate.period == shootoutperiod; }
 // A shootout game, or the shootout that ends a tied game.
