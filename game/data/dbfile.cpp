@@ -8,11 +8,11 @@
 
 #include "bytes.h"
 #include "data/config.h"
+#include "data/dbleague.h"
 #include "data/filewrap.h"
 #include "engine/gamemem.h"
 #include "file.h"
 #include "mem.h"
-#include "pending.h"
 #include "systask.h"
 
 DBstate db = {0, 0, nullptr, 0, nullptr, nullptr, nullptr, 1, 0, -1};
@@ -24,9 +24,9 @@ constexpr size_t DBpathsize = 260;
 // Long database work keeps the program's background tasks served.
 void servetasks() { systemtask(0); }
 
-// The league tables (loaded from these files by their own module) must not
-// outlive the database they came from.
-void forgetleaguetables() { PENDING("the league tables in memory"); }
+// The league tables loaded from these files do not outlive the database
+// they came from: they are freed, never just forgotten.
+void forgetleaguetables() { DBunloadleague(); }
 
 bool used(int32_t n) { return db.headers != nullptr && n >= 0 && n < db.filecount && db.headers[n].totalsize != 0; }
 
@@ -679,4 +679,65 @@ int32_t DBappendchunk(int32_t file, int32_t key, const void *data, int32_t count
   return rewritefile(file, change);
 }
 
-void DBunloadleague() { PENDING("the league model"); }
+
+// ---- chunks of one file -------------------------------------------------------------
+
+namespace {
+
+bool findinfile(int32_t file, int32_t key, DBentry *out) {
+  if (!db.open || key < 0 || key >= DBkeycount) return false;
+  return findin(file, loadeddirectory(file), static_cast<uint32_t>(key), out);
+}
+
+}  // namespace
+
+int32_t DBfilerecordcount(int32_t file, int32_t key) {
+  DBentry e;
+  if (!findinfile(file, key, &e)) return -1;
+  return static_cast<int32_t>(e.chunk().count);
+}
+
+int32_t DBputfilerecord(int32_t file, int32_t key, int32_t index, const void *data) {
+  DBentry e;
+  if (data == nullptr || index < 0 || !findinfile(file, key, &e)) return DB_ERROR;
+  const DBchunk &c = e.chunk();
+  if (static_cast<uint32_t>(index) >= c.count || c.recordsize != DBrecordsizes[key]) return DB_ERROR;
+  uint64_t offset = c.offset + static_cast<uint64_t>(index) * c.recordsize;
+  if (offset > 0xFFFFFFFF) return DB_ERROR;
+  return writeinplace(e.file, static_cast<uint32_t>(offset), data, c.recordsize);
+}
+
+void *DBgetfilechunk(int32_t file, int32_t key, int32_t *size, int32_t *count) {
+  if (size != nullptr) *size = 0;
+  if (count != nullptr) *count = 0;
+  DBentry e;
+  if (!findinfile(file, key, &e)) return nullptr;
+  const DBchunk &c = e.chunk();
+  if (c.size == 0 || c.size > 0x7FFFFFFF) return nullptr;
+  void *block = reserve("DB records", static_cast<int32_t>(c.size));
+  if (block == nullptr) return nullptr;
+  servetasks();
+  int32_t h = fileopen(DBfilename(e.file), fa_read | fa_shareread);
+  bool ok = h != badfilehandle && readat(h, c.offset, block, c.size);
+  if (h != badfilehandle) fileclose(h);
+  if (!ok) {
+    release(block);
+    return nullptr;
+  }
+  if (size != nullptr) *size = static_cast<int32_t>(c.size);
+  if (count != nullptr) *count = static_cast<int32_t>(c.count);
+  return block;
+}
+
+int32_t DBputfilechunk(int32_t file, int32_t key, const void *data, int32_t size, int32_t count) {
+  DBentry e;
+  if (size < 0 || count < 0 || (data == nullptr && size > 0) || !findinfile(file, key, &e)) return DB_ERROR;
+  DBchunk c = e.chunk();
+  if (static_cast<uint32_t>(size) == c.size && static_cast<uint32_t>(count) == c.count)
+    return writeinplace(e.file, c.offset, data, c.size);
+  if (static_cast<uint64_t>(count) * DBrecordsizes[key] > static_cast<uint64_t>(size)) return DB_ERROR;
+  c.recordsize = DBrecordsizes[key];
+  c.size = static_cast<uint32_t>(size);
+  c.count = static_cast<uint32_t>(count);
+  return rewritefile(e.file, DBchange{e.index, c, static_cast<const uint8_t *>(data), static_cast<uint32_t>(size)});
+}

@@ -132,8 +132,6 @@ int32_t DBbasepath(char *out, size_t size);
 const char *DBfilename(int32_t n);
 int32_t DBopen();
 void DBclose();
-// Frees the loaded league (schedule, tables) of the current user file.
-void DBunloadleague();
 // The first 48 bytes of a file into the slot; the slot is left alone when
 // they cannot be read.
 int32_t DBreadheader(DBheader *slot, const char *path);
@@ -167,3 +165,12 @@ void DBfree(void **block);
 int32_t DBputrecord(int32_t type, int32_t index, const void *data);
 int32_t DBputchunk(int32_t key, const void *data, int32_t size, int32_t count);
 int32_t DBappendchunk(int32_t file, int32_t key, const void *data, int32_t count, int32_t recordsize, int32_t size);
+
+// The chunks of one file, not by the lookup rule: the key in the loaded
+// directory of file n (0, 1 or the loaded user file).  The record count, -1
+// when the file has no such chunk; a record written in place; the chunk
+// read into a new block; the chunk replaced (rewritten when its size changes).
+int32_t DBfilerecordcount(int32_t file, int32_t key);
+int32_t DBputfilerecord(int32_t file, int32_t key, int32_t index, const void *data);
+void *DBgetfilechunk(int32_t file, int32_t key, int32_t *size, int32_t *count);
+int32_t DBputfilechunk(int32_t file, int32_t key, const void *data, int32_t size, int32_t count);

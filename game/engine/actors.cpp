@@ -78,6 +78,9 @@ float startentry::speed() const {
   uint32_t bits = get32le(&bytes[6]);
   float f;
   memcpy(&f, &bits, 4);
+  // A drill file's speed that is not a number, or one nothing on the ice
+  // reaches, starts the actor standing still.
+  if (!(f >= -maxstartspeed && f <= maxstartspeed)) return 0.0f;
   return f;
 }
 int16_t startentry::heading() const { return int16_t(get16le(&bytes[10])); }

@@ -432,6 +432,7 @@ struct startentry {
 };
 static_assert(sizeof(startentry) == 16);
 
+constexpr float maxstartspeed = 1024.0f;  // a start speed beyond it reads as 0
 constexpr int32_t drillstarttable = 38;  // offset of the start table in a drill record
 constexpr int32_t drillstartsize = 256;
 extern std::array<startentry, actorcount> starttable;
