@@ -71,3 +71,21 @@ TEST_F(randomfills, NoWriteLeavesTheClipBox) {
   }
   fixedclipbox = saved;
 }
+
+TEST_F(randomfills, FarCrossingsStayOnTheirEdges) {
+  // The inside end of the left crossing lies 70,000 pixels from the line.
+  const screenpointint a{70000, 10}, b{-70000, 12}, c{-70000, 14};
+  texcoord ua{0, 0}, ub{0x10000, 0x20000}, ouv{};
+  screenpointint out{};
+  ASSERT_EQ(clipxuv(&a, &b, &ua, &ub, &out, &ouv, 0), 1);
+  EXPECT_EQ(out.y, 11);
+  EXPECT_EQ(ouv.u, 0x8000);
+  rastertexture tex(4, 4, 8);
+  rasterwindow rw(32, 24, 8, 0xEE);
+  setclip(4, 4, 28, 20);
+  const screenpointint poly[3] = {a, b, c};
+  const texcoord uv[3] = {ua, ub, ub};
+  texpoly(tex.shape(), 3, uv, poly, 0, 0);
+  expectinside(rw, "far texpoly", 0);
+  EXPECT_EQ(rw.pixel(10, 11), 0u);
+}
