@@ -22,7 +22,7 @@ int32_t iabs(int32_t v) { return v < 0 ? -v : v; }
 // The octant of b seen from a in a's attack frame (0 toward the attacked goal).
 int32_t attackoctant(const actor *a, const actor *b) {
   int32_t o = vectoroctant(b->x - a->x, b->z - a->z);
-  if (o > 7) o = 0;  // no offset: straight ahead
+  if (o > 7) return 0;  // no offset: straight ahead
   return attackspositive(a) ? o : o ^ 4;
 }
 
