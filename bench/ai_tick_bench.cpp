@@ -6,29 +6,19 @@
 #include "ai/lanes.h"
 #include "ai/teamai.h"
 #include "engine/actors.h"
-#include "engine/gamedata.h"
-#include "engine/matchdrv.h"
 #include "engine/matchtick.h"
 #include "engine/tickcmd.h"
-#include "mem.h"
+#include "matchharness.h"
 
 namespace {
 
-// A match from a plain game-data block, both teams spread over the ice and
-// the home centre holding the puck.
+// The test harness's headless match, both teams spread over the ice and the
+// home centre holding the puck.
 void setupscene() {
   static bool done = false;
   if (!done) {
     done = true;
-    defaultmemtype = 1;
-    initmem(17825792);
-    for (int32_t side = 0; side < 2; side++) {
-      for (int32_t k = 0; k < 18; k++) gamedata[size_t(teamblock(side) + team_lines + k)] = uint8_t(k);
-      gamedata[size_t(teamblock(side) + team_lines + 52)] = 18;
-    }
-    gdput32(gd_seed, 12345);
-    controllerring.attached.store(1);  // no timer thread: nothing samples
-    startmatch();
+    harnessstart();
   }
   for (int32_t i = 0; i < playercount; i++) {
     actor &a = actors[size_t(i)];
@@ -67,14 +57,10 @@ BENCHMARK(BM_scanopponents)->Arg(1)->Arg(0);
 
 void BM_enginematchtick(benchmark::State &state) {
   setupscene();
-  currenttick = tickcommand{};
-  currenttick.setmask(0x0041);
-  currenttick.setword(0, 0x10012340);
-  currenttick.setword(6, 0x10056780);
-  currenttick.setelapsed(4);
+  int32_t tick = 0;
   for (auto _ : state) {
     mstate.playflags[0] &= uint8_t(~pf_stopped);
-    matchtick();
+    harnesstick(scriptedtick(tick++));
     benchmark::ClobberMemory();
   }
 }
