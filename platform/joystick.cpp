@@ -6,9 +6,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "backend.h"
 #include "plat/faults.h"
-#include "plat/ui.h"
-#include "sdl/sdlowner.h"
 
 namespace plat {
 namespace {
@@ -30,10 +29,8 @@ joystate &joys() {
   return *j;
 }
 
-// With the SDL back end the owner thread must be running for devices to appear.
-void ensureservice() {
-  if (backend() == backendkind::sdl) sdl::start();
-}
+// The back end's devices must be watched for them to appear in the slots.
+void ensureservice() { backendtable().joystickservice(); }
 
 // The position scaled from the axis's range onto 0..65535, then the dead zone.
 uint32_t centred(uint32_t raw, uint32_t min, uint32_t max) {

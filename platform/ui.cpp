@@ -14,10 +14,10 @@
 #include <mutex>
 #include <vector>
 
+#include "backend.h"
 #include "headless/headless.h"
 #include "plat/kernel.h"
 #include "plat/faults.h"
-#include "sdl/sdlowner.h"
 #include "uiinternal.h"
 
 namespace plat {
@@ -31,19 +31,7 @@ constexpr uint32_t error_windowfailed = 1400;
 constexpr uint32_t error_outofmemory = 8;
 constexpr uint32_t error_accessdenied = 5;
 
-std::atomic<int> chosen{-1};
-
-backendkind choosebackend() {
-  const char *v = getenv("RINKGAME_BACKEND");
-  if (v != nullptr && strcmp(v, "sdl") == 0) return backendkind::sdl;
-  if (v != nullptr && strcmp(v, "headless") == 0) return backendkind::headless;
-  const char *x = getenv("DISPLAY");
-  const char *wl = getenv("WAYLAND_DISPLAY");
-  if ((x != nullptr && x[0] != 0) || (wl != nullptr && wl[0] != 0)) return backendkind::sdl;
-  return backendkind::headless;
-}
-
-bool usesdl() { return backend() == backendkind::sdl; }
+const backendops &be() { return backendtable(); }
 
 struct classrecord {
   std::string name;
@@ -145,7 +133,7 @@ void seedlocks() {
     if (s.locksseeded) return;
   }
   bool caps = false, num = false, scroll = false;
-  if (usesdl()) sdl::lockstates(&caps, &num, &scroll);
+  be().lockstates(&caps, &num, &scroll);
   std::lock_guard<std::mutex> g(s.lock);
   if (s.locksseeded) return;
   s.locksseeded = true;
@@ -157,40 +145,37 @@ void seedlocks() {
 // The SDL keyboard grab follows the hook: on while a hook is installed and the
 // active window is a full-screen one.
 void refreshgrab() {
-  if (!usesdl()) return;
   uint32_t id = 0;
   bool grab = false;
   {
     auto &s = ui();
     std::lock_guard<std::mutex> g(s.lock);
     if (s.active != nullptr) {
-      id = s.active->sdlid;
+      id = s.active->backendid;
       grab = s.hook != nullptr && isfullscreenstyle(s.active->style);
     }
   }
-  if (id != 0) sdl::grabkeyboard(id, grab);
+  if (id != 0) be().grabkeyboard(id, grab);
 }
 
 void refreshcursor() {
-  if (!usesdl()) return;
   bool visible;
   {
     auto &s = ui();
     std::lock_guard<std::mutex> g(s.lock);
     visible = s.cursorcount >= 0 && s.cursorshape != cursor_none;
   }
-  sdl::showcursor(visible);
+  be().showcursor(visible);
 }
 
 void refreshscreensaver() {
-  if (!usesdl()) return;
   bool allowed;
   {
     auto &s = ui();
     std::lock_guard<std::mutex> g(s.lock);
     allowed = s.screensaver && s.poweroff;
   }
-  sdl::screensaver(allowed);
+  be().screensaver(allowed);
 }
 
 intptr_t callproc(window *w, uint32_t id, uintptr_t wp, intptr_t lp) {
@@ -243,17 +228,6 @@ bool heldlocked(const uistate &s, uint32_t vk) {
 }
 
 }  // namespace
-
-backendkind backend() {
-  int c = chosen.load();
-  if (c < 0) {
-    c = static_cast<int>(choosebackend());
-    chosen.store(c);
-  }
-  return static_cast<backendkind>(c);
-}
-
-void setbackend(backendkind kind) { chosen.store(static_cast<int>(kind)); }
 
 // ---- classes -------------------------------------------------------------------
 
@@ -342,20 +316,17 @@ window *createwindow(const char *classname, const char *title, uint32_t style, u
     if (w->client.right < w->client.left) w->client.right = w->client.left;
     if (w->client.bottom < w->client.top) w->client.bottom = w->client.top;
   }
-  if (usesdl()) {
-    sdl::windowspec spec{w->title.c_str(),
-                         w->client.left,
-                         w->client.top,
-                         w->client.right - w->client.left,
-                         w->client.bottom - w->client.top,
-                         isfullscreenstyle(style),
-                         (style & ws_thickframe) != 0};
-    w->sdlid = sdl::createwindow(spec);
-    if (w->sdlid == 0) {
-      delete w;
-      setlasterror(error_windowfailed);
-      return nullptr;
-    }
+  windowdesc desc{w->title.c_str(),
+                  w->client.left,
+                  w->client.top,
+                  w->client.right - w->client.left,
+                  w->client.bottom - w->client.top,
+                  isfullscreenstyle(style),
+                  (style & ws_thickframe) != 0};
+  if (!be().createwindow(desc, &w->backendid)) {
+    delete w;
+    setlasterror(error_windowfailed);
+    return nullptr;
   }
   std::lock_guard<std::mutex> g(s.lock);
   s.windows.push_back(w);
@@ -376,7 +347,7 @@ bool destroywindow(window *w) {
     return false;
   }
   callproc(w, msg_destroy, 0, 0);
-  uint32_t sdlid;
+  uint32_t backendid;
   bool wasactive;
   {
     std::lock_guard<std::mutex> g(s.lock);
@@ -388,10 +359,10 @@ bool destroywindow(window *w) {
     std::erase_if(q->posted, [w](const message &m) { return m.w == w; });
     wasactive = s.active == w;
     if (wasactive) s.active = nullptr;
-    sdlid = w->sdlid;
+    backendid = w->backendid;
     s.replies.notify_all();
   }
-  if (sdlid != 0) sdl::destroywindow(sdlid);
+  if (backendid != 0) be().destroywindow(backendid);
   return true;
 }
 
@@ -413,7 +384,7 @@ window *findwindow(const char *classname) {
 bool setwindowpos(window *w, int x, int y, int width, int height) {
   auto &s = ui();
   rect c;
-  uint32_t sdlid;
+  uint32_t backendid;
   {
     std::lock_guard<std::mutex> g(s.lock);
     if (!livewindow(s, w)) return false;
@@ -421,12 +392,12 @@ bool setwindowpos(window *w, int x, int y, int width, int height) {
     if (c.right < c.left) c.right = c.left;
     if (c.bottom < c.top) c.bottom = c.top;
     w->client = c;
-    sdlid = w->sdlid;
+    backendid = w->backendid;
     postlocked(s, w, msg_move, 0, pointlong(c.left, c.top));
     postlocked(s, w, msg_size, w->minimised ? size_minimised : size_restored,
                pointlong(c.right - c.left, c.bottom - c.top));
   }
-  if (sdlid != 0) sdl::placewindow(sdlid, c.left, c.top, c.right - c.left, c.bottom - c.top);
+  if (backendid != 0) be().placewindow(backendid, c.left, c.top, c.right - c.left, c.bottom - c.top);
   return true;
 }
 
@@ -470,14 +441,14 @@ uint32_t windowexstyle(const window *w) {
 // Like the system's foreground lock: once the user has switched to another
 // program, the program cannot take the foreground back by itself.
 bool setforeground(window *w) {
-  uint32_t sdlid;
+  uint32_t backendid;
   {
     auto &s = ui();
     std::lock_guard<std::mutex> g(s.lock);
     if (!livewindow(s, w) || s.givenaway) return false;
-    sdlid = w->sdlid;
+    backendid = w->backendid;
   }
-  if (sdlid != 0) sdl::raisewindow(sdlid);
+  if (backendid != 0) be().raisewindow(backendid);
   detail::activate(w);
   return true;
 }
@@ -499,27 +470,27 @@ window *activewindow() {
 }
 
 bool minimisewindow(window *w) {
-  uint32_t sdlid;
+  uint32_t backendid;
   {
     auto &s = ui();
     std::lock_guard<std::mutex> g(s.lock);
     if (!livewindow(s, w)) return false;
-    sdlid = w->sdlid;
+    backendid = w->backendid;
   }
-  if (sdlid != 0) sdl::minimisewindow(sdlid);
+  if (backendid != 0) be().minimisewindow(backendid);
   detail::windowminimised(w, true);
   return true;
 }
 
 bool restorewindow(window *w) {
-  uint32_t sdlid;
+  uint32_t backendid;
   {
     auto &s = ui();
     std::lock_guard<std::mutex> g(s.lock);
     if (!livewindow(s, w)) return false;
-    sdlid = w->sdlid;
+    backendid = w->backendid;
   }
-  if (sdlid != 0) sdl::restorewindow(sdlid);
+  if (backendid != 0) be().restorewindow(backendid);
   detail::windowminimised(w, false);
   return true;
 }
@@ -792,7 +763,7 @@ void setcursorshape(int cursor) {
 }
 
 void setcursorpos(int x, int y) {
-  uint32_t sdlid = 0;
+  uint32_t backendid = 0;
   int cx = x, cy = y;
   {
     auto &s = ui();
@@ -801,12 +772,12 @@ void setcursorpos(int x, int y) {
     s.cursory = y;
     window *w = s.active != nullptr ? s.active : (s.windows.empty() ? nullptr : s.windows.back());
     if (w != nullptr && x >= w->client.left && x < w->client.right && y >= w->client.top && y < w->client.bottom) {
-      sdlid = w->sdlid;
+      backendid = w->backendid;
       cx = x - w->client.left;
       cy = y - w->client.top;
     }
   }
-  if (usesdl()) sdl::warpcursor(sdlid, cx, cy);
+  be().warpcursor(backendid, cx, cy);
 }
 
 void getcursorpos(int *x, int *y) {
@@ -824,7 +795,7 @@ void screensize(int *width, int *height) {
     w = s.screenwidth;
     h = s.screenheight;
   }
-  if (usesdl()) sdl::screensize(&w, &h);
+  be().screensize(&w, &h);
   if (width != nullptr) *width = w;
   if (height != nullptr) *height = h;
 }
@@ -863,10 +834,8 @@ int messagebox(const char *text, const char *caption, uint32_t style) {
   text = text != nullptr ? text : "";
   caption = caption != nullptr ? caption : "";
   int answer = headless::messagebox(text, caption, style);
-  if (usesdl()) {
-    int a = sdl::messagebox(text, caption, (style & 0xF) == mb_okcancel);
-    if (a > 0) answer = a;
-  }
+  int shown = be().messagebox(text, caption, (style & 0xF) == mb_okcancel);
+  if (shown > 0) answer = shown;
   return answer;
 }
 
@@ -881,12 +850,12 @@ window *inputtarget() {
   return s.windows.empty() ? nullptr : s.windows.back();
 }
 
-window *windowbysdlid(uint32_t id) {
+window *windowbybackendid(uint32_t id) {
   if (id == 0) return nullptr;
   auto &s = ui();
   std::lock_guard<std::mutex> g(s.lock);
   for (window *w : s.windows)
-    if (w->sdlid == id) return w;
+    if (w->backendid == id) return w;
   return nullptr;
 }
 
@@ -928,7 +897,7 @@ void deliverkey(window *target, uint32_t vk, uint32_t scan, bool extended, bool 
   bool wasdown = keyheld(vk);
   if (!filterkey(vk, scan, extended, up)) return;
   bool lockchange = !up && !wasdown && (vk == vk_capital || vk == vk_numlock || vk == vk_scroll);
-  if (lockchange && usesdl()) {
+  if (lockchange) {
     bool caps, num, scroll;
     {
       auto &s = ui();
@@ -937,7 +906,7 @@ void deliverkey(window *target, uint32_t vk, uint32_t scan, bool extended, bool 
       num = s.numlock;
       scroll = s.scrolllock;
     }
-    sdl::setlockstates(caps, num, scroll);
+    be().setlockstates(caps, num, scroll);
   }
   if (target == nullptr && anywindow) target = inputtarget();
   if (target == nullptr) return;

@@ -22,7 +22,7 @@ struct window {
   bool alive = true;
   bool minimised = false;
   bool invalid = true;
-  uint32_t sdlid = 0;  // the SDL back end's window id, 0 headless
+  uint32_t backendid = 0;  // the back end's own window id, 0 when it makes none
 };
 
 namespace detail {
@@ -30,7 +30,7 @@ namespace detail {
 // The window that gets keyboard and mouse input when the back end names none:
 // the active window, else the newest live window.
 window *inputtarget();
-window *windowbysdlid(uint32_t id);
+window *windowbybackendid(uint32_t id);
 
 // Runs the key through the key state and the keyboard hook; false when the
 // hook swallowed it (the key state then stays as it was).

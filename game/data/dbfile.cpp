@@ -8,11 +8,11 @@
 
 #include "bytes.h"
 #include "data/config.h"
+#include "data/dbleague.h"
 #include "data/filewrap.h"
 #include "engine/gamemem.h"
 #include "file.h"
 #include "mem.h"
-#include "pending.h"
 #include "systask.h"
 
 DBstate db = {0, 0, nullptr, 0, nullptr, nullptr, nullptr, 1, 0, -1};
@@ -24,9 +24,9 @@ constexpr size_t DBpathsize = 260;
 // Long database work keeps the program's background tasks served.
 void servetasks() { systemtask(0); }
 
-// The league tables (loaded from these files by their own module) must not
-// outlive the database they came from.
-void forgetleaguetables() { PENDING("the league tables in memory"); }
+// The league tables loaded from these files do not outlive the database
+// they came from: they are freed, never just forgotten.
+void forgetleaguetables() { DBunloadleague(); }
 
 bool used(int32_t n) { return db.headers != nullptr && n >= 0 && n < db.filecount && db.headers[n].totalsize != 0; }
 
@@ -136,25 +136,21 @@ void mapplayertype(int32_t *type, int32_t *index, bool *skipbase, int32_t lastty
 
 // One change of a file: entry `entry` (the chunk count for a new entry at the
 // end) takes the size, key, count and record size of `chunk`; its bytes are
-// `data` (size bytes), or, with `within` 0 or more, the old chunk with `data`
-// laid over it from that offset.
+// `data` (size bytes).
 struct DBchange {
   int32_t entry;
   DBchunk chunk;
   const uint8_t *data;
   uint32_t datasize;
-  int64_t within;
 };
 
 // Copies one chunk of the old file to the new one, through a "DB temp" block
-// of its size; a patch, when given, is laid over it on the way.
-bool copychunk(int32_t from, int32_t to, const DBchunk &c, const uint8_t *patch, uint32_t patchsize,
-               int64_t within) {
+// of its size.
+bool copychunk(int32_t from, int32_t to, const DBchunk &c) {
   if (c.size == 0) return true;
   void *block = reserve("DB temp", static_cast<int32_t>(c.size));
   if (block == nullptr) return false;
   bool ok = readat(from, c.offset, block, c.size);
-  if (ok && patch != nullptr) memcpy(static_cast<uint8_t *>(block) + within, patch, patchsize);
   ok = ok && writeall(to, block, c.size);
   release(block);
   return ok;
@@ -182,6 +178,7 @@ int32_t rewritefile(int32_t n, const DBchange &change) {
   } else {
     newdir[change.entry].size = change.chunk.size;
     newdir[change.entry].count = change.chunk.count;
+    newdir[change.entry].recordsize = change.chunk.recordsize;
   }
   // Chunks stay contiguous in directory order; every later one moves by the
   // change in size.
@@ -212,15 +209,13 @@ int32_t rewritefile(int32_t n, const DBchange &change) {
   for (uint32_t i = 0; ok && i < header.chunkcount; i++) {
     servetasks();
     if (static_cast<int32_t>(i) != change.entry)
-      ok = copychunk(from, to, olddir[i], nullptr, 0, 0);
-    else if (change.within >= 0)
-      ok = copychunk(from, to, olddir[i], change.data, change.datasize, change.within);
+      ok = copychunk(from, to, olddir[i]);
     else
       ok = writeall(to, change.data, change.datasize);
   }
   ok = ok && fileflush(to) == fr_ok;
   fileclose(from);
-  fileclose(to);
+  ok = fileclose(to) == fr_ok && ok;
   if (!ok || filemove(temppath, oldpath, 1) != fr_ok) {
     filedelete(temppath);
     return DB_ERROR;
@@ -228,6 +223,20 @@ int32_t rewritefile(int32_t n, const DBchange &change) {
   db.headers[n] = header;
   if (DBchunk *directory = loadeddirectory(n)) memcpy(directory, newdir, sizeof newdir);
   return DB_OK;
+}
+
+// Writes count bytes at offset of file n in place: one write, then a flush.
+// The bytes must lie inside the file as it is.
+int32_t writeinplace(int32_t n, uint32_t offset, const void *data, uint32_t count) {
+  servetasks();
+  int32_t h = fileopen(DBfilename(n), fa_read | fa_write | fa_shareread);
+  if (h == badfilehandle) return DB_ERROR;
+  uint32_t filesize = filegetsize(h);
+  bool ok = static_cast<uint64_t>(offset) + count <= filesize && offset <= 0x7FFFFFFF &&
+            fileseek(h, static_cast<int32_t>(offset), fs_start) == fr_ok && writeall(h, data, count) &&
+            fileflush(h) == fr_ok;
+  ok = fileclose(h) == fr_ok && ok;
+  return ok ? DB_OK : DB_ERROR;
 }
 
 }  // namespace
@@ -271,25 +280,15 @@ void DBencodechunk(const DBchunk &c, uint8_t *p) {
   memcpy(p + 20, c.reserved, sizeof c.reserved);
 }
 
-bool DBcheckheader(const DBheader &h, uint32_t filesize) {
-  return h.format == DBformat && h.chunkcount <= DBmaxchunks && h.totalsize >= DBdataoffset &&
-         h.totalsize == filesize;
-}
-
-bool DBcheckdirectory(const DBheader &h, const DBchunk *directory) {
+bool DBcheckdirectory(const DBheader &h, const DBchunk *directory, uint32_t filesize) {
+  // Only what would read past the directory or the file is refused: the
+  // format mark, the total size, record sizes, the order of the chunks and
+  // the unused entries are taken as they stand.
   if (h.chunkcount > DBmaxchunks) return false;
-  uint64_t expected = DBdataoffset;
   for (uint32_t i = 0; i < h.chunkcount; i++) {
     const DBchunk &c = directory[i];
-    if (c.key >= DBkeycount || c.recordsize != DBrecordsizes[c.key]) return false;
-    if (static_cast<uint64_t>(c.count) * c.recordsize > c.size) return false;
-    if (c.offset != expected) return false;
-    expected += c.size;
+    if (static_cast<uint64_t>(c.offset) + c.size > filesize) return false;
   }
-  if (expected != h.totalsize) return false;
-  static const DBchunk unused{};
-  for (uint32_t i = h.chunkcount; i < DBmaxchunks; i++)
-    if (memcmp(&directory[i], &unused, sizeof unused) != 0) return false;
   return true;
 }
 
@@ -325,13 +324,9 @@ int32_t DBreadheader(DBheader *slot, const char *path) {
   uint8_t bytes[DBheadersize];
   uint32_t got = 0;
   bool ok = fileread(h, bytes, sizeof bytes, &got) == fr_ok && got == sizeof bytes;
-  uint32_t filesize = filegetsize(h);
   fileclose(h);
   if (!ok) return DB_ERROR;
-  DBheader header;
-  DBdecodeheader(bytes, &header);
-  if (!DBcheckheader(header, filesize)) return DB_ERROR;
-  *slot = header;
+  DBdecodeheader(bytes, slot);
   return DB_OK;
 }
 
@@ -342,12 +337,13 @@ DBchunk *DBloadchunks(DBchunk *buffer, int32_t n) {
   int32_t h = fileopen(DBfilename(n), fa_read | fa_shareread);
   if (h == badfilehandle) return nullptr;
   uint8_t bytes[DBdirectorysize];
-  bool ok = filegetsize(h) == db.headers[n].totalsize && readat(h, DBheadersize, bytes, sizeof bytes);
+  uint32_t filesize = filegetsize(h);
+  bool ok = readat(h, DBheadersize, bytes, sizeof bytes);
   fileclose(h);
   if (!ok) return nullptr;
   DBchunk directory[DBmaxchunks];
   for (int32_t i = 0; i < DBmaxchunks; i++) DBdecodechunk(bytes + DBchunksize * i, &directory[i]);
-  if (!DBcheckdirectory(db.headers[n], directory)) return nullptr;
+  if (!DBcheckdirectory(db.headers[n], directory, filesize)) return nullptr;
   if (buffer == nullptr) buffer = newdirectory();
   if (buffer != nullptr) memcpy(buffer, directory, sizeof directory);
   return buffer;
@@ -375,12 +371,13 @@ int32_t DBopen() {
     db.headers = static_cast<DBheader *>(block);
   }
   std::uninitialized_value_construct_n(db.headers, DBmaxfiles);
-  // A file whose header is bad is passed over; the others are still read.
+  // The search stops at the first header that cannot be read.  The files
+  // after it stay unknown; their numbers are still not reused, since a new
+  // user file never takes a number whose file exists.
   for (const char *path = findfirstfile(wildcard); path != nullptr; path = findnextfile()) {
     int32_t n = numberofname(path);
     if (n < 0 || n >= DBmaxfiles) continue;
-    DBheader header;
-    if (DBreadheader(&header, path) == DB_OK) db.headers[n] = header;
+    if (DBreadheader(&db.headers[n], path) != DB_OK) break;
   }
 
   release(db.chunks0);
@@ -567,7 +564,9 @@ void *DBgetrecord(int32_t type, int32_t index, void *buffer) {
   DBentry e;
   if (!findkey(static_cast<uint32_t>(type), skipbase, &e)) return nullptr;
   const DBchunk &c = e.chunk();
-  if (static_cast<uint32_t>(index) >= c.count || c.recordsize == 0) return nullptr;
+  // The caller's record is of the key's size: a chunk of other records is not
+  // read one by one.
+  if (static_cast<uint32_t>(index) >= c.count || c.recordsize != DBrecordsizes[type]) return nullptr;
   uint64_t offset = c.offset + static_cast<uint64_t>(index) * c.recordsize;
   void *own = nullptr;
   if (buffer == nullptr) {
@@ -629,14 +628,15 @@ int32_t DBputrecord(int32_t type, int32_t index, const void *data) {
   DBentry e;
   if (!findkey(static_cast<uint32_t>(type), skipbase, &e)) return DB_ERROR;
   const DBchunk &c = e.chunk();
-  if (static_cast<uint32_t>(index) >= c.count) return DB_ERROR;
-  DBchange change{e.index, c, static_cast<const uint8_t *>(data), c.recordsize,
-                  static_cast<int64_t>(index) * c.recordsize};
-  return rewritefile(e.file, change);
+  if (static_cast<uint32_t>(index) >= c.count || c.recordsize != DBrecordsizes[type]) return DB_ERROR;
+  uint64_t offset = c.offset + static_cast<uint64_t>(index) * c.recordsize;
+  if (offset > 0xFFFFFFFF) return DB_ERROR;
+  return writeinplace(e.file, static_cast<uint32_t>(offset), data, c.recordsize);
 }
 
 int32_t DBputchunk(int32_t key, const void *data, int32_t size, int32_t count) {
-  if (!db.open || key < 0 || size < 0 || count < 0 || (data == nullptr && size > 0)) return DB_ERROR;
+  if (!db.open || key < 0 || key >= DBkeycount || size < 0 || count < 0 || (data == nullptr && size > 0))
+    return DB_ERROR;
   uint8_t previous = db.currentfile;
   DBentry e;
   // The match settings live in the common file, whatever file is current.
@@ -644,11 +644,16 @@ int32_t DBputchunk(int32_t key, const void *data, int32_t size, int32_t count) {
   int32_t result = DB_ERROR;
   if (findkey(static_cast<uint32_t>(key), false, &e)) {
     DBchunk c = e.chunk();
-    if (static_cast<uint64_t>(count) * c.recordsize <= static_cast<uint64_t>(size)) {
+    if (static_cast<uint32_t>(size) == c.size && static_cast<uint32_t>(count) == c.count) {
+      // The same layout: the chunk's bytes are written over in place.
+      result = writeinplace(e.file, c.offset, data, c.size);
+    } else if (static_cast<uint64_t>(count) * DBrecordsizes[key] <= static_cast<uint64_t>(size)) {
+      // The new records are of the key's size, whatever the old entry said.
+      c.recordsize = DBrecordsizes[key];
       c.size = static_cast<uint32_t>(size);
       c.count = static_cast<uint32_t>(count);
       result = rewritefile(e.file, DBchange{e.index, c, static_cast<const uint8_t *>(data),
-                                            static_cast<uint32_t>(size), -1});
+                                            static_cast<uint32_t>(size)});
     }
   }
   db.currentfile = previous;
@@ -670,8 +675,69 @@ int32_t DBappendchunk(int32_t file, int32_t key, const void *data, int32_t count
   c.count = static_cast<uint32_t>(count);
   c.recordsize = static_cast<uint32_t>(recordsize);
   DBchange change{static_cast<int32_t>(db.headers[file].chunkcount), c, static_cast<const uint8_t *>(data),
-                  static_cast<uint32_t>(size), -1};
+                  static_cast<uint32_t>(size)};
   return rewritefile(file, change);
 }
 
-void DBunloadleague() { PENDING("the league model"); }
+
+// ---- chunks of one file -------------------------------------------------------------
+
+namespace {
+
+bool findinfile(int32_t file, int32_t key, DBentry *out) {
+  if (!db.open || key < 0 || key >= DBkeycount) return false;
+  return findin(file, loadeddirectory(file), static_cast<uint32_t>(key), out);
+}
+
+}  // namespace
+
+int32_t DBfilerecordcount(int32_t file, int32_t key) {
+  DBentry e;
+  if (!findinfile(file, key, &e)) return -1;
+  return static_cast<int32_t>(e.chunk().count);
+}
+
+int32_t DBputfilerecord(int32_t file, int32_t key, int32_t index, const void *data) {
+  DBentry e;
+  if (data == nullptr || index < 0 || !findinfile(file, key, &e)) return DB_ERROR;
+  const DBchunk &c = e.chunk();
+  if (static_cast<uint32_t>(index) >= c.count || c.recordsize != DBrecordsizes[key]) return DB_ERROR;
+  uint64_t offset = c.offset + static_cast<uint64_t>(index) * c.recordsize;
+  if (offset > 0xFFFFFFFF) return DB_ERROR;
+  return writeinplace(e.file, static_cast<uint32_t>(offset), data, c.recordsize);
+}
+
+void *DBgetfilechunk(int32_t file, int32_t key, int32_t *size, int32_t *count) {
+  if (size != nullptr) *size = 0;
+  if (count != nullptr) *count = 0;
+  DBentry e;
+  if (!findinfile(file, key, &e)) return nullptr;
+  const DBchunk &c = e.chunk();
+  if (c.size == 0 || c.size > 0x7FFFFFFF) return nullptr;
+  void *block = reserve("DB records", static_cast<int32_t>(c.size));
+  if (block == nullptr) return nullptr;
+  servetasks();
+  int32_t h = fileopen(DBfilename(e.file), fa_read | fa_shareread);
+  bool ok = h != badfilehandle && readat(h, c.offset, block, c.size);
+  if (h != badfilehandle) fileclose(h);
+  if (!ok) {
+    release(block);
+    return nullptr;
+  }
+  if (size != nullptr) *size = static_cast<int32_t>(c.size);
+  if (count != nullptr) *count = static_cast<int32_t>(c.count);
+  return block;
+}
+
+int32_t DBputfilechunk(int32_t file, int32_t key, const void *data, int32_t size, int32_t count) {
+  DBentry e;
+  if (size < 0 || count < 0 || (data == nullptr && size > 0) || !findinfile(file, key, &e)) return DB_ERROR;
+  DBchunk c = e.chunk();
+  if (static_cast<uint32_t>(size) == c.size && static_cast<uint32_t>(count) == c.count)
+    return writeinplace(e.file, c.offset, data, c.size);
+  if (static_cast<uint64_t>(count) * DBrecordsizes[key] > static_cast<uint64_t>(size)) return DB_ERROR;
+  c.recordsize = DBrecordsizes[key];
+  c.size = static_cast<uint32_t>(size);
+  c.count = static_cast<uint32_t>(count);
+  return rewritefile(e.file, DBchange{e.index, c, static_cast<const uint8_t *>(data), static_cast<uint32_t>(size)});
+}

@@ -5,10 +5,11 @@
 // in the base file first, then in the current file.
 //
 // Every access opens the file and closes it again; only the headers and three
-// directories are kept.  Every write puts a complete new file in place of the
-// old one in one step (through the temporary file), so a failed or torn write
-// leaves the old file whole.  Every read checks the header and directory
-// against the file: a bad file is refused, never read outside its chunks.
+// directories are kept.  A record, or a chunk of unchanged size, is written
+// in place; any change of layout puts a complete new file in place of the old
+// one in one step (through the temporary file), so a failed rewrite leaves the
+// old file whole.  A file is taken as its header and directory describe it;
+// only entries that would reach past the file's end make it unreadable.
 #pragma once
 
 #include <array>
@@ -120,9 +121,9 @@ void DBdecodeheader(const uint8_t *bytes, DBheader *header);
 void DBencodeheader(const DBheader &header, uint8_t *bytes);
 void DBdecodechunk(const uint8_t *bytes, DBchunk *chunk);
 void DBencodechunk(const DBchunk &chunk, uint8_t *bytes);
-// A header read from a file of that size; a directory under that header.
-bool DBcheckheader(const DBheader &header, uint32_t filesize);
-bool DBcheckdirectory(const DBheader &header, const DBchunk *directory);
+// A directory under that header in a file of that size: every used entry
+// must lie inside the file.
+bool DBcheckdirectory(const DBheader &header, const DBchunk *directory, uint32_t filesize);
 
 // Base directory followed by "DB\" (-1 and an empty out when it does not fit).
 int32_t DBbasepath(char *out, size_t size);
@@ -131,14 +132,12 @@ int32_t DBbasepath(char *out, size_t size);
 const char *DBfilename(int32_t n);
 int32_t DBopen();
 void DBclose();
-// Frees the loaded league (schedule, tables) of the current user file.
-void DBunloadleague();
-// The first 48 bytes of a file into the slot, when they are a good header
-// for that file; the slot is left alone otherwise.
+// The first 48 bytes of a file into the slot; the slot is left alone when
+// they cannot be read.
 int32_t DBreadheader(DBheader *slot, const char *path);
 // The directory of file n into the buffer or a new "DB chunk" block; the
 // buffer unchanged for n outside the open table; null (the buffer left as it
-// was) when the directory cannot be read or does not fit the file.
+// was) when the directory cannot be read or reaches past the file's end.
 DBchunk *DBloadchunks(DBchunk *buffer, int32_t n);
 // By number (non-zero), or the first used file 1..99 (of that name, when a
 // name is given); 0 found, 1 not found.  Without a name the pointer receives
@@ -155,7 +154,8 @@ int32_t DBcountusers();
 // -1 when no file holds the key, -2 when the database is not open.
 int32_t DBrecordcount(int32_t key);
 // One record into the buffer (which holds the key's record size) or a new
-// "DB record" block; null on any failure, an index not below the count too.
+// "DB record" block; null on any failure, an index not below the count or a
+// chunk whose record size is not the key's too.
 void *DBgetrecord(int32_t type, int32_t index, void *buffer);
 // A whole chunk into the buffer (capacity bytes) or, with a null buffer, a
 // new "DB records" block; size and count 0 on failure.
@@ -165,3 +165,12 @@ void DBfree(void **block);
 int32_t DBputrecord(int32_t type, int32_t index, const void *data);
 int32_t DBputchunk(int32_t key, const void *data, int32_t size, int32_t count);
 int32_t DBappendchunk(int32_t file, int32_t key, const void *data, int32_t count, int32_t recordsize, int32_t size);
+
+// The chunks of one file, not by the lookup rule: the key in the loaded
+// directory of file n (0, 1 or the loaded user file).  The record count, -1
+// when the file has no such chunk; a record written in place; the chunk
+// read into a new block; the chunk replaced (rewritten when its size changes).
+int32_t DBfilerecordcount(int32_t file, int32_t key);
+int32_t DBputfilerecord(int32_t file, int32_t key, int32_t index, const void *data);
+void *DBgetfilechunk(int32_t file, int32_t key, int32_t *size, int32_t *count);
+int32_t DBputfilechunk(int32_t file, int32_t key, const void *data, int32_t size, int32_t count);

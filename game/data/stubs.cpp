@@ -1,4 +1,4 @@
-// Placeholders for the renderer driver and the shape loader.
+// Placeholders for the renderer driver.
 #include "data/stubs.h"
 
 #include "pending.h"
@@ -36,9 +36,4 @@ int32_t MORVEL_setvideomode(int32_t mode, int32_t buffers, int32_t depth) {
   PENDING("the renderer driver interface");
   note("setvideomode " + std::to_string(mode) + " " + std::to_string(buffers) + " " + std::to_string(depth));
   return 0;
-}
-
-shapefile *loadshapeadr(const char *, uint32_t) {
-  PENDING("the 2D library's shape loader");
-  return nullptr;
 }

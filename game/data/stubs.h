@@ -1,13 +1,13 @@
 // Calls into subsystems that are not built yet: the renderer driver's
-// entries and the 2D library's shape loader.  Each body is a placeholder with
-// the final name and signature.
+// entries.  Each body is a placeholder with the final name and signature.
+// The shape loader comes from the 2D library.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-struct shapefile;
+#include "shape.h"
 
 // Renderer driver entries (reached through the live driver table once the 3D
 // library exists).
@@ -19,6 +19,3 @@ int32_t MORVEL_setvideomode(int32_t mode, int32_t buffers, int32_t depth);
 // The placeholders above note each call here ("setstate 108 1"), so that the
 // order of calls their callers make can be checked until the driver exists.
 std::vector<std::string> &morvelcalls();
-
-// A shape file from disk or the current archive, or null.
-shapefile *loadshapeadr(const char *name, uint32_t memclass);

@@ -42,13 +42,9 @@ int32_t currentdrillsize = 0;
 
 namespace {
 
-constexpr int32_t gamekinddrill = 3;
-constexpr int32_t gamekindshootout = 2;
-constexpr int16_t shootoutperiod = 255;
 constexpr int16_t fullenergy = 4096;
 constexpr int32_t referee = 40;  // the referee's figure
 
-bool indrill() { return gamekind() == gamekinddrill; }
 
 }  // namespace
 
@@ -82,6 +78,9 @@ float startentry::speed() const {
   uint32_t bits = get32le(&bytes[6]);
   float f;
   memcpy(&f, &bits, 4);
+  // A drill file's speed that is not a number, or one nothing on the ice
+  // reaches, starts the actor standing still.
+  if (!(f >= -maxstartspeed && f <= maxstartspeed)) return 0.0f;
   return f;
 }
 int16_t startentry::heading() const { return int16_t(get16le(&bytes[10])); }
@@ -121,7 +120,7 @@ void fillstarttable(const uint8_t *drill, int32_t size) {
   starttable[puckindex].set(-1, 1, 0, 0, facing, 0);
   starttable[net14index].set(-1, 1, 0, int16_t(-g), 0, 0);
   starttable[net15index].set(-1, 1, 0, g, facing, 0);
-  if (gamekind() == gamekindshootout || mstate.period == shootoutperiod) {
+  if (inshootout()) {
     // A shootout places only the referee; the shooters come on one by one.
     for (int32_t i = 0; i < refindex; i++) starttable[size_t(i)].bytes[1] = 0;
     mstate.seatschanged = 1;

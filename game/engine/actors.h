@@ -8,6 +8,9 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+
+#include "engine/gamedata.h"
 
 // ---- rink ---------------------------------------------------------------------
 
@@ -105,6 +108,90 @@ struct objective {
   int32_t targetx, targetz;  // the skating target point
   std::array<uint8_t, objectivesize - 8> work;
 };
+
+// ---- work areas -----------------------------------------------------------------
+//
+// Every field kept in a work area (the actor's, the objective's) and every
+// region of the match state's reserve is declared here with its offset and
+// size, so that no two modules use the same bytes for different things.
+
+struct workfield {
+  int32_t offset;
+  int32_t size;  // bytes
+};
+
+// True when every field lies inside an area of `limit` bytes and no two overlap.
+template <size_t n>
+constexpr bool fieldsapart(const std::array<workfield, n> &fields, int32_t limit) {
+  for (size_t i = 0; i < n; i++) {
+    const workfield &f = fields[i];
+    if (f.offset < 0 || f.size <= 0 || f.offset + f.size > limit) return false;
+    for (size_t j = i + 1; j < n; j++) {
+      const workfield &g = fields[j];
+      if (f.offset < g.offset + g.size && g.offset < f.offset + f.size) return false;
+    }
+  }
+  return true;
+}
+
+// The actor's work area.
+constexpr workfield aw_lastcontact{124, 1};      // index of the actor last in contact (player contacts)
+constexpr workfield aw_contactstrength{126, 2};  // int16: strength of that contact
+constexpr workfield aw_fighthealth{132, 4};      // int32: the fighter's health
+constexpr workfield aw_desiredheading{136, 2};   // int16: the heading the actor itself wants
+constexpr workfield aw_animbits{138, 1};         // the animation controller's bits
+constexpr workfield aw_pendingaction{139, 4};    // int32: the pending action, negative none
+static_assert(fieldsapart(std::array{aw_lastcontact, aw_contactstrength, aw_fighthealth, aw_desiredheading,
+                                     aw_animbits, aw_pendingaction},
+                          actorworksize));
+
+// The objective's work area (the eight bytes of the target point come first).
+constexpr int32_t objectiveworksize = objectivesize - 8;
+constexpr workfield ow_flags{0, 1};          // the flag byte (of_ bits below)
+constexpr workfield ow_planbits{1, 1};       // the animation controller's plan bits
+constexpr workfield ow_look{2, 2};           // int16: the look offset from the facing
+constexpr workfield ow_passspeed{4, 4};      // float, the puck's objective: speed of the pass under way
+constexpr workfield ow_passdirection{8, 2};  // int16, the puck's objective: its direction
+constexpr workfield ow_checkvictim{10, 1};   // index of the player a check is aimed at
+static_assert(fieldsapart(std::array{ow_flags, ow_planbits, ow_look, ow_passspeed, ow_passdirection, ow_checkvictim},
+                          objectiveworksize));
+
+// The objective's flag byte.
+enum : uint8_t {
+  of_locked = 0x01,      // a fall or set piece holds the actor: no steering, no checks
+  of_turnaround = 0x08,  // skating backward; the pass turn also reads it as its drift-off flag
+  of_driftoff = of_turnaround,
+  of_checking = 0x20,    // a check is under way
+};
+
+inline uint8_t &actorwork8(actor *a, workfield f) { return a->work[size_t(f.offset)]; }
+inline uint8_t actorwork8(const actor *a, workfield f) { return a->work[size_t(f.offset)]; }
+inline int16_t actorwork16(const actor *a, workfield f) {
+  int16_t v;
+  memcpy(&v, &a->work[size_t(f.offset)], 2);
+  return v;
+}
+inline void setactorwork16(actor *a, workfield f, int16_t v) { memcpy(&a->work[size_t(f.offset)], &v, 2); }
+inline int32_t actorwork32(const actor *a, workfield f) {
+  int32_t v;
+  memcpy(&v, &a->work[size_t(f.offset)], 4);
+  return v;
+}
+inline void setactorwork32(actor *a, workfield f, int32_t v) { memcpy(&a->work[size_t(f.offset)], &v, 4); }
+
+inline uint8_t &objectivework8(objective &o, workfield f) { return o.work[size_t(f.offset)]; }
+inline int16_t objectivework16(const objective &o, workfield f) {
+  int16_t v;
+  memcpy(&v, &o.work[size_t(f.offset)], 2);
+  return v;
+}
+inline void setobjectivework16(objective &o, workfield f, int16_t v) { memcpy(&o.work[size_t(f.offset)], &v, 2); }
+inline float objectiveworkfloat(const objective &o, workfield f) {
+  float v;
+  memcpy(&v, &o.work[size_t(f.offset)], 4);
+  return v;
+}
+inline void setobjectiveworkfloat(objective &o, workfield f, float v) { memcpy(&o.work[size_t(f.offset)], &v, 4); }
 
 constexpr int32_t motionrecordsize = 82;
 struct motionrecord {
@@ -217,10 +304,20 @@ struct matchstate {
   std::array<uint8_t, 13> seatofplace;
   uint8_t seatschanged;
   std::array<uint8_t, 2> pulledgoalie;
-  // The rest of the block: the rule, penalty, fight and flow state of the
-  // Parts that keep theirs here.
+  // The rest of the block: the flow, puck, rule, penalty and shot state of
+  // the subsystems that keep theirs here (their regions are listed below).
   std::array<uint8_t, matchstatereserve> reserve;
 };
+
+// Regions of the reserve, each owned by one subsystem, which places its own
+// fields inside its region.
+constexpr workfield reserve_flow{0, 20};         // the match flow machine's words
+constexpr workfield reserve_puck{20, 4};         // the puck's stoppage, glass and net words
+constexpr workfield reserve_rules{2560, 96};     // goals, offside, icing, injuries
+constexpr workfield reserve_penalty{3584, 1440}; // calls, the box, the penalty shot
+constexpr workfield reserve_shot{5024, 112};     // the shot under way and its meter
+static_assert(fieldsapart(std::array{reserve_flow, reserve_puck, reserve_rules, reserve_penalty, reserve_shot},
+                          matchstatereserve));
 
 // Play flags.
 enum : uint8_t {
@@ -255,6 +352,44 @@ inline matchteam &actorteam(const actor *a) { return teams[a->ownteam & 1]; }
 // The actor holding the puck, null when it is loose.
 actor *puckholder();
 
+// The bytes of a reserve region, from `offset` inside it.
+inline uint8_t *reservebytes(workfield region, int32_t offset) { return &mstate.reserve[size_t(region.offset + offset)]; }
+
+// The objective's flag byte (of_ bits), plan bits and look word.
+inline uint8_t &objectiveflags(const actor *a) { return objectivework8(actorobjective(a), ow_flags); }
+inline uint8_t &objectiveplanbits(const actor *a) { return objectivework8(actorobjective(a), ow_planbits); }
+inline int16_t objectivelook(const actor *a) { return objectivework16(actorobjective(a), ow_look); }
+inline void setobjectivelook(const actor *a, int16_t look) { setobjectivework16(actorobjective(a), ow_look, look); }
+
+// ---- who an actor is ------------------------------------------------------------
+
+constexpr int16_t shootoutperiod = 255;  // the period counter during a shootout
+
+inline bool isreferee(const actor *a) { return a->index == refindex; }
+// A player in goal (line-up position 0).
+inline bool isgoalie(const actor *a) { return a->index < playercount && a->position == 0; }
+// A player on a skater's place of the line-up (positions 1..6).
+inline bool isskater(const actor *a) { return a->index < playercount && a->position > 0; }
+// A player who skates rather than keeps goal: a skater, or a player whose
+// place is gone (-1, on his way to the bench or the box).  The animation
+// controller chooses his rows as a skater's.
+inline bool fieldplayer(const actor *a) { return a->index < playercount && a->position != 0; }
+// A human controls the actor (the hold-choice flag is set while he does).
+inline bool ishuman(const actor *a) { return (a->flags & af_hold) != 0; }
+// The hold bit of the actor's controls: bit 0 for a human, bit 1 for the computer.
+inline bool held(const actor *a) { return (a->hold & ((a->flags & af_hold) != 0 ? 1 : 2)) != 0; }
+// 0 home, 1 away.
+inline int32_t sideof(const actor *a) { return a->ownteam & 1; }
+inline int32_t sideof(const matchteam *team) { return team == &teams[1] ? 1 : 0; }
+// Players of different teams (actors 0..5 home, 6..11 away).
+inline bool opponents(const actor *a, const actor *b) { return (a->index < 6) != (b->index < 6); }
+// The side's goalie has left the net for an extra attacker.
+inline bool goaliepulled(int32_t side) { return teams[size_t(side & 1)].goalieslot < 0; }
+// The shootout period.
+inline bool inshootoutperiod() { return mstate.period == shootoutperiod; }
+// A shootout game, or the shootout that ends a tied game.
+inline bool inshootout() { return gamekind() == gk_shootout || inshootoutperiod(); }
+
 // ---- the start table ------------------------------------------------------------
 
 // One 16-byte entry, also the layout of a coaching drill's start table.
@@ -273,6 +408,7 @@ struct startentry {
 };
 static_assert(sizeof(startentry) == 16);
 
+constexpr float maxstartspeed = 1024.0f;  // a start speed beyond it reads as 0
 constexpr int32_t drillstarttable = 38;  // offset of the start table in a drill record
 constexpr int32_t drillstartsize = 256;
 extern std::array<startentry, actorcount> starttable;

@@ -84,15 +84,18 @@ int32_t checkanimentry(const uint8_t *bank, int64_t size, const uint8_t *e) {
   if (frames < 2) {
     endbit = start + 10 * n;
   } else {
-    int64_t header = start + 14 * int64_t(n);
-    if ((header + 7) / 8 + bitreadslack > avail) return -1;
+    // Each channel's header is its 4-bit width, its 10-bit start value and a
+    // bias of that width, so where a width lies depends on the widths before
+    // it: every one is checked against the bank before it is read.
     uint8_t *keys = const_cast<uint8_t *>(bank + data);
     int64_t widths = 0;
     for (int32_t i = 0; i < n; i++) {
-      setbitpos(keys, int32_t(start + 14 * i + widths));
-      int32_t w = int32_t(readbits(4));
-      widths += w;
+      int64_t at = start + 14 * int64_t(i) + widths;
+      if ((at + 4 + 7) / 8 + bitreadslack > avail) return -1;
+      setbitpos(keys + at / 8, int32_t(at % 8));
+      widths += int32_t(readbits(4));
     }
+    int64_t header = start + 14 * int64_t(n);
     int64_t records = 1;
     for (int32_t f = 2; f <= frames; f++)
       if (get16le(bank + data + 2 * f) & 0x8000) records++;

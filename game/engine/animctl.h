@@ -1,5 +1,6 @@
 // The player animation controller: locomotion states, the choice of rows
-// and their start, the figures' drawing positions.
+// and their start, the figures' drawing positions.  The row choosers and the
+// starters are declared in animrows.h (included at the end).
 #pragma once
 
 #include <array>
@@ -47,19 +48,12 @@ enum : int32_t {
 
 // ---- the controller's fields of the objective and the actor --------------------
 
-// The objective's flag byte: bit 0 locked, bit 3 turned around.
-enum : uint8_t { of_turnaround = 0x08 };
-// The objective's plan bits.
+// The objective's plan bits (its flag byte's bits are of_ in actors.h).
 enum : uint8_t {
   op_backwardwanted = 0x01,  // the plan is to skate backward
   op_facingtarget = 0x02,    // keep facing a target while moving
   op_carrystyle = 0x04,      // the puck-carrying variants of rows
 };
-uint8_t &objectiveflagbyte(const actor *a);
-uint8_t &objectiveplanbits(const actor *a);
-// The look offset from the facing.
-int16_t objectivelook(const actor *a);
-void setobjectivelook(const actor *a, int16_t look);
 
 // The actor's animation bits.
 enum : uint8_t {
@@ -82,13 +76,6 @@ animstate *playfigureanim(actor *a, int32_t row, int32_t extraflags, float speed
                           int32_t nocrossfade);
 // Speed factor 1.0, no drift, no turn: the state of a fresh motion.
 void resetanimblend(motionrecord *motion);
-// For end handlers: the locomotion machine, else the action row when the
-// head has ended.
-void onanimend(animstate *state);
-// Starts the row of the actor's current action.
-void nextactionanim(actor *a);
-// Starts the wanted locomotion state's row; 1 when it started one.
-int32_t stepcontroller(actor *a);
 
 // ---- the per-tick step ---------------------------------------------------------
 
@@ -123,22 +110,6 @@ int32_t puckturnside(const actor *a, int32_t margin);
 int32_t animtransitionframe(int32_t row, int32_t value, int32_t direction);
 // The frame of `to` at the stride phase of `from` at the frame.
 int32_t transitionframe(int32_t to, int32_t from, int32_t frame);
-// The travel of the hard turn the actor would choose at speed v.
-float stoptravel(actor *a, float v);
-
-// The rows of the choosers.
-int32_t skaterow(actor *a);
-int32_t actionrow(actor *a);
-int32_t stoprow(actor *a);
-int32_t pivotrow(actor *a);
-int32_t smallturnrow(actor *a);
-int32_t hardturnrow(actor *a);
-int32_t backrow(actor *a);
-int32_t spinrow(actor *a);
-int32_t glideleftrow(actor *a, int32_t side);
-int32_t gliderightrow(actor *a, int32_t side);
-int32_t crossoverrow(actor *a);
-int32_t backcrossrow(actor *a);
 
 // ---- set pieces ----------------------------------------------------------------
 
@@ -157,3 +128,5 @@ void stridetarget(actor *a);
 void placedrawfigures(int32_t lag);
 // The drawing positions x, y, z of the actors at the last placement.
 extern std::array<std::array<float, 3>, 16> drawpositions;
+
+#include "engine/animrows.h"

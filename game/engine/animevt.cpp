@@ -32,7 +32,6 @@
 
 namespace {
 
-constexpr int32_t kinddrill = 3;  // the game kind of a coaching drill
 constexpr int32_t stateprec = 14;  // behaviour state: the puck carrier's
 
 constexpr float looksweep = 12743.0f;  // look angle of a full look overlay
@@ -45,10 +44,7 @@ actor *ownerof(const animstate *s) {
 
 bool ended(const animstate *s) { return (s->blendflags & ab_ended) != 0; }
 bool lefthanded(const actor *a) { return a->attr[13] != 0; }
-bool isreferee(const actor *a) { return a->index == refindex; }
-bool isgoalie(const actor *a) { return a->index < playercount && a->position == 0; }
-bool isskater(const actor *a) { return a->index < playercount && a->position > 0; }
-bool turnedaround(const actor *a) { return (objectiveflagbyte(a) & of_turnaround) != 0; }
+bool turnedaround(const actor *a) { return (objectiveflags(a) & of_turnaround) != 0; }
 bool facingtarget(const actor *a) { return (objectiveplanbits(a) & op_facingtarget) != 0; }
 
 int16_t angle16(int32_t v) { return int16_t(uint16_t(uint32_t(v))); }
@@ -116,7 +112,7 @@ void animend(animstate *state) {
   if (!ended(state)) return;
   actor *a = ownerof(state);
   if (a == nullptr) return;
-  objectiveflagbyte(a) &= uint8_t(~of_locked);
+  objectiveflags(a) &= uint8_t(~of_locked);
   onanimend(state);
 }
 
@@ -153,7 +149,7 @@ void animendskate(animstate *state) {
   if (a == nullptr) return;
   bool end = ended(state);
   if (!end && (animframeflags(state) & ff_key) == 0) return;
-  objectiveflagbyte(a) |= of_turnaround;
+  objectiveflags(a) |= of_turnaround;
   planheading(a);
   actormotion(a).state = choosestate(a);
   int32_t started = stepcontroller(a);
@@ -170,7 +166,7 @@ void animendaction(animstate *state) {
   bool end = ended(state);
   bool stride = (state->row == 29 || state->row == 30) && state->frame == 12;
   if (!end && !stride && (animframeflags(state) & ff_key) == 0) return;
-  objectiveflagbyte(a) &= uint8_t(~of_turnaround);
+  objectiveflags(a) &= uint8_t(~of_turnaround);
   planheading(a);
   actormotion(a).state = choosestate(a);
   int32_t started = stepcontroller(a);
@@ -247,7 +243,7 @@ void faceanimend(animstate *state) {
   setfaceexpr(a->figure, 0);
   setfacealt(a->figure, 0);
   setfaceeyes(a->figure, 0);
-  objectiveflagbyte(a) &= uint8_t(~of_locked);
+  objectiveflags(a) &= uint8_t(~of_locked);
   onanimend(state);
 }
 
@@ -509,7 +505,7 @@ bool goalieskatebit(const actor *) {
   return false;
 }
 
-bool drillmatch() { return gamekind() == kinddrill; }
+bool drillmatch() { return indrill(); }
 
 // The heading offset that keeps the actor moving along its present heading.
 int16_t keepheading(const actor *a) { return angle16(a->heading - a->facing); }

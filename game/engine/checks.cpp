@@ -58,12 +58,7 @@ int16_t fbearing(float dx, float dz) {
   return int16_t(fixatan2(scale(dx), scale(dz)));
 }
 
-bool ishuman(const actor *a) { return (a->flags & af_hold) != 0; }
 bool isgoalieactor(const actor *a) { return a->position == 0 && a->index < playercount; }
-bool opponents(const actor *a, const actor *b) { return (a->index < 6) != (b->index < 6); }
-bool goaliepulled(int32_t side) { return teams[size_t(side & 1)].goalieslot < 0; }
-bool held(const actor *a) { return (a->hold & ((a->flags & af_hold) ? 1 : 2)) != 0; }
-uint8_t &objflags(const actor *a) { return actorobjective(a).work[0]; }
 
 // The row playing at the head of the actor's chain, -1 none.
 int32_t playingrow(const actor *a) {
@@ -79,7 +74,7 @@ actor *owneractor(const animstate *state) {
 
 // The victim the checker's objective notes.
 actor *checkvictimof(const actor *a) {
-  uint8_t v = actorobjective(a).work[objectivecheckvictim];
+  uint8_t v = objectivework8(actorobjective(a), ow_checkvictim);
   return v < playercount ? &actors[v] : nullptr;
 }
 
@@ -168,7 +163,7 @@ int16_t startcheck(actor *a, checkrequest *request, int32_t action) {
   // 2. A checker who cannot start a check now.
   int32_t row = playingrow(a);
   if ((a->flags & af_nosteer) || (actormotion(a).flags & ck_busy) || (row >= 1026 && row <= 1028) ||
-      (objflags(a) & ck_locked) || tries == 0)
+      (objectiveflags(a) & of_locked) || tries == 0)
     return request->outcome;
   // 3. The candidates.
   actor *v = request->victim;
@@ -244,16 +239,16 @@ int32_t stickcheckmove(actor *a, actor *v) {
 
 int32_t trystickcheck(actor *a, actor *v, checkrequest *request) {
   if (v->position <= 0 || (v->flags & af_nosteer) || (v->flags & 0x30) || (v->flags2 & af2_tobench)) return 1;
-  if ((objflags(v) & ck_locked) || (actormotion(v).flags & ck_busy)) return 1;
+  if ((objectiveflags(v) & of_locked) || (actormotion(v).flags & ck_busy)) return 1;
   if ((request->count & 0x0F) == 0) return 1;
   if (request->cone != 0 && request->cone != 2 && request->cone != 3) return 1;
   if (absi(angdiff16(playerangle(a, v), a->facing)) > 14563) return 1;
-  if (objflags(a) & ck_turned) return 1;
+  if (objectiveflags(a) & of_turnaround) return 1;
   int32_t move = stickcheckmove(a, v);
   if (move == 0) return 1;
   actormotion(a).partner = v->index;
-  objflags(a) |= ck_checking;
-  actorobjective(a).work[objectivecheckvictim] = v->index;
+  objectiveflags(a) |= of_checking;
+  objectivework8(actorobjective(a), ow_checkvictim) = uint8_t(v->index);
   playreaction(a, move);
   return 0;
 }
@@ -276,7 +271,7 @@ int32_t bodycheckmove(const actor *a, int32_t approach, int16_t t, bool side, bo
     return fast ? pick(1068, 1069) : 1029;
   }
   if (approach >= 3) {
-    if (a->speed > slowspeed && (objflags(a) & ck_turned)) return pick(1040, 1039);
+    if (a->speed > slowspeed && (objectiveflags(a) & of_turnaround)) return pick(1040, 1039);
     if (slowcheck) return pick(1042, 1043);
     return pick(1031, 1030);
   }
@@ -338,7 +333,7 @@ int32_t trybodycheck(actor *c, actor *v, checkrequest *request) {
   int32_t h = playerdist(c, v);
   int16_t l = playerangle(c, v);
   int16_t e = angdiff16(l, c->heading), t = angdiff16(l, c->facing);
-  bool turned = (objflags(c) & ck_turned) != 0;
+  bool turned = (objectiveflags(c) & of_turnaround) != 0;
   int32_t tries = request->count & 0x0F;
   int16_t &approach = request->approach;
   // 1. The first try picks the approach.
@@ -397,8 +392,8 @@ int32_t trybodycheck(actor *c, actor *v, checkrequest *request) {
   if (move != 1039 && move != 1040) c->facing = c->heading;
   actormotion(c).partner = v->index;
   playreaction(c, move);
-  objflags(c) |= ck_checking;
-  actorobjective(c).work[objectivecheckvictim] = v->index;
+  objectiveflags(c) |= of_checking;
+  objectivework8(actorobjective(c), ow_checkvictim) = uint8_t(v->index);
   if (c->steer >= 0) {
     steerfields s = loadsteer(c);
     s.checktarget = int8_t(v->index);
@@ -619,7 +614,7 @@ bool contactevent(const animstate *state) {
 int32_t playerweight(const actor *a) { return 10 * a->rating0 + 120; }
 
 void clearchecks(actor *a, actor *v) {
-  objflags(a) &= uint8_t(~ck_checking);
+  objectiveflags(a) &= uint8_t(~of_checking);
   actormotion(a).flags &= ~ck_landed;
   if (v != nullptr) actormotion(v).flags &= ~ck_landed;
 }
@@ -633,7 +628,7 @@ void checkhitevent(animstate *state) {
   actor *v = checkvictimof(a);
   // 1. No victim, or himself.
   if (v == nullptr || v == a) {
-    objflags(a) &= uint8_t(~ck_checking);
+    objectiveflags(a) &= uint8_t(~of_checking);
     endcheckanim(state);
     return;
   }
@@ -646,7 +641,7 @@ void checkhitevent(animstate *state) {
     return;
   }
   // 2. Whether the check lands.
-  if ((am.flags & ck_landed) || (vm.flags & ck_landed) || (objflags(v) & ck_locked) || (vm.flags & ck_immune)) return;
+  if ((am.flags & ck_landed) || (vm.flags & ck_landed) || (objectiveflags(v) & of_locked) || (vm.flags & ck_immune)) return;
   if (gamerand(v->rating0) > checkchance(skilllevel())) return;
   am.flags |= ck_landed;
   vm.flags |= ck_landed;

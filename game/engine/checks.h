@@ -28,8 +28,6 @@ enum : int32_t { ck_body = 4, ck_stick = 5 };
 
 // Bits of the objective's flag byte that the checks use (bit 0 locked, bit 3
 // turned around, bit 5 checking); the victim of the check is kept in its byte 2.
-enum : uint8_t { ck_locked = 0x01, ck_turned = 0x08, ck_checking = 0x20 };
-constexpr int32_t objectivecheckvictim = 2;
 
 // Motion flags the checks read and write.
 enum : uint32_t {

@@ -54,13 +54,11 @@ int16_t bearing(float x, float z) {
   return ang(fixatan2(int32_t(x * scale), int32_t(z * scale)));
 }
 
-bool isgoalie(const actor *a) { return a->index < playercount && a->position == 0; }
-bool locked(const actor *a) { return (objectiveflagbyte(a) & oc_locked) != 0; }
-bool checking(const actor *a) { return (objectiveflagbyte(a) & oc_checking) != 0; }
+bool locked(const actor *a) { return (objectiveflags(a) & of_locked) != 0; }
+bool checking(const actor *a) { return (objectiveflags(a) & of_checking) != 0; }
 bool human(const actor *a) { return (a->flags & ac_human) != 0; }
 bool carrier(const actor *a) { return puckactor->holder == int8_t(a->index); }
 bool sideflag(const actor *a) { return a->attr[13] != 0; }
-int32_t sideof(const actor *a) { return a->ownteam & 1; }
 
 // The row of the actor's head animation, -1 none.
 int32_t currentrow(const actor *a) {
@@ -170,16 +168,12 @@ void playfall(actor *p, int32_t row) {
 
 // ---- the contact fields ------------------------------------------------------------
 
-int32_t lastcontact(const actor *a) { return a->work[aw_lastcontact]; }
-void setlastcontact(actor *a, int32_t index) { a->work[aw_lastcontact] = uint8_t(index); }
-int32_t contactstrength(const actor *a) {
-  int16_t v;
-  memcpy(&v, &a->work[aw_contactstrength], 2);
-  return v;
-}
+int32_t lastcontact(const actor *a) { return actorwork8(a, aw_lastcontact); }
+void setlastcontact(actor *a, int32_t index) { actorwork8(a, aw_lastcontact) = uint8_t(index); }
+int32_t contactstrength(const actor *a) { return actorwork16(a, aw_contactstrength); }
 void setcontactstrength(actor *a, int32_t strength) {
   int16_t v = int16_t(strength < -32768 ? -32768 : (strength > 32767 ? 32767 : strength));
-  memcpy(&a->work[aw_contactstrength], &v, 2);
+  setactorwork16(a, aw_contactstrength, v);
 }
 
 // ---- geometry helpers --------------------------------------------------------------
@@ -275,7 +269,7 @@ int32_t playerscollide(actor *a, actor *b) {
     if (isgoalie(s) || s->speed >= 6.0f) continue;
     int32_t away = s == b ? o : o + halfturn;
     setmoving(s, 6.0f, away);
-    if (absang(away - s->facing) > quarterturn) objectiveflagbyte(s) |= oc_turnaround;
+    if (absang(away - s->facing) > quarterturn) objectiveflags(s) |= of_turnaround;
   }
 
   if (!locked(a) && !locked(b) && ((a->flags ^ b->flags) & ac_away) != 0) {
@@ -313,7 +307,7 @@ int32_t dodgecontact(actor *a, actor *b) {
   if (f < 0.5f) f = 0.5f;
   if (f > 1.0f) f = 1.0f;
   playfigureanim(a, 549, 0, f, -1, 1, 0);
-  objectiveflagbyte(a) |= oc_locked;
+  objectiveflags(a) |= of_locked;
   return 1;
 }
 
@@ -543,7 +537,7 @@ int32_t bumpcontact(actor *a, actor *b, int32_t G) {
     playfall(p, row);
     if (p == a) hitsound(p);
     actormotion(p).flags |= mc_setpiece;
-    objectiveflagbyte(p) |= oc_locked;
+    objectiveflags(p) |= of_locked;
     if (p->figure >= 0) {
       setfaceexpr(p->figure, 2);
       setfacealt(p->figure, 0);
@@ -609,7 +603,7 @@ void fallreaction(actor *p, int32_t a, int32_t hitterrow) {
     setfacealt(p->figure, 0);
     setfaceeyes(p->figure, 1);
   }
-  objectiveflagbyte(p) |= oc_locked;
+  objectiveflags(p) |= of_locked;
 
   float W = rink.halfwidth, L = rink.halflength, B = rink.blueline;
   bool nearside = std::fabs(p->fx) > W - boardzone, nearend = std::fabs(p->fz) > L - boardzone;
@@ -746,7 +740,7 @@ void boardcontact(actor *p, int32_t a) {
   resetanimblend(&m);
   playfigureanim(p, boardfallrow(p, a), 0, 1.0f, -1, 1, 0);
   m.flags |= mc_setpiece;
-  objectiveflagbyte(p) |= oc_locked;
+  objectiveflags(p) |= of_locked;
   playsfxat(speed > 2.0f * boardreactionspeed ? 25 : 24, p->fx, p->fz);
   PENDING("the crowd's reaction to a board hit");
 }

@@ -16,7 +16,6 @@ constexpr float stickheelradius = 32.0f;  // marks the stick-heel test of player
 constexpr std::array<int32_t, 5> staggerrows = {799, 800, 801, 802, 803};
 
 // Objective flag bits read here (bit 0 locked, bit 3 turn-around, bit 5 checking).
-enum : uint8_t { oc_locked = 0x01, oc_turnaround = 0x08, oc_checking = 0x20 };
 // Actor flag bits read here.
 enum : uint8_t { ac_office = 0x04, ac_human = 0x08, ac_down = 0x20, ac_away = 0x40 };
 enum : uint8_t { ac2_frozen = 0x01, ac2_called = 0x10, ac2_nocontact = 0x20 };
@@ -27,10 +26,8 @@ extern int32_t overboardsflag;
 
 // ---- the contact fields of an actor ------------------------------------------------
 
-// Actor work bytes: the actor last touched (an index byte) and the contact
-// strength (the closing speed of the last contact, a 16-bit word).
-constexpr size_t aw_lastcontact = 124;
-constexpr size_t aw_contactstrength = 126;
+// The actor last touched and the contact strength (the closing speed of the
+// last contact), kept in the actor's work area (aw_lastcontact, aw_contactstrength).
 int32_t lastcontact(const actor *a);
 void setlastcontact(actor *a, int32_t index);
 int32_t contactstrength(const actor *a);

@@ -83,8 +83,6 @@ const std::array<keydirection, 16> keydirections = {{
 
 namespace {
 
-constexpr int32_t attractkind = 1;
-constexpr int32_t shootoutkind = 2;
 constexpr int32_t scanescape = 1, scanenter = 28, scanspace = 57;
 constexpr int32_t keyescape = 27, keyspace = 32, keyenter = 13;
 constexpr std::array<int32_t, 4> arrowscans = {72, 77, 80, 75};  // up, right, down, left
@@ -161,7 +159,7 @@ void postmenukey(int32_t code) {
   menuhead = next;
 }
 
-bool held(int32_t scan) { return scan > 0 && scan < 128 && keydown(scan) != 0; }
+bool keyheld(int32_t scan) { return scan > 0 && scan < 128 && keydown(scan) != 0; }
 
 void clearrings() {
   keyhead = keytail = 0;
@@ -392,7 +390,7 @@ void ctrlresolvedevices() {
   std::array<bool, 2> seen{};
   for (int32_t p = 0; p < 12; p++) {
     if (!takespart(p)) continue;
-    if (gamekind() == shootoutkind) {
+    if (gamekind() == gk_shootout) {
       if (seen[size_t(p / 6)]) {
         removeposition(p);
         continue;
@@ -498,7 +496,7 @@ uint32_t ctrlkeyboardword(ctrlrecord &c) {
   bool slow = false;
   for (int32_t row = 0; row < bindingrows; row++) {
     const bindingrow &b = bindingtable[size_t(row)];
-    bool down = held(c.bindings[size_t(row)]);
+    bool down = keyheld(c.bindings[size_t(row)]);
     switch (b.kind) {
       case br_direction:
         if (down) dirs |= b.value;
@@ -602,9 +600,9 @@ void ctrlpolltask(tickcommand *slot) {
   }
 
   // Escape asks for the pause menu.
-  if (held(scanescape)) {
+  if (keyheld(scanescape)) {
     if (pressed.escape == 0) {
-      if (gamekind() != attractkind) ctrlqueuecommand(0, 7, cmd_pause);
+      if (gamekind() != gk_attract) ctrlqueuecommand(0, 7, cmd_pause);
       pressed.escape = 1;
     }
   } else {
@@ -626,7 +624,7 @@ void ctrlpolltask(tickcommand *slot) {
   }
 
   // The keyboard's menu keys.
-  bool select = held(scanenter) || (handlerson.load() != 0 && held(scanspace));
+  bool select = keyheld(scanenter) || (handlerson.load() != 0 && keyheld(scanspace));
   bool homekeys = ctrltab.menuside == 1 && ctrltab.homemenu > 0;
   bool awaykeys = ctrltab.menuside == 2 && ctrltab.awaymenu > 0;
   if (homekeys || awaykeys) {
@@ -635,7 +633,7 @@ void ctrlpolltask(tickcommand *slot) {
       pressed.select = select ? 1 : 0;
     }
     for (int32_t d = 0; d < 4; d++) {
-      bool down = held(arrowscans[size_t(d)]);
+      bool down = keyheld(arrowscans[size_t(d)]);
       bool was = pressed.directions[size_t(d)] != 0;
       if (down && !was)
         postmenukey(homekeys ? (select ? mk_homeselectdir : mk_homeup) + d : mk_awayup + d);
@@ -681,7 +679,7 @@ int32_t ctrlkeytask(int32_t, int32_t) {
   for (int32_t n = pausepending.exchange(0); n > 0; n--) servepause();
   if (replaypending.exchange(0) != 0) servereplayscreen();
 
-  bool attract = gamekind() == attractkind;
+  bool attract = gamekind() == gk_attract;
   int32_t mouse = 0;
   if (attract) getmouse(&mouse, nullptr, nullptr);
   for (int32_t n = 0; n < 4; n++) {
@@ -759,10 +757,10 @@ void ctrlflush() {
   eventhead = eventtail = 0;
   // A key or button held across the flush makes no second press: the
   // pressed-state bytes take what is held now.
-  pressed.escape = held(scanescape) ? 1 : 0;
-  bool select = held(scanenter) || (handlerson.load() != 0 && held(scanspace));
+  pressed.escape = keyheld(scanescape) ? 1 : 0;
+  bool select = keyheld(scanenter) || (handlerson.load() != 0 && keyheld(scanspace));
   pressed.select = select ? 1 : 0;
-  for (int32_t d = 0; d < 4; d++) pressed.directions[size_t(d)] = held(arrowscans[size_t(d)]) ? 1 : 0;
+  for (int32_t d = 0; d < 4; d++) pressed.directions[size_t(d)] = keyheld(arrowscans[size_t(d)]) ? 1 : 0;
   int32_t buttons = 0;
   getmouse(&buttons, nullptr, nullptr);
   pressed.mousebuttons = buttons & 3;

@@ -7,7 +7,3 @@ uint8_t *userread(int32_t, uint8_t *) {
   PENDING("the user records file");
   return nullptr;
 }
-
-void upcasetext(char *) {
-  PENDING("the upper-casing of texts");
-}

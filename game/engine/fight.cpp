@@ -112,7 +112,6 @@ enum : int32_t { sfx_fall = 26, sfx_squareoffhit = 35, sfx_punch = 36, sfx_block
 // Actor flag bits of this module.
 constexpr uint8_t af_standing = 0x04;
 constexpr uint8_t af2_nocontact = 0x20;
-constexpr uint8_t of_lockedbit = 0x01;
 
 // Penalty kinds and severities.
 enum : int32_t { pk_fighting = 29, pk_instigator = 30, pk_fightcall = 39 };
@@ -156,7 +155,7 @@ int32_t framesleft(const animstate *state) {
 
 bool ended(const animstate *state) { return (state->blendflags & ab_ended) != 0; }
 
-void sethealthword(actor *a, int32_t health) { memcpy(&a->work[aw_fighthealth], &health, 4); }
+void sethealthword(actor *a, int32_t health) { setactorwork32(a, aw_fighthealth, health); }
 
 // ---- the state block -----------------------------------------------------------
 
@@ -595,11 +594,7 @@ void endmove(actor *a, fighterrecord *record, bool stancefirst) {
 
 // ---- fields and look-ups -------------------------------------------------------------
 
-int32_t fighthealthword(const actor *a) {
-  int32_t v;
-  memcpy(&v, &a->work[aw_fighthealth], 4);
-  return v;
-}
+int32_t fighthealthword(const actor *a) { return actorwork32(a, aw_fighthealth); }
 
 actor *fighteractor(const fighterrecord *record) { return record != nullptr ? actorbyindex(record->actor) : nullptr; }
 
@@ -685,7 +680,7 @@ actor *fightstandin(actor *p) {
 
 int32_t fightcheck(actor *a, actor *b, int32_t) {
   fightheat(a, b);
-  if (delaystate() != ds_none || (optionsword() & 0x20) == 0 || gamekind() == 3) return 0;
+  if (delaystate() != ds_none || (optionsword() & 0x20) == 0 || indrill()) return 0;
   if (enoughplayers(a) == 0 || enoughplayers(b) == 0 || playstopped() || fight.fightphase != fp_none) return 0;
   if (a == b || a->ownteam == b->ownteam || a->position <= 0 || b->position <= 0) return 0;
   if (a->index >= playercount || b->index >= playercount) return 0;
@@ -891,7 +886,7 @@ void fightsequence(actor *a, fighterrecord *record) {
     case sq_start:
       a->flags &= uint8_t(~af_standing);
       a->flags2 |= af2_nocontact;
-      objectiveflagbyte(a) &= uint8_t(~of_lockedbit);
+      objectiveflags(a) &= uint8_t(~of_locked);
       seq->state = sq_stopping;
       break;
     case sq_stopping:

@@ -126,8 +126,7 @@ struct fightmove {
 };
 extern const std::array<fightmove, 19> fightmoves;
 
-// The actor's fight health word, among his working fields.
-constexpr int32_t aw_fighthealth = 132;
+// The actor's fight health word, among his working fields (aw_fighthealth).
 int32_t fighthealthword(const actor *a);
 
 // ---- the match's side ------------------------------------------------------------

@@ -46,20 +46,18 @@ enum : size_t {
   fo_shootoutattempt = 14,
   fo_shooter = 15,
   fo_shooterside = 16,
+  fo_end = 17,
 };
+static_assert(fo_end <= size_t(reserve_flow.size));
 
-uint8_t &flowbyte(size_t offset) { return mstate.reserve[offset]; }
-int32_t flowget32(size_t offset) { return int32_t(get32le(&mstate.reserve[offset])); }
-void flowput32(size_t offset, int32_t v) { put32le(&mstate.reserve[offset], uint32_t(v)); }
+uint8_t &flowbyte(size_t offset) { return *reservebytes(reserve_flow, int32_t(offset)); }
+int32_t flowget32(size_t offset) { return int32_t(get32le(reservebytes(reserve_flow, int32_t(offset)))); }
+void flowput32(size_t offset, int32_t v) { put32le(reservebytes(reserve_flow, int32_t(offset)), uint32_t(v)); }
 
 // Offsets in a team's game-data block.
 constexpr int32_t team_startgoalie = 164;
 constexpr int32_t team_shooters = 166;
 
-constexpr int32_t kindattract = 1;
-constexpr int32_t kindshootout = 2;
-constexpr int32_t kinddrill = 3;
-constexpr int16_t shootoutperiod = 255;
 constexpr uint8_t kindgoal = 7;
 constexpr uint8_t kindnocount = 11;
 constexpr uint32_t optlineups = 1u << 13;
@@ -67,8 +65,6 @@ constexpr uint32_t optceremony = 1u << 12;
 constexpr uint8_t pf0_cup = 0x80;
 constexpr uint8_t pf1_faceoff = 0x01;
 
-bool indrill() { return gamekind() == kinddrill; }
-bool inshootout() { return mstate.period == shootoutperiod; }
 bool clockhastime() { return mstate.secondsleft != 0 || mstate.subticks != 0; }
 bool advancerequest() { return (mstate.flowword & fw_advance) != 0; }
 void clearadvance() { mstate.flowword &= ~fw_advance; }
@@ -103,7 +99,7 @@ void starontheice(int32_t star) {
 
 void fsmatchstart() {
   setpresentstate(0);
-  if (gamekind() == kindshootout || mstate.period == shootoutperiod) {
+  if (inshootout()) {
     mstate.period = shootoutperiod;
     summaryshootout();
     refholdspuck();
@@ -231,7 +227,7 @@ void fsreplay() {
 }
 
 void fspenshotlineup() {
-  bool quick = inshootout() && ((optionsword() & optlineups) == 0 || advancerequest());
+  bool quick = inshootoutperiod() && ((optionsword() & optlineups) == 0 || advancerequest());
   if (allinplace() != 0 || flowwait(100000) || quick) {
     flowpenshotstart();
     flowcleartimer();
@@ -268,7 +264,7 @@ void fsperiodend() {
   if (!(flowwait(50000) || advancerequest())) return;
   clearadvance();
   flowcleartimer();
-  if (gamekind() == kindshootout || (mstate.playflags[0] & pf0_cup)) {
+  if (gamekind() == gk_shootout || (mstate.playflags[0] & pf0_cup)) {
     setflowstate(fs_between);
     pauserequest();
   } else {
@@ -295,7 +291,7 @@ int32_t fsintermission() {
   // periods starts afresh.
   flowcleartimer();
   setflowstate(fs_between);
-  if (gamekind() == kindattract) return -1;
+  if (gamekind() == gk_attract) return -1;
   if (replayplayback == 0) intermissionshow(1);
   hidefigures();
   if (replayplayback == 0) ctrlqueuecommand(0, 7, 1);
@@ -538,7 +534,7 @@ void flowwhistle() {
   }
   uint8_t kind = stoppagekind();
   bool goal = kind == kindgoal || kind == kindnocount;
-  if (inshootout() || goal || penaltiespending() != 0 || flownextstate() != 1) {
+  if (inshootoutperiod() || goal || penaltiespending() != 0 || flownextstate() != 1) {
     if (stoppagemarked() != 0)
       setpresentstate(33);
     else if (goal)
@@ -549,7 +545,7 @@ void flowwhistle() {
     }
     setflowstatekeep(fs_stoppage, fw_lineup | fw_hold);
     mstate.flowword |= fw_stoppage;
-    if (inshootout() && shootoutattempt() >= 0) setpresentstate(6);
+    if (inshootoutperiod() && shootoutattempt() >= 0) setpresentstate(6);
     return;
   }
   if (teams[0].goals != teams[1].goals)
@@ -562,7 +558,7 @@ void flowwhistle() {
 void flownextfaceoff() {
   // A penalty shot is over once the next faceoff comes; a shootout sets the
   // flag again for each attempt.
-  if (!inshootout()) mstate.penaltyshot = 0;
+  if (!inshootoutperiod()) mstate.penaltyshot = 0;
   for (int32_t pass = 0; pass < 2; pass++) {
     addnetstoscene();
     if (indrill()) {
@@ -632,12 +628,12 @@ void flownextfaceoff() {
     return;
   }
   assesspenalties();
-  if (!inshootout() && flownextstate() == 1) {
+  if (!inshootoutperiod() && flownextstate() == 1) {
     flowendofperiod();
     return;
   }
   if (linestamp() == 0) setlinestamp(mstate.gameclock);
-  if (inshootout()) {
+  if (inshootoutperiod()) {
     clearadvance();
     flowpenaltyshot();
     return;
@@ -685,13 +681,13 @@ void flowpenaltyshot() {
   clearcontrolassign();
   releaseshooterseats();
   assesspenalties();
-  if (inshootout() && shootoutattempt() < 0) clearshootouttally();
+  if (inshootoutperiod() && shootoutattempt() < 0) clearshootouttally();
   std::array<int32_t, animatedcount> figure;
   std::array<int32_t, animatedcount> code;
   figure.fill(-1);
   code.fill(-1);
   mstate.penaltyshot = 1;
-  if (inshootout()) {
+  if (inshootoutperiod()) {
     shootoutattempt() = int8_t(shootoutattempt() + 1);
     if (flownextstate() == 1) {
       endofgame();

@@ -66,7 +66,18 @@ inline void gdput8(int32_t offset, uint8_t v) { gamedata[offset] = v; }
 inline void gdput16(int32_t offset, uint16_t v) { put16le(&gamedata[offset], v); }
 inline void gdput32(int32_t offset, uint32_t v) { put32le(&gamedata[offset], v); }
 
+// Game kinds (the byte at gd_gamekind).
+enum gamekinds : int32_t {
+  gk_exhibition = 0,
+  gk_attract = 1,   // the demonstration match of the title screens
+  gk_shootout = 2,
+  gk_drill = 3,     // a coaching drill
+  gk_firstleague = 4,  // 4..8: the league kinds
+  gk_lastleague = 8,
+};
+
 inline int32_t gamekind() { return gamedata[gd_gamekind]; }
+inline bool indrill() { return gamekind() == gk_drill; }
 inline uint32_t optionsword() { return gdget32(gd_options); }
 inline uint32_t setupword() { return gdget32(gd_setup); }
 // The base of a side's block: 0 home, 1 away.

@@ -50,8 +50,6 @@ static_assert(humanslotbytes == 24 + 12 + 12 + 4 + 4 + 4 + 24 + 8 + 6 * 48 + 24)
 
 // ---- constants -------------------------------------------------------------------------
 
-constexpr int32_t shootoutkind = 2;
-constexpr int32_t shootoutperiod = 255;
 constexpr int32_t bs_faceoffpl = 8;   // the centre taking the faceoff
 constexpr int32_t bs_bench = 23;
 constexpr int32_t bs_fightwatch = 29;
@@ -81,7 +79,6 @@ int32_t slotside(int32_t s) { return s >= 6 ? 1 : 0; }
 int32_t actorside(const actor *a) { return a->index >= 6 ? 1 : 0; }
 bool humancontrolled(const actor *a) { return (a->flags & af_hold) != 0; }
 // The hold bit that applies: bit 0 while a human controls the actor, else bit 1.
-bool held(const actor *a) { return (a->hold & ((a->flags & af_hold) != 0 ? 1 : 2)) != 0; }
 bool attacksplus(const actor *a) { return (a->flags & af_attackplus) != 0; }
 // Home attacks +z until the ends are switched.
 bool sideattacksplus(int32_t side) { return (side == 0) != ((mstate.playflags[0] & pf_endsswitched) != 0); }
@@ -89,7 +86,6 @@ bool switchoption(int32_t side) { return (setupword() & (side == 0 ? set_homeswi
 bool lockedslot(int32_t s) { return hslots.locktable[size_t(s)] != 0; }
 int16_t lockedposition(int32_t s) { return int16_t((hslots.locktable[size_t(s)] & 0x7F) - 1); }
 int32_t lockside(int32_t s) { return (hslots.locktable[size_t(s)] & 0x80) != 0 ? 1 : 0; }
-bool shootoutgame() { return gamekind() == shootoutkind || mstate.period == shootoutperiod; }
 // The hand-over time of the team the actor plays for.
 int32_t &handover(const actor *a) { return hslots.handovertime[attacksplus(a) ? 0 : 1]; }
 actor *namedshooter() {
@@ -128,7 +124,7 @@ bool stickcheckrow(const actor *a) {
 }
 // Steerable, or playing a stick check.
 bool steerableor(const actor *a) { return (a->flags & af_nosteer) == 0 || stickcheckrow(a); }
-bool turnedaround(const actor *a) { return (objectiveflagbyte(a) & of_turnaround) != 0; }
+bool turnedaround(const actor *a) { return (objectiveflags(a) & of_turnaround) != 0; }
 
 bool fightrunning() { return fight.fightphase != 0; }
 
@@ -300,7 +296,7 @@ void bestplayer(actor *a, int32_t side, int32_t s, int32_t always) {
     return;
   }
   // A faceoff or a shootout: by position.
-  if ((mstate.playflags[1] & 0x01) != 0 || shootoutgame()) {
+  if ((mstate.playflags[1] & 0x01) != 0 || inshootout()) {
     for (int16_t p : faceofforder) {
       actor *c = teamposition(side == 0 ? 1 : 0, p, nullptr);
       if (c == nullptr || c->active == 0) continue;
@@ -355,7 +351,7 @@ void bestplayer(actor *a, int32_t side, int32_t s, int32_t always) {
 
 void passcontrol(actor *a, int32_t s) {
   if (s < 0 || s >= controlslots) return;
-  if (shootoutgame()) {
+  if (inshootout()) {
     actor *shooter = namedshooter();
     if (shooter != nullptr && actorside(shooter) == actorside(a)) controlswitch(s, shooter->index);
     return;

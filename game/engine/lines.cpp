@@ -37,8 +37,6 @@ const std::array<std::array<int8_t, 12>, 6> unitentries = {{
 
 namespace {
 
-constexpr int32_t kinddrill = 3;
-constexpr int32_t kindshootout = 2;
 constexpr int16_t fullenergy = 4096;
 constexpr uint32_t fatigueoption = 1u << 24;
 constexpr uint8_t pf0_gameover = 0x80;  // a winner is celebrated
@@ -46,12 +44,10 @@ constexpr uint8_t pf0_delayed = 0x08;
 constexpr uint8_t noseat = 255;
 constexpr uint8_t reserved = 254;
 
-bool indrill() { return gamekind() == kinddrill; }
 // The boards' bench line: the benches stand along the - x boards.
 int32_t benchlinex() { return -rink.halfwidth; }
 // The z of bench seat k (0..23, the away bench from 12), + z for the away team.
 int32_t benchseatz(int32_t seat) { return (220 + 100 * (seat % 12)) * (seat < 12 ? -1 : 1); }
-int32_t sideof(const matchteam *team) { return team == &teams[1] ? 1 : 0; }
 int32_t placeside(int32_t place) { return place >= 6 ? 1 : 0; }
 int32_t linechangesetting(int32_t side) { return int32_t((setupword() >> (side == 0 ? 0 : 2)) & 3); }
 int32_t linetable(int32_t side, int32_t entry) { return gdget8(teamblock(side) + team_lines + entry); }
@@ -584,7 +580,7 @@ bool lastminutepull(int32_t side, int32_t z) {
 
 void togglepullgoalie(matchteam *team) {
   int32_t side = sideof(team);
-  if (mstate.penaltyshot != 0 || mstate.period == 255 || indrill() || gamekind() == kindshootout) return;
+  if (mstate.penaltyshot != 0 || inshootout() || indrill()) return;
   if (gamedecided() || teamhashuman(side) == 0) return;
   // A goalie pulled for a delayed penalty (only the high byte set) stays out.
   if (team->goalieslot < 0 && (uint16_t(team->goalieslot) & 0x00F0u) == 0) return;
@@ -649,7 +645,7 @@ void endofgame() {
     startcupceremony();
     PENDING("the winners' captain with the cup");
   } else {
-    bool keepplaces = gamekind() == kindshootout || mstate.period == 255;
+    bool keepplaces = inshootout();
     for (int32_t side = 0; side < 2; side++) {
       for (int32_t k = 0; k < 6; k++) {
         int32_t place = side * 6 + k;

@@ -57,7 +57,6 @@ namespace {
 
 constexpr int32_t replaysize = 200000;
 constexpr uint32_t instantreplaybits = (1u << 10) | (1u << 11);
-constexpr int32_t attractkind = 1;
 constexpr int32_t latelimit = 10;
 constexpr int32_t laglimit = 10;
 constexpr int32_t linerequest = 59;  // the line-change request byte of a line table
@@ -216,7 +215,7 @@ void playmatch() {
     matchframe();
   }
   if (ringstopped() == 0) ringstop();
-  if (mstate.endword == 1 || (mstate.endword == 2 && gamekind() == attractkind)) clearendmark();
+  if (mstate.endword == 1 || (mstate.endword == 2 && gamekind() == gk_attract)) clearendmark();
 }
 
 void matchframe() {

@@ -33,7 +33,6 @@
 
 namespace {
 
-constexpr int32_t drillkind = 3;
 constexpr int32_t flowpenalties = 14;  // the flow state of players going to and from the box
 
 bool clockrunning() { return mstate.secondsleft != 0 || mstate.subticks != 0; }
@@ -65,7 +64,7 @@ void matchtick() {
   icingcheck();
   offsidecheck();
   if (optionsword() & opt_twolinepass) redlinecheck();
-  if (gamekind() == drillkind) drilltick();
+  if (indrill()) drilltick();
   if (mstate.endmark == 0) decodesetupcommands();
   penaltytick();
   insidetick = 0;

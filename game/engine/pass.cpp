@@ -101,7 +101,6 @@ float cosf16(int32_t angle) {
 int16_t direction(float dx, float dz) { return int16_t(fixatan2(roundint(dx), roundint(dz))); }
 
 bool attacksplus(const actor *a) { return (a->flags & af_attackplus) != 0; }
-bool isgoalie(const actor *a) { return a->index < playercount && a->position == 0; }
 bool isplayer(const actor *a) { return a->index < playercount; }
 bool silentpass() { return (passreq().option & po_silent) != 0; }
 bool penaltyshotlive() { return mstate.penaltyshot != 0; }
@@ -194,23 +193,18 @@ void clearpossession() {
   possession.pass.passer = -1;
 }
 
-uint8_t &objectiveflags(actor *a) { return actorobjective(a).work[0]; }
 
 float passobjectivespeed() {
-  float v;
-  memcpy(&v, &actorobjective(puckactor).work[4], 4);
-  return v;
+  return objectiveworkfloat(actorobjective(puckactor), ow_passspeed);
 }
 
 int16_t passobjectivedirection() {
-  int16_t d;
-  memcpy(&d, &actorobjective(puckactor).work[8], 2);
-  return d;
+  return objectivework16(actorobjective(puckactor), ow_passdirection);
 }
 
 void setpassobjective(float speed, int16_t direction) {
-  memcpy(&actorobjective(puckactor).work[4], &speed, 4);
-  memcpy(&actorobjective(puckactor).work[8], &direction, 2);
+  setobjectiveworkfloat(actorobjective(puckactor), ow_passspeed, speed);
+  setobjectivework16(actorobjective(puckactor), ow_passdirection, direction);
 }
 
 int32_t puckreleasekind() { return possession.releasekind; }

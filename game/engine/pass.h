@@ -84,8 +84,6 @@ enum : uint32_t {
 };
 // The objective's flag byte and the pass speed and direction a request to a
 // point leaves in the puck's objective.
-uint8_t &objectiveflags(actor *a);
-enum : uint8_t { of_locked = 0x01, of_driftoff = 0x08 };
 float passobjectivespeed();
 int16_t passobjectivedirection();
 void setpassobjective(float speed, int16_t direction);

@@ -59,18 +59,15 @@ static_assert(pr_tripticks + 2 * playercount <= pr_box);
 // penalty step and cleared at the start of the next, so no keyframe needs them.
 std::array<uint16_t, playercount> contactwords{};
 std::array<int8_t, playercount> contactothers{};
-static_assert(penaltyreserve + penaltyreservesize <= matchstatereserve);
 
-uint8_t *pbytes(int32_t offset) { return &mstate.reserve[size_t(penaltyreserve + offset)]; }
-uint8_t &pbyte(int32_t offset) { return mstate.reserve[size_t(penaltyreserve + offset)]; }
+uint8_t *pbytes(int32_t offset) { return reservebytes(reserve_penalty, offset); }
+uint8_t &pbyte(int32_t offset) { return *reservebytes(reserve_penalty, offset); }
 uint8_t *boxbytes(int32_t side, int32_t slot, int32_t k) {
   return pbytes(pr_box + (((side & 1) * 20 + slot) * boxslots + k) * 8);
 }
 
 // ---- constants ----------------------------------------------------------------------
 
-constexpr int32_t drillkind = 3;
-constexpr int16_t shootoutperiod = 255;
 constexpr uint8_t pf0_delayed = 0x08;  // playflags[0]: a delayed penalty is signalled
 constexpr uint8_t pf3_carrier = 0x08;  // playflags[3]: cleared when the victim carries the puck
 constexpr uint8_t af2_called = 0x10;   // flags2: already called for an infraction
@@ -120,9 +117,7 @@ int32_t sideofactor(const actor *a) { return a != nullptr && a->index >= 6 && a-
 bool isplayer(const actor *a) { return a != nullptr && a->index < playercount; }
 int32_t figureof(int32_t side, int32_t slot) { return slot + 20 * (side & 1); }
 int32_t optionF() { return int32_t((optionsword() >> 2) & 7); }
-bool inshootout() { return mstate.period == shootoutperiod || gamekind() == 2; }
-bool indrill() { return gamekind() == drillkind; }
-bool objectivelocked(const actor *a) { return (actorobjective(a).work[0] & 1) != 0; }
+bool objectivelocked(const actor *a) { return (objectiveflags(a) & of_locked) != 0; }
 int32_t holderindex() { return puckactor->holder; }
 
 int32_t seatx() { return internationalrink() ? boxseatxintl : boxseatx; }

@@ -8,11 +8,11 @@
 
 #include <cstdint>
 
-struct actor;
+#include "engine/actors.h"
 
 // Where the penalty state starts in the match state's reserve, and its size.
-constexpr int32_t penaltyreserve = 3584;
-constexpr int32_t penaltyreservesize = 1440;
+constexpr int32_t penaltyreserve = reserve_penalty.offset;
+constexpr int32_t penaltyreservesize = reserve_penalty.size;
 
 // Infraction kinds used by name here (1..14 are the stoppages of the rules).
 enum : int32_t {

@@ -48,10 +48,6 @@ int32_t insetcloses = 0;
 
 namespace {
 
-constexpr int32_t kindshootout = 2;
-constexpr int32_t kinddrill = 3;
-constexpr int32_t kindfirstleague = 4;
-constexpr int16_t shootoutperiod = 255;
 constexpr uint8_t stoppageshootout = 35;
 constexpr uint8_t stoppagenocamera = 8;
 constexpr uint8_t pf0_delayed = 0x08;
@@ -102,8 +98,6 @@ int32_t snapshotline = -1;
 
 int32_t presentclock() { return mstate.gameclock; }
 int32_t sinceentry() { return wrapsub(presentclock(), present.entry); }
-bool indrill() { return gamekind() == kinddrill; }
-bool inshootout() { return mstate.period == shootoutperiod; }
 int32_t figureofactor(int32_t index) {
   if (index < 0 || index >= animatedcount) return -1;
   return actors[size_t(index)].figure;
@@ -138,7 +132,7 @@ void enterceremony(int32_t) {
   scoreboardclips(0);
   presentsnapshot();
   arenalights(1, 0.75f);
-  bool league = gamekind() >= kindfirstleague && (mstate.playflags[0] & pf0_cup) != 0;
+  bool league = gamekind() >= gk_firstleague && (mstate.playflags[0] & pf0_cup) != 0;
   directorevent(11, league ? 3 : 1);
 }
 
@@ -176,7 +170,7 @@ int32_t faceofftaker() {
 
 void enterfaceoff(int32_t) {
   present.flags &= uint8_t(~pfl_timed);
-  if (!inshootout()) evfaceoffwait();
+  if (!inshootoutperiod()) evfaceoffwait();
   feature(figureofactor(faceofftaker()), 0);
 }
 
@@ -476,7 +470,7 @@ uint8_t clearmachine() {
   presentkept.stars.fill(-1);
   snapshotsecond = -1;
   snapshotline = -1;
-  return gamekind() == kindshootout || inshootout() ? stoppageshootout : 0;
+  return inshootout() ? stoppageshootout : 0;
 }
 
 // The instant replay's hook of the menu layer: ends the replay at its end.

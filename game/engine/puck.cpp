@@ -20,10 +20,10 @@
 
 namespace {
 
-// Where the puck's words sit in the reserve of the dynamic match state.
-enum : size_t { po_stoppage = 20, po_glass = 21, po_innet = 22 };
+// Where the puck's words sit in its region of the match state's reserve.
+enum : int32_t { po_stoppage = 0, po_glass = 1, po_innet = 2, po_end = 4 };
+static_assert(po_end <= reserve_puck.size);
 
-constexpr int32_t kinddrill = 3;
 
 float sinof(int32_t a) { return float(fixsin(a)) / 65536.0f; }
 float cosof(int32_t a) { return float(fixcos(a)) / 65536.0f; }
@@ -62,12 +62,12 @@ void clampxz(actor *p, float lx, float lz) {
 
 }  // namespace
 
-uint8_t &puckstoppagebyte() { return mstate.reserve[po_stoppage]; }
-uint8_t &glassbroken() { return mstate.reserve[po_glass]; }
-int16_t puckinnetcopy() { return int16_t(get16le(&mstate.reserve[po_innet])); }
+uint8_t &puckstoppagebyte() { return *reservebytes(reserve_puck, po_stoppage); }
+uint8_t &glassbroken() { return *reservebytes(reserve_puck, po_glass); }
+int16_t puckinnetcopy() { return int16_t(get16le(reservebytes(reserve_puck, po_innet))); }
 void setpuckinnet(int32_t net) {
   mstate.puckinnet = int16_t(net);
-  put16le(&mstate.reserve[po_innet], uint16_t(int16_t(net)));
+  put16le(reservebytes(reserve_puck, po_innet), uint16_t(int16_t(net)));
 }
 
 float &flipangle(actor *puck) { return actormotion(puck).driftspeed; }
@@ -120,7 +120,7 @@ void updatepuck() {
   actor *p = puckactor;
   motionrecord &m = actormotion(p);
   m.flags &= ~(mf_boardcontact | mf_netcontact);
-  if (gamekind() != kinddrill) {
+  if (!indrill()) {
     if (!playstopped()) {
       setpuckinnet(-1);
     } else {
@@ -219,11 +219,11 @@ int32_t bounceactor(actor *a, int32_t angle) {
       if (change > 910) change = 910;
       if (change < -910) change = -910;
       a->facing = int16_t(a->facing + change);
-      uint8_t &objflags = actorobjective(a).work[0];
+      uint8_t &objflags = objectiveflags(a);
       if (std::abs(angdiff(a->heading, a->facing)) > 21845)
-        objflags |= 0x08;
+        objflags |= of_turnaround;
       else
-        objflags &= uint8_t(~0x08u);
+        objflags &= uint8_t(~of_turnaround);
     }
   } else {
     a->heading = newheading;

@@ -31,7 +31,6 @@ int32_t clampint(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > h
 
 int32_t attribute(const actor *a, int32_t n) { return n >= 0 && n < 22 ? a->attr[size_t(n)] : 0; }
 
-bool isreferee(const actor *a) { return a->index == refindex; }
 
 int32_t slotenergy(const actor *a) {
   int32_t slot = a->rosterslot;

@@ -92,7 +92,7 @@ void sethand(const actor *a, int32_t hand, int32_t state) {
 // Starts a get-up row: locked, blended, and the player busy and unsteerable until it ends.
 void startgetup(actor *p, int32_t row, float speed) {
   playfigureanim(p, row, 0, speed, -1, 1, 0);
-  objectiveflagbyte(p) |= of_locked;
+  objectiveflags(p) |= of_locked;
   p->flags |= af_nosteer;
 }
 
@@ -331,7 +331,7 @@ void staggerendevent(animstate *state) {
     setfaceexpr(p->figure, 0);
     setfacealt(p->figure, 1);
   }
-  objectiveflagbyte(p) &= uint8_t(~of_locked);
+  objectiveflags(p) &= uint8_t(~of_locked);
   onanimend(state);
 }
 
@@ -351,7 +351,7 @@ void boardhitevent(animstate *state) {
     endnow(state);
   }
   resetface(p);
-  objectiveflagbyte(p) &= uint8_t(~of_locked);
+  objectiveflags(p) &= uint8_t(~of_locked);
   getupboard(p);
 }
 
@@ -379,7 +379,7 @@ void overboardsevent(animstate *state) {
     endnow(state);
   }
   resetface(p);
-  objectiveflagbyte(p) &= uint8_t(~of_locked);
+  objectiveflags(p) &= uint8_t(~of_locked);
   if (state->row != row_overboards1 && state->row != row_overboards2) {
     onanimend(state);
     return;

@@ -59,9 +59,8 @@ enum : size_t {
   ro_end = 64,
 };
 static_assert(ro_end <= size_t(rulesreservesize));
-static_assert(rulesreserve + rulesreservesize <= penaltyreserve);
 
-uint8_t *rulebytes(size_t offset) { return &mstate.reserve[size_t(rulesreserve) + offset]; }
+uint8_t *rulebytes(size_t offset) { return reservebytes(reserve_rules, int32_t(offset)); }
 int16_t get16(size_t offset) { return int16_t(get16le(rulebytes(offset))); }
 void put16(size_t offset, int32_t v) { put16le(rulebytes(offset), uint16_t(int16_t(v))); }
 
@@ -73,15 +72,11 @@ constexpr uint32_t opt_crease = 1u << 23;
 int32_t internationalrules() { return int32_t((optionsword() >> 16) & 3); }
 int32_t penaltyfrequency() { return int32_t((optionsword() >> 2) & 7); }
 
-constexpr int32_t kindshootout = 2;
-constexpr int32_t kinddrill = 3;
 constexpr uint8_t pf0_delayed = 0x08;
 constexpr int32_t statusinjured = 4;
 constexpr uint32_t injurybits = 0xC0u << 12;  // in the roster entry's status word
 constexpr int32_t rosterstatusword = 64;     // offset of that word in a roster entry
 
-bool indrill() { return gamekind() == kinddrill; }
-bool inshootout() { return gamekind() == kindshootout || mstate.period == 255; }
 bool endsswitched() { return (mstate.playflags[0] & pf_endsswitched) != 0; }
 bool penaltyshotnow() { return mstate.penaltyshot != 0; }
 bool attacksplus(const actor *a) { return (a->flags & af_attackplus) != 0; }
@@ -165,8 +160,6 @@ void setplayspot(int32_t x, int32_t z) {
   put16(ro_playspot, x);
   put16(ro_playspot + 2, z);
 }
-int32_t goaliepulled(int32_t side) { return get16(ro_goaliepulled + 2 * size_t(side & 1)); }
-void setgoaliepulled(int32_t side, int32_t on) { put16(ro_goaliepulled + 2 * size_t(side & 1), on); }
 int32_t rulehold() { return get16(ro_rulehold); }
 void setrulehold(int32_t on) { put16(ro_rulehold, on); }
 void setforceinjury(int32_t on) { put16(ro_forceinjury, on); }

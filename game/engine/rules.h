@@ -9,11 +9,11 @@
 
 #include <cstdint>
 
-struct actor;
+#include "engine/actors.h"
 
 // Where the rule state starts in the match state's reserve, and its size.
-constexpr int32_t rulesreserve = 2560;
-constexpr int32_t rulesreservesize = 96;
+constexpr int32_t rulesreserve = reserve_rules.offset;
+constexpr int32_t rulesreservesize = reserve_rules.size;
 
 // Rink distances of the line and crease tests.
 constexpr int32_t linewidth = 22;      // a line's edges lie this far either side of it
@@ -86,8 +86,6 @@ void setstoppagespot(int32_t x, int32_t z);
 int32_t playspotx();
 int32_t playspotz();
 void setplayspot(int32_t x, int32_t z);
-int32_t goaliepulled(int32_t side);
-void setgoaliepulled(int32_t side, int32_t on);
 // Non-zero suspends icing and injuries.
 int32_t rulehold();
 void setrulehold(int32_t on);

@@ -55,7 +55,7 @@ void setoptionbit(uint32_t bit, bool on) {
 void togglepull(int32_t side) {
   matchteam &t = teams[size_t(side)];
   togglepullgoalie(&t);
-  setoptionbit(side == 0 ? opt_homepulled : opt_awaypulled, goaliepulled(&t) != 0);
+  setoptionbit(side == 0 ? opt_homepulled : opt_awaypulled, goaliepulled(side));
 }
 
 // Puts a side's next line on while its line is still to be chosen.
@@ -197,7 +197,6 @@ int32_t homehumans() { return int32_t((setupword() & set_homehumans) >> 17); }
 
 int32_t awayhumans() { return int32_t((setupword() & set_awayhumans) >> 21); }
 
-int32_t goaliepulled(const matchteam *team) { return team != nullptr && team->goalieslot < 0 ? 1 : 0; }
 
 int32_t replayfileloaded() { return replayfromfile != 0 ? 1 : 0; }
 

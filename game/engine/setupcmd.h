@@ -63,7 +63,6 @@ void applyoptionscommand(uint32_t options, uint32_t setup);
 void recounthumans();
 int32_t homehumans();
 int32_t awayhumans();
-int32_t goaliepulled(const matchteam *team);
 int32_t replayfileloaded();
 void replaycommand(int32_t code);
 

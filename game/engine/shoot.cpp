@@ -25,8 +25,6 @@
 #include "present/overlay.h"
 #include "present/scene.h"
 
-// The shot state follows the penalty state in the reserve.
-static_assert(shotreserve >= size_t(penaltyreserve + penaltyreservesize));
 
 // ---- the tables ------------------------------------------------------------------
 
@@ -84,7 +82,6 @@ namespace {
 
 constexpr int32_t norelease = 255;
 constexpr int32_t ticklength = clockunitspertick;
-constexpr int32_t drillkind = 3;
 constexpr int32_t meterholdtime = 4995;  // the longest a wound-up shot waits for the meter
 constexpr int32_t labeltime = 20000;     // the speed read-out stays this long after the release
 constexpr int16_t holdwordvalue = 75;
@@ -180,7 +177,7 @@ actor *currentshooter() {
 }
 
 void clearshotstate() {
-  for (size_t i = 0; i < shotreservesize; i++) mstate.reserve[shotreserve + i] = 0;
+  memset(reservebytes(reserve_shot, 0), 0, shotreservesize);
   shotshooter = int8_t(-1);
 }
 
@@ -398,7 +395,7 @@ void shotaimpoint(actor *shooter) {
     aimfromtable(shooter, clearaimacross, clearaimheight);
     return;
   }
-  if (gamekind() == drillkind) {
+  if (indrill()) {
     // Needs the drill's scripted shot target and the breakaway check of the AI.
     PENDING("the drill's scripted shot");
   }
@@ -417,7 +414,7 @@ void shotaccuracy(actor *shooter, const shotmeterfields &meter, const releasefra
   int32_t h = (getmodelrating(shooter, 5) + 100) / 2 * m / 100 * q / 100;
   if (skilllevel() >= 2 && (shotflags & sf_counted)) h = h * 90 / 100;
   int32_t l = 100 - (h < 100 ? h : 100);
-  if (gamekind() == drillkind) PENDING("the drill's perfect shot");
+  if (indrill()) PENDING("the drill's perfect shot");
   int32_t r1 = gamerand(l);
   int32_t r2 = gamerand(l);
   int32_t t = l - r1;

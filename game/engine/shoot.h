@@ -18,9 +18,8 @@ struct animstate;
 
 // ---- the shot state in the match state's reserve ---------------------------------
 
-constexpr size_t shotreserve = 5024;
-constexpr size_t shotreservesize = 112;
-static_assert(shotreserve + shotreservesize <= size_t(matchstatereserve));
+constexpr size_t shotreserve = size_t(reserve_shot.offset);
+constexpr size_t shotreservesize = size_t(reserve_shot.size);
 
 // A little-endian field of the shot state, read and written like a variable.
 template <typename T>
@@ -28,7 +27,7 @@ class shotfield {
  public:
   explicit constexpr shotfield(size_t offset) : offset_(offset) {}
   operator T() const {
-    uint8_t *p = &mstate.reserve[shotreserve + offset_];
+    uint8_t *p = reservebytes(reserve_shot, int32_t(offset_));
     if constexpr (sizeof(T) == 1) {
       T v;
       memcpy(&v, p, 1);
@@ -40,7 +39,7 @@ class shotfield {
     }
   }
   const shotfield &operator=(T v) const {
-    uint8_t *p = &mstate.reserve[shotreserve + offset_];
+    uint8_t *p = reservebytes(reserve_shot, int32_t(offset_));
     if constexpr (sizeof(T) == 1) {
       memcpy(p, &v, 1);
     } else if constexpr (sizeof(T) == 2) {

@@ -97,7 +97,6 @@ void unit(int32_t angle, float *sx, float *cz) {
 
 int32_t radiusof(const steerfields &s) { return arrivalradii[size_t(s.arrival & 3)]; }
 
-bool isgoalie(const actor *a) { return a->index < playercount && a->position == 0; }
 
 }  // namespace
 
@@ -124,7 +123,7 @@ int32_t steerspeedclass(const actor *a) { return loadsteer(a).speedclass & 3; }
 
 int16_t skatetotarget(actor *a, movegoal *request) {
   steerfields s = loadsteer(a);
-  if ((a->flags & af_nosteer) || (actorobjective(a).work[0] & 1)) return request->result = skate_refused;
+  if ((a->flags & af_nosteer) || (objectiveflags(a) & of_locked)) return request->result = skate_refused;
   if ((s.flags1 & 0x04) && wrapsub(mstate.gameclock, s.stamp) < protecttime) return request->result = skate_refused;
   int16_t kind = request->kind;
   if ((kind == 6 || kind == 7) && request->target == nullptr) return request->result = skate_notarget;
@@ -421,7 +420,7 @@ void skatestep(actor *a) {
   targetspeed(a, s);
   targetfacing(a, s);
   if (s.status == 4 || s.status == 5) {
-    if ((a->flags & af_nosteer) == 0 && (actorobjective(a).work[0] & 1) == 0) s.status = 0;
+    if ((a->flags & af_nosteer) == 0 && (objectiveflags(a) & of_locked) == 0) s.status = 0;
     storesteer(a, s);
     kinematicstep(a, s);
     return;
@@ -589,7 +588,7 @@ void avoidobstacles(actor *a, steerfields &s, int16_t a0) {
   s.steerx = a->x + int32_t(ux * float(c));
   s.steerz = a->z + int32_t(uz * float(c));
   if (!netobstacle && d < 384 && !playstopped() && !isgoalie(a) && (a->flags & af_nosteer) == 0 &&
-      (actorobjective(a).work[0] & 1) == 0) {
+      (objectiveflags(a) & of_locked) == 0) {
     float rvx = a->fvx - obstacle->fvx, rvz = a->fvz - obstacle->fvz;
     float rel = std::sqrt(rvx * rvx + rvz * rvz);
     if (float(std::lround(a->radius + obstacle->radius)) >= float(d) - 8.0f * rel) turntoactor(a, obstacle);

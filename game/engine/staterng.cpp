@@ -173,7 +173,7 @@ void assignpositionstate(actor *a) {
     a->partner = -1;
   }
   int32_t state = positionstate(position);
-  if (gamekind() == 3 && currentstate(a) != bs_nothing) {
+  if (indrill() && currentstate(a) != bs_nothing) {
     // A drill keeps the state its start table gave.
     a->homeposition = int16_t(position);
     actorteam(a).positionactor[size_t(position)] = a->index;

@@ -146,6 +146,8 @@ window *createwindowdefadr(int32_t width, int32_t height, int32_t memclass) {
 
 void removewindow(window *w) {
   if (w == nullptr) return;
+  // The current window is a copy: it would go on drawing into freed memory.
+  if (currentwindow.id == windowid && currentwindow.base == w->base && currentwindow.rows == w->rows) clearcurrentwindow();
   if (w->surface != nullptr) releasesurface(&displayrecord, w->surface);
   w->surface = nullptr;
   removerow(w->rows);

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 
+#include "bytes.h"
 #include "errors.h"
 
 namespace {
@@ -22,9 +23,6 @@ struct unpackresult {
 void copybytes(uint8_t *to, const uint8_t *from, size_t n) {
   if (n != 0) memcpy(to, from, n);
 }
-
-uint32_t be24(const uint8_t *p) { return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]; }
-uint32_t le16(const uint8_t *p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
 
 // Whether a pack code (either parity) names one of the formats.
 bool namesformat(uint8_t code) {
@@ -183,7 +181,7 @@ bool decodecolourblocks(const uint8_t *in, const uint8_t *inend, uint8_t *out, s
     // a multiple of 4.
     bool whole = (band + 1) * bandbytes <= size;
     for (size_t b = 0; b < blockcount; b++, in += 8) {
-      uint32_t c0 = le16(in), c1 = le16(in + 2);
+      uint32_t c0 = get16le(in), c1 = get16le(in + 2);
       std::array<uint16_t, 4> colours;
       colours[0] = uint16_t(c0);
       colours[1] = uint16_t(c1);
@@ -542,7 +540,7 @@ unpackresult unpackblock(std::span<const uint8_t> block, std::span<uint8_t> targ
       break;
   }
   if (block.size() < headerlength) return {unpackstatus::corrupt, 0};
-  const uint32_t size = be24(block.data() + sizeoffset);
+  const uint32_t size = get24be(block.data() + sizeoffset);
   if (target.size() < size) return {unpackstatus::toosmall, int32_t(size)};
 
   const uint8_t *in = block.data() + headerlength, *inend = block.data() + block.size();
@@ -578,11 +576,11 @@ unpackresult unpackblock(std::span<const uint8_t> block, std::span<uint8_t> targ
 }  // namespace
 
 int32_t packedsize(std::span<const uint8_t> block) {
-  return ispacked(block) ? int32_t(be24(block.data() + 2)) : 0;
+  return ispacked(block) ? int32_t(get24be(block.data() + 2)) : 0;
 }
 
 int32_t unpacksize(std::span<const uint8_t> block) {
-  if (ispacked(block)) return int32_t(be24(block.data() + 2));
+  if (ispacked(block)) return int32_t(get24be(block.data() + 2));
   // Data that looks packed with a code of no format: fatal, reporting or not.
   if (invalidcode(block)) {
     seterrorcontext(unpackfile, "unpacksize", __LINE__);

@@ -14,16 +14,26 @@ namespace plat {
 struct window;
 }
 
+// One entry of the display's palette: red, green, blue, flags.
+struct paletteentry {
+  uint8_t red, green, blue, flags;
+};
+
 // The display record handed to every main-window message handler.  The fields
 // the core library uses: the main window, the full-screen flag, the client
 // area's screen origin and size, and the DirectDraw object (non-null while one
 // exists).  Words the window thread and the main thread share are atomics.
+// The palette entries the display shows, with the range not yet uploaded
+// (first 256, last -1 when clean).
 struct windisplay {
   std::atomic<plat::window *> hwnd;
   std::atomic<uint8_t> fullscreen;
   std::atomic<int32_t> x, y;           // client origin on the screen
   std::atomic<int32_t> width, height;  // client size
   std::atomic<void *> ddobject;
+  paletteentry paletteentries[256];
+  int32_t palettefirst = 256;
+  int32_t palettelast = -1;
 };
 
 // The one display record of the program.
@@ -34,6 +44,11 @@ extern std::atomic<int32_t> displaywidth;
 extern std::atomic<int32_t> displayheight;
 extern std::atomic<int32_t> displaydepth;
 extern std::atomic<int32_t> displayflags;
+
+// 7 while the graphics are initialised, else 0.
+extern std::atomic<int32_t> graphicsstate;
+// Uploads the display record's changed palette entries to the display.
+void setwinpalette(windisplay *display);
 
 // 1 when the display may be used (the program is active and the main window exists).
 int32_t candisplay();
@@ -118,8 +133,9 @@ void removerowspace();
 int32_t *addrow(int32_t start, int32_t step, int32_t shift, int32_t count);
 // The two screen windows (0 front, 1 back); null while there is no display.
 window *getscreenwindow(int32_t n);
-// Windows of the given size and depth in memory, and their release.
-window *createwindowadr(int32_t width, int32_t height, int32_t depth, int32_t flags);
+// Windows of the given size and depth in memory (from the memory class), and
+// their release (the current window is cleared first when it is the one).
+window *createwindowadr(int32_t width, int32_t height, int32_t depth, int32_t memclass);
 void removewindow(window *w);
 // Frees the text-drawing buffer.
 void removetextdraw();

@@ -12,6 +12,7 @@ std::atomic<int32_t> displaywidth{0};
 std::atomic<int32_t> displayheight{0};
 std::atomic<int32_t> displaydepth{0};
 std::atomic<int32_t> displayflags{0};
+std::atomic<int32_t> graphicsstate{0};
 
 int32_t candisplay() {
   PENDING("the 2D graphics library's display state");
@@ -23,35 +24,21 @@ void disposewindisplay(windisplay *display) {
   if (display != nullptr) display->ddobject.store(nullptr);
 }
 
-void setrgbpalette(int32_t, int32_t, const uint8_t *) { PENDING("the 2D graphics library's palette"); }
+void setwinpalette(windisplay *display) {
+  PENDING("the 2D graphics library's palette upload");
+  if (display != nullptr) {
+    display->palettefirst = 256;
+    display->palettelast = -1;
+  }
+}
 
 // ---- drawing, shapes and text for the debug devices and the memory viewer ----
-
-uint32_t getcolour(uint32_t) {
-  PENDING("the 2D graphics library's colour conversion");
-  return 0;
-}
 
 void fillwindow(uint32_t) { PENDING("the 2D graphics library's fills"); }
 
 void fillrect(int32_t, int32_t, int32_t, int32_t, uint32_t) { PENDING("the 2D graphics library's fills"); }
 
 void drawshape(const void *, int32_t, int32_t) { PENDING("the 2D graphics library's shape drawing"); }
-
-int32_t getshapecount(const void *) {
-  PENDING("the 2D graphics library's shape files");
-  return 0;
-}
-
-void getshapename(const void *, int32_t, char *tag) {
-  PENDING("the 2D graphics library's shape files");
-  if (tag != nullptr) memset(tag, 0, 4);
-}
-
-void *locateshape(const void *, const char *) {
-  PENDING("the 2D graphics library's shape files");
-  return nullptr;
-}
 
 void textcolour(uint32_t, uint32_t) { PENDING("the 2D graphics library's text colours"); }
 

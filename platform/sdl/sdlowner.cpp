@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -53,8 +55,9 @@ struct owner {
   std::deque<job *> jobs;
   ownerstate state = ownerstate::idle;
   bool stop = false;
-  std::thread::id thread;
+  std::atomic<std::thread::id> thread{};
   bool video = false;
+  std::string novideo;  // why video is missing, set before the state leaves starting
   // Touched only on the owner thread.
   std::map<uint32_t, windowhandle> windows;
   std::vector<openjoystick> joysticks;
@@ -65,7 +68,7 @@ owner &own() {
   return *o;
 }
 
-bool onowner() { return std::this_thread::get_id() == own().thread; }
+bool onowner() { return std::this_thread::get_id() == own().thread.load(); }
 
 void paintblack(SDL_Window *w) {
   SDL_Surface *s = SDL_GetWindowSurface(w);
@@ -160,7 +163,7 @@ uint32_t mkbits(uint32_t sdlmask) {
 }
 
 void windowevent(const SDL_WindowEvent &e) {
-  window *w = detail::windowbysdlid(e.windowID);
+  window *w = detail::windowbybackendid(e.windowID);
   if (w == nullptr) return;
   switch (e.event) {
     case SDL_WINDOWEVENT_CLOSE: detail::windowclosebox(w); break;
@@ -199,7 +202,7 @@ void mousebutton(const SDL_MouseButtonEvent &e) {
     id = down ? (dbl ? msg_rbuttondblclk : msg_rbuttondown) : msg_rbuttonup;
   else
     id = down ? (dbl ? msg_mbuttondblclk : msg_mbuttondown) : msg_mbuttonup;
-  detail::delivermouse(detail::windowbysdlid(e.windowID), id, e.x, e.y, mkbits(held));
+  detail::delivermouse(detail::windowbybackendid(e.windowID), id, e.x, e.y, mkbits(held));
 }
 
 void handle(const SDL_Event &e) {
@@ -210,13 +213,13 @@ void handle(const SDL_Event &e) {
       uint32_t scan, vk;
       bool extended;
       if (!translatekey(e.key.keysym.scancode, locktoggled(vk_numlock), &scan, &extended, &vk)) break;
-      detail::deliverkey(detail::windowbysdlid(e.key.windowID), vk, scan, extended, e.type == SDL_KEYUP,
+      detail::deliverkey(detail::windowbybackendid(e.key.windowID), vk, scan, extended, e.type == SDL_KEYUP,
                          e.key.repeat != 0);
       break;
     }
     case SDL_MOUSEMOTION:
       own().mousebuttons = e.motion.state;
-      detail::delivermouse(detail::windowbysdlid(e.motion.windowID), msg_mousemove, e.motion.x, e.motion.y,
+      detail::delivermouse(detail::windowbybackendid(e.motion.windowID), msg_mousemove, e.motion.x, e.motion.y,
                            mkbits(e.motion.state));
       break;
     case SDL_MOUSEBUTTONDOWN:
@@ -249,19 +252,36 @@ void runjobs(std::unique_lock<std::mutex> &g) {
   }
 }
 
+// Brings up SDL's video.  Without a display SDL falls back to drivers that
+// show nothing ("offscreen", "dummy"); those count only when SDL_VIDEODRIVER
+// asks for them (tests do), else a person would face a program without a window.
+std::string initvideo() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("SDL video: ") + SDL_GetError();
+  const char *driver = SDL_GetCurrentVideoDriver();
+  const char *asked = getenv("SDL_VIDEODRIVER");
+  if (driver != nullptr && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0) &&
+      (asked == nullptr || strcasecmp(asked, driver) != 0)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return "SDL could open no display";
+  }
+  return std::string();
+}
+
 void ownerthread() {
   owner &o = own();
+  o.thread.store(std::this_thread::get_id());
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   bool up = SDL_Init(0) == 0;
+  std::string novideo = up ? initvideo() : std::string("SDL: ") + SDL_GetError();
   if (up) {
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) fprintf(stderr, "rinkplat: no joysticks: %s\n", SDL_GetError());
-    o.video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    if (!o.video) fprintf(stderr, "rinkplat: no SDL video: %s\n", SDL_GetError());
+    o.video = novideo.empty();
     drainevents();  // the devices present at start
   }
   std::unique_lock<std::mutex> g(o.lock);
+  o.novideo = novideo;
   o.state = up ? ownerstate::running : ownerstate::stopped;
   o.changed.notify_all();
   if (!up) return;
@@ -295,12 +315,14 @@ void stopowner() {
 }  // namespace
 
 bool start() {
+  // Events handled while the owner starts may ask for it again.
+  if (onowner()) return true;
   owner &o = own();
   std::unique_lock<std::mutex> g(o.lock);
   if (o.state == ownerstate::idle) {
     o.state = ownerstate::starting;
     std::thread t(ownerthread);
-    o.thread = t.get_id();
+    o.thread.store(t.get_id());
     t.detach();
     atexit(stopowner);
   }
@@ -308,7 +330,18 @@ bool start() {
   return o.state == ownerstate::running;
 }
 
-bool hasvideo() { return start() && own().video; }
+bool hasvideo() {
+  if (!start()) return false;
+  owner &o = own();
+  std::lock_guard<std::mutex> g(o.lock);
+  return o.video;
+}
+
+const char *novideoreason() {
+  owner &o = own();
+  std::lock_guard<std::mutex> g(o.lock);
+  return o.novideo.c_str();
+}
 
 bool call(const std::function<void()> &work) {
   if (!start()) return false;
@@ -331,14 +364,14 @@ bool call(const std::function<void()> &work) {
   return true;
 }
 
-uint32_t createwindow(const windowspec &spec) {
+uint32_t createwindow(const windowdesc &desc) {
   uint32_t id = 0;
   call([&] {
     if (!own().video) return;
     Uint32 flags = SDL_WINDOW_SHOWN;
-    if (spec.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    if (spec.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    SDL_Window *w = SDL_CreateWindow(spec.title, spec.x, spec.y, std::max(spec.width, 1), std::max(spec.height, 1),
+    if (desc.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (desc.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    SDL_Window *w = SDL_CreateWindow(desc.title, desc.x, desc.y, std::max(desc.width, 1), std::max(desc.height, 1),
                                      flags);
     if (w == nullptr) {
       fprintf(stderr, "rinkplat: SDL window: %s\n", SDL_GetError());
@@ -463,3 +496,47 @@ int messagebox(const char *text, const char *caption, bool okcancel) {
 }
 
 }  // namespace plat::sdl
+
+namespace plat {
+namespace {
+
+bool sdlstart() { return sdl::start() && sdl::hasvideo(); }
+
+const char *sdlwhynot() {
+  const char *why = sdl::novideoreason();
+  return why[0] != 0 ? why : "SDL could not start";
+}
+
+bool sdlcreatewindow(const windowdesc &desc, uint32_t *id) {
+  *id = sdl::createwindow(desc);
+  return *id != 0;
+}
+
+void sdljoystickservice() { sdl::start(); }
+
+}  // namespace
+
+// For a person at a screen: every call goes to the SDL owner thread.
+constinit const backendops sdlbackend = {
+    .kind = backendkind::sdl,
+    .name = "sdl",
+    .start = sdlstart,
+    .whynot = sdlwhynot,
+    .createwindow = sdlcreatewindow,
+    .destroywindow = sdl::destroywindow,
+    .placewindow = sdl::placewindow,
+    .minimisewindow = sdl::minimisewindow,
+    .restorewindow = sdl::restorewindow,
+    .raisewindow = sdl::raisewindow,
+    .grabkeyboard = sdl::grabkeyboard,
+    .showcursor = sdl::showcursor,
+    .warpcursor = sdl::warpcursor,
+    .screensaver = sdl::screensaver,
+    .screensize = sdl::screensize,
+    .lockstates = sdl::lockstates,
+    .setlockstates = sdl::setlockstates,
+    .messagebox = sdl::messagebox,
+    .joystickservice = sdljoystickservice,
+};
+
+}  // namespace plat

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "../backend.h"
+
 namespace plat::sdl {
 
 // Starts the owner thread once; false when it could not run.
@@ -16,14 +18,11 @@ bool hasvideo();
 // not running (never started, or stopped at exit).
 bool call(const std::function<void()> &work);
 
-struct windowspec {
-  const char *title;
-  int x, y, width, height;  // the client area in screen coordinates
-  bool fullscreen;
-  bool resizable;
-};
+// Why video did not come up (empty while it did or was not tried).
+const char *novideoreason();
+
 // The SDL window id, 0 on failure.
-uint32_t createwindow(const windowspec &spec);
+uint32_t createwindow(const windowdesc &desc);
 void destroywindow(uint32_t id);
 void placewindow(uint32_t id, int x, int y, int width, int height);
 void minimisewindow(uint32_t id);

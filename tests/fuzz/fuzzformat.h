@@ -3,6 +3,9 @@
 //    1-3 the unpacked size (kept below 64 KB), the rest is the data after the
 //    header; the decoder must refuse it or unpack exactly its size, and must
 //    never touch memory outside the block or the target (ASan watches);
+//  - as a packed block whole, header fields included (the code, the marker,
+//    the size and the odd codes' extra bytes as the input has them): byte 0
+//    picks a target of the unpacked size or one byte short of it;
 //  - as plain data for the format's test encoder, whose output must unpack
 //    back to the same bytes.
 #pragma once
@@ -12,6 +15,7 @@
 #include <span>
 #include <vector>
 
+#include "bytes.h"
 #include "errors.h"
 #include "packwriter.h"
 #include "unpack.h"
@@ -19,7 +23,24 @@
 // Builds the header for code (with bit 0 from the selector) and decodes the
 // rest of the input as its stream, quietly and then through the reporting
 // entry (whose fatal errors return here, as a cancelled abort does).
+inline void fuzzrawblock(const uint8_t *data, size_t size) {
+  if (size < 2) return;
+  std::vector<uint8_t> block(data + 1, data + size);
+  // The larger of the two places a header keeps its size, at most 64 KB, or
+  // (selector bit 3) a byte less: the decoder must take no more than the target.
+  uint32_t room = block.size() >= 5 ? get24be(block.data() + 2) : 0;
+  if (block.size() >= 8 && get24be(block.data() + 5) > room) room = get24be(block.data() + 5);
+  if (room > 0x10000) room = 0x10000;
+  if ((data[0] & 8) != 0 && room > 0) room--;
+  std::vector<uint8_t> target(room);
+  int32_t result = unpackbycode(block, target);
+  if (result < 0 || uint32_t(result) > room) std::abort();
+  reporterrors = 1;
+  if (unpack(block, target) != result) std::abort();
+}
+
 inline void fuzzstream(const uint8_t *data, size_t size, uint8_t basecode, bool longheaders) {
+  fuzzrawblock(data, size);
   if (size < 4) return;
   uint8_t code = uint8_t(basecode | (data[0] & 1));
   uint8_t marker = (data[0] & 2) != 0 ? 0x32 : 0xFB;

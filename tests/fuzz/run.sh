@@ -1,32 +1,47 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets and runs each for FUZZ_SECONDS (default 20) from a
-# fresh corpus; exits non-zero when a target finds a crash, leaving the input
-# as crash-* in the output folder.
+# Builds the fuzz targets and runs every one for FUZZ_SECONDS (default 15),
+# as many at once as there are processors, each from its seeds (fuzzseeds) in
+# a fresh corpus; exits non-zero when a target finds a crash, leaving the
+# input as $1/fuzz_NAME-crash-* and the run's output as $1/logs/fuzz_NAME.log.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 out=${1:-$root/build/fuzz}
-seconds=${FUZZ_SECONDS:-20}
+seconds=${FUZZ_SECONDS:-15}
+jobs=${FUZZ_JOBS:-$(nproc)}
 bash "$root/tests/fuzz/build.sh" "$out"
 shopt -s nullglob
-targets=("$out"/fuzz_*)
+targets=()
+for t in "$out"/bin/fuzz_*; do [ -x "$t" ] && targets+=("$t"); done
 if [ ${#targets[@]} -eq 0 ]; then
   echo "fuzz: no targets built, nothing run"
   exit 0
 fi
-failed=0
-for target in "${targets[@]}"; do
-  [ -x "$target" ] || continue
+mkdir -p "$out/logs"
+rm -f "$out"/logs/*.failed
+
+runone() {
+  local target=$1 out=$2 seconds=$3
+  local name corpus status=0
   name=$(basename "$target")
   corpus=$(mktemp -d)
-  echo "== $name for ${seconds}s"
-  if ! "$target" -max_total_time="$seconds" -max_len=8192 -rss_limit_mb=2048 -timeout=10 \
-      -artifact_prefix="$out/$name-" -print_final_stats=1 "$corpus" >"$out/$name.log" 2>&1; then
-    echo "fuzz: $name FAILED (see $out/$name.log)"
-    tail -30 "$out/$name.log"
-    failed=1
-  else
-    grep -E 'stat::number_of_executed_units|stat::average_exec_per_sec' "$out/$name.log" || true
-  fi
+  RINK_FUZZ_SEEDS="$corpus" "$target" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=10 \
+    -artifact_prefix="$out/$name-" -print_final_stats=1 "$corpus" >"$out/logs/$name.log" 2>&1 || status=1
   rm -rf "$corpus"
+  if [ $status -ne 0 ]; then
+    touch "$out/logs/$name.failed"
+    echo "fuzz: $name FAILED (see $out/logs/$name.log)"
+  else
+    echo "fuzz: $name $(grep -E 'stat::number_of_executed_units' "$out/logs/$name.log" | awk '{print $2}') runs"
+  fi
+}
+export -f runone
+echo "== ${#targets[@]} fuzz targets, ${seconds}s each, $jobs at a time"
+printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'runone "$@"' _ {} "$out" "$seconds"
+failed=0
+for f in "$out"/logs/*.failed; do
+  name=$(basename "$f" .failed)
+  echo "== $name"
+  tail -40 "$out/logs/$name.log"
+  failed=1
 done
 exit $failed

@@ -16,10 +16,16 @@
 namespace plat {
 
 enum class backendkind { headless, sdl };
-// $RINKGAME_BACKEND ("headless" or "sdl") chooses; without it sdl when a
-// display is named in the environment, else headless.
+// Chosen once, at the first use: $RINKGAME_BACKEND ("sdl" or "headless")
+// names it; without it sdl when a display is named in the environment and SDL
+// can open it, else headless.  A back end asked for that cannot run (sdl
+// without a display) ends the process with a message and code 1, a name that
+// is none of them with the list of names and code 2.
 backendkind backend();
+// For tests: the back end from now on (not started), or the choice forgotten
+// so that the next use chooses again.
 void setbackend(backendkind kind);
+void forgetbackend();
 
 // ---- messages --------------------------------------------------------------
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <functional>
 #include <string>
@@ -64,6 +66,11 @@ struct dbfixture {
       tree.database(2, userfile(2, "League A"));
       tree.database(4, userfile(4, "League B"));
     }
+  }
+  // The database never outlives the test's files.
+  ~dbfixture() {
+    DBclose();
+    plat::faults().filediskroom = -1;
   }
   bool hastempfile() const { return tree.hasdatabase(DBtempfile); }
 };
@@ -149,18 +156,42 @@ TEST(Database, AFileWrittenAndReopenedGivesTheSameChunks) {
   DBclose();
 }
 
+// The host file's identity: a write in place keeps it, a rewrite puts another file there.
+ino_t inodeof(const std::string &path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Bytes written through the file stand-in while fn runs (counted on its disk-room switch).
+int64_t byteswritten(const std::function<void()> &fn) {
+  plat::faults().filediskroom = int64_t(1) << 40;
+  fn();
+  int64_t written = (int64_t(1) << 40) - plat::faults().filediskroom.load();
+  plat::faults().filediskroom = -1;
+  return written;
+}
+
 TEST(Database, ReplacingAChunkInPlaceOrWithAnotherSize) {
   dbfixture f;
   ASSERT_EQ(DBopen(), DB_OK);
   ASSERT_EQ(DBselectuser(nullptr, 2), DB_OK);
   dbparsed before = parsedbfile(f.tree.database(2));
-  // Same size and count: the same layout, new bytes.
+  std::string host = f.tree.host("DB", dbfilename(2));
+  ino_t inode = inodeof(host);
+  // Same size and count: the same layout, new bytes, written in place.
   dbchunkplan schedule = dbchunk(14, 10, 50);
-  ASSERT_EQ(DBputchunk(14, schedule.data.data(), 80, 10), DB_OK);
+  EXPECT_EQ(byteswritten([&] { ASSERT_EQ(DBputchunk(14, schedule.data.data(), 80, 10), DB_OK); }), 80);
+  EXPECT_EQ(inodeof(host), inode);
   dbparsed same = parsedbfile(f.tree.database(2));
   EXPECT_EQ(same.totalsize, before.totalsize);
   EXPECT_EQ(same.chunks[2].data, schedule.data);
   EXPECT_EQ(same.chunks[3].offsetfield, before.chunks[3].offsetfield);
+  // One record: its bytes only.
+  std::vector<uint8_t> entry(8, 0xE1);
+  EXPECT_EQ(byteswritten([&] { ASSERT_EQ(DBputrecord(14, 9, entry.data()), DB_OK); }), 8);
+  EXPECT_EQ(inodeof(host), inode);
+  EXPECT_EQ(dbrecord(parsedbfile(f.tree.database(2)).chunks[2], 9), entry);
+  EXPECT_EQ(dbrecord(parsedbfile(f.tree.database(2)).chunks[2], 8), dbrecord(schedule, 8));
   // One record more: every later chunk moves by one record, the file grows by one.
   dbchunkplan longer = dbchunk(14, 11, 51);
   ASSERT_EQ(DBputchunk(14, longer.data.data(), 88, 11), DB_OK);
@@ -170,6 +201,8 @@ TEST(Database, ReplacingAChunkInPlaceOrWithAnotherSize) {
   EXPECT_EQ(grown.chunks[1].offsetfield, before.chunks[1].offsetfield);
   EXPECT_EQ(grown.chunks[3].offsetfield, before.chunks[3].offsetfield + 8);
   EXPECT_EQ(grown.chunks[3].data, before.chunks[3].data);
+  EXPECT_EQ(grown.chunks[2].data, longer.data);
+  EXPECT_NE(inodeof(host), inode);  // a new file in the old one's place
   EXPECT_EQ(grown.chunks[0].data, before.chunks[0].data);
   EXPECT_EQ(chunkof(14), longer.data);
   EXPECT_EQ(DBrecordcount(14), 11);
@@ -199,6 +232,39 @@ TEST(Database, AFailedRewriteLeavesTheFileAsItWas) {
     EXPECT_EQ(DBrecordcount(8), 4);
   }
   EXPECT_EQ(blocksinuse(), f.blocksbefore + 3);  // the headers and two directories
+}
+
+TEST(Database, AFullDiskLeavesTheFileAsItWas) {
+  dbfixture f;
+  ASSERT_EQ(DBopen(), DB_OK);
+  std::vector<uint8_t> before = f.tree.database(1);
+  std::vector<uint8_t> record(68, 0x3C);
+  dbchunkplan settings = dbchunk(11, 1, 12);
+  dbchunkplan longer = dbchunk(8, 5, 12);
+  struct write {
+    const char *what;
+    std::function<int32_t()> run;
+  };
+  const write writes[] = {
+      {"a record", [&] { return DBputrecord(8, 1, record.data()); }},
+      {"a chunk in place", [&] { return DBputchunk(11, settings.data.data(), 44, 1); }},
+      {"a chunk rewritten", [&] { return DBputchunk(8, longer.data.data(), 340, 5); }},
+  };
+  for (const write &w : writes) {
+    SCOPED_TRACE(w.what);
+    plat::faults().filediskroom = 0;
+    EXPECT_EQ(w.run(), DB_ERROR);
+    plat::faults().filediskroom = -1;
+    EXPECT_EQ(f.tree.database(1), before);
+    EXPECT_FALSE(f.hastempfile());
+    EXPECT_EQ(chunkof(8), commonfile().chunks[2].data);
+    // With room again the same write goes through.
+    EXPECT_EQ(w.run(), DB_OK);
+    f.tree.database(1, commonfile());
+    DBclose();
+    ASSERT_EQ(DBopen(), DB_OK);
+  }
+  DBclose();
 }
 
 TEST(Database, TheMatchSettingsAlwaysGoToTheCommonFile) {
@@ -330,27 +396,25 @@ TEST(Database, AConfiguredLeagueIsLoadedWhenItsFileIsThere) {
   }
 }
 
-TEST(Database, BadFilesAreRefusedCleanly) {
+// The stored fields of directory entry i of a file's bytes.
+DBchunk entryof(const std::vector<uint8_t> &bytes, int i) {
+  DBchunk c;
+  DBdecodechunk(bytes.data() + DBheadersize + DBchunksize * i, &c);
+  return c;
+}
+
+TEST(Database, FilesThatWouldBeReadPastTheirEndAreRefused) {
   struct damage {
     const char *what;
-    std::function<void(dbfileplan &)> plan;          // a change of the file's fields
+    std::function<void(dbfileplan &)> plan;             // a change of the file's fields
     std::function<void(std::vector<uint8_t> &)> bytes;  // or of its bytes
   };
   const damage damages[] = {
       {"cut short", nullptr, [](std::vector<uint8_t> &b) { b.pop_back(); }},
       {"cut inside the directory", nullptr, [](std::vector<uint8_t> &b) { b.resize(300); }},
-      {"cut inside the header", nullptr, [](std::vector<uint8_t> &b) { b.resize(20); }},
-      {"trailing bytes", nullptr, [](std::vector<uint8_t> &b) { b.push_back(0); }},
-      {"one chunk more than there are", [](dbfileplan &s) { s.chunkcountfield = 5; }, nullptr},
-      {"one chunk fewer than there are", [](dbfileplan &s) { s.chunkcountfield = 3; }, nullptr},
       {"seventeen chunks", [](dbfileplan &s) { s.chunkcountfield = 17; }, nullptr},
-      {"total size too large", [](dbfileplan &s) { s.totalsizefield = 100000; }, nullptr},
-      {"format mark", [](dbfileplan &s) { s.format = 530; }, nullptr},
-      {"record size", [](dbfileplan &s) { s.chunks[2].recordsizefield = 16; }, nullptr},
-      {"overlapping chunks", [](dbfileplan &s) { s.chunks[2].offsetfield = 560; }, nullptr},
       {"chunk past the end", [](dbfileplan &s) { s.chunks[3].sizefield = 4000; }, nullptr},
-      {"more records than bytes", [](dbfileplan &s) { s.chunks[2].count = 11; }, nullptr},
-      {"key out of range", [](dbfileplan &s) { s.chunks[1].key = 20; }, nullptr},
+      {"offset past the end", [](dbfileplan &s) { s.chunks[1].offsetfield = 0xFFFFFFF0; }, nullptr},
   };
   for (const damage &d : damages) {
     SCOPED_TRACE(d.what);
@@ -376,6 +440,81 @@ TEST(Database, BadFilesAreRefusedCleanly) {
     EXPECT_EQ(DBopen(), DB_ERROR);
     DBclose();
   }
+}
+
+TEST(Database, FilesOutsideTheUsualLayoutAreReadAsTheyStand) {
+  struct oddity {
+    const char *what;
+    std::function<void(dbfileplan &)> plan;
+    std::function<void(std::vector<uint8_t> &)> bytes;
+    bool recordread;  // a single record of key 14 can be read
+  };
+  const oddity oddities[] = {
+      {"trailing bytes", nullptr, [](std::vector<uint8_t> &b) { b.push_back(0); }, true},
+      {"one chunk fewer than there are", [](dbfileplan &s) { s.chunkcountfield = 3; }, nullptr, true},
+      {"a zero entry counted", [](dbfileplan &s) { s.chunkcountfield = 5; }, nullptr, true},
+      {"total size too large", [](dbfileplan &s) { s.totalsizefield = 100000; }, nullptr, true},
+      {"total size too small", [](dbfileplan &s) { s.totalsizefield = 48; }, nullptr, true},
+      {"format mark", [](dbfileplan &s) { s.format = 530; }, nullptr, true},
+      {"record size", [](dbfileplan &s) { s.chunks[2].recordsizefield = 16; }, nullptr, false},
+      {"overlapping chunks", [](dbfileplan &s) { s.chunks[2].offsetfield = 560; }, nullptr, true},
+      {"more records than bytes", [](dbfileplan &s) { s.chunks[2].count = 11; }, nullptr, true},
+      {"key out of range", [](dbfileplan &s) { s.chunks[1].key = 20; }, nullptr, true},
+      {"an unused entry not zero", nullptr,
+       [](std::vector<uint8_t> &b) { b[DBheadersize + DBchunksize * 9 + 4] = 14; }, true},
+  };
+  for (const oddity &o : oddities) {
+    SCOPED_TRACE(o.what);
+    dbfixture f;
+    dbfileplan plan = userfile(2, "League A");
+    if (o.plan) o.plan(plan);
+    std::vector<uint8_t> bytes = builddbfile(plan);
+    if (o.bytes) o.bytes(bytes);
+    f.tree.file("DB", dbfilename(2), bytes);
+    ASSERT_EQ(DBopen(), DB_OK);
+    ASSERT_EQ(DBselectuser(nullptr, 2), DB_OK);
+    // The schedule is the bytes its entry names.
+    DBchunk e = entryof(bytes, 2);
+    std::vector<uint8_t> stored(bytes.begin() + e.offset, bytes.begin() + e.offset + e.size);
+    EXPECT_EQ(chunkof(14), stored);
+    EXPECT_EQ(DBrecordcount(14), int32_t(e.count));
+    EXPECT_EQ(recordof(14, 1).empty(), !o.recordread);
+    // A rewrite gives a file of the usual layout with the same chunks.
+    dbchunkplan longer = dbchunk(14, 12, 5);
+    ASSERT_EQ(DBputchunk(14, longer.data.data(), 96, 12), DB_OK);
+    DBclose();
+    ASSERT_EQ(DBopen(), DB_OK);
+    ASSERT_EQ(DBselectuser(nullptr, 2), DB_OK);
+    EXPECT_EQ(chunkof(14), longer.data);
+    EXPECT_EQ(chunkof(12), std::vector<uint8_t>(bytes.begin() + entryof(bytes, 0).offset,
+                                                 bytes.begin() + entryof(bytes, 0).offset + entryof(bytes, 0).size));
+    std::vector<uint8_t> after = f.tree.database(2);
+    EXPECT_EQ(parsedbfile(after).totalsize, after.size());
+    EXPECT_FALSE(f.hastempfile());
+    DBclose();
+  }
+}
+
+TEST(Database, TheSearchStopsAtTheFirstHeaderThatCannotBeRead) {
+  dbfixture f;
+  std::vector<uint8_t> bytes = builddbfile(userfile(2, "League A"));
+  bytes.resize(20);
+  f.tree.file("DB", dbfilename(2), bytes);
+  ASSERT_EQ(DBopen(), DB_OK);
+  EXPECT_NE(DBselectuser(nullptr, 2), DB_OK);
+  EXPECT_EQ(DBselectuser("League B", 0), DB_NOTFOUND);  // file 4 is after it
+  EXPECT_EQ(DBcountusers(), 0);
+  // Neither number is taken by a new file.
+  int32_t created = 0;
+  EXPECT_EQ(DBcreateuser("New", &created), DB_OK);
+  EXPECT_EQ(created, 3);
+  EXPECT_EQ(f.tree.database(2), bytes);
+  EXPECT_EQ(parsedbfile(f.tree.database(4)).name, "League B");
+  DBclose();
+  // An unreadable base file is the first one met: nothing opens.
+  f.tree.file("DB", dbfilename(0), bytes);
+  EXPECT_EQ(DBopen(), DB_ERROR);
+  DBclose();
 }
 
 TEST(Database, UserFilesAreCreatedAppendedToAndDeleted) {

@@ -124,13 +124,13 @@ TEST_F(animctlfixture, RowClassDecidesTurnAroundMirrorAndPlaying) {
   m.playing = ls_skate;
   classbyte(34) = 0x40 | 0x80;  // a backward locomotion row
   playfigureanim(&a, 34, 0, 1.0f, -1, 0, 1);
-  EXPECT_TRUE(objectiveflagbyte(&a) & of_turnaround);
+  EXPECT_TRUE(objectiveflags(&a) & of_turnaround);
   EXPECT_EQ(m.playing, ls_skate);  // locomotion rows leave the playing state to their starter
   classbyte(3) = 0;                // an action row
   a.attr[13] = 1;                  // left-handed: mirrored
   animstate *s = playfigureanim(&a, 3, ap_holdlast, 1.0f, -1, 0, 1);
   ASSERT_NE(s, nullptr);
-  EXPECT_FALSE(objectiveflagbyte(&a) & of_turnaround);
+  EXPECT_FALSE(objectiveflags(&a) & of_turnaround);
   EXPECT_EQ(m.playing, ls_other);
   EXPECT_EQ(s->playflags & (ap_mirror | ap_holdlast | ap_frameevent | ap_endevent),
             ap_mirror | ap_holdlast | ap_frameevent | ap_endevent);
@@ -165,7 +165,7 @@ TEST_F(animctlfixture, StopRows) {
   };
   for (auto c : cases) {
     m.headingerror = int16_t(c.error);
-    objectiveflagbyte(&a) = c.back ? of_turnaround : 0;
+    objectiveflags(&a) = c.back ? of_turnaround : 0;
     a.attr[13] = c.left ? 1 : 0;
     objectiveplanbits(&a) = c.carrier ? op_carrystyle : 0;
     EXPECT_EQ(stoprow(&a), c.row) << c.error << " " << c.back << c.left << c.carrier;
@@ -199,7 +199,7 @@ TEST_F(animctlfixture, SkaterBackwardRows) {
   };
   for (auto c : cases) {
     objectiveplanbits(&a) = c.want ? op_backwardwanted : 0;
-    objectiveflagbyte(&a) = c.back ? of_turnaround : 0;
+    objectiveflags(&a) = c.back ? of_turnaround : 0;
     m.headingerror = int16_t(c.e);
     m.motiondifference = int16_t(c.c);
     m.goaldistance = 1000.0f;
@@ -207,7 +207,7 @@ TEST_F(animctlfixture, SkaterBackwardRows) {
   }
   // Near its goal a skater turns with the spin rows.
   objectiveplanbits(&a) = 0;
-  objectiveflagbyte(&a) = 0;
+  objectiveflags(&a) = 0;
   m.headingerror = 9000;
   m.goaldistance = 200.0f;
   EXPECT_EQ(backrow(&a), 20);
@@ -282,7 +282,7 @@ TEST_F(animctlfixture, SkaterBackwardMargins) {
     objectives = {};
     actor &a = skater(1, 0, -1000, 0x8000, 8.0f);
     a.flags = af_attackplus | (c.human ? af_hold : 0);
-    objectiveflagbyte(&a) = c.back ? of_turnaround : 0;
+    objectiveflags(&a) = c.back ? of_turnaround : 0;
     if (c.back) a.facing = 0;  // skating backward toward - z, facing + z
     target(a, 0, -2000, 0, 1);
     actor &s = skater(7, 0, -700, 0x8000, 0.0f);
@@ -506,14 +506,14 @@ TEST_F(animctlfixture, FaceoffStanceRows) {
     steerfields s = loadsteer(&a);
     s.facingangle = int16_t(0x4000);
     storesteer(&a, s);
-    objectiveflagbyte(&a) = uint8_t(uint32_t(of_locked) | uint32_t(of_turnaround));
+    objectiveflags(&a) = uint8_t(uint32_t(of_locked) | uint32_t(of_turnaround));
     faceoffstance(&a);
     ASSERT_NE(head(a), nullptr);
     EXPECT_EQ(head(a)->row, c.row);
     EXPECT_EQ(a.facing, 0x4000);
     EXPECT_EQ(a.heading, 0x4000);
     EXPECT_FLOAT_EQ(a.speed, 0.0f);
-    EXPECT_EQ(objectiveflagbyte(&a) & (uint32_t(of_locked) | uint32_t(of_turnaround)), 0u);
+    EXPECT_EQ(objectiveflags(&a) & (uint32_t(of_locked) | uint32_t(of_turnaround)), 0u);
   }
 }
 

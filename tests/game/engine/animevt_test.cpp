@@ -641,9 +641,9 @@ TEST(AnimEvt, TurnRateAndTurnFacing) {
   ASSERT_GT(top, 0.0f);
   a->speed = top * 0.5f;
   EXPECT_EQ(turnrate(a), int32_t(655.0f * (2.5f - 0.5f * 1.2f)));
-  objectiveflagbyte(a) |= of_turnaround;
+  objectiveflags(a) |= of_turnaround;
   EXPECT_EQ(turnrate(a), int32_t(655.0f * (2.5f - 0.5f * 1.8f)));
-  objectiveflagbyte(a) = 0;
+  objectiveflags(a) = 0;
   a->speed = 0.0f;
   int32_t rate = turnrate(a);
   struct turncase {

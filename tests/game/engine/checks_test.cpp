@@ -108,7 +108,7 @@ TEST_F(checksworld, ARequestWithoutTriesOrAnUnreadyCheckerDoesNothing) {
       {"no tries", 0x20, 0, 0, 0},
       {"cannot be steered", 3, af_nosteer, 0, 0},
       {"motion busy", 3, 0, ck_busy, 0},
-      {"objective locked", 3, 0, 0, ck_locked},
+      {"objective locked", 3, 0, 0, of_locked},
   };
   for (const row &r : rows) {
     SetUp();
@@ -116,7 +116,7 @@ TEST_F(checksworld, ARequestWithoutTriesOrAnUnreadyCheckerDoesNothing) {
     actor &v = put(7, 0, 2000, 0);
     c.flags = r.flags;
     actormotion(&c).flags = r.motionflags;
-    actorobjective(&c).work[0] = r.objflags;
+    objectiveflags(&c) = r.objflags;
     steerfields before = loadsteer(&c);
     uint32_t seed = getgamerand();
     checkrequest q;
@@ -148,8 +148,8 @@ TEST_F(checksworld, ANamedVictimOutOfReachIsChasedAndCheckedOnArrival) {
   // On arrival the pending check runs with the kept tries and starts.
   put(0, 0, 1800, 0, 10.0f, 0);
   EXPECT_EQ(startcheck(&c, &v, ck_body), 1);
-  EXPECT_NE(actorobjective(&c).work[0] & ck_checking, 0);
-  EXPECT_EQ(actorobjective(&c).work[objectivecheckvictim], 7);
+  EXPECT_NE(objectiveflags(&c) & of_checking, 0);
+  EXPECT_EQ(objectivework8(actorobjective(&c), ow_checkvictim), 7);
   EXPECT_EQ(actormotion(&c).partner, 7);
   EXPECT_EQ(c.facing, c.heading);
   // A held checker is not sent after him.
@@ -201,7 +201,7 @@ TEST_F(checksworld, AStickCheckFrameLosesThePuckAndTurnsTowardTheTarget) {
     SetUp();
     actor &a = put(0, 0, 0, 0);
     put(7, r.tx, r.tz, 0);
-    actorobjective(&a).work[objectivecheckvictim] = 7;
+    objectivework8(actorobjective(&a), ow_checkvictim) = 7;
     givepuck(a);
     animstate st{};
     st.owner = 0;
@@ -251,7 +251,7 @@ TEST_F(checksworld, StickCheckRefusals) {
   const row rows[] = {
       {"a goalie", 0, 0, 0, 0, 300},
       {"a medium cone", 3, 1, 0, 0, 300},
-      {"turned around", 3, 0, ck_turned, 0, 300},
+      {"turned around", 3, 0, of_turnaround, 0, 300},
       {"too far off the facing", 3, 0, 0, 300, -100},
   };
   for (const row &r : rows) {
@@ -259,7 +259,7 @@ TEST_F(checksworld, StickCheckRefusals) {
     actor &c = put(0, 0, 0, 0);
     actor &v = put(7, r.vx, r.vz, 0);
     v.position = r.position;
-    actorobjective(&c).work[0] = r.checkerobj;
+    objectiveflags(&c) = r.checkerobj;
     checkrequest q;
     q.count = 1;
     q.cone = r.cone;
@@ -292,8 +292,8 @@ TEST_F(checksworld, BodyCheckMovesWithoutRolls) {
       {2, 0, true, false, true, 20.0f, 0, 0, 1034},
       {3, 100, true, true, false, 20.0f, 0, 0, 1068},
       {3, 100, false, true, false, 20.0f, 0, 0, 1069},
-      {3, 6000, true, false, false, 20.0f, 0, ck_turned, 1040},
-      {3, 6000, false, false, false, 20.0f, 0, ck_turned, 1039},
+      {3, 6000, true, false, false, 20.0f, 0, of_turnaround, 1040},
+      {3, 6000, false, false, false, 20.0f, 0, of_turnaround, 1039},
       {3, 6000, true, false, false, 8.0f, ck_slowcheck, 0, 1042},
       {3, 6000, false, false, false, 8.0f, ck_slowcheck, 0, 1043},
       {5, -6000, true, false, false, 20.0f, 0, 0, 1031},
@@ -305,7 +305,7 @@ TEST_F(checksworld, BodyCheckMovesWithoutRolls) {
     SetUp();
     actor &c = put(0, 0, 0, 0, r.speed);
     actormotion(&c).flags = r.motionflags;
-    actorobjective(&c).work[0] = r.objflags;
+    objectiveflags(&c) = r.objflags;
     uint32_t seed = getgamerand();
     EXPECT_EQ(bodycheckmove(&c, r.approach, int16_t(r.t), r.side, r.fast, r.behind, 10), r.move)
         << r.approach << " " << r.t;
@@ -339,7 +339,7 @@ TEST_F(checksworld, BodyCheckReachByTries) {
     q.count = r.tries;
     int32_t got = trybodycheck(&c, &v, &q);
     EXPECT_EQ(got, r.result) << r.distance << " " << r.tries;
-    EXPECT_EQ((actorobjective(&c).work[0] & ck_checking) != 0, r.result == 0);
+    EXPECT_EQ((objectiveflags(&c) & of_checking) != 0, r.result == 0);
   }
 }
 
@@ -347,7 +347,7 @@ TEST_F(checksworld, TurnedAroundCheckerTurnsSlowlyOntoThePuck) {
   // Approach 8: a computer checker within 576 whose heading differs from the
   // victim's by at least 8,192.
   actor &c = put(0, 0, 0, 0, 5.0f, -32768);
-  actorobjective(&c).work[0] = ck_turned;
+  objectiveflags(&c) = of_turnaround;
   actor &v = put(7, 0, 500, 0, 5.0f, 0);
   checkrequest q;
   q.count = 1;
@@ -552,7 +552,7 @@ TEST_F(checkhit, OnSkillLevelThreeEveryVictimOfRating14OrLessIsHit) {
       actor &v = put(7, 0, 150, 0, 10.0f);
       v.rating0 = r.rating;
       a.rating0 = 20;
-      actorobjective(&a).work[objectivecheckvictim] = 7;
+      objectivework8(actorobjective(&a), ow_checkvictim) = 7;
       setgamerand(uint32_t(k * 31 + 5));
       animstate *s = contactstate(fx, 0);
       ASSERT_NE(s, nullptr);
@@ -581,9 +581,9 @@ TEST_F(checkhit, ALockedOrImmuneVictimIsNotHit) {
     setskill(3);
     actor &a = put(0, 0, 0, 0, 5.0f);
     actor &v = put(7, 0, 150, 0, 10.0f);
-    actorobjective(&a).work[objectivecheckvictim] = 7;
+    objectivework8(actorobjective(&a), ow_checkvictim) = 7;
     if (k == 0)
-      actorobjective(&v).work[0] = ck_locked;
+      objectiveflags(&v) = of_locked;
     else
       actormotion(&v).flags = ck_immune;
     animstate *s = contactstate(fx, 0);

@@ -57,7 +57,7 @@ struct contactfixture : testing::Test {
   void stickat(int32_t i, float across, float ahead) {
     figurepoints[size_t(i)][fp_stikheel] = {across, 0.0f, ahead};
   }
-  static bool fell(const actor &a) { return a.countdown == 50 && (objectiveflagbyte(&a) & oc_locked) != 0; }
+  static bool fell(const actor &a) { return a.countdown == 50 && (objectiveflags(&a) & of_locked) != 0; }
 };
 
 TEST_F(contactfixture, TouchingCirclesCollideAndGapsDoNot) {
@@ -112,7 +112,7 @@ TEST_F(contactfixture, HeadOnExchangeFollowsTheRestitution) {
     EXPECT_NEAR(b.fx, 142.0f, 0.01f);
   }
   // The one that came to rest turned round: his facing is more than a quarter off.
-  EXPECT_NE(objectiveflagbyte(&actors[1]) & oc_turnaround, 0);
+  EXPECT_NE(objectiveflags(&actors[1]) & of_turnaround, 0);
 }
 
 TEST_F(contactfixture, AGoalieIsNeverMoved) {
@@ -315,7 +315,7 @@ TEST_F(contactfixture, StrongAndWeakChecksOnTheCarrier) {
   SetUp();
   actor &c = put(1, 0, 0, 20.0f, 0x4000);
   actor &v = put(7, 140.0f, 0, 5.0f, 0x4000);
-  objectiveflagbyte(&v) |= oc_locked;
+  objectiveflags(&v) |= of_locked;
   uint32_t seed = getgamerand();
   checkhit(&c, &v, 120);
   EXPECT_EQ(getgamerand(), seed);

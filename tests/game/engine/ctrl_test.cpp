@@ -103,7 +103,7 @@ TEST_F(ctrlfixture, AnUnreadableUserIsReplacedByTheDevicesDefaultUser) {
   EXPECT_EQ(gdget8(gd_ctrlsetup + 7), 0);
   const uint8_t *r0 = &gamedata[gd_userrecords];
   EXPECT_STREQ(reinterpret_cast<const char *>(r0 + 8), "keys");
-  EXPECT_EQ(memcmp(r0 + 24, r0 + 8, 5), 0);  // the name copied for the markers
+  EXPECT_STREQ(reinterpret_cast<const char *>(r0 + 24), "KEYS");  // the name in capitals for the markers
   const uint8_t *r6 = &gamedata[gd_userrecords + 6 * gd_userrecordsize];
   EXPECT_STREQ(reinterpret_cast<const char *>(r6 + 8), "pad one");
   // The users of the devices: the keyboard 1, pad 1 user 2, the rest by default.

@@ -23,7 +23,7 @@
 namespace {
 
 actor &referee() { return actors[refindex]; }
-uint8_t objflags(int32_t i) { return objectiveflagbyte(&actors[size_t(i)]); }
+uint8_t objflags(int32_t i) { return objectiveflags(&actors[size_t(i)]); }
 
 // Starts a row on an actor the way the contact code does, and marks it ended
 // as the playback does at its last frame.
@@ -286,7 +286,7 @@ TEST(Reactions, AStaggerHandsOverFromItsEndFrameToAMovingRequest) {
     ASSERT_EQ(animsyncframes[size_t(animnumber(799))], 11);
     actor &a = actors[4];
     playfigureanim(&a, 799, 0, 1.0f, -1, 1, 1);
-    objectiveflagbyte(&a) |= 0x01;
+    objectiveflags(&a) |= 0x01;
     w.setrequestkind(4, r.kind);
     w.tick(4, r.ticks);
     EXPECT_EQ((objflags(4) & 0x01) == 0, r.ended) << r.kind << " " << r.ticks;
@@ -334,7 +334,7 @@ TEST(Reactions, OverTheBoardsComesBackInsideFacingTheRink) {
     w.sethandler(810, overboardsevent);
     actor &a = w.place(2, r.x, r.z);
     a.flags |= af_absent;
-    objectiveflagbyte(&a) |= 0x01;
+    objectiveflags(&a) |= 0x01;
     animstate *s = endedrow(2, 810);
     ASSERT_NE(s, nullptr);
     overboardsevent(s);

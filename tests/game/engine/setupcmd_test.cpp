@@ -83,7 +83,7 @@ TEST_F(setupfixture, TheGoaliePullTogglesAndShowsInTheOptions) {
   ASSERT_LT(teams[0].goalieslot, 0);
   EXPECT_NE(optionsword() & opt_homepulled, 0u);
   EXPECT_NE(gdget32(gd_workoptions) & opt_homepulled, 0u);
-  EXPECT_EQ(goaliepulled(&teams[0]), 1);
+  EXPECT_TRUE(goaliepulled(0));
   decode(commandtick(cmd_goaliepull, 0));  // already pulled: he comes back
   EXPECT_GE(teams[0].goalieslot, 0);
   EXPECT_EQ(optionsword() & opt_homepulled, 0u);

@@ -1,0 +1,89 @@
+// The choice of back end: named by $RINKGAME_BACKEND, else by the display the
+// environment names; a name that is none, or sdl where no display can be
+// opened, ends the program with a message that says what to do.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "plat/ui.h"
+
+namespace {
+
+// Keeps the variables the choice reads and puts them back, with the headless
+// back end, whatever the test did.
+class BackEndChoice : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char *name : names) {
+      const char *v = getenv(name);
+      saved.push_back(v != nullptr ? std::optional<std::string>(v) : std::nullopt);
+    }
+  }
+  void TearDown() override {
+    for (size_t i = 0; i < names.size(); i++) {
+      if (saved[i])
+        setenv(names[i], saved[i]->c_str(), 1);
+      else
+        unsetenv(names[i]);
+    }
+    plat::setbackend(plat::backendkind::headless);
+  }
+  static void nodisplay() {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+  }
+
+  std::vector<const char *> names{"RINKGAME_BACKEND", "DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+  std::vector<std::optional<std::string>> saved;
+};
+
+using BackEndChoiceDeathTest = BackEndChoice;
+
+}  // namespace
+
+TEST_F(BackEndChoice, HeadlessWhenNamedOrWhenNoDisplayIsNamed) {
+  nodisplay();
+  setenv("RINKGAME_BACKEND", "headless", 1);
+  plat::forgetbackend();
+  EXPECT_EQ(plat::backend(), plat::backendkind::headless);
+  unsetenv("RINKGAME_BACKEND");
+  plat::forgetbackend();
+  EXPECT_EQ(plat::backend(), plat::backendkind::headless);
+  setenv("RINKGAME_BACKEND", "", 1);  // empty counts as unset
+  plat::forgetbackend();
+  EXPECT_EQ(plat::backend(), plat::backendkind::headless);
+}
+
+TEST_F(BackEndChoiceDeathTest, AnUnknownNameIsRefusedWithTheList) {
+  struct row {
+    const char *value;
+  };
+  for (row r : {row{"SDL"}, row{"x11"}, row{"headless "}, row{"%s%n"}}) {
+    EXPECT_EXIT(
+        {
+          setenv("RINKGAME_BACKEND", r.value, 1);
+          plat::forgetbackend();
+          plat::backend();
+          exit(0);
+        },
+        testing::ExitedWithCode(2), "is not a back end; use one of: sdl, headless")
+        << r.value;
+  }
+}
+
+TEST_F(BackEndChoiceDeathTest, SdlWithoutADisplayEndsWithAMessage) {
+  EXPECT_EXIT(
+      {
+        nodisplay();
+        setenv("RINKGAME_BACKEND", "sdl", 1);
+        plat::forgetbackend();
+        plat::backend();
+        exit(0);
+      },
+      testing::ExitedWithCode(1), "RINKGAME_BACKEND=sdl cannot run here: SDL could open no display.*\n.*"
+                                  "RINKGAME_BACKEND=headless");
+}

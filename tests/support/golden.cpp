@@ -1,0 +1,310 @@
+// Golden images: grids, hashes, files under tests/golden and PNG output.
+#include "golden.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "convshp.h"
+#include "createw.h"
+#include "mem.h"
+#include "palette.h"
+#include "pixtab.h"
+
+namespace {
+
+int32_t memorybits(const window *w) { return w->bpp == 15 ? 16 : w->bpp; }
+
+const uint8_t *rowat(const window *w, int32_t y) {
+  return static_cast<const uint8_t *>(w->base) + w->rows[y];
+}
+
+uint32_t pixelat(const window *w, int32_t x, int32_t y) {
+  const uint8_t *p = rowat(w, y) + w->columns[x];
+  switch (w->bpp) {
+    case 1:
+      return (p[0] >> (x & 7)) & 1;
+    case 4:
+      return (x & 1) ? p[0] >> 4 : p[0] & 15;
+    case 8:
+      return p[0];
+    case 15:
+    case 16:
+      return uint32_t(p[0]) | uint32_t(p[1]) << 8;
+    case 24:
+      return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+    default:
+      return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+  }
+}
+
+void setpixelat(window *w, int32_t x, int32_t y, uint32_t v) {
+  uint8_t *p = const_cast<uint8_t *>(rowat(w, y)) + w->columns[x];
+  switch (w->bpp) {
+    case 1:
+      p[0] = static_cast<uint8_t>((p[0] & ~(1 << (x & 7))) | ((v & 1) << (x & 7)));
+      return;
+    case 4:
+      p[0] = (x & 1) ? static_cast<uint8_t>((p[0] & 15) | (v << 4)) : static_cast<uint8_t>((p[0] & 0xF0) | (v & 15));
+      return;
+    default:
+      for (int32_t i = 0; i < memorybits(w) / 8; i++) p[i] = static_cast<uint8_t>(v >> (8 * i));
+  }
+}
+
+int32_t digits(const window *w) { return (memorybits(w) + 3) / 4; }
+
+// Display colour of a pixel value at a depth, as RGBA bytes.
+std::array<uint8_t, 4> rgbaof(int32_t bpp, uint32_t v) {
+  uint32_t c;
+  switch (bpp) {
+    case 1:
+      c = v ? 0xFFFFFFFF : 0xFF000000;
+      break;
+    case 4:
+    case 8:
+      c = palette[v & 255] | 0xFF000000u;
+      break;
+    case 15:
+      c = 0xFF000000u | (((v >> 10) & 31) << 19) | (((v >> 5) & 31) << 11) | ((v & 31) << 3);
+      break;
+    case 16:
+      c = 0xFF000000u | ((v >> 11) << 19) | (((v >> 5) & 63) << 10) | ((v & 31) << 3);
+      break;
+    case 24:
+      c = 0xFF000000u | v;
+      break;
+    default:
+      c = v;
+  }
+  return {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c),
+          static_cast<uint8_t>(c >> 24)};
+}
+
+std::vector<std::vector<std::string>> cellsof(const std::string &grid) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream in(grid);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream cells(line);
+    std::vector<std::string> row;
+    std::string cell;
+    while (cells >> cell) row.push_back(cell);
+    if (!row.empty()) rows.push_back(row);
+  }
+  return rows;
+}
+
+uint32_t crc32of(const uint8_t *p, size_t n, uint32_t crc = 0) {
+  crc = ~crc;
+  for (size_t i = 0; i < n; i++) {
+    crc ^= p[i];
+    for (int k = 0; k < 8; k++) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+  }
+  return ~crc;
+}
+
+void be32(std::vector<uint8_t> &out, uint32_t v) {
+  for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<uint8_t>(v >> s));
+}
+
+void chunk(std::vector<uint8_t> &out, const char *type, const std::vector<uint8_t> &data) {
+  be32(out, static_cast<uint32_t>(data.size()));
+  std::vector<uint8_t> body(type, type + 4);
+  body.insert(body.end(), data.begin(), data.end());
+  out.insert(out.end(), body.begin(), body.end());
+  be32(out, crc32of(body.data(), body.size()));
+}
+
+// RGBA rows to a PNG file: zlib stream of stored blocks.
+void writepng(const std::string &path, int32_t width, int32_t height, const std::vector<uint8_t> &rgba) {
+  std::vector<uint8_t> raw;
+  for (int32_t y = 0; y < height; y++) {
+    raw.push_back(0);  // no filter
+    raw.insert(raw.end(), rgba.begin() + static_cast<ptrdiff_t>(y) * width * 4,
+               rgba.begin() + static_cast<ptrdiff_t>(y + 1) * width * 4);
+  }
+  std::vector<uint8_t> z = {0x78, 0x01};
+  size_t at = 0;
+  do {
+    size_t n = std::min<size_t>(65535, raw.size() - at);
+    z.push_back(at + n == raw.size() ? 1 : 0);
+    z.push_back(static_cast<uint8_t>(n));
+    z.push_back(static_cast<uint8_t>(n >> 8));
+    z.push_back(static_cast<uint8_t>(~n));
+    z.push_back(static_cast<uint8_t>(~n >> 8));
+    z.insert(z.end(), raw.begin() + static_cast<ptrdiff_t>(at), raw.begin() + static_cast<ptrdiff_t>(at + n));
+    at += n;
+  } while (at < raw.size());
+  uint32_t a = 1, b = 0;
+  for (uint8_t v : raw) {
+    a = (a + v) % 65521;
+    b = (b + a) % 65521;
+  }
+  be32(z, b << 16 | a);
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<uint8_t> header;
+  be32(header, static_cast<uint32_t>(width));
+  be32(header, static_cast<uint32_t>(height));
+  header.insert(header.end(), {8, 6, 0, 0, 0});
+  chunk(png, "IHDR", header);
+  chunk(png, "IDAT", z);
+  chunk(png, "IEND", {});
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(png.data()),
+                                             static_cast<std::streamsize>(png.size()));
+}
+
+std::string outputfolder() {
+  std::string folder = "golden-out";
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+std::string goldenfolder() {
+  return (std::filesystem::path(__FILE__).parent_path().parent_path() / "golden").string();
+}
+
+bool updating() {
+  const char *v = getenv("RINK_UPDATE_GOLDEN");
+  return v != nullptr && strcmp(v, "1") == 0;
+}
+
+void writegridpng(const std::string &path, int32_t bpp, uint32_t background,
+                  const std::vector<std::vector<std::string>> &cells) {
+  int32_t height = static_cast<int32_t>(cells.size()), width = 0;
+  for (const auto &row : cells) width = std::max(width, static_cast<int32_t>(row.size()));
+  if (width == 0 || height == 0) return;
+  std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4, 0);
+  for (int32_t y = 0; y < height; y++)
+    for (size_t x = 0; x < cells[static_cast<size_t>(y)].size(); x++) {
+      const std::string &cell = cells[static_cast<size_t>(y)][x];
+      uint32_t v = cell == "." ? background : static_cast<uint32_t>(strtoul(cell.c_str(), nullptr, 16));
+      auto c = rgbaof(bpp, v);
+      memcpy(&rgba[(static_cast<size_t>(y) * width + x) * 4], c.data(), 4);
+    }
+  writepng(path, width, height, rgba);
+}
+
+}  // namespace
+
+std::string windowgrid(const window *w, uint32_t background) {
+  std::string out;
+  char cell[16];
+  for (int32_t y = 0; y < w->height; y++) {
+    for (int32_t x = 0; x < w->width; x++) {
+      uint32_t v = pixelat(w, x, y);
+      if (v == background)
+        snprintf(cell, sizeof cell, "%*s", digits(w), ".");
+      else
+        snprintf(cell, sizeof cell, "%0*X", digits(w), v);
+      if (x > 0) out += ' ';
+      out += cell;
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+uint64_t windowhash(const window *w) {
+  uint64_t h = 0xCBF29CE484222325ull;
+  int32_t rowbytes = (w->width * memorybits(w) + 7) / 8;
+  for (int32_t y = 0; y < w->height; y++) {
+    const uint8_t *p = rowat(w, y);
+    for (int32_t i = 0; i < rowbytes; i++) {
+      h ^= p[i];
+      h *= 0x100000001B3ull;
+    }
+  }
+  return h;
+}
+
+void writewindowpng(const std::string &path, const window *w) {
+  if (w->width <= 0 || w->height <= 0) return;
+  std::vector<uint8_t> rgba(static_cast<size_t>(w->width) * w->height * 4);
+  for (int32_t y = 0; y < w->height; y++)
+    for (int32_t x = 0; x < w->width; x++) {
+      auto c = rgbaof(w->bpp, pixelat(w, x, y));
+      memcpy(&rgba[(static_cast<size_t>(y) * w->width + x) * 4], c.data(), 4);
+    }
+  writepng(path, w->width, w->height, rgba);
+}
+
+void fillwindowpixels(window *w, uint32_t value) {
+  for (int32_t y = 0; y < w->height; y++)
+    for (int32_t x = 0; x < w->width; x++) setpixelat(w, x, y, value);
+}
+
+testing::AssertionResult matchesgrid(const char *name, const window *w, uint32_t background,
+                                     const std::string &expected) {
+  std::string actual = windowgrid(w, background);
+  auto want = cellsof(expected), got = cellsof(actual);
+  if (want == got) return testing::AssertionSuccess();
+  std::string folder = outputfolder();
+  writewindowpng(folder + "/" + name + "-actual.png", w);
+  writegridpng(folder + "/" + name + "-expected.png", w->bpp, background, want);
+  return testing::AssertionFailure() << name << ": the window differs from the expected grid\nactual:\n"
+                                     << actual << "expected:\n"
+                                     << expected;
+}
+
+testing::AssertionResult matchesgolden(const char *name, const window *w, uint32_t background) {
+  bool small = w->width <= 64 && w->height <= 64;
+  char hash[40];
+  snprintf(hash, sizeof hash, "fnv1a64 %016llX\n", static_cast<unsigned long long>(windowhash(w)));
+  std::string actual = small ? windowgrid(w, background) : std::string(hash);
+  std::string path = goldenfolder() + "/" + name + ".txt";
+  if (updating()) {
+    std::filesystem::create_directories(goldenfolder());
+    std::ofstream(path) << actual;
+    return testing::AssertionSuccess();
+  }
+  std::ifstream in(path);
+  if (!in) return testing::AssertionFailure() << "no golden file " << path << " (RINK_UPDATE_GOLDEN=1 writes it)";
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string expected = text.str();
+  if (small) return matchesgrid(name, w, background, expected);
+  if (cellsof(expected) == cellsof(actual)) return testing::AssertionSuccess();
+  writewindowpng(outputfolder() + "/" + name + "-actual.png", w);
+  return testing::AssertionFailure() << name << ": hash " << actual << " expected " << expected;
+}
+
+// ---- the drawing globals ---------------------------------------------------------
+
+drawingstate::drawingstate()
+    : savedpalette(palette),
+      savedusable(paletteusable),
+      savedremap(remaptable),
+      savedcolourremap(colourremaptable),
+      savedpixels(pixeltable),
+      savedramps(colourramps),
+      savedcurrentramp(currentramp),
+      savedinverse(inversetable),
+      savedconverter(converterpalette),
+      savedcurrent(currentwindow),
+      saveddisplay(displaywindowrecord),
+      savedback(backwindowrecord),
+      saveddepth(displaydepth.load()),
+      savedstate(graphicsstate.load()) {}
+
+drawingstate::~drawingstate() {
+  if (inversetable != nullptr && inversetable != savedinverse) purgememadr(inversetable);
+  palette = savedpalette;
+  paletteusable = savedusable;
+  remaptable = savedremap;
+  colourremaptable = savedcolourremap;
+  pixeltable = savedpixels;
+  colourramps = savedramps;
+  currentramp = savedcurrentramp;
+  inversetable = savedinverse;
+  converterpalette = savedconverter;
+  currentwindow = savedcurrent;
+  displaywindowrecord = saveddisplay;
+  backwindowrecord = savedback;
+  displaydepth.store(saveddepth);
+  graphicsstate.store(savedstate);
+}

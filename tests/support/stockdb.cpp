@@ -1,0 +1,174 @@
+#include "stockdb.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "installtree.h"
+
+namespace {
+
+// The builder's own generator (xorshift), so the data never depends on the
+// game's generators.
+struct draw {
+  uint32_t s;
+  explicit draw(uint32_t seed) : s(seed * 2654435761u + 0x9E3779B9u) {
+    if (s == 0) s = 1;
+  }
+  uint32_t next() {
+    s ^= s << 13;
+    s ^= s >> 17;
+    s ^= s << 5;
+    return s;
+  }
+  uint8_t byte() { return uint8_t(next() >> 24); }
+};
+
+dbchunkplan chunkof(uint32_t key, const std::vector<recordbytes> &records) {
+  dbchunkplan c;
+  c.key = key;
+  c.count = uint32_t(records.size());
+  c.recordsize = dbrecordsize(key);
+  for (const recordbytes &r : records) {
+    if (r.size() != c.recordsize) throw std::logic_error("record of the wrong size");
+    c.data.insert(c.data.end(), r.begin(), r.end());
+  }
+  return c;
+}
+
+dbchunkplan randomchunk(uint32_t key, uint32_t count, draw &d) {
+  dbchunkplan c;
+  c.key = key;
+  c.count = count;
+  c.recordsize = dbrecordsize(key);
+  c.data.resize(size_t(count) * c.recordsize);
+  for (uint8_t &b : c.data) b = d.byte();
+  return c;
+}
+
+constexpr int goalieslots[2] = {37, 38};
+
+}  // namespace
+
+int32_t stockdb::playerid(int32_t team, int32_t slot) const {
+  if (team < 0 || team >= spec.teams) return -1;
+  int32_t skaters = spec.players - 2;
+  int32_t index = slot < skaters ? slot : slot == goalieslots[0] ? skaters : slot == goalieslots[1] ? skaters + 1 : -1;
+  return index < 0 ? -1 : team * spec.players + index;
+}
+
+const dbchunkplan &stockdb::chunk(uint32_t key) const {
+  for (const dbfileplan *f : {&base, &common})
+    for (const dbchunkplan &c : f->chunks)
+      if (c.key == key) return c;
+  throw std::out_of_range("no file holds the key");
+}
+
+recordbytes stockdb::record(uint32_t key, uint32_t index) const { return dbrecord(chunk(key), index); }
+
+stockdb makestockdb(const stockdbspec &spec) {
+  if (spec.teams < 0 || spec.teams > 51 || spec.players < 3 || spec.players > 39)
+    throw std::invalid_argument("teams 0..51 of 3..39 players");
+  stockdb db;
+  db.spec = spec;
+  int32_t rostered = spec.teams * spec.players;
+  db.stockcount = spec.stockplayers > 0 ? spec.stockplayers : std::max(rostered, 1);
+  if (db.stockcount < rostered || db.stockcount > 1403) throw std::invalid_argument("stock players");
+  draw d(spec.seed);
+
+  // Team table: a row per team id.
+  std::vector<recordbytes> infos;
+  for (int t = 0; t < 51; t++) {
+    teaminfospec s;
+    s.head = uint16_t(d.next());
+    s.full = "Team " + std::to_string(t);
+    s.shortname = "T" + std::to_string(t);
+    s.third = "Third " + std::to_string(t);
+    s.venue = "Arena " + std::to_string(t);
+    s.venue2 = "City " + std::to_string(t);
+    infos.push_back(teaminfobytes(s));
+  }
+
+  // Stock players: the rostered ones team by team, then free agents.
+  std::vector<recordbytes> players, ais, details;
+  for (int id = 0; id < db.stockcount; id++) {
+    int team = id < rostered ? id / spec.players : 50;
+    int index = id < rostered ? id % spec.players : 0;
+    bool goalie = id < rostered && index >= spec.players - 2;
+    playerspec p;
+    p.id = uint32_t(id);
+    p.namecode = d.next() & 0xFFF;
+    p.block = uint32_t(id & 1);
+    p.team = uint32_t(team);
+    p.kind = goalie ? 5 : uint8_t(1 + index % 4);
+    p.first = "First" + std::to_string(id);
+    p.last = "Last" + std::to_string(id);
+    players.push_back(playerbytes(p));
+    aispec a;
+    for (uint32_t &w : a.words) w = d.next();
+    ais.push_back(aibytes(a));
+    detailspec ds;
+    for (uint8_t &b : ds.bytes) b = d.byte();
+    ds.jersey = uint8_t(1 + id % 99);
+    ds.code = d.byte();
+    details.push_back(detailbytes(ds));
+  }
+
+  // Extended players: 100 free records.
+  std::vector<recordbytes> extplayers, extais, extdetails;
+  for (int e = 0; e < 100; e++) {
+    playerspec p;
+    p.id = uint32_t(1403 + e);
+    extplayers.push_back(playerbytes(p));
+    extais.push_back(recordbytes(24, 0));
+    extdetails.push_back(recordbytes(48, 0));
+  }
+
+  // Team records: the used teams with their rosters and lines.
+  std::vector<recordbytes> teams;
+  for (int t = 0; t < 51; t++) {
+    teamrecordspec s;
+    s.used = t < spec.teams;
+    s.byte0 = d.byte() & 0x7F;
+    s.teamword = d.next();
+    s.strategy = d.next();
+    s.byte71 = d.byte();
+    if (s.used) {
+      int skaters = spec.players - 2;
+      for (int i = 0; i < 40; i++) {
+        int id = db.playerid(t, i);
+        if (id < 0) continue;
+        bool goalie = i >= 37;
+        slotwordspec w;
+        w.player = uint32_t(id);
+        w.position = goalie ? 5 : uint32_t(1 + (i % 4));
+        w.dressed = goalie || i < 18;
+        w.jersey = uint32_t(1 + id % 99);
+        w.value = d.next() & 7;
+        w.high = d.next() & 3;
+        s.slots[size_t(i)] = slotword(w);
+      }
+      for (int n = 0; n < 18 && n < skaters; n++) s.lines[size_t(n)] = uint8_t(n);
+      for (int n = 0; n < 10 && n < skaters; n++) teamline(s, 30 + n) = uint8_t(n);
+      teamline(s, 64) = 37;
+      teamline(s, 65) = 38;
+    }
+    teams.push_back(teamrecordbytes(s));
+  }
+
+  std::array<uint32_t, 100> slots0{}, slots1{};
+  std::vector<recordbytes> blocks = {slotblockbytes(slots0), slotblockbytes(slots1)};
+
+  db.base = dbfileplan{0, "Stock", {chunkof(0, infos), chunkof(1, players), chunkof(2, ais), chunkof(3, details)}};
+  db.common = dbfileplan{1,
+                         "Common",
+                         {chunkof(4, extplayers), chunkof(5, extais), chunkof(6, extdetails), chunkof(7, teams),
+                          randomchunk(8, 1503, d), randomchunk(9, 1503, d), randomchunk(10, 51, d),
+                          randomchunk(11, 1, d), randomchunk(13, 1, d), randomchunk(14, 40, d),
+                          randomchunk(15, 105, d), chunkof(18, blocks), randomchunk(19, 512, d)}};
+  return db;
+}
+
+void installstockdb(installtree &tree, const stockdb &db) {
+  tree.database(0, db.base);
+  tree.database(1, db.common);
+}

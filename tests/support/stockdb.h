@@ -1,0 +1,37 @@
+// A whole database for tests, demo data and benchmarks: the stock base file
+// (file 0: keys 0, 1, 2, 3 only) and the common file (file 1: keys 4, 5, 6
+// of exactly 100 free extended records, 7, 8, 9, 10, 11, 13, 14, 15, 18, 19)
+// for N used teams of M players, every byte drawn from a seed.  Keys 13, 18
+// and 19 stay out of file 0: a key there would hide every league file's copy.
+#pragma once
+
+#include <cstdint>
+
+#include "dbwriter.h"
+#include "recordwriter.h"
+
+struct installtree;
+
+struct stockdbspec {
+  int32_t teams = 4;         // used teams, ids 0..teams-1 (at most 51)
+  int32_t players = 20;      // a team's players: skaters in slots 0.., two goalies in 37 and 38 (3..39)
+  int32_t stockplayers = 0;  // records of the stock chunks; 0: teams x players
+  uint32_t seed = 1;
+};
+
+struct stockdb {
+  stockdbspec spec;
+  dbfileplan base;    // file 0
+  dbfileplan common;  // file 1
+  int32_t stockcount = 0;
+
+  // The chunk of a key from whichever file holds it (throws when none does).
+  const dbchunkplan &chunk(uint32_t key) const;
+  recordbytes record(uint32_t key, uint32_t index) const;
+  // The player id in slot i of team t, -1 for an empty slot.
+  int32_t playerid(int32_t team, int32_t slot) const;
+};
+
+stockdb makestockdb(const stockdbspec &spec = {});
+// Writes both files into the tree's "DB" folder.
+void installstockdb(installtree &tree, const stockdb &db);
