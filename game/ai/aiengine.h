@@ -70,15 +70,8 @@ constexpr uint8_t af2_facepuck = 0x10;
 inline bool animlocked(const actor *a) { return (a->flags & af_animlocked) != 0; }
 inline bool attackspositive(const actor *a) { return (a->flags & af_attackplus) != 0; }
 inline bool justentered(const actor *a) { return (a->flags & af_justentered) != 0; }
-// TEMPSHARED
-inline bool ishuman(const actor *a) { return (a->flags & af_hold) != 0; }
-inline bool held(const actor *a) { return (a->hold & (ishuman(a) ? 1 : 2)) != 0; }
-inline bool isgoalie(const actor *a) { return a->index < playercount && a->position == 0; }
-inline bool opponents(const actor *a, const actor *b) { return (a->index < 6) != (b->index < 6); }
-inline bool goalieout(int32_t side) { return teams[size_t(side & 1)].goalieslot < 0; }
-// END TEMPSHARED
 // The movement goal's busy bit (the engine's lock of the objective).
-inline bool goalbusy(const actor *a) { return (actorobjective(a).work[0] & 0x01) != 0; }
+inline bool goalbusy(const actor *a) { return (objectiveflags(a) & of_locked) != 0; }
 
 // The order's two flag bytes.
 inline uint8_t orderflags(const moveorder &o) { return uint8_t(o.avoid & 0xFF); }

@@ -139,7 +139,7 @@ int32_t laneblocker(actor *a, actor *b, int32_t tolerance) {
 
 int32_t netaimpoint(int32_t team, int32_t *code) {
   actor *goalie = findbyposition(team & 1, 0);
-  if (goalie == nullptr || goalieout(team)) {
+  if (goalie == nullptr || goaliepulled(team)) {
     *code = 5;
     return 100;
   }

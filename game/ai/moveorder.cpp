@@ -60,7 +60,7 @@ void initmoveorder(actor *a, movegoal *order) {
   order->speedclass =
       skilllevel() == 0 && !teamhashuman(side) && teamhashuman(side ^ 1) && lead > 2 ? 1 : 2;
   uint8_t f = 3, f2 = 0;
-  if (a->homeposition != 0 && !goalieout(side)) f2 |= 0x04;
+  if (a->homeposition != 0 && !goaliepulled(side)) f2 |= 0x04;
   int32_t p = a->position;
   bool plus = attackspositive(a);
   if (p == a->homeposition) {
@@ -244,7 +244,7 @@ void moveto(actor *a, movegoal *order) {
   }
   if (skilllevel() == 3) order->speedclass = 3;
   issuemoveorder(a, order);
-  if (order->result == skate_ok) actorobjective(a).work[0] &= uint8_t(~0x01);
+  if (order->result == skate_ok) objectiveflags(a) &= uint8_t(~of_locked);
 }
 
 void shadetopuck(const actor *a, movegoal *order, int32_t low, int32_t high) {

@@ -14,12 +14,12 @@ void statebasics(actor *a) {
   objective &goal = actorobjective(a);
   if (justentered(a)) {
     a->flags &= uint8_t(~af_justentered);
-    // The look-aside angle.
-    goal.work[2] = goal.work[3] = 0;
+    setobjectivelook(a, 0);  // the look-aside angle
   }
   if (!ishuman(a) && !animlocked(a)) {
     // The movement goal's speed and heading words.
-    for (size_t k = 4; k < 10; k++) goal.work[k] = 0;
+    setobjectiveworkfloat(goal, ow_passspeed, 0.0f);
+    setobjectivework16(goal, ow_passdirection, 0);
     if (a->flags2 & af2_facepuck) aisvc.setfacing(a, a->puckangle);
   }
   if (ishuman(a) || holdspuck(a)) return;

@@ -97,4 +97,6 @@ void aiscenetest::TearDown() {
   resetaiservices();
   clearaistate();
   aispies = aiscenespies{};
+  clearmatchworld();
+  playerpaircacheclear();
 }

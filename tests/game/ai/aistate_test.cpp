@@ -140,18 +140,20 @@ TEST_F(Stoppage, OneIdleDrawPerStillComputerPlayerPerTick) {
 TEST_F(Stoppage, EntryLookSpeedAndFacing) {
   actor &a = actors[3];
   objective &g = actorobjective(&a);
-  for (size_t k = 2; k < 10; k++) g.work[k] = 0x55;
+  setobjectivelook(&a, 0x1234);
+  setobjectiveworkfloat(g, ow_passspeed, 5.0f);
+  setobjectivework16(g, ow_passdirection, 0x2222);
   a.flags |= af_justentered | af_animlocked;
   a.flags2 |= af2_facepuck;
   statebasics(&a);
   EXPECT_FALSE(justentered(&a));
-  EXPECT_EQ(g.work[2], 0);  // the look-aside angle
-  EXPECT_EQ(g.work[3], 0);
-  EXPECT_EQ(g.work[4], 0x55);  // locked: the goal's speed stays
+  EXPECT_EQ(objectivelook(&a), 0);
+  EXPECT_EQ(objectiveworkfloat(g, ow_passspeed), 5.0f);  // locked: the goal's speed stays
   EXPECT_TRUE(aispies.facings.empty());
   a.flags &= uint8_t(~af_animlocked);
   statebasics(&a);
-  for (size_t k = 4; k < 10; k++) EXPECT_EQ(g.work[k], 0) << k;
+  EXPECT_EQ(objectiveworkfloat(g, ow_passspeed), 0.0f);
+  EXPECT_EQ(objectivework16(g, ow_passdirection), 0);
   EXPECT_EQ(aispies.facings, (std::vector<int32_t>{3}));
 }
 

@@ -55,7 +55,7 @@ TEST_F(Availability, IsHeldCanPlayAndOnIceByFlag) {
       {"human with the computer's bit", [](actor &a) { a.flags |= af_hold, a.hold = 2; }, false, true, true},
       {"out of play", [](actor &a) { a.flags2 |= af2_outofplay; }, false, false, false},
       {"in a fight", [](actor &a) { a.flags2 |= af2_infight; }, false, false, false},
-      {"movement goal busy", [](actor &a) { actorobjective(&a).work[0] |= 1; }, false, false, false},
+      {"movement goal busy", [](actor &a) { objectiveflags(&a) |= of_locked; }, false, false, false},
       {"inactive", [](actor &a) { a.active = 0; }, false, false, false},
   };
   for (const row &r : rows) {
