@@ -24,7 +24,7 @@ struct filterwindow {
   drawingstate keep;
   window *w = nullptr;
   filterwindow(int32_t width, int32_t height, int32_t bpp, uint32_t background) {
-    initmem(8 << 20);
+    drawingmemory(8 << 20);
     removerowspace();
     initrow();
     w = createwindowadr(width, height, bpp, defaultmemtype);

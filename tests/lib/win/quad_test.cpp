@@ -20,7 +20,7 @@ struct quadwindow {
   drawingstate keep;
   window *w = nullptr;
   quadwindow(int32_t width, int32_t height, int32_t bpp) {
-    initmem(8 << 20);
+    drawingmemory(8 << 20);
     removerowspace();
     initrow();
     w = createwindowadr(width, height, bpp, defaultmemtype);

@@ -25,7 +25,7 @@ struct scalewindow {
   int32_t savedforce = scaledcopyforce;
   window *w = nullptr;
   scalewindow(int32_t width, int32_t height, int32_t bpp, uint32_t background) {
-    initmem(16 << 20);
+    drawingmemory(16 << 20);
     removerowspace();
     static int32_t space[40000];
     setrowspace(space, 40000);
