@@ -372,6 +372,11 @@ using sndcodecstart = int32_t (*)(int32_t channel, void *state, const void *data
 constexpr int sndcodecslots = 28;
 extern std::array<sndcodecstart, sndcodecslots> sndcodecs;
 void iSNDfillcodecslots(bool mmx);
+void iSNDfilladpcmslots(bool mmx);
+// Block ADPCM: the nibble value for a shift, and one prediction on each path.
+int32_t iSNDadpcmnibble(int32_t shift, int32_t nibble);
+float iSNDadpcmfloat(int32_t filter, float x1, float x2, int32_t n);
+int16_t iSNDadpcm16(int32_t filter, int32_t x1, int32_t x2, int32_t n);
 // The plain converters: count samples to floats in 16-bit scale.
 void iSNDconvert16tofloat(int32_t count, const int16_t *source, float *destination);
 void iSNDconvert8tofloat(int32_t count, const int8_t *source, float *destination);
