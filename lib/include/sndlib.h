@@ -306,6 +306,11 @@ int32_t iSNDpan(int32_t channel, int32_t pan);
 int32_t iSNDplatform3dpos(int32_t channel, int32_t azimuth, int32_t elevation);
 int32_t iSNDplatformdetune(int32_t channel, int32_t pitch);
 int32_t iSNDplatformtick();
+// Starts a channel on the mixer for the packet player; the packet format is
+// the sample rate and the format word (channels in bits 0..1, the
+// representation 0, 8, 12 or 16 above them).
+int32_t iSNDplatformpacketplay(int32_t channel, int32_t pan, int32_t volume, int32_t pitch, int32_t fxamount,
+                               int32_t quality, const uint16_t *packetformat);
 
 // The pan laws: left and right volumes of a volume at a pan or an azimuth.
 void iSNDstereopan(int32_t volume, int32_t pan, int32_t *left, int32_t *right);
