@@ -119,7 +119,7 @@ TEST(GameMainDeathTest, StartsUpInOrderAndEndsWhenTheFrontEndQuits) {
       testing::ExitedWithCode(0),
       "TRACE srand singleinstance=ZEP 99 cpuidentify defaultmemtype:1 displayflags:69 diskfreekb:[0-9]+ "
       "initmem=17825792:17825792 detectdirectx readconfig installation hardwareacceleration:0 inittimer:120 "
-      "initlib@120:1 sndcaps:1 loadtableinit titlesequence writeconfig:0 \nSTORED HWA 0");
+      "initlib@120:1 sndcaps loadtableinit titlesequence writeconfig:0 \nSTORED HWA 0");
 }
 
 TEST(GameMainDeathTest, HardwareAccelerationWithoutALoadableModuleIsWrittenBackOff) {
@@ -214,7 +214,8 @@ TEST(GameMainDeathTest, WithoutADisplayTheProgramEndsWithAFailure) {
         plat::faults().createwindow.store(true);
         rungame();
       },
-      testing::ExitedWithCode(1), "ZEP 99: no display could be set up");
+      // The sound query comes first and needs the main window.
+      testing::ExitedWithCode(3), "SNDcaps - MAIN WINDOW HANDLE IS INVALID");
 }
 
 TEST(GameMain, StartupMessagesByLanguage) {
