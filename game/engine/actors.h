@@ -407,8 +407,14 @@ inline bool opponents(const actor *a, const actor *b) { return (a->index < 6) !=
 // The side's goalie has left the net for an extra attacker.
 inline bool goaliepulled(int32_t side) { return teams[size_t(side & 1)].goalieslot < 0; }
 // The roster slot (18 or 19) of the side's goalie: the low bit of
-// `goalieslot` chooses between the two, also while he is pulled.
-inline int32_t goalierosterslot(int32_t side) { return 18 + (teams[size_t(side & 1)].goalieslot & 1); }
+// `goalieslot` chooses the starting or the backup goalie of the line table
+// (entries 52, 53), also while he is pulled; a line table that names no
+// goalie there gives 18 or 19 by the bit.
+inline int32_t goalierosterslot(int32_t side) {
+  int32_t bit = teams[size_t(side & 1)].goalieslot & 1;
+  int32_t slot = gdget8(teamblock(side & 1) + team_lines + 52 + bit);
+  return slot == 18 || slot == 19 ? slot : 18 + bit;
+}
 // The shootout period.
 inline bool inshootoutperiod() { return mstate.period == shootoutperiod; }
 // A shootout game, or the shootout that ends a tied game.

@@ -46,6 +46,9 @@ void fatigue(actor *a);
 int32_t checklinechange(actor *carrier);
 void togglepullgoalie(matchteam *team);
 void autopullgoalie();
+// 1 while a team's goalie in net is not the one its goalie slot names (the
+// rules chose the other goalie; the change is made at the next faceoff).
+int32_t goaliechangepending();
 void goaliereturn();
 void endofgame();
 void setwhistlestate();

@@ -80,8 +80,7 @@ void ticksupport() {
   applylinechanges();
   shotmetertick();
   if (!playstopped() && !clockrunning()) callpenalty(puckactor, 1, 0);
-  PENDING("the pending goalie change");
-  if (mstate.playflags[2] & pf_secondpassed) {
+  if (goaliechangepending() == 0 && (mstate.playflags[2] & pf_secondpassed)) {
     autopullgoalie();
     benchrecovery();
   }
