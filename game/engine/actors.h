@@ -226,6 +226,7 @@ struct motionrecord {
 enum : uint32_t {
   mf_puckoverlay = 1u << 0,
   mf_passlock = 1u << 1,      // the puck was taken off him: no pick-up for a while
+  mf_stoppage = 1u << 2,      // the stoppage flag: cleared every tick while play runs
   mf_slide1 = 1u << 3,
   mf_slide2 = 1u << 4,
   mf_contact = 1u << 5,
@@ -311,7 +312,7 @@ struct matchstate {
   uint8_t lastcallside;
   int16_t puckinnet;              // 1 the net at -z, 0 at +z, -1 none
   std::array<int16_t, 2> placedplayers;
-  std::array<uint8_t, 12> playermarkers;
+  std::array<uint8_t, 12> playermarkers;  // the line-change markers, 255 none (reset at each tick's end)
   // Seat tables.
   std::array<uint8_t, 13> seatwant;
   std::array<uint8_t, 13> seatmove;

@@ -606,6 +606,8 @@ void togglepullgoalie(matchteam *team) {
   overlayrequest(side == 0 ? 7 : 8);
 }
 
+void clearlinechangemarkers() { mstate.playermarkers.fill(255); }
+
 int32_t goaliechangepending() {
   for (int32_t side = 0; side < 2; side++) {
     if (goaliepulled(side)) continue;
