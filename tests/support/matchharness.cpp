@@ -36,6 +36,9 @@ void harnessstart(const gamedataplan &plan) {
     defaultmemtype = 1;
     initmem(17825792);
   }
+  // A new match in a process of its own: nothing of an earlier match (the
+  // generator and the drill's mirror flag survive the game's own clear).
+  mstate = matchstate{};
   std::vector<uint8_t> block = buildgamedata(plan);
   memcpy(gamedata.data(), block.data(), gamedatasize);
   // A new match: the seed, no statistics yet, the working copies, the human
