@@ -5,6 +5,7 @@
 #include "ai/aiengine.h"
 #include "ai/aistate.h"
 #include "ai/lanes.h"
+#include "ai/systems.h"
 #include "engine/pairgeom.h"
 #include "engine/pass.h"
 #include "fixmath.h"
@@ -27,8 +28,6 @@ bool teamattackspositive(int32_t team) { return attackspositive(&actors[size_t((
 
 // The strategy levels and settings of the tick.
 void strategystep() { PENDING("the strategy levels and settings"); }
-// The team's current system.
-void chooseteamtactic(teamai &) { PENDING("the system choice"); }
 // The team play analysis.
 void analyseteamplay(teamai &) { PENDING("the team play analysis"); }
 
@@ -240,7 +239,7 @@ void teamaitick() {
   }
   // 6. Systems and plays.
   for (int32_t team = 0; team < 2; team++) {
-    chooseteamtactic(teamaiof(team));
+    chooseteamtactic(team);
     analyseteamplay(teamaiof(team));
   }
   // 7.
