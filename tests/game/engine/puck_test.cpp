@@ -200,3 +200,18 @@ TEST_F(puckfixture, OnlyAFastPuckBreaksTheGlassAboutOnceInTwenty) {
   EXPECT_GE(breaks, 5);   // 5 in 100 of 400 throws: about 20
   EXPECT_LE(breaks, 45);
 }
+
+TEST_F(puckfixture, APuckDroppingOntoTheNetComesToRestOnItsTop) {
+  const float G = float(rink.goalline);
+  // Live play: the goal nets stand fixed.  Falling slowly onto the net's
+  // roof between the posts: it stays on top, still, and play is called.
+  actor &p = place(0.0f, netheight + 3.0f, G + 80.0f, 0.0f, 0, -6.0f);
+  p.z = int32_t(p.fz);
+  tick();
+  EXPECT_GT(p.fy, netheight);
+  EXPECT_EQ(p.fvx, 0.0f);
+  EXPECT_EQ(p.fvy, 0.0f);
+  EXPECT_EQ(p.fvz, 0.0f);
+  EXPECT_EQ(mstate.lastcall, 3) << "the set-piece stoppage";
+  EXPECT_EQ(mstate.puckinnet, -1);
+}
