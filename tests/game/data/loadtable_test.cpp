@@ -177,7 +177,8 @@ TEST(LoadTable, FailedReadsAreDeliveredAsFailures) {
   EXPECT_EQ(loadphoto(1, 0, &photo, 0, record), 1);
   // The archive loses the entry's bytes before the reader gets to them.
   std::vector<uint8_t> archive = readbytes(f.tree.host("PHOTOS", "SPHOTO.VIV"));
-  archive.resize(archive.size() - 300);
+  ASSERT_GT(archive.size(), 300u);
+  archive.erase(archive.end() - 300, archive.end());
   f.tree.file("PHOTOS", "SPHOTO.VIV", archive);
   // The reader reports a missing file as a fatal error while reports are on.
   int32_t reports = reporterrors.exchange(0);
