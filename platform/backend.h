@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "plat/audio.h"
 #include "plat/ui.h"
 
 namespace plat {
@@ -53,6 +54,19 @@ struct backendops {
   // ---- joysticks ----
   // Makes sure the devices can appear in the slots.
   void (*joystickservice)();
+
+  // ---- sound output (plat/audio.h) ----
+  // True when an output device exists.
+  bool (*audioavailable)();
+  // Opens the device paused; false when it cannot.
+  bool (*audioopen)(const audioformat &format);
+  void (*audioclose)();
+  void (*audiopause)(bool paused);
+  // Keeps the device's consumer out of the ring (around a reset).
+  void (*audiolock)(bool locked);
+  // Lets the consumer catch up (headless: the clock); null when the device's
+  // own thread plays.
+  void (*audioservice)();
 };
 
 // The tables, in the order $RINKGAME_BACKEND lists them.

@@ -781,7 +781,11 @@ bool fileclose(file f) {
     fd = t.files[f - 1].fd;
     t.files[f - 1] = {};
   }
-  close(fd);
+  // The handle is gone either way; a close that fails may have lost written
+  // data (a network or full disk reports it only here), so it is a failure.
+  int e = close(fd) != 0 ? errno : 0;
+  if (e == 0 && faults().filecloseerror.load()) e = EIO;
+  if (e != 0) return failwith(errnocode(e));
   return true;
 }
 
@@ -839,7 +843,8 @@ uint32_t fileattributes(const char *path) {
     return noattributes;
   }
   if (S_ISDIR(st.st_mode)) return attrdirectory;
-  bool readonly = r.kind == drivekind::cdrom || access(r.host.c_str(), W_OK) != 0;
+  // Read-only as the file's own attribute (the owner's write bit) or for us.
+  bool readonly = r.kind == drivekind::cdrom || (st.st_mode & S_IWUSR) == 0 || access(r.host.c_str(), W_OK) != 0;
   return readonly ? attrreadonly : attrnormal;
 }
 
@@ -893,8 +898,12 @@ bool mapclose(mapping m) {
   filetable &t = table();
   std::lock_guard<std::mutex> g(t.lock);
   if (m < 1 || m > maxmappings || !t.mappings[m - 1].used) return failwith(errinvalidhandle);
-  close(t.mappings[m - 1].fd);
+  bool writable = t.mappings[m - 1].writable;
+  int e = close(t.mappings[m - 1].fd) != 0 ? errno : 0;
   t.mappings[m - 1] = {};
+  // A writable mapping wrote the file: its failed close is a failed write.
+  if (writable && e == 0 && faults().filecloseerror.load()) e = EIO;
+  if (writable && e != 0) return failwith(errnocode(e));
   return true;
 }
 

@@ -1,12 +1,14 @@
 // Registry stand-in: the text file parsed into keys and typed values, read
-// again when its size or time changes, and written whole after every change.
-// Bad lines are skipped, never trusted.
+// again when its size or time changes, and written whole at a flush.  Lines
+// the reader does not take are kept as they were, never trusted.  A file that
+// is there but cannot be read is never replaced.
 #include "plat/registry.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -17,6 +19,9 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "plat/faults.h"
+#include "plat/kernel.h"
 
 namespace plat {
 namespace {
@@ -33,16 +38,29 @@ struct regvalue {
 struct regsection {
   std::string name;  // "HKEY_LOCAL_MACHINE\..." as first written
   std::vector<regvalue> values;
+  std::vector<std::string> kept;  // lines of the section the reader does not take
+};
+
+// What the file on disk gave.
+enum class filestate : uint8_t {
+  unread,   // not looked at yet (or to be read again)
+  absent,   // no file: an empty registry, made at the first flush
+  loaded,   // read and parsed
+  refused,  // there but unreadable or too large: defaults for the run, never written
 };
 
 struct regdata {
   std::mutex lock;
   std::string path;
   bool pathset = false;  // set by a test
+  filestate state = filestate::unread;
+  bool dirty = false;  // changes in memory that the next flush writes
   time_t mtime = 0;
   long mtimens = 0;
   off_t size = -1;
   std::map<std::string, regsection> keys;  // by lower-case "root\path"
+  std::vector<std::string> preamble;  // lines before the first section
+  std::string unknown;  // sections under a root the reader does not know, whole
 };
 regdata &reg() {
   static regdata *r = new regdata;  // lives as long as the process
@@ -50,6 +68,7 @@ regdata &reg() {
 }
 
 std::atomic<bool> writefails{false};
+std::atomic<bool> readfails{false};
 
 std::string lower(std::string s) {
   for (char &c : s) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
@@ -178,9 +197,20 @@ bool parsevalue(const char *p, regvalue *v) {
   return false;
 }
 
-void parse(regdata &r, const std::string &text) {
+void forget(regdata &r) {
   r.keys.clear();
-  std::string current;  // empty: no section yet, or a bad one
+  r.preamble.clear();
+  r.unknown.clear();
+  r.dirty = false;
+}
+
+// Comments and lines the reader does not understand are kept with the section
+// they stand in (before any section: at the head of the file), so that a
+// rewrite loses nothing a person or a later version put there.
+void parse(regdata &r, const std::string &text) {
+  forget(r);
+  std::string current;  // empty: no section yet, or a section not understood
+  bool insection = false;
   size_t at = 0;
   while (at < text.size()) {
     size_t end = text.find('\n', at);
@@ -188,21 +218,35 @@ void parse(regdata &r, const std::string &text) {
     std::string line = text.substr(at, end - at);
     at = end + 1;
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+    std::string original = line;
     size_t lead = line.find_first_not_of(" \t");
     if (lead == std::string::npos) continue;
     line.erase(0, lead);
-    if (line[0] == ';' || line[0] == '#') continue;
+    auto keep = [&] {
+      if (!insection)
+        r.preamble.push_back(original);
+      else if (current.empty())
+        r.unknown += original + "\n";
+      else
+        r.keys[current].kept.push_back(original);
+    };
     if (line[0] == '[') {
+      insection = true;
       current.clear();
       std::string shown;
       if (line.back() == ']' && normalisekey(line.substr(1, line.size() - 2), &current, &shown)) {
         regsection &s = r.keys[current];
         if (s.name.empty()) s.name = shown;
+      } else {
+        r.unknown += (r.unknown.empty() ? "" : "\n") + original + "\n";
       }
       continue;
     }
     regvalue v;
-    if (current.empty() || !parsevalue(line.c_str(), &v)) continue;
+    if (current.empty() || line[0] == ';' || line[0] == '#' || !parsevalue(line.c_str(), &v)) {
+      keep();
+      continue;
+    }
     auto &values = r.keys[current].values;
     std::string lname = lower(v.name);
     bool replaced = false;
@@ -215,30 +259,99 @@ void parse(regdata &r, const std::string &text) {
   }
 }
 
-// Reads the file again when it changed; a missing file is an empty registry.
-void refresh(regdata &r) {
-  if (!r.pathset) r.path = defaultpath();
-  struct stat st;
-  if (r.path.empty() || stat(r.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    r.keys.clear();
-    r.size = -1;
-    return;
-  }
-  if (st.st_size == r.size && st.st_mtim.tv_sec == r.mtime && st.st_mtim.tv_nsec == r.mtimens) return;
+// The file cannot be used: the run goes on with the defaults and whatever it
+// sets in memory, the file stays as it is, and the user hears why, once.
+void refuse(regdata &r, const std::string &why) {
+  forget(r);
+  r.state = filestate::refused;
+  std::string text = "rinkgame: the settings file " + r.path + " " + why +
+                     "; running on the default settings, and the file is left as it is.\n";
+  debugstring(text.c_str());
+}
+
+void remember(regdata &r, const struct stat &st) {
   r.size = st.st_size;
   r.mtime = st.st_mtim.tv_sec;
   r.mtimens = st.st_mtim.tv_nsec;
-  std::string text;
-  FILE *f = fopen(r.path.c_str(), "rb");
-  if (f != nullptr) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0 && text.size() < static_cast<size_t>(maxfilesize))
-      text.append(buffer, n);
-    fclose(f);
+}
+
+// Reads the whole file; false (and the refusal made) when it cannot be used.
+bool load(regdata &r) {
+  int fd = readfails.load() ? -1 : open(r.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    refuse(r, std::string("cannot be read (") + strerror(readfails.load() ? EACCES : errno) + ")");
+    return false;
   }
-  if (text.size() > static_cast<size_t>(maxfilesize)) text.resize(maxfilesize);
+  struct stat st;
+  std::string text;
+  std::string why;
+  if (fstat(fd, &st) != 0) {
+    why = std::string("cannot be read (") + strerror(errno) + ")";
+  } else if (!S_ISREG(st.st_mode)) {
+    why = S_ISDIR(st.st_mode) ? "is a folder, not a file" : "is not a plain file";
+  } else if (st.st_size > maxfilesize) {
+    why = "is larger than " + std::to_string(maxfilesize) + " bytes";
+  } else {
+    char buffer[4096];
+    for (;;) {
+      ssize_t n = read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        why = std::string("cannot be read (") + strerror(errno) + ")";
+        break;
+      }
+      if (n == 0) break;
+      text.append(buffer, static_cast<size_t>(n));
+      if (text.size() > static_cast<size_t>(maxfilesize)) {
+        why = "is larger than " + std::to_string(maxfilesize) + " bytes";
+        break;
+      }
+    }
+  }
+  close(fd);
+  if (!why.empty()) {
+    refuse(r, why);
+    return false;
+  }
+  remember(r, st);
   parse(r, text);
+  r.state = filestate::loaded;
+  return true;
+}
+
+// Reads the file again when it changed (unless changes of this run wait for
+// the flush); a missing file is an empty registry.  A refused file stays
+// refused until the file is named again.
+void refresh(regdata &r) {
+  if (!r.pathset) {
+    std::string path = defaultpath();
+    if (path != r.path) {
+      r.path = path;
+      r.state = filestate::unread;
+      forget(r);
+    }
+  }
+  if (r.state == filestate::refused || r.dirty) return;
+  struct stat st;
+  if (r.path.empty()) {
+    forget(r);
+    r.state = filestate::absent;
+    return;
+  }
+  if (stat(r.path.c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) {
+      forget(r);
+      r.state = filestate::absent;
+      r.size = -1;
+    } else {
+      refuse(r, std::string("cannot be reached (") + strerror(errno) + ")");
+    }
+    return;
+  }
+  if (r.state == filestate::loaded && st.st_size == r.size && st.st_mtim.tv_sec == r.mtime &&
+      st.st_mtim.tv_nsec == r.mtimens)
+    return;
+  load(r);
 }
 
 // ---- writing ------------------------------------------------------------------
@@ -269,7 +382,9 @@ bool plainstring(const std::vector<uint8_t> &bytes) {
 }
 
 std::string serialise(const regdata &r) {
-  std::string out = "; rinkgame registry\n";
+  std::string out;
+  if (r.preamble.empty()) out = "; rinkgame registry\n";
+  for (const std::string &line : r.preamble) out += line + "\n";
   for (const auto &[path, section] : r.keys) {
     out += "\n[" + section.name + "]\n";
     for (const regvalue &v : section.values) {
@@ -296,25 +411,51 @@ std::string serialise(const regdata &r) {
       }
       out += "\n";
     }
+    for (const std::string &line : section.kept) out += line + "\n";
   }
+  if (!r.unknown.empty()) out += "\n" + r.unknown;
   return out;
 }
 
-// Makes the folders above the file (mode 0700, as for a user's settings).
-bool makefolders(const std::string &file) {
-  for (size_t at = file.find('/', 1); at != std::string::npos; at = file.find('/', at + 1)) {
-    std::string folder = file.substr(0, at);
+// Makes the program's own settings folder (mode 0700, as for a user's
+// settings) when it is missing, and in the default place also the user's
+// configuration folder above it; never anything further up, so that a missing
+// home folder is not made.
+bool makefolders(const regdata &r, const std::string &file) {
+  std::string own = file.substr(0, file.rfind('/'));
+  std::vector<std::string> wanted;
+  if (!r.pathset && own.rfind('/') != std::string::npos && own.rfind('/') > 0)
+    wanted.push_back(own.substr(0, own.rfind('/')));
+  wanted.push_back(own);
+  for (const std::string &folder : wanted) {
     struct stat st;
-    if (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
+    if (folder.empty() || (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) continue;
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
   }
   return true;
 }
 
+// Takes up to count bytes of the room the full-disk switch leaves; all of
+// count when the switch is off.
+size_t takeroom(size_t count) {
+  std::atomic<int64_t> &room = faults().filediskroom;
+  int64_t left = room.load();
+  for (;;) {
+    if (left < 0) return count;
+    int64_t take = std::min<int64_t>(left, static_cast<int64_t>(count));
+    if (room.compare_exchange_weak(left, left - take)) return static_cast<size_t>(take);
+  }
+}
+
 bool writeall(int fd, const std::string &text) {
   size_t done = 0;
   while (done < text.size()) {
-    ssize_t n = write(fd, text.data() + done, text.size() - done);
+    size_t room = takeroom(text.size() - done);
+    if (room == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    ssize_t n = write(fd, text.data() + done, room);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     done += static_cast<size_t>(n);
@@ -322,47 +463,74 @@ bool writeall(int fd, const std::string &text) {
   return true;
 }
 
-// The whole set to a temporary file beside the old one, then renamed over it;
-// with sync the data and the folder entry are forced to the disk.
-bool savefile(regdata &r, bool sync) {
-  if (writefails.load() || r.path.empty() || !makefolders(r.path)) return false;
+// The file a write replaces: a symbolic link is followed to its target, so
+// that the link stays and its target gets the new text.  Empty for a loop.
+std::string writetarget(const std::string &path) {
+  std::string p = path;
+  for (int hops = 0; hops < 40; hops++) {
+    struct stat st;
+    if (lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+    std::vector<char> link(4096);
+    ssize_t n = readlink(p.c_str(), link.data(), link.size() - 1);
+    if (n <= 0) return p;
+    std::string to(link.data(), static_cast<size_t>(n));
+    p = to[0] == '/' ? to : p.substr(0, p.rfind('/') + 1) + to;
+  }
+  return std::string();
+}
+
+// The whole set to a temporary file beside the file it replaces, flushed,
+// closed, then renamed over it, and the folder entry forced to the disk: the
+// file on disk is always either the old set or the new.  A failure at any
+// step (a full disk, a failed close) leaves the old file and no temporary.
+bool savefile(regdata &r) {
+  if (writefails.load() || r.path.empty()) return false;
+  std::string target = writetarget(r.path);
+  if (target.empty() || !makefolders(r, target)) return false;
   std::string text = serialise(r);
-  std::vector<char> temp(r.path.begin(), r.path.end());
+  std::vector<char> temp(target.begin(), target.end());
   for (char c : std::string(".XXXXXX")) temp.push_back(c);
   temp.push_back(0);
   int fd = mkstemp(temp.data());
   if (fd < 0) return false;
-  bool ok = writeall(fd, text) && (!sync || fsync(fd) == 0);
-  if (close(fd) != 0) ok = false;
-  if (ok) ok = rename(temp.data(), r.path.c_str()) == 0;
+  struct stat old;
+  if (stat(target.c_str(), &old) == 0) fchmod(fd, old.st_mode & 07777);  // keeps what the user allowed
+  bool ok = writeall(fd, text) && fsync(fd) == 0;
+  if (close(fd) != 0 || faults().filecloseerror.load()) ok = false;
+  if (ok) ok = rename(temp.data(), target.c_str()) == 0;
   if (!ok) {
     unlink(temp.data());
     return false;
   }
-  if (sync) {
-    std::string folder = r.path.substr(0, r.path.rfind('/') + 1);
-    int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-      fsync(dir);
-      close(dir);
-    }
+  std::string folder = target.substr(0, target.rfind('/') + 1);
+  int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
   }
   // What is in memory is what the file holds: no need to read it back.
   struct stat st;
-  if (stat(r.path.c_str(), &st) == 0) {
-    r.size = st.st_size;
-    r.mtime = st.st_mtim.tv_sec;
-    r.mtimens = st.st_mtim.tv_nsec;
-  }
+  if (stat(r.path.c_str(), &st) == 0) remember(r, st);
+  r.state = filestate::loaded;
+  r.dirty = false;
   return true;
 }
 
-// After a change in memory: writes the file, or, when that fails, drops the
-// change by reading the file again on the next use.
-bool commit(regdata &r, bool sync = false) {
-  if (savefile(r, sync)) return true;
+// A change in memory: written at the next flush.
+bool change(regdata &r) {
+  r.dirty = true;
+  return true;
+}
+
+// Writes the changes of the run, or, when that fails, drops them by reading
+// the file again on the next use.  A refused file is never written.
+bool flush(regdata &r) {
+  if (r.state == filestate::refused) return false;
+  if (!r.dirty) return true;
+  if (savefile(r)) return true;
+  forget(r);
+  r.state = filestate::unread;
   r.size = -1;
-  r.keys.clear();
   return false;
 }
 
@@ -379,6 +547,8 @@ regkey *openregkey(regroot root, const char *path) {
   auto &r = reg();
   std::lock_guard<std::mutex> g(r.lock);
   refresh(r);
+  // A root is always there, as the system's predefined keys are.
+  if (key == "hklm" || key == "hkcu") return new regkey{key, shown};
   auto it = r.keys.lower_bound(key);
   if (it == r.keys.end()) return nullptr;
   if (it->first != key && it->first.compare(0, key.size() + 1, key + "\\") != 0) return nullptr;
@@ -393,7 +563,7 @@ regkey *createregkey(regroot root, const char *path) {
   refresh(r);
   if (r.keys.find(key) == r.keys.end()) {
     r.keys[key].name = shown;
-    if (!commit(r)) return nullptr;
+    change(r);
   }
   return new regkey{key, shown};
 }
@@ -437,16 +607,18 @@ bool writeregvalue(regkey *key, const char *name, uint32_t type, const void *dat
   regvalue v{vname, type, {}};
   if (size > 0) v.bytes.assign(static_cast<const uint8_t *>(data), static_cast<const uint8_t *>(data) + size);
   std::string lname = lower(vname);
-  bool replaced = false;
+  bool replaced = false, changed = false;
   for (auto &old : s.values)
     if (lower(old.name) == lname) {
       // The value keeps the name it was first written with.
+      changed = changed || old.type != v.type || old.bytes != v.bytes;
       old.type = v.type;
       old.bytes = v.bytes;
       replaced = true;
     }
   if (!replaced) s.values.push_back(v);
-  return commit(r);
+  // The same value again is no change: a flush after it writes nothing.
+  return replaced && !changed ? true : change(r);
 }
 
 bool deleteregvalue(regkey *key, const char *name) {
@@ -461,7 +633,7 @@ bool deleteregvalue(regkey *key, const char *name) {
   size_t before = values.size();
   std::erase_if(values, [&](const regvalue &v) { return lower(v.name) == lname; });
   if (values.size() == before) return false;
-  return commit(r);
+  return change(r);
 }
 
 bool flushregkey(regkey *key) {
@@ -469,7 +641,7 @@ bool flushregkey(regkey *key) {
   auto &r = reg();
   std::lock_guard<std::mutex> g(r.lock);
   refresh(r);
-  return commit(r, true);
+  return flush(r);
 }
 
 bool deleteregkey(regroot root, const char *path) {
@@ -483,7 +655,7 @@ bool deleteregkey(regroot root, const char *path) {
     return entry.first == key || entry.first.compare(0, key.size() + 1, key + "\\") == 0;
   });
   if (r.keys.size() == before) return false;
-  return commit(r);
+  return change(r);
 }
 
 void setregistryfile(const char *path) {
@@ -492,7 +664,8 @@ void setregistryfile(const char *path) {
   r.pathset = path != nullptr;
   r.path = path != nullptr ? path : defaultpath();
   r.size = -1;
-  r.keys.clear();
+  r.state = filestate::unread;
+  forget(r);
 }
 
 const char *registryfile() {
@@ -503,5 +676,6 @@ const char *registryfile() {
 }
 
 void setregistrywritefails(bool fails) { writefails.store(fails); }
+void setregistryreadfails(bool fails) { readfails.store(fails); }
 
 }  // namespace plat

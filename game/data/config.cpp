@@ -259,6 +259,14 @@ bool readvalue(const char *name, uint32_t wanted, void *data, uint32_t *size) {
   return ok;
 }
 
+// Writes every change waiting in the registry, whichever key it is in.
+bool flushregistry() {
+  plat::regkey *root = plat::openregkey(plat::regroot::localmachine, "");
+  bool ok = plat::flushregkey(root);
+  plat::closeregkey(root);
+  return ok;
+}
+
 bool writevalue(const char *keypath, const char *name, uint32_t type, const void *data, uint32_t size) {
   plat::regkey *key = plat::createregkey(plat::regroot::localmachine, keypath);
   if (key == nullptr) return false;
@@ -307,7 +315,9 @@ int32_t writeconfig(configrecord *record) {
       }
     }
   }
-  regflush();
+  // The whole set reaches the file in one write, here; a set that could not
+  // be stored is nothing written.
+  if (regflush() == 0) written = 0;
   return written > 0 ? 1 : 0;
 }
 
@@ -367,6 +377,7 @@ int32_t regflush() {
 int32_t regdeletekeys() {
   bool settingsgone = plat::deleteregkey(plat::regroot::localmachine, configkey);
   bool uninstallgone = plat::deleteregkey(plat::regroot::localmachine, uninstallkey);
+  if ((settingsgone || uninstallgone) && !flushregistry()) return 0;
   return settingsgone || uninstallgone ? 1 : 0;
 }
 
@@ -376,5 +387,6 @@ int32_t regwritematchmaker() {
   bool ip = writevalue(key.c_str(), "Server IP", plat::reg_string, server.c_str(),
                        static_cast<uint32_t>(server.size() + 1));
   bool port = writevalue(key.c_str(), "Server Port", plat::reg_string, matchmakerport, sizeof matchmakerport);
+  if ((ip || port) && !flushregistry()) return 0;
   return ip || port ? 1 : 0;
 }

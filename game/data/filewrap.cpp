@@ -4,12 +4,16 @@
 #include "data/filewrap.h"
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 
 #include "file.h"
 #include "plat/files.h"
 
 namespace {
+
+// The temporary file of a copy over an existing target, beside it.
+constexpr char copysuffix[] = "~cpy";
 
 int32_t libhandle(int32_t handle) { return ~handle; }
 
@@ -141,11 +145,23 @@ int32_t filemove(const char *from, const char *to, uint32_t replace) {
   return renamesysfile(from, to) ? fr_ok : fr_failed;
 }
 
+// A copy over an existing file goes to a temporary file beside the target,
+// which takes the target's name only once it is whole, flushed and closed: a
+// copy that fails (a full disk, a failed read or close) leaves the old target
+// as it was, and a file copied over itself survives.  A copy to a new name is
+// made in place; a failure removes what was made.
 int32_t filecopy(const char *from, const char *to, uint32_t overwrite) {
   if (from == nullptr || to == nullptr) return fr_failed;
+  bool replace = (overwrite & 0xFF) != 0;
+  char temp[maxpathchars + sizeof copysuffix];
+  if (replace) {
+    if (strlen(to) > maxpathchars) return fr_failed;
+    snprintf(temp, sizeof temp, "%s%s", to, copysuffix);
+  }
+  const char *made = replace ? temp : to;
   int32_t source = fileopen(from, fa_read | fa_shareread);
   if (source == badfilehandle) return fr_failed;
-  int32_t target = openwith(to, fa_write, (overwrite & 0xFF) != 0 ? FM_CREATE : FM_CREATENEW);
+  int32_t target = openwith(made, fa_write, replace ? FM_CREATE : FM_CREATENEW);
   if (target == badfilehandle) {
     fileclose(source);
     return fr_failed;
@@ -163,8 +179,9 @@ int32_t filecopy(const char *from, const char *to, uint32_t overwrite) {
   }
   if (result == fr_ok && fileflush(target) != fr_ok) result = fr_failed;
   fileclose(source);
-  fileclose(target);
-  if (result != fr_ok) filedelete(to);  // no half-copied file is left behind
+  if (fileclose(target) == 0) result = fr_failed;  // a failed close may have lost data
+  if (result == fr_ok && replace && !renamesysfile(temp, to)) result = fr_failed;
+  if (result != fr_ok) filedelete(made);  // no half-copied file is left behind
   return result;
 }
 

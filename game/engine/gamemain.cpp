@@ -5,9 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <filesystem>
-#include <system_error>
+#include <string>
 
 #include "cpu.h"
 #include "data/activate.h"
@@ -104,12 +102,6 @@ void showstartupmessage(int32_t message) {
   plat::messagebox(startupmessage(message, config.language), appname, plat::mb_ok | plat::mb_iconinformation);
 }
 
-struct tm localnow() {
-  std::time_t t = std::time(nullptr);
-  struct tm out {};
-  if (const struct tm *p = std::localtime(&t)) out = *p;
-  return out;
-}
 
 // Free space of drive C: in KB, and whether the system could be asked at
 // all.  A disk that answers 0 KB is full; a query that fails reads as 0 and
@@ -121,16 +113,49 @@ bool diskspaceok(uint64_t freekb) {
   return !plat::diskinfo("C:\\", &g);
 }
 
-// Database file 1 must exist, be readable and carry the owner's write bit.
+// What is wrong with database file 1 (null when nothing is): it must exist,
+// be readable and not be read-only.  The check goes through the platform's
+// files, so that their fault switches reach it.
+const char *installationproblem(const char *path) {
+  if (path == nullptr) return "has no name";
+  uint32_t attributes = plat::fileattributes(path);
+  if (attributes == plat::noattributes) return "is not there";
+  if ((attributes & plat::attrdirectory) != 0) return "is a folder";
+  if ((attributes & plat::attrreadonly) != 0) return "is read-only";
+  plat::file f = plat::fileopen(path, plat::accessread, plat::shareread | plat::sharewrite,
+                                plat::filecreation::openexisting, 0);
+  if (f == plat::nofile) return "cannot be opened";
+  uint8_t first = 0;
+  uint32_t got = 0;
+  bool read = plat::fileread(f, &first, 1, &got);
+  plat::fileclose(f);
+  return read ? nullptr : "cannot be read";
+}
+
+// The message box says only that the game is not installed; the debug output
+// and stderr also say which file was looked for, where, and how to point the
+// program at a game folder.
 bool installationok() {
   const char *path = DBfilename(1);
-  char host[plat::maxpath];
-  if (path == nullptr || !plat::hostpath(path, host, sizeof host)) return false;
-  std::error_code e;
-  std::filesystem::file_status st = std::filesystem::status(host, e);
-  if (e || !std::filesystem::is_regular_file(st)) return false;
-  if ((st.permissions() & std::filesystem::perms::owner_read) == std::filesystem::perms::none) return false;
-  return (st.permissions() & std::filesystem::perms::owner_write) != std::filesystem::perms::none;
+  const char *problem = installationproblem(path);
+  if (problem == nullptr) return true;
+  // Where it was looked for on the disk: its host path, or (its folder being
+  // missing too) the drive's folder with the rest of the name.
+  char drive[plat::maxpath] = "?";
+  if (path != nullptr && path[0] != 0 && path[1] == ':') plat::drivefolder(path[0], drive, sizeof drive);
+  char host[plat::maxpath] = "";
+  if (path == nullptr || !plat::hostpath(path, host, sizeof host, true)) {
+    std::string rest = path != nullptr && path[0] != 0 && path[1] == ':' ? path + 2 : "";
+    for (char &c : rest)
+      if (c == '\\') c = '/';
+    snprintf(host, sizeof host, "%s%s%s", drive, !rest.empty() && rest[0] == '/' ? "" : "/", rest.c_str());
+  }
+  debugprintf(nullptr, 0, "gamemain - DATABASE FILE '%s' (%s) %s\n", path != nullptr ? path : "", host, problem);
+  fprintf(stderr,
+          "%s: the database file %s was looked for at %s and %s.\n"
+          "%s: RINKGAME_DIR names the game folder, the one that holds DB/ZEP99001.DBF (drive C: is now %s).\n",
+          appname, path != nullptr ? path : "", host, problem, appname, drive);
+  return false;
 }
 
 // The display back for the front end after a match.
@@ -171,8 +196,8 @@ const char *startupmessage(int32_t message, int32_t language) {
 
 int gamemain(int, char **) {
   // The command line is ignored.
-  struct tm now = localnow();
-  setcrand(static_cast<uint32_t>(now.tm_sec * now.tm_min));
+  plat::localtime now = plat::getlocaltime();
+  setcrand(static_cast<uint32_t>(now.second * now.minute));
   trace("srand");
 
   singleinstance(appname);
@@ -193,7 +218,7 @@ int gamemain(int, char **) {
   trace("displayflags", displayflags.load());
 
   uint64_t freekb = diskfreekb('C');
-  seedrandomnum(static_cast<uint32_t>((freekb + 100) * static_cast<uint64_t>(now.tm_min)));
+  seedrandomnum(static_cast<uint32_t>((freekb + 100) * static_cast<uint64_t>(now.minute)));
   trace("diskfreekb", static_cast<int64_t>(freekb));
   if (!diskspaceok(freekb)) {
     showstartupmessage(msg_diskspace);

@@ -136,9 +136,39 @@ WIDEMOVES void moveqwordblocks(uint8_t *t, const uint8_t *s, int32_t n) {
   moveqwordpieces(t, s, n);
 }
 
+// Copies of up to 32 bytes skip the alignment steps: two overlapping moves of
+// the widest size the length holds, every byte read before any is stored, so
+// the bytes written are those of the longer path (and a target below its
+// source is still copied as a forward copy copies it).  False for longer copies.
+[[gnu::always_inline]] inline bool copyshort(uint8_t *t, const uint8_t *s, int32_t n) {
+  if (n > 32) return false;
+  if (n >= 16) {
+    uint64_t a = load64(s), b = load64(s + 8), c = load64(s + n - 16), d = load64(s + n - 8);
+    store64(t, a);
+    store64(t + 8, b);
+    store64(t + n - 16, c);
+    store64(t + n - 8, d);
+  } else if (n >= 8) {
+    uint64_t a = load64(s), b = load64(s + n - 8);
+    store64(t, a);
+    store64(t + n - 8, b);
+  } else if (n >= 4) {
+    uint32_t a = load32(s), b = load32(s + n - 4);
+    store32(t, a);
+    store32(t + n - 4, b);
+  } else if (n >= 2) {
+    uint16_t a = load16(s), b = load16(s + n - 2);
+    store16(t, a);
+    store16(t + n - 2, b);
+  } else if (n == 1) {
+    *t = *s;
+  }
+  return true;
+}
+
 // The forward copy with 32-bit moves.
 [[gnu::always_inline]] inline void copydwords(uint8_t *t, const uint8_t *s, int32_t n) {
-  if (n <= 0) return;
+  if (n <= 0 || copyshort(t, s, n)) return;
   // Align the target to 4 bytes.
   if ((addressbits(t) & 1) && n >= 1) movebyte(t, s, n);
   if ((addressbits(t) & 2) && n >= 2) moveword(t, s, n);
@@ -151,7 +181,7 @@ WIDEMOVES void moveqwordblocks(uint8_t *t, const uint8_t *s, int32_t n) {
 // The forward copy with 8-byte moves, shared by the MMX, floating-point unit
 // and floating-point variants.
 [[gnu::always_inline]] inline void copyqwords(uint8_t *t, const uint8_t *s, int32_t n) {
-  if (n <= 0) return;
+  if (n <= 0 || copyshort(t, s, n)) return;
   // Align the target to 8 bytes.
   if ((addressbits(t) & 1) && n >= 1) movebyte(t, s, n);
   if ((addressbits(t) & 2) && n >= 2) moveword(t, s, n);
@@ -193,18 +223,40 @@ WIDEMOVES void fillblocks(uint8_t *p, int32_t n, uint32_t pattern) {
   fillpieces(p, n, pattern);
 }
 
+// The backward copy of blockmove for a target above its source.  Each 128-
+// or 8-byte piece is read whole before it is stored, and its stores reach
+// only bytes above the pieces still to be read, so this writes what a
+// backward copy one byte at a time writes.
+WIDEMOVES void movebackwards(uint8_t *t, const uint8_t *s, int32_t n) {
+  int32_t i = n;
+  for (; i >= 128; i -= 128) {
+    uint64_t w[16];
+#pragma GCC unroll 16
+    for (int k = 0; k < 16; k++) w[k] = load64(s + i - 128 + 8 * k);
+#pragma GCC unroll 16
+    for (int k = 15; k >= 0; k--) store64(t + i - 128 + 8 * k, w[k]);
+  }
+  for (; i >= 8; i -= 8) store64(t + i - 8, load64(s + i - 8));
+  for (i--; i >= 0; i--) t[i] = s[i];
+}
+
 }  // namespace
 
 void blockmove(const void *source, void *target, int32_t length) {
   if (length <= 0) return;
   auto *s = static_cast<const uint8_t *>(source);
   auto *t = static_cast<uint8_t *>(target);
+  // A short copy reads every byte before it stores any, which is right for
+  // every overlap.
+  if (copyshort(t, s, length)) return;
   uintptr_t sa = addressbits(s), ta = addressbits(t);
   if (ta > sa && ta < sa + uintptr_t(length)) {
     // The target starts inside the source range, above its start: copy
-    // backwards one byte at a time so that no byte is overwritten before it
-    // has been read.
-    for (int32_t i = length - 1; i >= 0; i--) t[i] = s[i];
+    // backwards so that no byte is overwritten before it has been read.
+    // Each 32-byte piece is read whole before it is stored, and its stores
+    // reach only bytes above the pieces still to be read, so this writes what
+    // a backward copy one byte at a time writes.
+    movebackwards(t, s, length);
     return;
   }
   // Forwards with the widest move the processor allows.  (Ending the MMX
@@ -241,6 +293,32 @@ void fastmove(const void *source, void *target, int32_t length) { fastcopy(targe
 void memfilldword(void *address, int32_t length, uint32_t pattern) {
   if (length <= 0) return;
   auto *p = static_cast<uint8_t *>(address);
+  if (length <= 32 && pattern == (pattern & 0xFF) * 0x01010101u) {
+    // A short fill of one byte value (a byte fill, a clear) skips the
+    // alignment steps: where every byte of the pattern is the same, where
+    // each store falls does not change what is written, so overlapping
+    // stores of the widest size the length holds write the same bytes.
+    uint64_t all = uint64_t(pattern & 0xFF) * 0x0101010101010101ull;
+    int32_t n = length;
+    if (n >= 16) {
+      store64(p, all);
+      store64(p + 8, all);
+      store64(p + n - 16, all);
+      store64(p + n - 8, all);
+    } else if (n >= 8) {
+      store64(p, all);
+      store64(p + n - 8, all);
+    } else if (n >= 4) {
+      store32(p, uint32_t(all));
+      store32(p + n - 4, uint32_t(all));
+    } else if (n >= 2) {
+      store16(p, uint16_t(all));
+      store16(p + n - 2, uint16_t(all));
+    } else {
+      *p = uint8_t(all);
+    }
+    return;
+  }
   int32_t n = length;
   // Align to 8 bytes.  Each store writes the pattern's lowest bytes, so the
   // pattern lines up with the 32-bit boundaries of memory, not with the start.

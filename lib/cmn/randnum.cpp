@@ -24,8 +24,9 @@ uint32_t addcarry(uint32_t a, uint32_t b, uint32_t &carry) {
 
 std::array<uint32_t, 6> randomstate = {0xF22D0E56, 0x883126E9, 0xC624DD2F, 0x0702C49C, 0x9E353F7D, 0x6FDF3B64};
 
-uint32_t randomnum() {
-  std::array<uint32_t, 6> &w = randomstate;
+uint32_t randomnum() { return randomnumof(randomstate); }
+
+uint32_t randomnumof(std::array<uint32_t, 6> &w) {
   // Sum the words from the last to the first, carrying along.
   uint32_t carry = 0;
   w[4] = addcarry(w[4], w[5], carry);
@@ -39,10 +40,12 @@ uint32_t randomnum() {
   return r;
 }
 
-void seedrandomnum(uint32_t seed) {
+void seedrandomnum(uint32_t seed) { seedrandomnumof(randomstate, seed); }
+
+void seedrandomnumof(std::array<uint32_t, 6> &state, uint32_t seed) {
   uint32_t v = seed;
-  for (size_t i = 0; i < randomstate.size(); i++) {
+  for (size_t i = 0; i < state.size(); i++) {
     v += seedoffsets[i];
-    randomstate[i] = v;
+    state[i] = v;
   }
 }

@@ -36,7 +36,7 @@ int32_t savefileadr(const char *path, const void *data, int32_t count) {
   }
   int32_t written = count > 0 && data != nullptr ? writehandle(handle, data, count) : 0;
   bool whole = count > 0 && written == count && flushsysfile(handle);
-  libclosehandle(handle);
+  if (!libclosehandle(handle)) whole = false;  // a failed close is a failed write
   if (!whole) {
     // Nothing or only part is written: the old file stays as it was.
     deletesysfile(temp);

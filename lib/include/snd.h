@@ -1,8 +1,88 @@
-// The audio library's start-up query.
+// The audio library: start-up and shutdown over the sound driver, sound
+// banks, playing sounds on 16 channels and controlling them.  Calls answer 0
+// or more on success and a negative code on failure.
 #pragma once
 
 #include <cstdint>
 
-// Loads the sound driver and answers its capability word (-1 asks for all);
-// 0 when there is no sound.
-int32_t SNDcaps(int32_t which);
+// ---- error codes ---------------------------------------------------------------
+
+enum : int32_t {
+  snderr_missing = -1,      // driver or entry missing; a patch without sample data
+  snderr_method = -7,       // unsupported 3D playback method
+  snderr_invalid = -8,      // bad handle, bank, patch or argument; no valid rate
+  snderr_nochannel = -9,    // no free channel; bank table full
+  snderr_notinit = -10,     // the library is not initialised
+  snderr_version = -11,     // driver version mismatch
+  snderr_queuefull = -13,   // queue full, notification already armed
+  snderr_notsetup = -14,    // not set up
+  snderr_unknowndata = -15, // unrecognised data
+  snderr_state = -16,       // wrong state (timer or window missing at start)
+  snderr_loading = -18,     // bank still loading
+};
+
+// ---- mode words ------------------------------------------------------------------
+
+enum : int32_t {
+  sndmode_8mono = 0x1,
+  sndmode_8stereo = 0x2,
+  sndmode_16mono = 0x4,
+  sndmode_16stereo = 0x8,
+  sndmode_rateother = 0x100,
+  sndmode_11025 = 0x200,
+  sndmode_16000 = 0x400,
+  sndmode_22050 = 0x800,
+  sndmode_32000 = 0x1000,
+  sndmode_44100 = 0x2000,
+  sndmode_caps = 0x10000,
+  sndmode_bit17 = 0x20000,
+};
+
+// ---- start-up ----------------------------------------------------------------------
+
+int32_t SNDcaps(int32_t reserved);
+int32_t SNDinit(int32_t mode, int32_t reserved);
+int32_t SNDrestore();
+int32_t SNDreinit(int32_t mode, int32_t reserved);
+int32_t SNDsetplayoffset(int32_t offset);
+int32_t SNDobtainhardware();
+int32_t SNDreleasehardware();
+
+// ---- banks ---------------------------------------------------------------------------
+
+constexpr int sndmaxbanks = 24;
+
+int32_t SNDbankadd(int32_t *banknumber, void *header);
+int32_t SNDbankremove(int32_t bank);
+int32_t cSNDbankremove(int32_t bank, int32_t unused);
+int32_t SNDbankheadersize(int32_t bank);
+int32_t SNDbankheadercopy(void *memory, int32_t bank);
+int32_t SNDbankremovepat(int32_t bank, int32_t patch);
+
+// ---- playing -------------------------------------------------------------------------
+
+// The play options, filled by the caller (usually after SNDplaysetdef).
+struct playopts {
+  int32_t patchnum;   // patch within the bank
+  uint8_t banknum;    // read as signed: 255 is -1
+  int8_t keynum;      // 0..127
+  int8_t velocity;    // 0..127
+  int8_t pan;         // 0 left, 64 centre, 127 right
+  int8_t volume;      // 0..127
+  int8_t pitchbend;   // 64 = none
+  int8_t fxlevel0;    // effects level for bus 0
+  uint8_t is3d;       // non-zero: position by azimuth and elevation
+  uint16_t azimuth;   // 0x10000 = a full turn
+  int16_t elevation;  // -16384..16383
+};
+static_assert(sizeof(playopts) == 16);
+
+int32_t SNDplaysetdef(playopts *options);
+int32_t SNDplay(const playopts *options);
+int32_t SNDstop(int32_t handle);
+int32_t SNDfinished(int32_t handle);
+int32_t SNDvol(int32_t handle, int32_t volume);
+int32_t SNDautovol(int32_t handle, int32_t ticks, int32_t target);
+int32_t SNDpitchbend(int32_t handle, int32_t bend);
+int32_t SNDpan(int32_t handle, int32_t pan);
+int32_t SNDmastervol(int32_t volume);

@@ -76,6 +76,8 @@ int32_t sendwinmessage(uint32_t message, intptr_t longvalue, uintptr_t wordvalue
 intptr_t openmainwindow(int32_t width, int32_t height, int32_t fullscreen);
 void closemainwindow();
 plat::window *getmainhwnd();
+// The thread id of the main window's thread, 0 while none runs.
+uint32_t getwindowthreadid();
 // The window lock: held around every dispatch and every change of the handler
 // table; made on first need.
 critsect *getwindowlock();

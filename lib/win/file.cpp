@@ -387,14 +387,17 @@ int32_t closesysfile(int32_t handle) {
   if (f == nullptr) return 0;
   critsect *lock = drivelocks[f->drive];
   entercritsect(lock);
+  bool closed = true;
   if (f->mapping != 0 && f->mapping != -1) {
     if (f->view != nullptr) plat::mapunview(f->view);
-    plat::mapclose(f->mapping);
+    closed = plat::mapclose(f->mapping);
   }
-  if (f->systemhandle != -1) plat::fileclose(f->systemhandle);
+  // A close that fails may have lost written data: the caller hears of it.
+  if (f->systemhandle != -1 && !plat::fileclose(f->systemhandle)) closed = false;
   leavecritsect(lock);
   freeentry(f);
-  return 1;
+  if (!closed) debugprintf(&filedebuglevel, 1, "[FILE] CloseHandle failed (%d)\n", lowerror());
+  return closed ? 1 : 0;
 }
 
 int32_t locksysfile(int32_t handle) {

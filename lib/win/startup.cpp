@@ -80,6 +80,7 @@ std::atomic<critsect *> windowlock{nullptr};
 std::atomic<plat::event *> readyevent{nullptr};
 std::atomic<int32_t> stopflag{0};
 libthread windowthread;
+std::atomic<uint32_t> windowthreadid{0};
 std::atomic<int32_t> activeflag{0};
 std::atomic<int32_t> activationstate{0};
 std::atomic<activateproc> activatecallback{nullptr};
@@ -395,6 +396,7 @@ void windowthreadmain() {
   readyevent.store(nullptr);
   plat::freeevent(ready);
   if (w == nullptr) return;
+  windowthreadid.store(plat::currentthreadid());
 
   if (isfullscreen()) {
     plat::setforeground(w);
@@ -581,6 +583,7 @@ void closemainwindow() {
     // which switches them off again.
     sendwinmessage(msg_stopthread, 0, 0, 0);
     while (displayrecord.hwnd.load() != nullptr) waitstep();
+    windowthreadid.store(0);
     restorescreensettings();
     // The thread's record is done with: its loop has ended.
     plat::closethread(windowthread.handle);
@@ -592,6 +595,8 @@ void closemainwindow() {
 plat::window *getmainhwnd() { return displayrecord.hwnd.load(); }
 
 void setactivatecallback(activateproc routine) { activatecallback.store(routine); }
+
+uint32_t getwindowthreadid() { return windowthreadid.load(); }
 
 int32_t libactive() { return activeflag.load(); }
 int32_t libactivated() { return activationstate.load(); }

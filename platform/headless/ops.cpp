@@ -1,6 +1,7 @@
 // The headless back end's table: no window, no screen and no devices of its
 // own.  Tests inject input and plug virtual joysticks; boxes are printed and
 // kept by the stand-in itself.
+#include "../audiointernal.h"
 #include "../backend.h"
 
 namespace plat {
@@ -47,6 +48,12 @@ constinit const backendops headlessbackend = {
     .setlockstates = nosetlockstates,
     .messagebox = nobox,
     .joystickservice = nojoystickservice,
+    .audioavailable = audiodev::headlessaudioavailable,
+    .audioopen = audiodev::headlessaudioopen,
+    .audioclose = audiodev::headlessaudioclose,
+    .audiopause = audiodev::headlessaudiopause,
+    .audiolock = audiodev::headlessaudiolock,
+    .audioservice = audiodev::headlessaudioservice,
 };
 
 }  // namespace plat

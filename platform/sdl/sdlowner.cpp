@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "../audiointernal.h"
 #include "../uiinternal.h"
 #include "plat/joystick.h"
 
@@ -537,6 +538,12 @@ constinit const backendops sdlbackend = {
     .setlockstates = sdl::setlockstates,
     .messagebox = sdl::messagebox,
     .joystickservice = sdljoystickservice,
+    .audioavailable = audiodev::sdlaudioavailable,
+    .audioopen = audiodev::sdlaudioopen,
+    .audioclose = audiodev::sdlaudioclose,
+    .audiopause = audiodev::sdlaudiopause,
+    .audiolock = audiodev::sdlaudiolock,
+    .audioservice = nullptr,  // the device's own thread plays
 };
 
 }  // namespace plat

@@ -20,6 +20,7 @@ struct faultswitches {
   std::atomic<uint32_t> fileslowread{0};   // every read first sleeps this many ms
   std::atomic<bool> fileopenfails{false};  // opens and creates are refused (access denied)
   std::atomic<bool> filemapfails{false};   // file mappings cannot be made
+  std::atomic<bool> filecloseerror{false};  // closes report a device error (the handle goes all the same)
 };
 faultswitches &faults();
 

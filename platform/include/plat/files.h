@@ -101,6 +101,8 @@ int64_t filelength(file f);
 bool filesetend(file f);
 // Forces written data to the device.
 bool fileflush(file f);
+// Closes the handle; false (with the error) when the close reported one, which
+// may mean written data was lost: a failed close is a failed write.
 bool fileclose(file f);
 bool fileremove(const char *path);
 // Renames a file, replacing a file of the target name; the target reuses an

@@ -12,13 +12,23 @@
 // Key paths and value names match without regard to case; a key exists when
 // it or a key below it has a section.  Later sections and values of the same
 // name win.  A string that is not plain one-line text ending in one zero is
-// kept as its bytes ("stringbytes").
+// kept as its bytes ("stringbytes").  Comments and lines the reader does not
+// understand are kept, with the section they stand in, when the file is
+// written again.
 //
-// Every change writes the whole file again: to a temporary file beside it,
-// which is then renamed over the old one, so that the file on disk is always
-// either the old set or the new.  A flush also forces it to the disk.  Keys
-// keep the case of their names as first written; comments of a hand-written
-// file do not survive the program's first change.
+// Changes are made in memory and reach the file at the next flush, so that a
+// run that changes many values writes the file once.  The flush writes the
+// whole file to a temporary file beside it (beside the target, when the file
+// is a symbolic link), forces it to the disk and renames it over the old one:
+// the file on disk is always either the old set or the new.  A flush that
+// fails drops the changes (the registry is again what the file holds).
+//
+// A file that is there but cannot be used (it cannot be read, a folder stands
+// in its place, or it is larger than 1 MB) is never replaced: the run goes on
+// with an empty registry (every setting at its default), says so once on the
+// debugger's output, and no flush writes.  A missing file is an empty
+// registry; the first flush makes it, and the program's own settings folder
+// with it (never a missing home folder).
 #pragma once
 
 #include <cstdint>
@@ -31,11 +41,10 @@ enum : uint32_t { reg_none = 0, reg_string = 1, reg_binary = 3, reg_dword = 4 };
 
 struct regkey;  // opaque
 
-// Null when the key does not exist.
+// Null when the key does not exist; a root (empty path) always exists.
 regkey *openregkey(regroot root, const char *path);
 // Opens the key, making it (and so every key above it) when it is missing;
-// null when the path holds a control character or the change cannot be
-// written.
+// null when the path holds a control character.
 regkey *createregkey(regroot root, const char *path);
 void closeregkey(regkey *key);
 // Copies the value into data: size holds the room and gets the value's size
@@ -45,23 +54,28 @@ void closeregkey(regkey *key);
 bool readregvalue(regkey *key, const char *name, uint32_t *type, void *data, uint32_t *size);
 // Sets a value (null or empty name: the key's unnamed value): reg_dword takes
 // exactly 4 bytes, reg_string and reg_binary any bytes.  False for another
-// type, a name with a control character, or a file that cannot be written (the
-// registry then stays as the file has it).
+// type or a name with a control character.
 bool writeregvalue(regkey *key, const char *name, uint32_t type, const void *data, uint32_t size);
-// False when there was no such value or the change cannot be written.
+// False when there was no such value.
 bool deleteregvalue(regkey *key, const char *name);
-// Writes the file again and forces it to the disk.
+// Writes the changes made since the file was read or last written, and forces
+// them to the disk; true when there were none.  False when the file cannot be
+// written (the changes are then gone) or was refused.
 bool flushregkey(regkey *key);
-// Deletes the key with every key below it; false when there was none or the
-// change cannot be written.
+// Deletes the key with every key below it; false when there was none.
 bool deleteregkey(regroot root, const char *path);
 
-// Tests name their own file (null: the default place again); the file is read
-// again whenever it changes.
+// Tests name their own file (null: the default place again), which drops the
+// changes not yet flushed; the file is read again whenever it changes, unless
+// changes wait for the flush.
 void setregistryfile(const char *path);
 // The file in use (empty when no place could be found).
 const char *registryfile();
-// For tests: every write of the file fails, as on a full or read-only disk.
+// For tests: every write of the file fails, as on a read-only disk (a full
+// disk is the files' switch faults().filediskroom, which the registry obeys too).
 void setregistrywritefails(bool fails);
+// For tests: the file cannot be read, as without the permission (which a
+// test running as root cannot take away) or on an input/output error.
+void setregistryreadfails(bool fails);
 
 }  // namespace plat

@@ -3,6 +3,8 @@
 #include "data/config.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -13,6 +15,7 @@
 
 #include "data/gamefile.h"
 #include "filefixture.h"
+#include "plat/faults.h"
 #include "plat/files.h"
 #include "plat/registry.h"
 #include "winscript.h"
@@ -367,11 +370,17 @@ TEST(Config, RegistryHelpersAnswerZeroForAReadAndOneForAWrite) {
   EXPECT_EQ(value, 7);
 
   // Writes that cannot reach the disk are not reported to the user, but
-  // writeconfig says that nothing was written.
+  // writeconfig says that nothing was written, and the file keeps what it had.
+  std::string before = filetext(f.reg.path);
   plat::setregistrywritefails(true);
-  EXPECT_EQ(regwritedword(&seven, "Camera"), 0);
-  EXPECT_EQ(writeconfig(&config), 0);
+  configrecord changed{};
+  readconfig(&changed);
+  changed.camera = 9;
+  EXPECT_EQ(writeconfig(&changed), 0);
   plat::setregistrywritefails(false);
+  EXPECT_EQ(filetext(f.reg.path), before);
+  EXPECT_EQ(regreaddword(&value, "Camera"), 0);
+  EXPECT_EQ(value, 7);
 
   // Without the key every read fails and the first write makes it.
   EXPECT_EQ(regdeletekeys(), 1);
@@ -401,4 +410,53 @@ TEST(Config, TheMatchmakerSubkeyHasNoBuiltInServer) {
   ASSERT_TRUE(plat::readregvalue(k, "Server IP", nullptr, buffer, &size));
   EXPECT_STREQ(buffer, "10.0.0.5");
   plat::closeregkey(k);
+}
+
+TEST(Config, ASettingsFileThatCannotBeUsedIsLeftByteIdenticalByARun) {
+  // Unreadable (mode 000; as root the read fault stands in for it) or over
+  // the size limit: the run reads the defaults, writes its set at the end as
+  // a quit does, and the file is as it was.
+  for (bool toolarge : {false, true}) {
+    SCOPED_TRACE(toolarge ? "over the limit" : "mode 000");
+    std::string stored = fullkey(dword("Music Volume", 40));
+    if (toolarge) stored += std::string((1 << 20) + 1, ';');
+    configfixture f(stored);
+    std::string before = filetext(f.reg.path);
+    if (!toolarge) {
+      chmod(f.reg.path.c_str(), 0);
+      if (geteuid() == 0) plat::setregistryreadfails(true);
+    }
+    plat::setregistryfile(f.reg.path.c_str());
+    testing::internal::CaptureStderr();
+    EXPECT_NE(readconfig(&config), 0);  // every value missing: the defaults
+    EXPECT_EQ(config.musicvolume, 100);
+    config.musicvolume = 70;
+    EXPECT_EQ(writeconfig(&config), 0);
+    std::string said = testing::internal::GetCapturedStderr();
+    plat::setregistryreadfails(false);
+    EXPECT_NE(said.find("running on the default settings"), std::string::npos) << said;
+    chmod(f.reg.path.c_str(), 0600);
+    EXPECT_EQ(filetext(f.reg.path), before);
+  }
+}
+
+TEST(Config, AFullDiskDuringTheSettingsWriteLeavesThePreviousFile) {
+  for (int64_t room : {0, 100, 1000}) {
+    SCOPED_TRACE(room);
+    configfixture f(fullkey("", {"Music Volume", "Camera"}));  // two values missing: the set is written
+    std::string before = filetext(f.reg.path);
+    plat::faults().filediskroom = room;
+    EXPECT_NE(readconfig(&config), 0);
+    plat::faults().filediskroom = -1;
+    EXPECT_EQ(filetext(f.reg.path), before);
+    int entries = 0;
+    for (const auto &e : std::filesystem::directory_iterator(std::filesystem::path(f.reg.path).parent_path()))
+      entries += e.path().filename().string().rfind(std::filesystem::path(f.reg.path).filename().string() + ".", 0) == 0;
+    EXPECT_EQ(entries, 0);  // no temporary left beside it
+    // The next start, with room again, writes the set.
+    EXPECT_NE(readconfig(&config), 0);
+    int32_t v = 0;
+    EXPECT_TRUE(storeddword("Camera", &v));
+    EXPECT_EQ(v, 4);
+  }
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -158,4 +159,52 @@ TEST(FileWrap, OneDirectorySearchAtATime) {
     EXPECT_EQ(filefindnext(first, &r), -1);
   }
   filefindclose(second);
+}
+
+TEST(FileWrap, ACopyOverATargetThatFailsLeavesTheOldTarget) {
+  // Each fault strikes while the new copy is being made; the old target stays
+  // whole and nothing else is left in the folder.
+  struct row {
+    const char *fault;
+    void (*on)();
+  };
+  const row rows[] = {
+      {"full disk after 1000 bytes", [] { plat::faults().filediskroom = 1000; }},
+      {"full disk at once", [] { plat::faults().filediskroom = 0; }},
+      {"failed close", [] { plat::faults().filecloseerror = true; }},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.fault);
+    tempdrive c;
+    writebytes(c.host("source.bin"), patternbytes(40000, 1));
+    writebytes(c.host("target.bin"), patternbytes(300, 2));
+    r.on();
+    EXPECT_EQ(filecopy("C:\\SOURCE.BIN", "C:\\TARGET.BIN", 1), fr_failed);
+    plat::faults().filediskroom = -1;
+    plat::faults().filecloseerror = false;
+    EXPECT_EQ(readbytes(c.host("target.bin")), patternbytes(300, 2));
+    int entries = 0;
+    for (const auto &e : std::filesystem::directory_iterator(c.root)) entries += e.is_regular_file();
+    EXPECT_EQ(entries, 2);
+  }
+  // Without a fault the copy replaces the target, also a file copied over itself.
+  tempdrive c;
+  writebytes(c.host("source.bin"), patternbytes(40000, 1));
+  writebytes(c.host("target.bin"), patternbytes(300, 2));
+  EXPECT_EQ(filecopy("C:\\SOURCE.BIN", "C:\\TARGET.BIN", 1), fr_ok);
+  EXPECT_EQ(readbytes(c.host("target.bin")), patternbytes(40000, 1));
+  EXPECT_EQ(filecopy("C:\\SOURCE.BIN", "C:\\source.bin", 1), fr_ok);
+  EXPECT_EQ(readbytes(c.host("source.bin")), patternbytes(40000, 1));
+}
+
+TEST(FileWrap, AFailedCloseIsAFailedWrite) {
+  tempdrive c;
+  int32_t h = filecreate("C:\\NEW.BIN", fa_write);
+  ASSERT_NE(h, badfilehandle);
+  uint32_t put = 0;
+  EXPECT_EQ(filewrite(h, "abc", 3, &put), fr_ok);
+  plat::faults().filecloseerror = true;
+  EXPECT_EQ(fileclose(h), 0);
+  plat::faults().filecloseerror = false;
+  EXPECT_EQ(filegetsize(h), 0xFFFFFFFFu);  // the handle is gone all the same
 }

@@ -119,7 +119,7 @@ TEST(GameMainDeathTest, StartsUpInOrderAndEndsWhenTheFrontEndQuits) {
       testing::ExitedWithCode(0),
       "TRACE srand singleinstance=ZEP 99 cpuidentify defaultmemtype:1 displayflags:69 diskfreekb:[0-9]+ "
       "initmem=17825792:17825792 detectdirectx readconfig installation hardwareacceleration:0 inittimer:120 "
-      "initlib@120:1 sndcaps:1 loadtableinit titlesequence writeconfig:0 \nSTORED HWA 0");
+      "initlib@120:1 sndcaps loadtableinit titlesequence writeconfig:0 \nSTORED HWA 0");
 }
 
 TEST(GameMainDeathTest, HardwareAccelerationWithoutALoadableModuleIsWrittenBackOff) {
@@ -169,14 +169,18 @@ TEST(GameMainDeathTest, BrokenInstallationShowsTheMessageInTheConfiguredLanguage
   struct row {
     bool database;
     bool readonly;
+    bool readfault;  // the platform's read fault: the check goes through its files
     const char *language;
     const char *output;
+    const char *why;
   };
   const row rows[] = {
-      {false, false, nullptr, "The game is not properly installed on the \nhard drive\\.  Please reinstall"},
-      {true, true, nullptr, "The game is not properly installed"},
-      {false, false, "german", "ZEP 99 ist nicht richtig"},
-      {true, true, "swedish", "inte korrekt installerat"},
+      {false, false, false, nullptr, "The game is not properly installed on the \nhard drive\\.  Please reinstall",
+       "is not there"},
+      {true, true, false, nullptr, "The game is not properly installed", "is read-only"},
+      {false, false, false, "german", "ZEP 99 ist nicht richtig", "is not there"},
+      {true, true, false, "swedish", "inte korrekt installerat", "is read-only"},
+      {true, false, true, nullptr, "The game is not properly installed", "cannot be read"},
   };
   for (const row &r : rows) {
     SCOPED_TRACE(r.language != nullptr ? r.language : "english");
@@ -185,13 +189,20 @@ TEST(GameMainDeathTest, BrokenInstallationShowsTheMessageInTheConfiguredLanguage
     if (r.language != nullptr) {
       ASSERT_EQ(regwritestring(r.language, "Language"), 1);
     }
+    // The debug output and stderr name the file looked for, its place on the
+    // disk (the ending process makes a game folder of its own), and the
+    // variable that names the game folder.
+    std::string told = std::string("ZEP 99: the database file C:\\\\DB\\\\ZEP99001\\.DBF was looked for at /") +
+                       "[^ ]*/DB/ZEP99001\\.DBF and " + r.why +
+                       "\\.\nZEP 99: RINKGAME_DIR names the game folder[^\n]*drive C: is now /";
     EXPECT_EXIT(
         {
           f.cleanupatexit();
           atexit(printbox);
+          if (r.readfault) plat::faults().fileioerror.store(true);
           rungame();
         },
-        testing::ExitedWithCode(1), std::string(r.output).append("(.|\n)*BOX\\[ZEP 99\\|64\\]"));
+        testing::ExitedWithCode(1), told + "(.|\n)*" + std::string(r.output).append("(.|\n)*BOX\\[ZEP 99\\|64\\]"));
   }
 }
 
@@ -203,7 +214,8 @@ TEST(GameMainDeathTest, WithoutADisplayTheProgramEndsWithAFailure) {
         plat::faults().createwindow.store(true);
         rungame();
       },
-      testing::ExitedWithCode(1), "ZEP 99: no display could be set up");
+      // The sound query comes first and needs the main window.
+      testing::ExitedWithCode(3), "SNDcaps - MAIN WINDOW HANDLE IS INVALID");
 }
 
 TEST(GameMain, StartupMessagesByLanguage) {

@@ -1,0 +1,198 @@
+// The software rasteriser against its yardsticks, in the same run:
+// - textured triangles of an 8-bit texture onto a 640 x 480 16-bit window
+//   against SDL's software renderer drawing the same triangles with
+//   SDL_RenderGeometry into an RGB565 surface (nearest sampling);
+// - the flat fill against fillrect of the same pixels;
+// - floor quads (drawshape3d) against the affine textured fill of the same quads.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "createw.h"
+#include "fillpoly.h"
+#include "mem.h"
+#include "row.h"
+#include "shape3d.h"
+#include "texpoly.h"
+#include "vecmath.h"
+
+namespace {
+
+constexpr int32_t screenwidth = 640, screenheight = 480, texsize = 64, cell = 40;
+
+// An 8-bit texture shape: 16-byte header, then the texels.
+std::vector<uint8_t> texture() {
+  std::vector<uint8_t> t(16 + texsize * texsize);
+  t[0] = bpptotype(8);
+  t[4] = texsize;
+  t[6] = texsize;
+  for (int32_t i = 0; i < texsize * texsize; i++) t[size_t(16 + i)] = uint8_t((i * 7) ^ (i >> 6));
+  return t;
+}
+
+window *screen(int32_t bpp) {
+  static bool started = false;
+  if (!started) {
+    initmem(32 << 20);
+    initrow();
+    started = true;
+  }
+  window *w = createwindowadr(screenwidth, screenheight, bpp, defaultmemtype);
+  setcurrentwindow(w);
+  return w;
+}
+
+// The screen in cells of two triangles each, the texture across every cell;
+// the cells are sheared (x moves by y / 4, wrapping), so that no two
+// triangles make a rectangle a renderer could blit.
+struct triangle {
+  screenpointint p[3];
+  texcoord uv[3];
+};
+std::vector<triangle> triangles() {
+  std::vector<triangle> t;
+  const int32_t top = (texsize << 16) - 1;
+  auto at = [](int32_t x, int32_t y, int32_t base) { return screenpointint{x + (y - base) / 4, y}; };
+  for (int32_t y = 0; y < screenheight; y += cell)
+    for (int32_t x = 0; x < screenwidth - cell; x += cell) {
+      screenpointint a = at(x, y, y), b = at(x + cell, y, y), c = at(x + cell, y + cell, y), d = at(x, y + cell, y);
+      t.push_back({{a, b, c}, {{0, 0}, {top, 0}, {top, top}}});
+      t.push_back({{a, c, d}, {{0, 0}, {top, top}, {0, top}}});
+    }
+  return t;
+}
+
+void texpoly16(benchmark::State &state) {
+  window *w = screen(16);
+  std::vector<uint8_t> tex = texture();
+  std::vector<triangle> tris = triangles();
+  for (auto _ : state) {
+    for (const triangle &t : tris) texpoly(tex.data(), 3, t.uv, t.p, 0, 0);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(screenwidth) * screenheight);
+  clearcurrentwindow();
+  removewindow(w);
+}
+BENCHMARK(texpoly16);
+
+void sdlgeometry565(benchmark::State &state) {
+  SDL_Surface *target = SDL_CreateRGBSurfaceWithFormat(0, screenwidth, screenheight, 16, SDL_PIXELFORMAT_RGB565);
+  SDL_Renderer *r = SDL_CreateSoftwareRenderer(target);
+  std::vector<uint8_t> tex = texture();
+  SDL_Surface *src = SDL_CreateRGBSurfaceWithFormat(0, texsize, texsize, 16, SDL_PIXELFORMAT_RGB565);
+  for (int32_t y = 0; y < texsize; y++)
+    for (int32_t x = 0; x < texsize; x++) {
+      uint8_t t = tex[size_t(16 + y * texsize + x)];
+      uint16_t p = uint16_t(((t >> 3) << 11) | ((t >> 2) << 5) | (t >> 3));
+      memcpy(static_cast<uint8_t *>(src->pixels) + y * src->pitch + 2 * x, &p, 2);
+    }
+  SDL_Texture *texture = SDL_CreateTextureFromSurface(r, src);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+  std::vector<SDL_Vertex> vertices;
+  for (const triangle &t : triangles())
+    for (int32_t i = 0; i < 3; i++)
+      vertices.push_back({{float(t.p[i].x), float(t.p[i].y)},
+                          {255, 255, 255, 255},
+                          {float(t.uv[i].u) / float(texsize << 16), float(t.uv[i].v) / float(texsize << 16)}});
+  if (SDL_RenderGeometry(r, texture, vertices.data(), int(vertices.size()), nullptr, 0) != 0) {
+    state.SkipWithError(SDL_GetError());
+    return;
+  }
+  for (auto _ : state) {
+    SDL_RenderGeometry(r, texture, vertices.data(), int(vertices.size()), nullptr, 0);
+    SDL_RenderFlush(r);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(screenwidth) * screenheight);
+  SDL_DestroyTexture(texture);
+  SDL_FreeSurface(src);
+  SDL_DestroyRenderer(r);
+  SDL_FreeSurface(target);
+}
+BENCHMARK(sdlgeometry565);
+
+// The whole screen as cells of flat quads, against fillrect of the same cells.
+void fillpoly16(benchmark::State &state) {
+  window *w = screen(16);
+  for (auto _ : state) {
+    for (int32_t y = 0; y < screenheight; y += cell)
+      for (int32_t x = 0; x < screenwidth; x += cell) {
+        const screenpointint q[4] = {{x, y}, {x + cell, y}, {x + cell, y + cell}, {x, y + cell}};
+        fillpoly(0x1234, 4, q, 0, fillsolid);
+      }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(screenwidth) * screenheight);
+  clearcurrentwindow();
+  removewindow(w);
+}
+BENCHMARK(fillpoly16);
+
+void fillrect16(benchmark::State &state) {
+  window *w = screen(16);
+  for (auto _ : state) {
+    for (int32_t y = 0; y < screenheight; y += cell)
+      for (int32_t x = 0; x < screenwidth; x += cell) fillrect(x, y, cell, cell, 0x1234);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(screenwidth) * screenheight);
+  clearcurrentwindow();
+  removewindow(w);
+}
+BENCHMARK(fillrect16);
+
+// A floor seen from 100 above, quads of 200 x 200 from depth 150 to 1350.
+struct floorquads {
+  std::vector<std::array<vector3, 4>> camera;
+  std::vector<std::array<screenpointint, 4>> screen;
+  floorquads() {
+    setaspect(1.0f);
+    setnearz(50.0f);
+    setviewangle(0.5f, screenwidth, screenheight);
+    for (float z = 150; z < 1350; z += 200)
+      for (float x = -800; x < 800; x += 200) {
+        std::array<vector3, 4> c = {{{x, -100, z}, {x + 200, -100, z}, {x + 200, -100, z + 200}, {x, -100, z + 200}}};
+        std::array<screenpointint, 4> s;
+        projectpoints(4, c.data(), s.data());
+        camera.push_back(c);
+        screen.push_back(s);
+      }
+  }
+};
+
+void floor8(benchmark::State &state) {
+  window *w = screen(8);
+  std::vector<uint8_t> tex = texture();
+  floorquads f;
+  std::array<vector3, 4> outline = {{{-800, -100, 150}, {800, -100, 150}, {800, -100, 1350}, {-800, -100, 1350}}};
+  std::array<screenpointint, 4> outlinescreen;
+  projectpoints(4, outline.data(), outlinescreen.data());
+  for (auto _ : state) {
+    setrowdepths(4, outline.data(), outlinescreen.data());
+    for (size_t i = 0; i < f.camera.size(); i++) drawshape3d(tex.data(), f.screen[i].data(), f.camera[i].data(), 0);
+    benchmark::ClobberMemory();
+  }
+  clearcurrentwindow();
+  removewindow(w);
+}
+BENCHMARK(floor8);
+
+void affine8(benchmark::State &state) {
+  window *w = screen(8);
+  std::vector<uint8_t> tex = texture();
+  floorquads f;
+  for (auto _ : state) {
+    for (size_t i = 0; i < f.camera.size(); i++) texpolyquad(tex.data(), f.screen[i].data(), 0, 0);
+    benchmark::ClobberMemory();
+  }
+  clearcurrentwindow();
+  removewindow(w);
+}
+BENCHMARK(affine8);
+
+}  // namespace

@@ -1,0 +1,280 @@
+// The textured polygon fill, its row-offset tables and the span tables.
+#include "texpoly.h"
+
+#include <cmath>
+
+#include "convshp.h"
+#include "polywalk.h"
+#include "rounding.h"
+#include "texspan.h"
+
+texedge *edgearray = nullptr;
+int32_t spandu = 0, spandv = 0;
+const uint8_t *spantexels = nullptr;
+int32_t spanrowstart = 0;
+int32_t spanrowbytes = 0;
+spanproc currentspan = span8copy;
+std::vector<int32_t> texrowtable;
+std::array<int32_t, 11> texrowstarts{};
+
+namespace {
+
+std::array<texedge, texedgecount> edges;
+
+// What the variable part holds: its row length and the rows built.
+int32_t variablelength = 0;
+int32_t variablerows = 0;
+
+constexpr std::array<spanproc, spanmodes> span8table = {
+    span8copy,      // 0: opaque
+    span8key,       // 1: 255 transparent
+    span8shade,     // 2: 254 shades the destination
+    span8key,       // 3
+    span8map,       // 4: through the colour remap table
+    span8mapkey,    // 5
+    span8mapshade,  // 6
+    span8blend,     // 7: per-colour blend tables
+};
+
+constexpr std::array<spanproc, spanmodes> span16palbase = {
+    span16pal,       // 0: through the pixel table
+    span16palkey,    // 1
+    span16palshade,  // 2: 254 through the current ramp
+    span16filter,    // 3: bilinear
+    span16pal,       // 4
+    span16palkey,    // 5
+    span16palshade,  // 6
+    span16palramp,   // 7: 246-254 through the ramp slots
+};
+
+constexpr std::array<spanproc, spanmodes> span16table = {
+    span16copy,    // 0
+    span16key,     // 1: 0 transparent
+    span16key,     // 2
+    span16filter,  // 3
+    span16copy,    // 4
+    span16key,     // 5
+    span16key,     // 6
+    span16key,     // 7
+};
+
+int32_t nearest(double v) { return nearestlong(v); }
+int32_t truncated(double v) { return truncatelong(v); }
+int32_t floored(double v) { return floorlong(v); }
+
+constexpr int32_t wrapadd32(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
+
+}  // namespace
+
+std::array<spanproc, spanmodes> span16paltable = span16palbase;
+
+void maketextables() {
+  texrowtable.assign(size_t(texrowfixed), 0);
+  size_t at = 0;
+  for (int32_t i = 0; i < texrowparts; i++) {
+    int32_t length = 1 << i;
+    texrowtable[at++] = 0;
+    texrowstarts[size_t(i)] = int32_t(at) << 16;
+    for (int32_t j = 0; j < 4 * length + 2; j++) texrowtable[at++] = j * length;
+  }
+  texrowstarts[8] = -1;  // 256 and 512 bytes always use the variable part
+  texrowstarts[9] = -1;
+  texrowtable[at++] = 0;
+  texrowstarts[10] = int32_t(at) << 16;
+  variablelength = 0;
+  variablerows = 0;
+  edgearray = edges.data();
+  makereciprocals();
+  span16paltable = span16palbase;
+  if (displaydepth.load() == 15) {
+    span16paltable[2] = span15palshade;
+    span16paltable[7] = span15palramp;
+  }
+}
+
+void makerowtable(int32_t rowlength, int32_t rows) {
+  size_t start = size_t(texrowstarts[10] >> 16);
+  if (rowlength != variablelength) {
+    variablelength = rowlength;
+    variablerows = 0;
+  }
+  // Four rows at a time, with one spare entry past the last row.
+  while (variablerows < rows + 1) {
+    if (texrowtable.size() < start + size_t(variablerows) + 5) texrowtable.resize(start + size_t(variablerows) + 5, 0);
+    for (int32_t k = 0; k < 4; k++, variablerows++)
+      texrowtable[start + size_t(variablerows)] = int32_t(int64_t(variablerows) * rowlength);
+  }
+}
+
+void selecttexture(const void *shape) {
+  spantexels = texpixels(shape);
+  int32_t length = shaperowbytes(shape), height = texheight(shape);
+  spanrowbytes = length;
+  int32_t part = -1;
+  for (int32_t i = 0; i < 10; i++)
+    if (length == (1 << i)) part = i;
+  if (part >= 0 && 4 * length >= height && texrowstarts[size_t(part)] != -1) {
+    spanrowstart = texrowstarts[size_t(part)];
+    return;
+  }
+  makerowtable(length, height);
+  spanrowstart = texrowstarts[10];
+}
+
+namespace {
+
+// Runs the span from column from for length pixels, moved inside the clip box
+// (a step rounded down can carry an edge a column past it).
+void runspan(uint8_t *rowbase, int32_t from, int32_t length, int32_t u, int32_t v) {
+  const window &w = currentwindow;
+  if (from < w.minx) {
+    int32_t skip = w.minx - from;
+    u = wrapadd32(u, int32_t(uint32_t(spandu) * uint32_t(skip)));
+    v = wrapadd32(v, int32_t(uint32_t(spandv) * uint32_t(skip)));
+    length -= skip;
+    from = w.minx;
+  }
+  if (from + length > w.maxx) length = w.maxx - from;
+  if (length > 0) currentspan(u, v, rowbase + w.columns[from], length);
+}
+
+// One row between the ends (x 16.16, u and v).
+void texrow(int32_t y, int32_t xl, int32_t ul, int32_t vl, int32_t xr, int32_t ur, int32_t vr) {
+  const window &w = currentwindow;
+  uint8_t *rowbase = static_cast<uint8_t *>(w.base) + w.rows[y];
+  int32_t fl = xl >> 16, fr = xr >> 16, n = fr - fl;
+  if (n > 0) {
+    double r = reciprocals[size_t(n)];
+    spandu = nearest((double(ur) - ul) * r);
+    spandv = nearest((double(vr) - vl) * r);
+    runspan(rowbase, fl, n, ul, vl);
+  } else if (n < 0) {
+    n = fl - fr;
+    double r = reciprocals[size_t(n)];
+    spandu = nearest((double(ul) - ur) * r);
+    spandv = nearest((double(vl) - vr) * r);
+    runspan(rowbase, fr, n, ur, vr);
+  }
+}
+
+int32_t windingof(int32_t count, const screenpointint *p) {
+  for (int32_t i = 0; i + 2 < count; i++) {
+    int32_t a = pointarea(p[i], p[i + 1], p[i + 2]);
+    if (a != 0) return a;
+  }
+  return 0;
+}
+
+void bounds(int32_t count, const screenpointint *p, int32_t &minx, int32_t &miny, int32_t &maxx, int32_t &maxy) {
+  minx = maxx = p[0].x;
+  miny = maxy = p[0].y;
+  for (int32_t i = 1; i < count; i++) {
+    if (p[i].x < minx) minx = p[i].x;
+    if (p[i].x > maxx) maxx = p[i].x;
+    if (p[i].y < miny) miny = p[i].y;
+    if (p[i].y > maxy) maxy = p[i].y;
+  }
+}
+
+std::array<screenpointint, cliptexpoints> gatherpoints;
+
+}  // namespace
+
+int32_t texpoly(const void *shape, int32_t count, const texcoord *uv, const screenpointint *points, int32_t orientation,
+                int32_t mode) {
+  if (edgearray == nullptr) maketextables();
+  if (mode < 0 || mode >= spanmodes || shape == nullptr) return 0;
+  const window &w = currentwindow;
+  if (w.bpp == 8)
+    currentspan = span8table[size_t(mode)];
+  else if (w.bpp == 15 || w.bpp == 16)
+    currentspan = textype(shape) == bpptotype(8) ? span16paltable[size_t(mode)] : span16table[size_t(mode)];
+  else
+    return 0;  // the spans serve 8, 15 and 16-bit windows
+  if (count < 3 || count > cliptexlimit) return 0;
+  int32_t minx, miny, maxx, maxy;
+  bounds(count, points, minx, miny, maxx, maxy);
+  if (miny >= w.maxy || maxy < w.miny || minx >= w.maxx || maxx < w.minx) return 0;
+  if (orientation == 0) orientation = windingof(count, points);
+  screenpointint *p = const_cast<screenpointint *>(points);  // the passes only read their input
+  texcoord *t = const_cast<texcoord *>(uv);
+  int32_t n = count;
+  bool clipped = false;
+  if (minx < w.minx) {
+    if ((n = clipleftuv(n, &p, &t)) < 3) return 0;
+    clipped = true;
+  }
+  if (maxx >= w.maxx) {
+    if ((n = cliprightuv(n, &p, &t)) < 3) return 0;
+    clipped = true;
+  }
+  if (miny < w.miny) {
+    if ((n = cliptopuv(n, &p, &t)) < 3) return 0;
+    clipped = true;
+  }
+  if (maxy >= w.maxy) {
+    if ((n = clipbottomuv(n, &p, &t)) < 3) return 0;
+    clipped = true;
+  }
+  if (clipped) bounds(n, p, minx, miny, maxx, maxy);
+  if (miny == maxy) {
+    // One row: from the leftmost to the rightmost vertex.
+    int32_t l = 0, r = 0;
+    for (int32_t i = 1; i < n; i++) {
+      if (p[i].x < p[l].x) l = i;
+      if (p[i].x > p[r].x) r = i;
+    }
+    selecttexture(shape);
+    texrow(miny, int32_t(uint32_t(p[l].x) << 16), t[l].u, t[l].v, int32_t(uint32_t(p[r].x) << 16), t[r].u, t[r].v);
+    return 1;
+  }
+  for (int32_t i = 0; i < n; i++) {
+    int32_t s = i == 0 ? n - 1 : i - 1;
+    int32_t a = p[s].y <= p[i].y ? s : i, b = a == s ? i : s;
+    texedge &g = edges[size_t(i)];
+    g.top = p[a].y;
+    g.rows = p[b].y - p[a].y;
+    if (g.rows == 0) continue;
+    double r = reciprocals[size_t(g.rows)];
+    g.x = int32_t(uint32_t(p[a].x) << 16);
+    g.xstep = floored(double(int64_t(p[b].x) - p[a].x) * 65536.0 * r);
+    g.du = truncated((double(t[b].u) - t[a].u) * r);
+    g.dv = truncated((double(t[b].v) - t[a].v) * r);
+    g.u = t[a].u;
+    g.v = t[a].v;
+  }
+  selecttexture(shape);
+  int32_t top = topvertex(p, n);
+  return walkedges(edges.data(), n, top, orientation, p[top].y, [&](texedge &l, texedge &r, int32_t y) {
+    texrow(y, l.x, l.u, l.v, r.x, r.u, r.v);
+    for (texedge *e : {&l, &r}) {
+      e->x = wrapadd32(e->x, e->xstep);
+      e->u = wrapadd32(e->u, e->du);
+      e->v = wrapadd32(e->v, e->dv);
+    }
+  });
+}
+
+int32_t texpolyv(const void *shape, int32_t count, const texcoord *uv, const screenpointint *const *points,
+                 int32_t orientation, int32_t mode) {
+  if (count < 0 || count > cliptexlimit) count = 0;
+  for (int32_t i = 0; i < count; i++) gatherpoints[size_t(i)] = *points[i];
+  return texpoly(shape, count, uv, gatherpoints.data(), orientation, mode);
+}
+
+int32_t texpolyquad(const void *shape, const screenpointint *points, int32_t orientation, int32_t mode) {
+  if (shape == nullptr) return 0;
+  int32_t wv = int32_t((uint32_t(texwidth(shape)) << 16) - 1), hv = int32_t((uint32_t(texheight(shape)) << 16) - 1);
+  const std::array<texcoord, 4> uv = {{{0, 0}, {wv, 0}, {wv, hv}, {0, hv}}};
+  return texpoly(shape, 4, uv.data(), points, orientation, mode);
+}
+
+int32_t pointinpoly(int32_t x, int32_t y, int32_t count, const screenpointint *points) {
+  for (int32_t i = 0; i < count; i++) {
+    const screenpointint &pi = points[i], &pj = points[i + 1 == count ? 0 : i + 1];
+    uint32_t a = (uint32_t(y) - uint32_t(pj.y)) * (uint32_t(pi.x) - uint32_t(pj.x));
+    uint32_t b = (uint32_t(x) - uint32_t(pj.x)) * (uint32_t(pi.y) - uint32_t(pj.y));
+    if (int32_t(a - b) > 0) return 0;
+  }
+  return 1;
+}

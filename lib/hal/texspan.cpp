@@ -1,0 +1,241 @@
+// The span routines of the textured fill.
+#include "texspan.h"
+
+#include "pixtab.h"
+#include "polywalk.h"
+#include "texpoly.h"
+
+namespace {
+
+// The texel at (u, v) of an 8-bit texture, through the row table.
+inline const uint8_t *texel8(int32_t u, int32_t v) {
+  return spantexels + texrowtable[size_t((v + spanrowstart) >> 16)] + (u >> 16);
+}
+inline uint16_t texel16(int32_t u, int32_t v) {
+  return load16(spantexels + texrowtable[size_t((v + spanrowstart) >> 16)] + 2 * (u >> 16));
+}
+inline int32_t step(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
+
+// The rules of the 8-bit spans: what a texel does to a destination pixel;
+// false leaves the pixel alone.
+struct copyrule {
+  static bool apply(uint8_t t, uint8_t, uint8_t &out) {
+    out = t;
+    return true;
+  }
+};
+struct keyrule {
+  static bool apply(uint8_t t, uint8_t, uint8_t &out) {
+    if (t == transparenttexel) return false;
+    out = t;
+    return true;
+  }
+};
+struct shaderule {
+  static bool apply(uint8_t t, uint8_t d, uint8_t &out) {
+    if (t == transparenttexel) return false;
+    out = t == shadetexel ? remaptable[d] : t;
+    return true;
+  }
+};
+struct maprule {
+  static bool apply(uint8_t t, uint8_t, uint8_t &out) {
+    out = colourremaptable[t];
+    return true;
+  }
+};
+struct mapkeyrule {
+  static bool apply(uint8_t t, uint8_t, uint8_t &out) {
+    uint8_t m = colourremaptable[t];
+    if (m == transparenttexel) return false;
+    out = m;
+    return true;
+  }
+};
+struct mapshaderule {
+  static bool apply(uint8_t t, uint8_t d, uint8_t &out) {
+    uint8_t m = colourremaptable[t];
+    if (m == transparenttexel) return false;
+    out = m == shadetexel ? remaptable[d] : m;
+    return true;
+  }
+};
+// The per-colour blend tables are installed by the scaled drawing's
+// setblendtable; until it exists no colour has a table, and a colour without
+// one is drawn opaque.
+using blendrule = copyrule;
+
+// The incremental texel address of the word paths: the row step and column
+// step of du and dv, with one more row or column when a fraction carries.
+struct texwalk {
+  const uint8_t *p;
+  uint32_t ufrac, vfrac, dufrac, dvfrac;
+  int32_t ustep, vstep, rowbytes;
+  texwalk(int32_t u, int32_t v)
+      : p(texel8(u, v)),
+        ufrac(uint32_t(u) & 0xFFFF),
+        vfrac(uint32_t(v) & 0xFFFF),
+        dufrac(uint32_t(spandu) & 0xFFFF),
+        dvfrac(uint32_t(spandv) & 0xFFFF),
+        ustep(spandu >> 16),
+        vstep((spandv >> 16) * spanrowbytes),
+        rowbytes(spanrowbytes) {}
+  uint8_t next() {
+    uint8_t t = *p;
+    ufrac += dufrac;
+    vfrac += dvfrac;
+    p += ustep + vstep + int32_t(ufrac >> 16) + (vfrac >> 16 ? rowbytes : 0);
+    ufrac &= 0xFFFF;
+    vfrac &= 0xFFFF;
+    return t;
+  }
+};
+
+template <typename Rule>
+void span8(int32_t u, int32_t v, uint8_t *d, int32_t n) {
+  int32_t du = spandu, dv = spandv;
+  if (n < 12) {
+    for (int32_t i = 0; i < n; i++, u = step(u, du), v = step(v, dv)) {
+      uint8_t out;
+      if (Rule::apply(*texel8(u, v), d[i], out)) d[i] = out;
+    }
+    return;
+  }
+  // Single bytes up to the first word boundary.
+  while ((reinterpret_cast<uintptr_t>(d) & 3) != 0) {
+    uint8_t out;
+    if (Rule::apply(*texel8(u, v), *d, out)) *d = out;
+    d++;
+    n--;
+    u = step(u, du);
+    v = step(v, dv);
+  }
+  texwalk w(u, v);
+  for (; n >= 4; n -= 4, d += 4) {
+    uint32_t old = load32(d), word = old;
+    int32_t written = 0;
+    for (int32_t k = 0; k < 4; k++) {
+      uint8_t out, t = w.next();
+      if (Rule::apply(t, uint8_t(old >> (8 * k)), out)) {
+        word = (word & ~(0xFFu << (8 * k))) | (uint32_t(out) << (8 * k));
+        written |= 1 << k;
+      }
+    }
+    if (written == 15) {
+      store32(d, word);
+    } else {
+      for (int32_t k = 0; k < 4; k++)
+        if (written & (1 << k)) d[k] = uint8_t(word >> (8 * k));
+    }
+  }
+  for (; n > 0; n--, d++) {
+    uint8_t out, t = w.next();
+    if (Rule::apply(t, *d, out)) *d = out;
+  }
+}
+
+template <typename Rule>
+void span8slow(int32_t u, int32_t v, uint8_t *d, int32_t n) {
+  for (int32_t i = 0; i < n; i++, u = step(u, spandu), v = step(v, spandv)) {
+    uint8_t out;
+    if (Rule::apply(*texel8(u, v), d[i], out)) d[i] = out;
+  }
+}
+
+}  // namespace
+
+void span8copy(int32_t u, int32_t v, uint8_t *d, int32_t n) { span8<copyrule>(u, v, d, n); }
+void span8key(int32_t u, int32_t v, uint8_t *d, int32_t n) { span8<keyrule>(u, v, d, n); }
+void span8shade(int32_t u, int32_t v, uint8_t *d, int32_t n) { span8<shaderule>(u, v, d, n); }
+void span8map(int32_t u, int32_t v, uint8_t *d, int32_t n) { span8<maprule>(u, v, d, n); }
+void span8mapkey(int32_t u, int32_t v, uint8_t *d, int32_t n) { span8<mapkeyrule>(u, v, d, n); }
+void span8mapshade(int32_t u, int32_t v, uint8_t *d, int32_t n) { span8<mapshaderule>(u, v, d, n); }
+void span8blend(int32_t u, int32_t v, uint8_t *d, int32_t n) { span8<blendrule>(u, v, d, n); }
+
+namespace {
+
+// 8-bit texels onto 16-bit pixels: the rule gives the new pixel from the
+// texel and the old one, or false to leave it.
+template <typename Rule>
+void span16of8(int32_t u, int32_t v, uint8_t *d, int32_t n) {
+  for (int32_t i = 0; i < n; i++, u = step(u, spandu), v = step(v, spandv)) {
+    uint16_t out;
+    if (Rule::apply(*texel8(u, v), load16(d + 2 * i), out)) store16(d + 2 * i, out);
+  }
+}
+
+struct palrule {
+  static bool apply(uint8_t t, uint16_t, uint16_t &out) {
+    out = uint16_t(pixeltable[t]);
+    return true;
+  }
+};
+struct palkeyrule {
+  static bool apply(uint8_t t, uint16_t, uint16_t &out) {
+    if (t == transparenttexel) return false;
+    out = uint16_t(pixeltable[t]);
+    return true;
+  }
+};
+template <bool fifteen>
+struct palshaderule {
+  static bool apply(uint8_t t, uint16_t d, uint16_t &out) {
+    if (t == transparenttexel) return false;
+    if (t == shadetexel)
+      out = fifteen ? applyramp555(currentramp.data(), d) : applyramp565(currentramp.data(), d);
+    else
+      out = uint16_t(pixeltable[t]);
+    return true;
+  }
+};
+template <bool fifteen>
+struct palramprule {
+  static bool apply(uint8_t t, uint16_t d, uint16_t &out) {
+    if (t == transparenttexel) return false;
+    if (t >= rampfirsttexel) {
+      const uint16_t *ramp = colourramps[size_t(t - rampfirsttexel)].data();
+      out = fifteen ? applyramp555(ramp, d) : applyramp565(ramp, d);
+    } else {
+      out = uint16_t(pixeltable[t]);
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+void span16pal(int32_t u, int32_t v, uint8_t *d, int32_t n) { span16of8<palrule>(u, v, d, n); }
+void span16palkey(int32_t u, int32_t v, uint8_t *d, int32_t n) { span16of8<palkeyrule>(u, v, d, n); }
+void span16palshade(int32_t u, int32_t v, uint8_t *d, int32_t n) { span16of8<palshaderule<false>>(u, v, d, n); }
+void span15palshade(int32_t u, int32_t v, uint8_t *d, int32_t n) { span16of8<palshaderule<true>>(u, v, d, n); }
+void span16palramp(int32_t u, int32_t v, uint8_t *d, int32_t n) { span16of8<palramprule<false>>(u, v, d, n); }
+void span15palramp(int32_t u, int32_t v, uint8_t *d, int32_t n) { span16of8<palramprule<true>>(u, v, d, n); }
+
+void span16copy(int32_t u, int32_t v, uint8_t *d, int32_t n) {
+  for (int32_t i = 0; i < n; i++, u = step(u, spandu), v = step(v, spandv)) store16(d + 2 * i, texel16(u, v));
+}
+
+void span16key(int32_t u, int32_t v, uint8_t *d, int32_t n) {
+  for (int32_t i = 0; i < n; i++, u = step(u, spandu), v = step(v, spandv)) {
+    uint16_t t = texel16(u, v);
+    if (t != 0) store16(d + 2 * i, t);
+  }
+}
+
+void span8perpixel(int32_t mode, int32_t u, int32_t v, uint8_t *d, int32_t n) {
+  switch (mode) {
+    case 0: span8slow<copyrule>(u, v, d, n); break;
+    case 1:
+    case 3: span8slow<keyrule>(u, v, d, n); break;
+    case 2: span8slow<shaderule>(u, v, d, n); break;
+    case 4: span8slow<maprule>(u, v, d, n); break;
+    case 5: span8slow<mapkeyrule>(u, v, d, n); break;
+    case 6: span8slow<mapshaderule>(u, v, d, n); break;
+    case 7: span8slow<blendrule>(u, v, d, n); break;
+    default: break;
+  }
+}
+
+// The bilinear filter needs the 2D library's sub-texel blend operators; until
+// they exist the filtered mode draws nothing.
+void span16filter(int32_t, int32_t, uint8_t *, int32_t) {}

@@ -1,0 +1,102 @@
+// Fuzz target: sound banks.  The input is a bank image in a block of the
+// library's memory of exactly its size; the add must read nothing outside
+// it, and a bank it accepts plays each patch at keys 0, 60 and 127, bends,
+// pans and stops it through a few server ticks, and is removed again.
+#include <cstring>
+
+#include "bankwriter.h"
+#include "fuzzmain.h"
+#include "mem.h"
+#include "plat/audio.h"
+#include "plat/clock.h"
+#include "plat/ui.h"
+#include "snd.h"
+#include "sndlib.h"
+#include "timer.h"
+#include "winscript.h"
+
+namespace {
+
+void serve(int ticks) {
+  iSNDenteraudio();
+  for (int i = 0; i < ticks; i++) iSNDserver100hz();
+  iSNDleaveaudio();
+}
+
+}  // namespace
+
+void fuzzsetup() {
+  plat::setbackend(plat::backendkind::headless);
+  plat::setaudiobackend(plat::backendkind::headless);
+  initmem(1 << 24);
+  plat::setmanualclock(true);
+  inittimer(120);
+  openwindow();
+  SNDinit(-1, -1);
+}
+
+std::vector<fuzzbytes> fuzzseeds() {
+  std::vector<fuzzbytes> seeds;
+  bankwriter a;
+  a.patches = {std::nullopt, simplepatch(), std::nullopt};
+  seeds.push_back(a.build());
+  patchwriter rich;
+  samplespec looped;
+  looped.frames = 40;
+  looped.loopstart = 5;
+  looped.loopend = 30;
+  looped.quality = 50;
+  rich.param(10, 2).param(13, 20).param(15, 10).param(17, 30).param(36, 40).param(37, 2);
+  rich.table(18, std::vector<uint8_t>(128, 100)).table(21, std::vector<uint8_t>(128, 64));
+  rich.table(23, std::vector<uint8_t>(128, 70)).envelope({{3, 127}, {0, 50}, {-1, 20}});
+  rich.param(30, 4).table(29, {127, 90, 60, 90}).param(33, 3).table(32, {60, 64, 68}).param(34, 50);
+  rich.filler(2).longtag(0x50, 300).sample(looped).endtimbre();
+  samplespec stereo;
+  stereo.channels = 2;
+  stereo.bits = 8;
+  stereo.frames = 20;
+  stereo.method = 1;
+  rich.param(3, 0).param(4, 59).sample(stereo).endtimbre();
+  samplespec hw;
+  hw.frames = 16;
+  hw.method = 2;
+  hw.hwfield = true;
+  rich.param(11, 3).param(6, 110).sample(hw);
+  bankwriter b;
+  b.version = 4;
+  b.patches = {rich, simplepatch(8)};
+  seeds.push_back(b.build());
+  return seeds;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  if (size < 4 || size > (1 << 20)) return 0;
+  auto *image = static_cast<uint8_t *>(reservememadr("fuzzbank", int32_t(size), 0));
+  memcpy(image, data, size);
+  int32_t bank = -1;
+  if (SNDbankadd(&bank, image) >= 0) {
+    int32_t count = iSNDbankpatchcount(image);
+    for (int32_t patch = 0; patch < count && patch < 64; patch++) {
+      for (int key : {0, 60, 127}) {
+        playopts o{};
+        SNDplaysetdef(&o);
+        o.banknum = static_cast<uint8_t>(bank);
+        o.patchnum = patch;
+        o.keynum = static_cast<int8_t>(key);
+        o.is3d = key == 127 ? 1 : 0;
+        o.azimuth = 0x9000;
+        int32_t h = SNDplay(&o);
+        if (h < 0) continue;
+        serve(3);
+        SNDpitchbend(h, key == 0 ? 0 : 127);
+        SNDpan(h, key);
+        SNDautovol(h, 2, -1);
+        serve(3);
+        SNDstop(h);
+      }
+    }
+    SNDbankremove(bank);
+  }
+  purgememadr(image);
+  return 0;
+}

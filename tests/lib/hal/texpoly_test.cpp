@@ -1,0 +1,147 @@
+// The textured fill: the row-offset tables, the edge set-up's rounding, one-row
+// polygons, the whole-shape quad, clipping, the point-in-polygon test.
+#include "texpoly.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "rasterfixture.h"
+#include "texspan.h"
+
+namespace {
+
+struct textest : testing::Test {
+  void SetUp() override { maketextables(); }
+  void TearDown() override { maketextables(); }
+};
+
+// A texture whose texel at (x, y) is x + 16 y (8 bits) or 0x100 + x + 16 y (16 bits).
+rastertexture numbered(int32_t width, int32_t height, int32_t bpp) {
+  rastertexture t(width, height, bpp);
+  for (int32_t y = 0; y < height; y++)
+    for (int32_t x = 0; x < width; x++) t.set(x, y, uint32_t((bpp == 8 ? 0 : 0x100) + ((x + 16 * y) & 0xFF)));
+  return t;
+}
+
+}  // namespace
+
+TEST_F(textest, PowerOfTwoRowsUseTheirPartsAndOthersTheVariablePart) {
+  struct cas {
+    int32_t width, height;
+    int32_t part;  // -1: the variable part
+  };
+  const cas table[] = {
+      {1, 4, 0},    {2, 8, 1},     {4, 16, 2},   {8, 32, 3},     {16, 64, 4},  {32, 128, 5}, {64, 256, 6},
+      {128, 512, 7}, {256, 4, -1}, {64, 300, -1}, {48, 8, -1},  {128, 513, -1},
+  };
+  for (const cas &c : table) {
+    rastertexture t(c.width, c.height, 8);
+    selecttexture(t.shape());
+    int32_t start = c.part >= 0 ? texrowstarts[size_t(c.part)] : texrowstarts[10];
+    EXPECT_EQ(spanrowstart, start) << c.width << "x" << c.height;
+    EXPECT_EQ(spanrowbytes, c.width);
+    size_t at = size_t(start >> 16);
+    EXPECT_EQ(texrowtable[at - 1], 0);  // the guard before row 0
+    for (int32_t k = 0; k <= c.height; k++) ASSERT_EQ(texrowtable[at + size_t(k)], k * c.width) << c.width << " " << k;
+  }
+  EXPECT_EQ(texrowstarts[8], -1);
+  EXPECT_EQ(texrowstarts[9], -1);
+}
+
+TEST_F(textest, TheVariablePartGrowsFourRowsAtATimeAndIsRebuiltOnANewLength) {
+  size_t at = size_t(texrowstarts[10] >> 16);
+  makerowtable(64, 300);  // rows 0 .. 303
+  EXPECT_EQ(texrowtable[at + 303], 303 * 64);
+  makerowtable(64, 303);  // rows 0 .. 303 are enough
+  EXPECT_EQ(texrowtable[at + 304], 0);
+  makerowtable(64, 304);  // rows 304 .. 307 added
+  EXPECT_EQ(texrowtable[at + 307], 307 * 64);
+  EXPECT_EQ(texrowtable[at + 308], 0);
+  makerowtable(32, 2);  // a new length: rows 0 .. 3 again
+  EXPECT_EQ(texrowtable[at + 3], 3 * 32);
+  EXPECT_EQ(texrowtable[at + 4], 4 * 64);  // not rebuilt past what was asked
+  // Taller than the Part's fixed table: the part grows with the texture.
+  makerowtable(16, 5000);
+  EXPECT_EQ(texrowtable[at + 5001], 5001 * 16);
+}
+
+TEST_F(textest, EdgeStepsAreFlooredAndTexelStepsTruncated) {
+  rasterwindow rw(16, 16, 8, 0xEE);
+  rastertexture t = numbered(4, 4, 8);
+  // Edge 1 runs right to left from (10, 0) to (0, 3).
+  const screenpointint p[3] = {{10, 0}, {0, 3}, {10, 3}};
+  const texcoord uv[3] = {{0x10000, 0}, {0, 0x10000}, {0x10000, 0x10000}};
+  texpoly(t.shape(), 3, uv, p, 0, 0);
+  const texedge &e = edgearray[1];
+  EXPECT_EQ(e.xstep, int32_t(std::floor(-10.0 * 65536.0 * double(1.0f / 3.0f))));
+  EXPECT_EQ(e.xstep, -218454);
+  EXPECT_EQ(e.du, -21845);  // -21845.33 towards zero
+  EXPECT_EQ(e.dv, 21845);
+}
+
+TEST_F(textest, OneRowPolygonsSpanTheirLeftmostToRightmostVertex) {
+  rasterwindow rw(16, 16, 8, 0xEE);
+  rastertexture t = numbered(16, 1, 8);
+  const screenpointint p[3] = {{6, 5}, {10, 5}, {2, 5}};
+  const texcoord uv[3] = {{0x50000, 0}, {0x80000, 0}, {0, 0}};
+  EXPECT_EQ(texpoly(t.shape(), 3, uv, p, 0, 0), 1);
+  // Columns 2 .. 9, u from 0 to 8 over 8 pixels.
+  EXPECT_EQ(rw.grid()[5], "..01234567......");
+}
+
+TEST_F(textest, WholeShapeQuadsAndModesWithoutTables) {
+  for (int32_t bpp : {8, 16}) {
+    rasterwindow rw(16, 16, bpp, 0xEE);
+    rastertexture t = numbered(4, 4, bpp);
+    t.set(1, 0, bpp == 8 ? 255 : 0);  // transparent in the keyed modes
+    const screenpointint quad[4] = {{2, 2}, {6, 2}, {6, 6}, {2, 6}};
+    EXPECT_EQ(texpolyquad(t.shape(), quad, 0, 0), 1);
+    // u steps by (W = 0x3FFFF) / 4 rounded: 0x10000; v by H / 4 truncated: 0xFFFF.
+    uint32_t base = bpp == 8 ? 0 : 0x100;
+    EXPECT_EQ(rw.pixel(2, 2), base + 0);
+    EXPECT_EQ(rw.pixel(5, 2), base + 3);
+    EXPECT_EQ(rw.pixel(2, 3), base + 0);   // v = 0xFFFF is still row 0
+    EXPECT_EQ(rw.pixel(2, 4), base + 16);  // 0x1FFFE
+    EXPECT_EQ(rw.pixel(3, 2), bpp == 8 ? 255u : 0u);  // mode 0 copies the key
+    rw.fill(0xEE);
+    texpolyquad(t.shape(), quad, 0, 1);
+    EXPECT_EQ(rw.pixel(3, 2), 0xEEu);  // mode 1 leaves it
+    EXPECT_EQ(rw.pixel(4, 2), base + 2);
+  }
+}
+
+TEST_F(textest, ResultsAndClipping) {
+  rasterwindow rw(16, 16, 8, 0xEE);
+  rastertexture t = numbered(16, 16, 8);
+  setclip(4, 4, 12, 12);
+  const screenpointint big[4] = {{-4, -4}, {20, -4}, {20, 20}, {-4, 20}};
+  const texcoord uv[4] = {{0, 0}, {0x100000 - 1, 0}, {0x100000 - 1, 0x100000 - 1}, {0, 0x100000 - 1}};
+  EXPECT_EQ(texpoly(t.shape(), 4, uv, big, 0, 0), 1);
+  for (int32_t y = 0; y < 16; y++)
+    for (int32_t x = 0; x < 16; x++) {
+      bool inside = x >= 4 && x < 12 && y >= 4 && y < 12;
+      EXPECT_EQ(rw.pixel(x, y) != 0xEE, inside) << x << "," << y;
+    }
+  // The clipped corner samples the texel where the clip line crosses: 24 / 24 of 16 texels.
+  EXPECT_EQ(rw.pixel(4, 4), uint32_t(5 + 16 * 5));
+  const screenpointint off[3] = {{20, 0}, {30, 0}, {30, 9}};
+  EXPECT_EQ(texpoly(t.shape(), 3, uv, off, 0, 0), 0);
+  EXPECT_EQ(texpoly(t.shape(), 2, uv, big, 0, 0), 0);
+  EXPECT_EQ(texpoly(t.shape(), 4, uv, big, 0, 8), 0);  // no mode 8
+  rasterwindow deep(4, 4, 32, 0);
+  EXPECT_EQ(texpoly(t.shape(), 4, uv, big, 0, 0), 0);  // no spans for 32 bits
+}
+
+TEST(PointInPoly, EveryEdgeTest) {
+  const screenpointint square[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  struct cas {
+    int32_t x, y, inside;
+  };
+  const cas table[] = {{5, 5, 1}, {0, 0, 1}, {10, 5, 1}, {11, 5, 0}, {5, -1, 0}, {-1, -1, 0}};
+  for (const cas &c : table) EXPECT_EQ(pointinpoly(c.x, c.y, 4, square), c.inside) << c.x << "," << c.y;
+  // The other winding counts every point as outside but those on all edges.
+  const screenpointint reversed[4] = {{0, 10}, {10, 10}, {10, 0}, {0, 0}};
+  EXPECT_EQ(pointinpoly(5, 5, 4, reversed), 0);
+}
