@@ -168,8 +168,16 @@ TEST(LoadTable, PhotosAreUnpackedAndEachArchiveReadsItsOwn) {
   EXPECT_EQ(blocksinuse(), f.baseline);
 }
 
+// The reader reports a missing file, and an archive shorter than its header
+// says, as fatal errors while reports are on.
+struct quietreports {
+  int32_t saved = reporterrors.exchange(0);
+  ~quietreports() { reporterrors.store(saved); }
+};
+
 TEST(LoadTable, FailedReadsAreDeliveredAsFailures) {
   loadfixture f;
+  quietreports quiet;
   f.tree.archive("PHOTOS", "SPHOTO.VIV", {{"s001.fsh", packrunlength(pattern(500, 2))}});
   holdreader();
   void *missing = reinterpret_cast<void *>(1), *photo = nullptr;
@@ -180,10 +188,7 @@ TEST(LoadTable, FailedReadsAreDeliveredAsFailures) {
   ASSERT_GT(archive.size(), 300u);
   archive.erase(archive.end() - 300, archive.end());
   f.tree.file("PHOTOS", "SPHOTO.VIV", archive);
-  // The reader reports a missing file as a fatal error while reports are on.
-  int32_t reports = reporterrors.exchange(0);
   f.deliver();
-  reporterrors.store(reports);
   ASSERT_EQ(deliveries.size(), 2u);
   for (const delivery &d : deliveries) {
     EXPECT_EQ(d.status, -1);
