@@ -121,7 +121,8 @@ bool rowinside(const fixedbox &b) {
   int32_t lo, hi, alo, ahi;
   acrossbounds(b, lo, hi);
   alongbounds(b, alo, ahi);
-  return walk.e1 >= lo && walk.e2 < hi && walk.pos >= alo && walk.pos < ahi;
+  // Both edges are tested: a negative width puts the first edge right of the second.
+  return walk.e1 >= lo && walk.e1 < hi && walk.e2 >= lo && walk.e2 < hi && walk.pos >= alo && walk.pos < ahi;
 }
 bool rowoutside() {
   const window &w = currentwindow;

@@ -93,7 +93,8 @@ std::vector<std::vector<std::string>> cellsof(const std::string &grid) {
     std::istringstream cells(line);
     std::vector<std::string> row;
     std::string cell;
-    while (cells >> cell) row.push_back(cell);
+    // A background cell is '.' however wide the grid writes it.
+    while (cells >> cell) row.push_back(cell.find_first_not_of('.') == std::string::npos ? "." : cell);
     if (!row.empty()) rows.push_back(row);
   }
   return rows;
