@@ -29,7 +29,7 @@ struct blitwindow {
   const pixelops *savedcopy = copytable;
   window *w = nullptr;
   blitwindow(int32_t width, int32_t height, int32_t bpp, uint32_t background) {
-    initmem(8 << 20);
+    drawingmemory(8 << 20);
     removerowspace();
     initrow();
     for (uint32_t i = 0; i < 256; i++) palette[i] = 0xFF000000u | i * 0x010101u;
