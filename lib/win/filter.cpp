@@ -97,7 +97,8 @@ void writefiltered(int32_t x, int32_t y, uint32_t value) {
                                  : static_cast<uint8_t>(nearestcolour(palette.data(), colour));
     return;
   }
-  blendpixel(x, y, value);
+  // 1-bit windows have no pixel routines: nothing is drawn into them.
+  if (w.bpp != 1) blendpixel(x, y, value);
 }
 
 // The span over one source: neighbours past the last column or row are the
