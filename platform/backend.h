@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "plat/audio.h"
+#include "plat/dd.h"
 #include "plat/ui.h"
 
 namespace plat {
@@ -67,7 +68,17 @@ struct backendops {
   // Lets the consumer catch up (headless: the clock); null when the device's
   // own thread plays.
   void (*audioservice)();
+
+  // ---- display (plat/dd.h) ----
+  // Shows the primary's frame; called after a flip, a blit onto it or its unlock.
+  void (*present)(const dd::frame &f);
 };
+
+namespace dd {
+// The display slots of the two tables.
+void headlesspresent(const frame &f);
+void sdlpresent(const frame &f);
+}  // namespace dd
 
 // The tables, in the order $RINKGAME_BACKEND lists them.
 extern const backendops sdlbackend;

@@ -2,6 +2,7 @@
 // that a test can change is put back as it is at start.
 #include "backend.h"
 #include "plat/clock.h"
+#include "plat/dd.h"
 #include "plat/faults.h"
 #include "plat/files.h"
 #include "plat/headless.h"
@@ -17,6 +18,7 @@ void resetjoysticks();
 
 void resetplatform() {
   headless::stopscripts();
+  dd::reset();
   detail::resettimers();
   setmanualclock(false);
   faultswitches &f = faults();

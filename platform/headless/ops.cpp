@@ -54,6 +54,7 @@ constinit const backendops headlessbackend = {
     .audiopause = audiodev::headlessaudiopause,
     .audiolock = audiodev::headlessaudiolock,
     .audioservice = audiodev::headlessaudioservice,
+    .present = dd::headlesspresent,
 };
 
 }  // namespace plat

@@ -544,6 +544,7 @@ constinit const backendops sdlbackend = {
     .audiopause = audiodev::sdlaudiopause,
     .audiolock = audiodev::sdlaudiolock,
     .audioservice = nullptr,  // the device's own thread plays
+    .present = dd::sdlpresent,
 };
 
 }  // namespace plat

@@ -1,0 +1,676 @@
+// The display service: objects, modes, surfaces, palettes and clippers kept in
+// memory of the process under one lock.  The back end receives the primary's
+// front pixels after every flip, blit onto it or unlock of it.
+#include "plat/dd.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <set>
+
+#include "backend.h"
+
+namespace plat::dd {
+
+struct palette {
+  object *owner;
+  uint32_t refs;
+  colour entries[256];
+};
+
+struct clipper {
+  object *owner;
+  uint32_t refs;
+  uint32_t windowid;
+};
+
+struct surface {
+  object *owner;
+  uint32_t refs;
+  uint32_t caps;
+  int32_t width, height, pitch;
+  pixelformat format;
+  std::unique_ptr<uint8_t[]> store;  // never replaced: a lock's address holds for the surface's life
+  size_t bytes;
+  bool video;
+  bool lost;
+  bool locked;
+  bool haskey;
+  uint32_t key;
+  palette *pal;
+  clipper *clip;
+  surface *back;   // the attached back buffer of a flip chain
+  surface *front;  // for a back buffer: its primary
+};
+
+struct object {
+  uint32_t refs;
+  uint32_t interfaceid;
+  uintptr_t driver;
+  bool emulation;
+  uint32_t coop;
+  uint32_t windowid;
+  bool hasmode;
+  modedesc mode;
+  size_t videoused;
+  int32_t enumpasses;
+  std::vector<surface *> surfaces;
+  std::vector<palette *> palettes;
+  std::vector<clipper *> clippers;
+};
+
+namespace {
+
+std::recursive_mutex ddlock;
+std::set<object *> liveset;
+hardware hw = defaulthardware();
+faults switches;
+uint32_t scancounter = 0;
+
+modedesc makemode(int32_t w, int32_t h, pixelformat f, int32_t refresh, bool modex = false) {
+  modedesc m{};
+  m.has = md_refresh;
+  m.width = w;
+  m.height = h;
+  m.refresh = refresh;
+  m.format = f;
+  m.modex = modex;
+  return m;
+}
+
+int32_t bytesper(const pixelformat &f) { return static_cast<int32_t>((f.bits + 7) / 8); }
+
+// The mode in force for an object: the one set, else the desktop's.
+const modedesc &modeof(const object *o) { return o->hasmode ? o->mode : hw.desktop; }
+
+void freesurface(surface *s) {
+  object *o = s->owner;
+  if (s->video) o->videoused -= s->bytes;
+  o->surfaces.erase(std::remove(o->surfaces.begin(), o->surfaces.end(), s), o->surfaces.end());
+  delete s;
+}
+
+void freeobject(object *o) {
+  for (surface *s : o->surfaces) {
+    if (s->video) o->videoused -= s->bytes;
+    delete s;
+  }
+  for (palette *p : o->palettes) delete p;
+  for (clipper *c : o->clippers) delete c;
+  liveset.erase(o);
+  delete o;
+}
+
+void present(const surface *s) {
+  frame f;
+  f.width = s->width;
+  f.height = s->height;
+  f.bits = static_cast<int32_t>(s->format.bits);
+  f.pitch = s->pitch;
+  f.format = s->format;
+  f.fullscreen = (s->owner->coop & coop_fullscreen) != 0;
+  f.windowid = s->owner->windowid;
+  f.pixels.assign(s->store.get(), s->store.get() + s->bytes);
+  if (s->pal != nullptr)
+    for (int i = 0; i < 256; ++i) {
+      const colour &c = s->pal->entries[i];
+      f.palette[i] = (uint32_t{c.red} << 16) | (uint32_t{c.green} << 8) | c.blue;
+    }
+  if (backendtable().present != nullptr) backendtable().present(f);
+}
+
+bool isprimaryfront(const surface *s) { return (s->caps & sc_primary) != 0 && s->front == nullptr; }
+
+bool validrect(const surface *s, const rect *r, rect *out) {
+  if (r == nullptr) {
+    *out = rect{0, 0, s->width, s->height};
+    return true;
+  }
+  if (r->left < 0 || r->top < 0 || r->right > s->width || r->bottom > s->height || r->left >= r->right ||
+      r->top >= r->bottom)
+    return false;
+  *out = *r;
+  return true;
+}
+
+uint32_t readpixel(const uint8_t *p, int32_t n) {
+  uint32_t v = 0;
+  for (int32_t i = 0; i < n; ++i) v |= uint32_t{p[i]} << (8 * i);
+  return v;
+}
+void writepixel(uint8_t *p, int32_t n, uint32_t v) {
+  for (int32_t i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+}  // namespace
+
+const char *resultname(result r) {
+  static const char *const names[] = {"OK", "GENERIC", "INVALIDPARAMS", "INVALIDOBJECT", "NODRIVER", "NOINTERFACE",
+                                      "NOCOOPERATIVE", "NOEXCLUSIVE", "NOMODE", "OUTOFVIDEOMEMORY", "OUTOFMEMORY",
+                                      "SURFACELOST", "LOCKED", "NOTLOCKED", "INVALIDRECT", "NOPALETTE", "NOFLIP",
+                                      "NOCOLOURKEY", "UNSUPPORTED", "BUSY"};
+  const auto i = static_cast<size_t>(r);
+  return i < sizeof names / sizeof names[0] ? names[i] : "UNKNOWN";
+}
+
+pixelformat format8() { return {8, 0, 0, 0, 0}; }
+pixelformat format565() { return {16, 0xF800, 0x07E0, 0x001F, 0}; }
+pixelformat format555() { return {16, 0x7C00, 0x03E0, 0x001F, 0}; }
+pixelformat format24() { return {24, 0xFF0000, 0x00FF00, 0x0000FF, 0}; }
+pixelformat format32() { return {32, 0xFF0000, 0x00FF00, 0x0000FF, 0}; }
+
+hardware defaulthardware() {
+  hardware h{};
+  h.hal.flags = cap_blt | cap_bltcolourfill | cap_bltstretch | cap_canbltsysmem | cap_vbi | cap_palette;
+  h.hal.surfacecaps = sc_primary | sc_backbuffer | sc_offscreen | sc_videomemory | sc_flip | sc_complex;
+  h.hal.videototal = h.hal.videofree = 8u << 20;
+  h.hel.flags = cap_blt | cap_bltcolourfill | cap_bltstretch | cap_palette;
+  h.hel.surfacecaps = sc_primary | sc_backbuffer | sc_offscreen | sc_systemmemory | sc_flip | sc_complex;
+  const int32_t sizes[][2] = {{640, 480}, {800, 600}, {1024, 768}};
+  const pixelformat formats[] = {format8(), format565(), format24(), format32()};
+  h.modes.push_back(makemode(320, 240, format8(), 60, true));
+  for (const pixelformat &f : formats)
+    for (const auto &s : sizes) h.modes.push_back(makemode(s[0], s[1], f, 60));
+  h.desktop = makemode(1024, 768, format32(), 60);
+  return h;
+}
+
+void sethardware(const hardware &h) {
+  std::lock_guard g(ddlock);
+  hw = h;
+}
+
+faults &faultswitches() { return switches; }
+
+object *create(uintptr_t driver, result *why) {
+  std::lock_guard g(ddlock);
+  result r = ok;
+  if (driver == driveremulation ? switches.createemulation : switches.createdefault) r = err_nodriver;
+  if (driver != driverdefault && driver != driveremulation && !(driver == driversecond && hw.seconddriver))
+    r = err_invalidparams;
+  if (why != nullptr) *why = r;
+  if (r != ok) return nullptr;
+  auto *o = new object{};
+  o->refs = 1;
+  o->interfaceid = interfacebase;
+  o->driver = driver;
+  o->emulation = driver == driveremulation;
+  liveset.insert(o);
+  return o;
+}
+
+uint32_t interfaceof(const object *o) { return o != nullptr ? o->interfaceid : 0; }
+
+result query(object *o, uint32_t interfaceid, object **out) {
+  std::lock_guard g(ddlock);
+  if (o == nullptr || out == nullptr) return err_invalidparams;
+  *out = nullptr;
+  if ((interfaceid != interfacebase && interfaceid != interfacedisplay2) ||
+      (interfaceid == interfacedisplay2 && switches.query))
+    return err_nointerface;
+  // One object answers both interfaces; the id is the one last asked for.
+  o->interfaceid = interfaceid;
+  ++o->refs;
+  *out = o;
+  return ok;
+}
+
+uint32_t addref(object *o) {
+  std::lock_guard g(ddlock);
+  return o != nullptr ? ++o->refs : 0;
+}
+
+uint32_t release(object *o) {
+  std::lock_guard g(ddlock);
+  if (o == nullptr || liveset.count(o) == 0) return 0;
+  if (--o->refs != 0) return o->refs;
+  freeobject(o);
+  return 0;
+}
+
+int32_t liveobjects() {
+  std::lock_guard g(ddlock);
+  return static_cast<int32_t>(liveset.size());
+}
+
+void enumdrivers(driverroutine routine, void *context) {
+  if (routine == nullptr) return;
+  if (!routine(nullptr, "Primary Display Driver", "display", context)) return;
+  if (hw.seconddriver) routine(&driversecond, "Second Display Card", "display2", context);
+}
+
+result getcaps(object *o, caps *hardwarecaps, caps *emulationcaps) {
+  std::lock_guard g(ddlock);
+  if (o == nullptr) return err_invalidobject;
+  if (switches.getcaps) return err_generic;
+  caps hal = o->emulation ? caps{} : hw.hal;
+  hal.videofree = hal.videototal > o->videoused ? static_cast<uint32_t>(hal.videototal - o->videoused) : 0;
+  if (hardwarecaps != nullptr) *hardwarecaps = hal;
+  if (emulationcaps != nullptr) *emulationcaps = hw.hel;
+  return ok;
+}
+
+result setcooperative(object *o, uint32_t windowid, uint32_t flags) {
+  std::lock_guard g(ddlock);
+  if (o == nullptr) return err_invalidobject;
+  const bool exclusive = (flags & coop_exclusive) != 0, full = (flags & coop_fullscreen) != 0;
+  if (exclusive != full || (exclusive && (flags & coop_normal) != 0) || (!exclusive && (flags & coop_normal) == 0))
+    return err_invalidparams;
+  if (switches.cooperative) return err_generic;
+  o->coop = flags;
+  o->windowid = windowid;
+  return ok;
+}
+
+result enummodes(object *o, bool refreshrates, moderoutine routine, void *context) {
+  if (o == nullptr || routine == nullptr) return err_invalidparams;
+  std::vector<modedesc> list;
+  {
+    std::lock_guard g(ddlock);
+    if (switches.enummodes) return err_generic;
+    list = hw.modes;
+    // A lying driver lists more modes every time it is asked after the first.
+    if (!hw.extramodes.empty() && o->enumpasses++ > 0) list.insert(list.end(), hw.extramodes.begin(), hw.extramodes.end());
+  }
+  for (modedesc m : list) {
+    if (!refreshrates) {
+      m.has &= ~md_refresh;
+      m.refresh = 0;
+    }
+    if (m.modex && (o->coop & coop_allowmodex) == 0) continue;
+    if (!routine(m, context)) break;
+  }
+  return ok;
+}
+
+result setmode(object *o, int32_t width, int32_t height, int32_t bits, int32_t refresh) {
+  std::lock_guard g(ddlock);
+  if (o == nullptr) return err_invalidobject;
+  if ((o->coop & coop_exclusive) == 0 || switches.noexclusive) return err_noexclusive;
+  if (switches.setmode) return err_generic;
+  const modedesc *best = nullptr;
+  for (const modedesc &m : hw.modes) {
+    if (static_cast<int32_t>(m.format.bits) != bits || m.width < width || m.height < height) continue;
+    if (m.modex && (o->coop & coop_allowmodex) == 0) continue;
+    if (refresh != 0 && m.width == width && m.height == height && m.refresh != refresh) continue;
+    if (best == nullptr || m.width * m.height < best->width * best->height) best = &m;
+  }
+  if (best == nullptr) return err_nomode;
+  o->mode = *best;
+  o->hasmode = true;
+  for (surface *s : o->surfaces) s->lost = true;
+  return ok;
+}
+
+result getmode(object *o, modedesc *out) {
+  std::lock_guard g(ddlock);
+  if (o == nullptr || out == nullptr) return err_invalidparams;
+  *out = modeof(o);
+  return ok;
+}
+
+result restoremode(object *o) {
+  std::lock_guard g(ddlock);
+  if (o == nullptr) return err_invalidobject;
+  if (o->hasmode)
+    for (surface *s : o->surfaces) s->lost = true;
+  o->hasmode = false;
+  return ok;
+}
+
+namespace {
+
+surface *makesurface(object *o, uint32_t caps, int32_t w, int32_t h, const pixelformat &f, bool video) {
+  auto *s = new surface{};
+  s->owner = o;
+  s->refs = 1;
+  s->caps = caps | (video ? sc_videomemory : sc_systemmemory);
+  s->width = w;
+  s->height = h;
+  s->format = f;
+  s->pitch = (w * bytesper(f) + 3) & ~3;
+  s->bytes = static_cast<size_t>(s->pitch) * static_cast<size_t>(h);
+  s->store = std::make_unique<uint8_t[]>(s->bytes);
+  s->video = video;
+  if (video) o->videoused += s->bytes;
+  o->surfaces.push_back(s);
+  return s;
+}
+
+// Where a surface of bytes may live: 1 video, 0 system, -1 nowhere.
+int placement(const object *o, uint32_t caps, size_t bytes) {
+  const bool room = !o->emulation && o->videoused + bytes <= hw.hal.videototal;
+  if ((caps & sc_videomemory) != 0) return room ? 1 : -1;
+  if ((caps & sc_systemmemory) != 0) return 0;
+  return room ? 1 : 0;
+}
+
+}  // namespace
+
+result createsurface(object *o, const surfacedesc &desc, surface **out) {
+  std::lock_guard g(ddlock);
+  if (o == nullptr || out == nullptr) return err_invalidparams;
+  *out = nullptr;
+  if (o->coop == 0) return err_nocooperative;
+  if ((desc.caps & sc_videomemory) != 0 && (desc.caps & sc_systemmemory) != 0) return err_invalidparams;
+  if (switches.surfacefails > 0) {
+    --switches.surfacefails;
+    return err_outofmemory;
+  }
+  const modedesc &m = modeof(o);
+  const bool primary = (desc.caps & sc_primary) != 0;
+  int32_t w = desc.width, h = desc.height;
+  pixelformat f = desc.format.bits != 0 ? desc.format : m.format;
+  if (primary) {
+    for (surface *s : o->surfaces)
+      if ((s->caps & sc_primary) != 0 && s->front == nullptr) return err_generic;  // one primary only
+    w = m.width;
+    h = m.height;
+    f = m.format;
+  }
+  if (w <= 0 || h <= 0 || w > 8192 || h > 8192) return err_invalidparams;
+  if (f.bits != 8 && f.bits != 16 && f.bits != 24 && f.bits != 32) return err_invalidparams;
+  const int32_t backs = primary && (desc.caps & sc_flip) != 0 ? desc.backbuffers : 0;
+  if (backs < 0 || backs > 1 || ((desc.caps & sc_flip) != 0 && (backs == 0 || !primary))) return err_invalidparams;
+  const size_t bytes = static_cast<size_t>((w * bytesper(f) + 3) & ~3) * static_cast<size_t>(h) * (1 + backs);
+  const int where = placement(o, desc.caps, bytes);
+  if (where < 0) return err_outofvideomemory;
+  uint32_t caps = desc.caps & ~(sc_videomemory | sc_systemmemory);
+  if (primary && m.modex && (o->coop & coop_allowmodex) != 0) caps |= sc_modex;
+  surface *s = makesurface(o, primary && backs != 0 ? caps | sc_frontbuffer : caps, w, h, f, where == 1);
+  if (backs != 0) {
+    surface *b = makesurface(o, (caps & ~(sc_primary | sc_complex)) | sc_backbuffer | sc_flip, w, h, f, where == 1);
+    b->front = s;
+    s->back = b;
+  }
+  *out = s;
+  return ok;
+}
+
+result getattached(surface *s, uint32_t caps, surface **out) {
+  std::lock_guard g(ddlock);
+  if (s == nullptr || out == nullptr) return err_invalidparams;
+  *out = nullptr;
+  if ((caps & sc_backbuffer) == 0 || s->back == nullptr) return err_nointerface;
+  ++s->back->refs;
+  *out = s->back;
+  return ok;
+}
+
+result describe(surface *s, surfacedesc *out) {
+  std::lock_guard g(ddlock);
+  if (s == nullptr || out == nullptr) return err_invalidparams;
+  *out = surfacedesc{s->caps, s->width, s->height, s->back != nullptr ? 1 : 0, s->format, s->pitch};
+  return ok;
+}
+
+uint32_t releasesurface(surface *s) {
+  std::lock_guard g(ddlock);
+  if (s == nullptr) return 0;
+  if (--s->refs != 0) return s->refs;
+  if (s->front != nullptr) {
+    // A back buffer lives as long as its primary holds it.
+    return 0;
+  }
+  if (s->back != nullptr) {
+    s->back->front = nullptr;
+    freesurface(s->back);
+  }
+  freesurface(s);
+  return 0;
+}
+
+result lock(surface *s, void **bits, int32_t *pitch) {
+  std::lock_guard g(ddlock);
+  if (s == nullptr || bits == nullptr) return err_invalidparams;
+  *bits = nullptr;
+  if (s->lost || switches.lock) return err_surfacelost;
+  if (s->locked) return err_locked;
+  s->locked = true;
+  *bits = s->store.get();
+  if (pitch != nullptr) *pitch = s->pitch;
+  return ok;
+}
+
+result unlock(surface *s) {
+  std::lock_guard g(ddlock);
+  if (s == nullptr) return err_invalidparams;
+  if (!s->locked) return err_notlocked;
+  s->locked = false;
+  if (isprimaryfront(s) && !s->lost) present(s);
+  return ok;
+}
+
+bool islocked(const surface *s) {
+  std::lock_guard g(ddlock);
+  return s != nullptr && s->locked;
+}
+
+result flip(surface *s) {
+  std::lock_guard g(ddlock);
+  if (s == nullptr) return err_invalidparams;
+  if (s->back == nullptr || (s->caps & sc_flip) == 0) return err_noflip;
+  if (s->lost || s->back->lost) return err_surfacelost;
+  if (s->locked || s->back->locked) return err_locked;
+  if (switches.flip) return err_generic;
+  // The addresses stay; the back page's pixels become the shown ones.
+  std::memcpy(s->store.get(), s->back->store.get(), s->bytes);
+  present(s);
+  return ok;
+}
+
+result restore(surface *s) {
+  std::lock_guard g(ddlock);
+  if (s == nullptr) return err_invalidparams;
+  if (switches.restore) return err_generic;
+  const modedesc &m = modeof(s->owner);
+  if ((s->caps & sc_primary) != 0 && (m.width != s->width || m.height != s->height || m.format.bits != s->format.bits))
+    return err_nomode;  // made for another mode: make it again
+  s->lost = false;
+  if (s->back != nullptr) s->back->lost = false;
+  return ok;
+}
+
+result islost(surface *s) {
+  std::lock_guard g(ddlock);
+  if (s == nullptr) return err_invalidparams;
+  return s->lost ? err_surfacelost : ok;
+}
+
+void loseall(object *o) {
+  std::lock_guard g(ddlock);
+  if (o == nullptr) return;
+  for (surface *s : o->surfaces) s->lost = true;
+}
+
+result setcolourkey(surface *s, bool has, uint32_t key) {
+  std::lock_guard g(ddlock);
+  if (s == nullptr) return err_invalidparams;
+  s->haskey = has;
+  s->key = key;
+  return ok;
+}
+
+result getcolourkey(surface *s, uint32_t *key) {
+  std::lock_guard g(ddlock);
+  if (s == nullptr || key == nullptr) return err_invalidparams;
+  if (!s->haskey) return err_nocolourkey;
+  *key = s->key;
+  return ok;
+}
+
+result fliptodesktop(object *o) { return o != nullptr ? ok : err_invalidobject; }
+
+result blit(surface *dst, const rect *dstrect, surface *src, const rect *srcrect, uint32_t flags,
+            uint32_t fillcolour) {
+  std::lock_guard g(ddlock);
+  if (dst == nullptr) return err_invalidparams;
+  rect d{};
+  if (!validrect(dst, dstrect, &d)) return err_invalidrect;
+  if (dst->lost) return err_surfacelost;
+  if (dst->locked) return err_locked;
+  const int32_t n = bytesper(dst->format);
+  if ((flags & blt_colourfill) != 0) {
+    for (int32_t y = d.top; y < d.bottom; ++y) {
+      uint8_t *row = dst->store.get() + static_cast<size_t>(y) * dst->pitch;
+      for (int32_t x = d.left; x < d.right; ++x) writepixel(row + x * n, n, fillcolour);
+    }
+  } else {
+    if (src == nullptr) return err_invalidparams;
+    rect r{};
+    if (!validrect(src, srcrect, &r)) return err_invalidrect;
+    if (src->lost) return err_surfacelost;
+    if (src->locked) return err_locked;
+    if (src->format.bits != dst->format.bits) return err_unsupported;
+    if ((flags & blt_keysrc) != 0 && !src->haskey) return err_nocolourkey;
+    const int32_t sw = r.right - r.left, sh = r.bottom - r.top, dw = d.right - d.left, dh = d.bottom - d.top;
+    if ((sw != dw || sh != dh) && ((dst->owner->emulation ? hw.hel.flags : hw.hal.flags) & cap_bltstretch) == 0)
+      return err_unsupported;
+    // The source rows first, so that a blit within one surface reads what was there.
+    std::vector<uint8_t> copy(static_cast<size_t>(sw) * sh * n);
+    for (int32_t y = 0; y < sh; ++y)
+      std::memcpy(&copy[static_cast<size_t>(y) * sw * n], src->store.get() + static_cast<size_t>(r.top + y) * src->pitch + r.left * n,
+                  static_cast<size_t>(sw) * n);
+    bool mirrorx = (flags & blt_mirrorleftright) != 0, mirrory = (flags & blt_mirrorupdown) != 0;
+    if ((flags & blt_rotate180) != 0) mirrorx = !mirrorx, mirrory = !mirrory;
+    for (int32_t y = 0; y < dh; ++y) {
+      int32_t sy = static_cast<int32_t>(static_cast<int64_t>(y) * sh / dh);
+      if (mirrory) sy = sh - 1 - sy;
+      uint8_t *row = dst->store.get() + static_cast<size_t>(d.top + y) * dst->pitch;
+      for (int32_t x = 0; x < dw; ++x) {
+        int32_t sx = static_cast<int32_t>(static_cast<int64_t>(x) * sw / dw);
+        if (mirrorx) sx = sw - 1 - sx;
+        const uint32_t v = readpixel(&copy[(static_cast<size_t>(sy) * sw + sx) * n], n);
+        if ((flags & blt_keysrc) != 0 && v == src->key) continue;
+        writepixel(row + (d.left + x) * n, n, v);
+      }
+    }
+  }
+  if (isprimaryfront(dst)) present(dst);
+  return ok;
+}
+
+int32_t scanline(object *o) {
+  std::lock_guard g(ddlock);
+  if (o == nullptr) return -1;
+  const int32_t lines = modeof(o).height;
+  const int32_t line = static_cast<int32_t>(scancounter++ % static_cast<uint32_t>(lines + 45));
+  return line < lines ? line : -1;
+}
+
+result verticalblank(object *o, bool *inblank) {
+  if (o == nullptr || inblank == nullptr) return err_invalidparams;
+  *inblank = scanline(o) < 0;
+  return ok;
+}
+
+result waitverticalblank(object *o, bool end) {
+  if (o == nullptr) return err_invalidparams;
+  std::lock_guard g(ddlock);
+  const int32_t lines = modeof(o).height;
+  // The beam is drawn by the counter: jump it to the wanted edge.
+  scancounter = end ? 0 : static_cast<uint32_t>(lines);
+  return ok;
+}
+
+result createpalette(object *o, const colour *entries256, palette **out) {
+  std::lock_guard g(ddlock);
+  if (o == nullptr || out == nullptr || entries256 == nullptr) return err_invalidparams;
+  *out = nullptr;
+  if (switches.palette) return err_outofmemory;
+  auto *p = new palette{};
+  p->owner = o;
+  p->refs = 1;
+  std::memcpy(p->entries, entries256, sizeof p->entries);
+  o->palettes.push_back(p);
+  *out = p;
+  return ok;
+}
+
+result setentries(palette *p, int32_t first, int32_t count, const colour *entries) {
+  std::lock_guard g(ddlock);
+  if (p == nullptr || entries == nullptr || first < 0 || count < 0 || first + count > 256) return err_invalidparams;
+  std::memcpy(p->entries + first, entries, sizeof(colour) * static_cast<size_t>(count));
+  return ok;
+}
+
+result getentries(palette *p, int32_t first, int32_t count, colour *entries) {
+  std::lock_guard g(ddlock);
+  if (p == nullptr || entries == nullptr || first < 0 || count < 0 || first + count > 256) return err_invalidparams;
+  std::memcpy(entries, p->entries + first, sizeof(colour) * static_cast<size_t>(count));
+  return ok;
+}
+
+uint32_t releasepalette(palette *p) {
+  std::lock_guard g(ddlock);
+  if (p == nullptr) return 0;
+  if (--p->refs != 0) return p->refs;
+  object *o = p->owner;
+  for (surface *s : o->surfaces)
+    if (s->pal == p) s->pal = nullptr;
+  o->palettes.erase(std::remove(o->palettes.begin(), o->palettes.end(), p), o->palettes.end());
+  delete p;
+  return 0;
+}
+
+result setpalette(surface *s, palette *p) {
+  std::lock_guard g(ddlock);
+  if (s == nullptr) return err_invalidparams;
+  if (s->format.bits != 8) return err_unsupported;
+  s->pal = p;
+  if (s->back != nullptr) s->back->pal = p;
+  return ok;
+}
+
+result createclipper(object *o, clipper **out) {
+  std::lock_guard g(ddlock);
+  if (o == nullptr || out == nullptr) return err_invalidparams;
+  *out = nullptr;
+  if (switches.clipper) return err_outofmemory;
+  auto *c = new clipper{o, 1, 0};
+  o->clippers.push_back(c);
+  *out = c;
+  return ok;
+}
+
+result setclipperwindow(clipper *c, uint32_t windowid) {
+  std::lock_guard g(ddlock);
+  if (c == nullptr) return err_invalidparams;
+  c->windowid = windowid;
+  return ok;
+}
+
+result setclipper(surface *s, clipper *c) {
+  std::lock_guard g(ddlock);
+  if (s == nullptr) return err_invalidparams;
+  s->clip = c;
+  return ok;
+}
+
+uint32_t releaseclipper(clipper *c) {
+  std::lock_guard g(ddlock);
+  if (c == nullptr) return 0;
+  if (--c->refs != 0) return c->refs;
+  object *o = c->owner;
+  for (surface *s : o->surfaces)
+    if (s->clip == c) s->clip = nullptr;
+  o->clippers.erase(std::remove(o->clippers.begin(), o->clippers.end(), c), o->clippers.end());
+  delete c;
+  return 0;
+}
+
+namespace detail {
+void resetframes();
+}
+
+void reset() {
+  std::lock_guard g(ddlock);
+  while (!liveset.empty()) freeobject(*liveset.begin());
+  hw = defaulthardware();
+  switches = faults{};
+  scancounter = 0;
+  detail::resetframes();
+}
+
+}  // namespace plat::dd
