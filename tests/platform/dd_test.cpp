@@ -45,7 +45,9 @@ TEST_F(Display, ObjectsAreCountedAndQueried) {
   object *two = nullptr;
   ASSERT_EQ(query(o, interfacedisplay2, &two), ok);
   EXPECT_EQ(interfaceof(two), interfacedisplay2);
-  EXPECT_EQ(query(o, 99, &two), err_nointerface);
+  object *none = o;
+  EXPECT_EQ(query(o, 99, &none), err_nointerface);
+  EXPECT_EQ(none, nullptr);
   EXPECT_EQ(release(o), 1u);
   EXPECT_EQ(liveobjects(), 1);
   EXPECT_EQ(release(two), 0u);
