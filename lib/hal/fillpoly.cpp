@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "aaline.h"
+#include "blockmove.h"
 #include "fixmath.h"
 #include "pixel.h"
 #include "pixtab.h"
@@ -38,11 +39,14 @@ void fillspansolid(uint8_t *destination, int32_t length) {
       memset(destination, int(fillcolour & 0xFF), size_t(length));
       break;
     case 15:
-    case 16:
-      for (int32_t i = 0; i < length; i++) store16(destination + 2 * i, uint16_t(fillcolour));
+    case 16: {
+      // The repeated 4-byte pattern starts at the first pixel, so it needs no alignment.
+      uint32_t pair = (fillcolour & 0xFFFF) | (fillcolour << 16);
+      memfilldword(destination, 2 * length, pair);
       break;
+    }
     case 32:
-      for (int32_t i = 0; i < length; i++) store32(destination + 4 * i, fillcolour);
+      memfilldword(destination, 4 * length, fillcolour);
       break;
     default:
       break;
