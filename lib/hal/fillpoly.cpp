@@ -134,8 +134,12 @@ int32_t fillpoly(uint32_t colour, int32_t count, const screenpointint *points, i
     g.x = int32_t(uint32_t(t.x) << 16);
     g.xstep = nearest(double(int64_t(o.x - t.x) * 65536) * reciprocals[size_t(g.rows)]);
   }
-  uint8_t *base = static_cast<uint8_t *>(w.base);
-  return walkedges(edges, n, top, orientation, p[top].y, [&](texedge &l, texedge &r, int32_t y) {
+  // The window's fields in locals: the edge stores cannot change them.
+  uint8_t *const base = static_cast<uint8_t *>(w.base);
+  const int32_t *const rows = w.rows, *const columns = w.columns;
+  const int32_t minx = w.minx, maxx = w.maxx;
+  const fillspanproc span = currentfillspan;
+  return walkedges(edges, n, top, orientation, p[top].y, [=](texedge &l, texedge &r, int32_t y) {
     int32_t fl = l.x >> 16, fr = r.x >> 16;
     int32_t from = fl, length = fr - fl;
     if (length < 0) {
@@ -143,12 +147,12 @@ int32_t fillpoly(uint32_t colour, int32_t count, const screenpointint *points, i
       length = fl - fr;
     }
     // A rounded step can carry an edge a column past the box on tall polygons.
-    if (from < w.minx) {
-      length -= w.minx - from;
-      from = w.minx;
+    if (from < minx) {
+      length -= minx - from;
+      from = minx;
     }
-    if (from + length > w.maxx) length = w.maxx - from;
-    if (length > 0) currentfillspan(base + w.rows[y] + w.columns[from], length);
+    if (from + length > maxx) length = maxx - from;
+    if (length > 0) span(base + rows[y] + columns[from], length);
     l.x = int32_t(uint32_t(l.x) + uint32_t(l.xstep));
     r.x = int32_t(uint32_t(r.x) + uint32_t(r.xstep));
   });
