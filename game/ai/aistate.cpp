@@ -127,6 +127,9 @@ constexpr std::array<statefield, n> aslist(const statefield (&fields)[n]) {
 constexpr statefield teamtailfields[] = {
     STATEFIELD(teamaiblock, nearestactor),
     STATEFIELD(teamaiblock, chasedistsq),
+    STATEFIELD(teamaiblock, linelevel),
+    STATEFIELD(teamaiblock, linethreshold),
+    STATEFIELD(teamaiblock, strategyflags),
 };
 constexpr auto teamblockfields =
     joined(repeated<std::size(teamaifields), 2>(teamaifields, uint32_t(offsetof(teamaiblock, team)), uint32_t(sizeof(teamai))),
@@ -220,6 +223,8 @@ void clearaistate() {
   }
   aiteams.nearestactor.fill(-1);
   aiteams.chasedistsq.fill(-1);
+  aiteams.linelevel = {0, 1};
+  aiteams.linethreshold = {3276, 3276};
   aim = aimatch{};
   aim.aiclock = mstate.gameclock;
   aim.mostadvanced = {0, 6};

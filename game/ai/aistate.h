@@ -104,7 +104,13 @@ struct teamaiblock {
   std::array<teamai, 2> team;
   std::array<int16_t, 2> nearestactor;  // the skater that last entered the chase
   std::array<int32_t, 2> chasedistsq;
+  // The line-change strategy the engine's automatic change reads.
+  std::array<uint8_t, 2> linelevel;
+  std::array<int32_t, 2> linethreshold;  // mean energy out of 4096
+  std::array<uint8_t, 2> strategyflags;  // 0x40 linechanged
 };
+
+constexpr uint8_t sf_linechanged = 0x40;
 
 // ---- match-wide -----------------------------------------------------------------
 

@@ -93,10 +93,6 @@ void notepassoutcome(actor *) {
   PENDING("the pass outcome note");
 }
 
-void possessionchange(actor *) {
-  PENDING("the team AI's change of possession");
-}
-
 int32_t aiskillband(const actor *) {
   PENDING("the AI skill band");
   return 1;

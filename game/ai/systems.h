@@ -19,3 +19,8 @@ int32_t inbreakout(const actor *a);
 int32_t inforecheck(const actor *a);
 // Asks the team's current system for the actor's target; 0 when none gives one.
 int32_t runsystem(actor *a, movegoal *order);
+// Chooses the team's current system for this tick, with its permissions.
+void chooseteamtactic(int32_t team);
+// The shadow pair of coverage 5: the team's own skater and the opponent.
+int32_t chooseshadowown(int32_t team);
+int32_t chooseshadowopp(int32_t team);

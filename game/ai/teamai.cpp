@@ -5,6 +5,8 @@
 #include "ai/aiengine.h"
 #include "ai/aistate.h"
 #include "ai/lanes.h"
+#include "ai/strategy.h"
+#include "ai/systems.h"
 #include "engine/pairgeom.h"
 #include "engine/pass.h"
 #include "fixmath.h"
@@ -25,10 +27,6 @@ int16_t positionbit(uint8_t index) {
 
 bool teamattackspositive(int32_t team) { return attackspositive(&actors[size_t((team & 1) * 6)]); }
 
-// The strategy levels and settings of the tick.
-void strategystep() { PENDING("the strategy levels and settings"); }
-// The team's current system.
-void chooseteamtactic(teamai &) { PENDING("the system choice"); }
 // The team play analysis.
 void analyseteamplay(teamai &) { PENDING("the team play analysis"); }
 
@@ -209,7 +207,7 @@ void teamaitick() {
   findmostadvanced();
   findlastman();
   findcrossoption();
-  strategystep();
+  choosesettings();
   // 4. The own net's opening and the position maps.
   for (int32_t team = 0; team < 2; team++) {
     teamai &t = teamaiof(team);
@@ -240,7 +238,7 @@ void teamaitick() {
   }
   // 6. Systems and plays.
   for (int32_t team = 0; team < 2; team++) {
-    chooseteamtactic(teamaiof(team));
+    chooseteamtactic(team);
     analyseteamplay(teamaiof(team));
   }
   // 7.
@@ -264,39 +262,12 @@ void resetteamai() {
   passreq().receiver = -1;
 }
 
-void setstrategytimes(int32_t) {
-  PENDING("the strategy levels");
-}
-
-void setstrategybyscore(int32_t) {
-  PENDING("the strategy levels");
-}
-
 void initzonepoints() {
   PENDING("the zone reference points");
 }
 
-int32_t teamchangeflag(int32_t) {
-  PENDING("the team AI's line-change flag");
-  return 0;
-}
-
-int32_t teamchangethreshold(int32_t) {
-  PENDING("the team AI's line-change threshold");
-  return 0;
-}
-
 void notegoalieinnet(int32_t) {
   PENDING("the team AI's note of a player returning from the box");
-}
-
-int32_t strategylevel(int32_t, int32_t) {
-  PENDING("the strategy levels");
-  return 0;
-}
-
-void setstrategylevel(int32_t, int32_t, int32_t) {
-  PENDING("the strategy levels");
 }
 
 namespace {

@@ -37,6 +37,11 @@ void clearaiscene() {
   clearmatchworld();
   playerpaircacheclear();
   clearaistate();
+  // Settings are chosen: a scene's tick draws nothing unless a test asks.
+  for (teamai &t : aiteams.team) {
+    t.offencephase = t.neutralphase = t.neutraldefphase = t.systemphase = 0;
+    t.coveragephase = t.forecheckphase = t.powerplayphase = t.penaltykillphase = 0;
+  }
   aispies = aiscenespies{};
   resetaiservices();
   aisvc.skatetotarget = spyskate;

@@ -269,21 +269,22 @@ TEST_F(teamtick, MasksByPlay) {
     int16_t chase, support;
     bool freeplay;
   };
-  // The play's actors: 3 (left wing, bit 8) and 4 (centre, bit 16).
+  // The play's actors: 3 (left wing, bit 8) and 4 (centre, bit 16).  The
+  // system choice of the tick opens both masks (126) first; at skill level 0
+  // a team without the puck has no free play until a play gives it.
   const row rows[] = {
-      {3, 16, 7, false}, {4, 8, 7, false},  {5, 8, 7, false},   {7, 8, 7, false},  {11, 8, 7, false},
-      {12, 8, 7, false}, {6, 8, 16, true},  {8, 8, 16, true},   {9, 7, 8, true},   {10, 7, 8, true},
-      {13, 7, 7, false}, {1, 7, 7, false},
+      {3, 16, 126, false}, {4, 8, 126, false},  {5, 8, 126, false},  {7, 8, 126, false}, {11, 8, 126, false},
+      {12, 8, 126, false}, {6, 8, 16, true},    {8, 8, 16, true},    {9, 126, 8, true}, {10, 126, 8, true},
+      {13, 126, 126, false}, {1, 126, 126, false},
   };
   for (const row &r : rows) {
     SCOPED_TRACE(int(r.play));
     clearaiscene();
     aiteamsonice();
-    givepuck(4);  // held: no reset of the chase mask
+    givepuck(9);
     teamai &t = teamaiof(0);
     t.teamaiplay = r.play;
     t.playactor = 3, t.playactor2 = 4;
-    t.chasemask = 7, t.supportmask = 7;
     teamaitick();
     EXPECT_EQ(t.chasemask, r.chase);
     EXPECT_EQ(t.supportmask, r.support);
@@ -293,14 +294,16 @@ TEST_F(teamtick, MasksByPlay) {
   clearaiscene();
   aiteamsonice();
   clearpossession();
-  teamaiof(0).chasemask = 7;
   teamaitick();
   EXPECT_EQ(teamaiof(0).chasemask, 126);
-  teamaiof(0).chasemask = 7;
-  passreq().state = ps_armed;
-  passreq().receiver = 9;
+  // A claimed puck keeps the mask the system gave: offence 5 deep in the zone.
+  teamaiof(0).offence = 5;
+  placeactor(puckindex, 0, 3400);
+  placeactor(4, 0, 3400);
+  givepuck(4);
   teamaitick();
-  EXPECT_EQ(teamaiof(0).chasemask, 7);
+  EXPECT_EQ(teamaiof(0).currentsystem, sys_offence5);
+  EXPECT_EQ(teamaiof(0).chasemask, 120);
 }
 
 TEST_F(teamtick, FacingCarrierAndSlot) {

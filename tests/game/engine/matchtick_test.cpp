@@ -74,9 +74,9 @@ TEST(MatchTick, StepsRunInTheirFixedOrder) {
   // Built steps show through the placeholders they still call: the
   // presentation through its overlays, skating through its motion stand-in,
   // possession through the team-play query and the AI's puck contact, the
-  // team AI through its strategy step.
+  // team AI through its play analysis.
   expectorder(calls, {"overlayupdate", "directorupdate", "evclocksecond", "carrierdecision", "tracksituation",
-                      "strategystep", "kinematicstep", "teamplaypending", "puckcontact"});
+                      "analyseteamplay", "kinematicstep", "teamplaypending", "puckcontact"});
 }
 
 // The two-line pass marks are refreshed each live tick only when the option

@@ -53,7 +53,8 @@ TEST(StateBlocks, RecordsAreStoredFieldByFieldLittleEndian) {
 
 TEST(StateBlocks, RegistrationIsOpenFromTheResetUntilItCloses) {
   static sample one{}, two{};
-  EXPECT_EQ(registerstateblock("EARLY", &one, 15, 15, samplefields), 0);  // never opened
+  closestateblocks();
+  EXPECT_EQ(registerstateblock("EARLY", &one, 15, 15, samplefields), 0);  // closed
   clearstateblocks();
   EXPECT_EQ(registerstateblock("ONE", &one, 15, 15, samplefields), 1);
   EXPECT_EQ(registerstateblock("TWO", &two, 15, 9, samplefields), 1);

@@ -29,7 +29,7 @@ struct blitwindow {
   const pixelops *savedcopy = copytable;
   window *w = nullptr;
   blitwindow(int32_t width, int32_t height, int32_t bpp, uint32_t background) {
-    initmem(8 << 20);
+    drawingmemory(8 << 20);
     removerowspace();
     initrow();
     for (uint32_t i = 0; i < 256; i++) palette[i] = 0xFF000000u | i * 0x010101u;
@@ -303,7 +303,7 @@ TEST(Blit, Translucency) {
 
 TEST(Blit, GoldensOverAKnownBackground) {
   // A 4 x 4 ARGB shape of alpha steps over a grey background at every depth
-  // but 4: keyed, alpha and translucent draws.
+  // but 4: keyed, alpha, translucent and shadow draws.
   std::vector<uint32_t> argb;
   for (uint32_t i = 0; i < 16; i++) {
     uint32_t a = i * 17, c = a * (i % 3 + 1) / 3;
@@ -311,14 +311,16 @@ TEST(Blit, GoldensOverAKnownBackground) {
   }
   std::vector<uint8_t> s = makeshape(0x7D, 4, 4, le32s(argb));
   for (int32_t bpp : {8, 15, 16, 24, 32}) {
-    for (int kind = 0; kind < 3; kind++) {
+    for (int kind = 0; kind < 4; kind++) {
       blitwindow t(6, 6, bpp, 0);
       fillwindow(getcolour(0xFF606060));
       uint32_t background = readpixel(0, 0);
       if (kind == 0) drawshapetrans(s.data(), 1, 1);
       if (kind == 1) drawshapealpha(s.data(), 1, 1);
       if (kind == 2) drawshapetranslucent(s.data(), 1, 1, 192);
-      std::string name = std::string(kind == 0 ? "trans" : kind == 1 ? "alpha" : "translucent") + std::to_string(bpp);
+      if (kind == 3) drawshapeshadow(s.data(), 1, 1);
+      const char *kinds[] = {"trans", "alpha", "translucent", "shadow"};
+      std::string name = std::string(kinds[kind]) + std::to_string(bpp);
       EXPECT_TRUE(matchesgolden(name.c_str(), t.w, background)) << name;
     }
   }
