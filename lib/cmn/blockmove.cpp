@@ -229,6 +229,13 @@ WIDEMOVES void fillblocks(uint8_t *p, int32_t n, uint32_t pattern) {
 // backward copy one byte at a time writes.
 WIDEMOVES void movebackwards(uint8_t *t, const uint8_t *s, int32_t n) {
   int32_t i = n;
+  // Single bytes from the end until the target's end is 32-byte aligned, so
+  // that no store of the blocks straddles a cache line.
+  if (i >= 256)
+    while ((addressbits(t + i) & 31) != 0) {
+      i--;
+      t[i] = s[i];
+    }
   for (; i >= 128; i -= 128) {
     uint64_t w[16];
 #pragma GCC unroll 16
