@@ -219,14 +219,35 @@ struct motionrecord {
   int16_t motiondifference;
   int16_t facingdifference;
 };
-// Motion flags.
+// Motion flags: the animation controller's own list (bits 0, 3-5, 8-28), the
+// possession bits of pass.h and the check bits of checks.h.  The busy bit and
+// the two contact events of the tick have bits of their own, so that "busy"
+// outlives the tick while the contact events last one tick.
 enum : uint32_t {
+  mf_puckoverlay = 1u << 0,
   mf_passlock = 1u << 1,      // the puck was taken off him: no pick-up for a while
-  mf_boardcontact = 1u << 3,  // this tick
-  mf_netcontact = 1u << 4,    // this tick
+  mf_slide1 = 1u << 3,
+  mf_slide2 = 1u << 4,
   mf_contact = 1u << 5,
+  mf_setpiece = 1u << 8,
+  mf_goaliehold = 1u << 9,
+  mf_turn = 1u << 11,
+  mf_contactmove = 1u << 12,
+  mf_twistenable = 1u << 16,
+  mf_fall = 1u << 17,
+  mf_stance1 = 1u << 18,
+  mf_stance2 = 1u << 19,
+  mf_newrow = 1u << 20,
+  mf_carrystart = 1u << 21,
   mf_chooserstarted = 1u << 22,
+  // Busy with a check's hit: set on the victim when a check lands, cleared
+  // when his hit reaction ends (or the motion flags are reset); checks leave
+  // a busy player alone.
+  mf_busy = 1u << 23,
   mf_driftoff = 1u << 27,
+  mf_aioverlay = 1u << 28,
+  mf_boardcontact = 1u << 29,  // touched the boards this tick
+  mf_netcontact = 1u << 30,    // touched a net this tick
 };
 
 constexpr int32_t steerrecordsize = 80;
@@ -385,6 +406,9 @@ inline int32_t sideof(const matchteam *team) { return team == &teams[1] ? 1 : 0;
 inline bool opponents(const actor *a, const actor *b) { return (a->index < 6) != (b->index < 6); }
 // The side's goalie has left the net for an extra attacker.
 inline bool goaliepulled(int32_t side) { return teams[size_t(side & 1)].goalieslot < 0; }
+// The roster slot (18 or 19) of the side's goalie: the low bit of
+// `goalieslot` chooses between the two, also while he is pulled.
+inline int32_t goalierosterslot(int32_t side) { return 18 + (teams[size_t(side & 1)].goalieslot & 1); }
 // The shootout period.
 inline bool inshootoutperiod() { return mstate.period == shootoutperiod; }
 // A shootout game, or the shootout that ends a tied game.

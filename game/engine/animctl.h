@@ -6,28 +6,15 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/actors.h"
+
 struct actor;
 struct motionrecord;
 struct animstate;
 
 // ---- the motion record's flags -------------------------------------------------
 
-enum : uint32_t {
-  mf_puckoverlay = 1u << 0,
-  mf_slide1 = 1u << 3,
-  mf_slide2 = 1u << 4,
-  mf_setpiece = 1u << 8,
-  mf_goaliehold = 1u << 9,
-  mf_turn = 1u << 11,
-  mf_contactmove = 1u << 12,
-  mf_twistenable = 1u << 16,
-  mf_fall = 1u << 17,
-  mf_stance1 = 1u << 18,
-  mf_stance2 = 1u << 19,
-  mf_newrow = 1u << 20,
-  mf_carrystart = 1u << 21,
-  mf_aioverlay = 1u << 28,
-};
+// (declared beside the motion record in actors.h)
 
 // Locomotion states (wanted and playing); 14 plays any other animation.
 enum : int32_t {

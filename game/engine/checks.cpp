@@ -162,7 +162,7 @@ int16_t startcheck(actor *a, checkrequest *request, int32_t action) {
   request->outcome = 1;
   // 2. A checker who cannot start a check now.
   int32_t row = playingrow(a);
-  if ((a->flags & af_nosteer) || (actormotion(a).flags & ck_busy) || (row >= 1026 && row <= 1028) ||
+  if ((a->flags & af_nosteer) || (actormotion(a).flags & mf_busy) || (row >= 1026 && row <= 1028) ||
       (objectiveflags(a) & of_locked) || tries == 0)
     return request->outcome;
   // 3. The candidates.
@@ -239,7 +239,7 @@ int32_t stickcheckmove(actor *a, actor *v) {
 
 int32_t trystickcheck(actor *a, actor *v, checkrequest *request) {
   if (v->position <= 0 || (v->flags & af_nosteer) || (v->flags & 0x30) || (v->flags2 & af2_tobench)) return 1;
-  if ((objectiveflags(v) & of_locked) || (actormotion(v).flags & ck_busy)) return 1;
+  if ((objectiveflags(v) & of_locked) || (actormotion(v).flags & mf_busy)) return 1;
   if ((request->count & 0x0F) == 0) return 1;
   if (request->cone != 0 && request->cone != 2 && request->cone != 3) return 1;
   if (absi(angdiff16(playerangle(a, v), a->facing)) > 14563) return 1;

@@ -31,7 +31,6 @@ enum : int32_t { ck_body = 4, ck_stick = 5 };
 
 // Motion flags the checks read and write.
 enum : uint32_t {
-  ck_busy = 1u << 4,        // the motion record is busy
   ck_contact = 1u << 5,     // in contact
   ck_lift = 1u << 13,       // a stick lift is under way
   ck_grab = 1u << 14,       // the stick grabbed the puck

@@ -436,10 +436,11 @@ void checkcontact(actor *checker, actor *victim) {
     turnoffset(&u, &v, checker->facing);
     float x = checker->fx + u, z = checker->fz + v;
     if (flen(x - victim->fx, z - victim->fz) > victim->radius + 96.0f) continue;
-    actormotion(victim).flags |= mf_netcontact;
     setlastcontact(checker, victim->index);
     setlastcontact(victim, checker->index);
     int32_t s = checkstrength(checker, victim);
+    // The check's victim is busy until the hit reaction that follows ends.
+    if (s > 0) actormotion(victim).flags |= mf_busy;
     setcontactstrength(checker, s);
     setcontactstrength(victim, s);
     if (s > 0) checkhit(checker, victim, s);

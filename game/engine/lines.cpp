@@ -562,7 +562,7 @@ namespace {
 
 void pullgoalie(int32_t side) {
   matchteam &t = teams[size_t(side)];
-  int32_t slot = t.goalieslot & 15;
+  int32_t slot = goalierosterslot(side);
   t.goalieslot = int16_t(uint16_t(t.goalieslot) | 0xFFF0u);
   mstate.pulledgoalie[size_t(side)] = uint8_t(slot + 20 * side);
   buildonice(&t);
@@ -612,7 +612,7 @@ void autopullgoalie() {
     if (t.goalieslot < 0 || h == nullptr || h->index >= playercount || (h->ownteam & 1) != side) continue;
     if (mstate.playflags[0] & pf0_delayed) {
       // Pulled for the extra attacker of a delayed penalty: the high byte only.
-      int32_t slot = t.goalieslot & 15;
+      int32_t slot = goalierosterslot(side);
       t.goalieslot = int16_t(uint16_t(t.goalieslot) | 0xFF00u);
       mstate.pulledgoalie[size_t(side)] = uint8_t(slot + 20 * side);
       buildonice(&t);

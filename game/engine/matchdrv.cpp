@@ -12,6 +12,7 @@
 #include "engine/anim.h"
 #include "engine/animctl.h"
 #include "engine/animset.h"
+#include "engine/flow.h"
 #include "engine/gameclock.h"
 #include "engine/gamedata.h"
 #include "engine/gamemain.h"
@@ -151,8 +152,8 @@ int32_t nexttickinput() {
 }
 
 void recordtickinput() {
-  PENDING("the recording-pause bit of the play flags");
-  bool paused = false;
+  // The flow holds the recording-pause bit while a stoppage is played out.
+  bool paused = flowstoppagebit() != 0;
   if (replayplayback != 0) return;
   if (!paused && replayrecording != 0) {
     replayappend(currenttick);

@@ -602,8 +602,8 @@ void showinset(int32_t side, int32_t figure, int32_t, int32_t index) {
 }
 
 void showteaminset(int32_t side) {
-  int32_t slot = teams[size_t(side & 1)].goalieslot;
-  showinset(side, slot >= 0 ? figureofslot(side & 1, slot) : -1, 0, 2);
+  bool innet = !goaliepulled(side);
+  showinset(side, innet ? figureofslot(side & 1, goalierosterslot(side)) : -1, 0, 2);
 }
 
 void closepresentinset() {
@@ -706,7 +706,7 @@ void choosethreestars() {
         score = -1000;
       } else if (s[sl_changed] & 1) {
         score = goaliesaves(side, slot) / 2;
-      } else if (teams[size_t(side)].goalieslot != slot) {
+      } else if (goalierosterslot(side) != slot) {
         score = 0;
       } else {
         score = goaliesaves(side, slot);

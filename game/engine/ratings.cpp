@@ -6,6 +6,7 @@
 #include "engine/actors.h"
 #include "engine/gamedata.h"
 #include "engine/human.h"
+#include "engine/setupcmd.h"
 
 namespace {
 
@@ -54,17 +55,24 @@ int32_t teamhashuman(int32_t side) {
 
 int32_t teamhandicap(int32_t side) { return int32_t((setupword() >> (side == 0 ? 8 : 12)) & 15); }
 
+int32_t handicapbonus(int32_t side) {
+  int32_t d = teamhandicap(side & 1) - teamhandicap((side & 1) ^ 1) - 1;
+  return d > 0 ? d : 0;
+}
+
+int32_t computerteam(int32_t side) { return ((side & 1) == 0 ? homehumans() : awayhumans()) == 0 ? 1 : 0; }
+
 int32_t getrating(const actor *a, int32_t n) {
   int32_t side = a->ownteam & 1;
-  int32_t c = attribute(a, n) / 4 + teamhandicap(side);
-  if (teamhashuman(side) == 0 && n >= 0 && n < 22) c += computerweight[size_t(n)] * skilladjust16[size_t(skilllevel())];
+  int32_t c = attribute(a, n) / 4 + handicapbonus(side);
+  if (computerteam(side) != 0 && n >= 0 && n < 22) c += computerweight[size_t(n)] * skilladjust16[size_t(skilllevel())];
   return clampint(c, 0, 15);
 }
 
 int32_t getmodelrating(const actor *a, int32_t n) {
   int32_t side = a->ownteam & 1;
-  int32_t c = attribute(a, n) + 40 + 3 * teamhandicap(side);
-  if (teamhashuman(side) == 0 && n >= 0 && n < 22) c += computerweight[size_t(n)] * skilladjust100[size_t(skilllevel())];
+  int32_t c = attribute(a, n) + 40 + 3 * handicapbonus(side);
+  if (computerteam(side) != 0 && n >= 0 && n < 22) c += computerweight[size_t(n)] * skilladjust100[size_t(skilllevel())];
   return clampint(c, 40, 100);
 }
 

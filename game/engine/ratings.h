@@ -11,6 +11,12 @@ struct actor;
 int32_t teamhashuman(int32_t side);
 // The team handicap 0..15 of a side, from the set-up word.
 int32_t teamhandicap(int32_t side);
+// What the ratings add for the side: max(0, its handicap - the other's - 1),
+// so equal handicaps change nothing.
+int32_t handicapbonus(int32_t side);
+// 1 when no human plays for the side by the set-up word's human counts (a
+// controller in a menu for a tick does not make his team a computer team).
+int32_t computerteam(int32_t side);
 
 // Attribute n on the 0..15 scale.
 int32_t getrating(const actor *a, int32_t n);

@@ -42,7 +42,6 @@ namespace {
 
 // The motion record's bits the reactions read.
 constexpr uint32_t mf_skipsound = 1u << 5;  // the first contact frame's skate sound is skipped
-constexpr uint32_t mf_reactbit4 = 1u << 4;
 
 // Class byte bit of the fall rows whose frames play the body sound.
 constexpr uint8_t cb_hitsound = 0x08;
@@ -427,7 +426,7 @@ void hitsoundevent(animstate *state) {
     actormotion(&other).holdcount = 0;
   }
   p->flags &= uint8_t(~af_nosteer);
-  m.flags &= ~mf_reactbit4;
+  m.flags &= ~mf_busy;
   onanimend(state);
 }
 

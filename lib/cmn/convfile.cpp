@@ -1,5 +1,6 @@
 // A whole shape file converted to the display depth: its 8-bit shapes are
 // converted, every other shape is copied, attached blocks stay behind.
+#include <algorithm>
 #include <cstring>
 
 #include "convshp.h"
@@ -10,17 +11,28 @@
 
 namespace {
 
+// The packed header of a packed shape is at most this long.
+constexpr int64_t packedheadermax = 8;
+
 // Bytes of a shape the new file holds: the converted size for an 8-bit shape,
-// else its header and pixels, never less than the header and never more than
-// the old file holds from the shape on (a packed shape measures its unpacked
-// size).
+// else its header and pixels, never less than the header (with a packed
+// shape's packed header, a palette entry's entries) and never more than the
+// old file holds from the shape on (a packed shape measures its unpacked
+// size), so that the new file passes the same check as the old.
 int64_t keptbytes(const uint8_t *file, int64_t filesize, const uint8_t *shape, int32_t targetbits) {
-  if (shapetypebyte(shape) == SHAPE_8) {
+  int32_t type = shapetypebyte(shape);
+  if (type == SHAPE_8) {
     int32_t bits = targetbits == 15 ? 16 : targetbits;
     return shapeheadersize + static_cast<int64_t>((shapewidth(shape) * bits + 7) / 8) * shapeheight(shape);
   }
   int64_t bytes = shapesize(shape);
-  if (bytes < shapeheadersize) bytes = shapeheadersize;
+  int64_t least = shapeheadersize;
+  if (type & SHAPE_PACKED) least += packedheadermax;
+  if (isclutcode(type)) {
+    int64_t count = type == CLUT_1555SWAP ? clutmaxentries : std::min<int32_t>(shapewidth(shape), clutmaxentries);
+    least += count * clutentrybytes(type);
+  }
+  if (bytes < least) bytes = least;
   int64_t room = filesize - (shape - file);
   return bytes < room ? bytes : room;
 }

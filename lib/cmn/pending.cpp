@@ -9,3 +9,7 @@ void pendingreport(const char *function, const char *what) {
   snprintf(line, sizeof line, "PENDING %s: %s\n", function != nullptr ? function : "?", what != nullptr ? what : "");
   plat::debugstring(line);
 }
+
+std::atomic<uint32_t> pendinggeneration{1};
+
+void pendingrearm() { pendinggeneration.fetch_add(1); }

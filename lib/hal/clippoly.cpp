@@ -190,9 +190,21 @@ texcoord lerpuv(const texcoord *a, const texcoord *b, int32_t t) {
 
 }  // namespace
 
+namespace {
+
+// fixratio takes its numerator as a 16-bit value; a crossing further than
+// that from the inside end gets the exact fraction, so that the new vertex
+// stays on the edge (the same value wherever the numerator fits).
+int32_t crossingratio(int32_t n, int32_t d) {
+  if (d == 0 || (n >= -32768 && n <= 32767)) return fixratio(n, d);
+  return fraction16(n, d);
+}
+
+}  // namespace
+
 int32_t clipxuv(const screenpointint *a, const screenpointint *b, const texcoord *uva, const texcoord *uvb,
                 screenpointint *out, texcoord *outuv, int32_t c) {
-  int32_t t = fixratio(c - a->x, b->x - a->x);
+  int32_t t = crossingratio(c - a->x, b->x - a->x);
   int32_t y = fixlerp(a->y, b->y, t);
   if (c == a->x && y == a->y) return 0;
   *out = {c, y};
@@ -202,7 +214,7 @@ int32_t clipxuv(const screenpointint *a, const screenpointint *b, const texcoord
 
 int32_t clipyuv(const screenpointint *a, const screenpointint *b, const texcoord *uva, const texcoord *uvb,
                 screenpointint *out, texcoord *outuv, int32_t c) {
-  int32_t t = fixratio(c - a->y, b->y - a->y);
+  int32_t t = crossingratio(c - a->y, b->y - a->y);
   int32_t x = fixlerp(a->x, b->x, t);
   if (c == a->y && x == a->x) return 0;
   *out = {x, c};

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "fillpoly.h"
+#include "pixel.h"
 #include "randnum.h"
 #include "texpoly.h"
 
@@ -73,8 +74,18 @@ void drawprim(primword *r) {
   fillpoly(colour, k.vertices, points.data(), area, fill == shadefill ? fillshade : fillsolid);
 }
 
+// A line between the two screen points when both camera points pass the clip test.
+template <bool random>
+void drawprimlineof(primword *r) {
+  if (!beyondnear(r, primlinecamera, 2)) return;
+  const screenpointint &a = *screenof(r, primlinescreen), &b = *screenof(r, primlinescreen + 1);
+  drawline2d(a.x, a.y, b.x, b.y, random ? randomnum() : uint32_t(r[primlinepixel].value));
+}
+
 }  // namespace
 
+void drawprimline(primword *r) { drawprimlineof<false>(r); }
+void drawprimlinerand(primword *r) { drawprimlineof<true>(r); }
 void drawprimtriflat(primword *r) { drawprim<trianglewords, flatfill, twosided>(r); }
 void drawprimtriflatn(primword *r) { drawprim<trianglewords, flatfill, normalside>(r); }
 void drawprimtriflatr(primword *r) { drawprim<trianglewords, flatfill, reversedside>(r); }

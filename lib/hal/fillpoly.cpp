@@ -8,6 +8,8 @@
 
 #include "aaline.h"
 #include "fixmath.h"
+#include "pixel.h"
+#include "pixtab.h"
 #include "polywalk.h"
 #include "rounding.h"
 #include "texpoly.h"
@@ -25,7 +27,7 @@ void setfacetables(const vector3 *camera, const screenpointint *screen, const te
 uint32_t fillcolour = 0;
 fillspanproc currentfillspan = fillspansolid;
 
-const std::array<fillspanproc, 2> fillspans = {
+constexpr std::array<fillspanproc, 2> fillspans = {
     fillspansolid,  // 0: the fill colour
     fillspanshade,  // 1: darkens what is there
 };
@@ -41,6 +43,27 @@ void fillspansolid(uint8_t *destination, int32_t length) {
       break;
     case 32:
       for (int32_t i = 0; i < length; i++) store32(destination + 4 * i, fillcolour);
+      break;
+    default:
+      break;
+  }
+}
+
+void fillspanshade(uint8_t *destination, int32_t length) {
+  switch (currentwindow.bpp) {
+    case 8:
+      for (int32_t i = 0; i < length; i++) destination[i] = remaptable[destination[i]];
+      break;
+    case 15:
+      for (int32_t i = 0; i < length; i++)
+        store16(destination + 2 * i, applyramp555(currentramp.data(), load16(destination + 2 * i)));
+      break;
+    case 16:
+      for (int32_t i = 0; i < length; i++)
+        store16(destination + 2 * i, applyramp565(currentramp.data(), load16(destination + 2 * i)));
+      break;
+    case 32:
+      for (int32_t i = 0; i < length; i++) store32(destination + 4 * i, (load32(destination + 4 * i) >> 1) & 0x7F7F7F7F);
       break;
     default:
       break;
@@ -160,6 +183,16 @@ int32_t gathernear(int32_t count, const int32_t *indices) {
 
 }  // namespace
 
+void drawfacecolour(uint32_t colour, int32_t count, const int32_t *indices) {
+  if (count == 2) {
+    const screenpointint &a = facescreen[indices[0]], &b = facescreen[indices[1]];
+    drawline2d(a.x, a.y, b.x, b.y, colour);
+    return;
+  }
+  int32_t n = gatherscreen(count, indices);
+  fillpoly(colour, n, gatherbuffer.data(), 0, fillsolid);
+}
+
 void drawflatpoly(int32_t count, const int32_t *indices) {
   int32_t n = gathernear(count, indices);
   if (n >= 3) fillpoly(12, n, nearscreenpoints.data(), 0, fillshade);
@@ -203,16 +236,13 @@ void drawshapequad(const void *shape, const int32_t *, const int32_t *indices) {
 
 }  // namespace
 
-const std::array<facetexproc, 15> facetextable = {
+constexpr std::array<facetexproc, 15> facetextable = {
     drawfacenone,      drawfacenone,      drawfacenone,        // 0-2: triangles
     drawfaceuvquad<0>, drawfaceuvquad<1>, drawfaceuvquad<2>,   // 3-5: own texture coordinates
     drawfacenone,      drawfacenone,      drawfacenone,        // 6-8
     drawshapequad<0>,  drawshapequad<1>,  drawshapequad<2>,    // 9-11: the whole shape
     drawfacenone,      drawfacenone,      drawfacenone,        // 12-14
 };
-
-// Not yet: the shade over the ramp and remap tables.
-void fillspanshade(uint8_t *, int32_t) {}
 
 // ---- the anti-aliased fill -----------------------------------------------------
 

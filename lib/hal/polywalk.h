@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "pixel.h"
 #include "texpoly.h"
 
 // edges[i] runs from vertex i - 1 to vertex i.  The first chain takes the edges
@@ -55,20 +56,6 @@ inline int32_t texheight(const void *shape) {
   return h[6] | (h[7] << 8);
 }
 inline const uint8_t *texpixels(const void *shape) { return static_cast<const uint8_t *>(shape) + 16; }
-
-// Pixel stores that do not rely on the destination's alignment.
-inline void store16(uint8_t *p, uint16_t v) { __builtin_memcpy(p, &v, 2); }
-inline uint16_t load16(const uint8_t *p) {
-  uint16_t v;
-  __builtin_memcpy(&v, p, 2);
-  return v;
-}
-inline void store32(uint8_t *p, uint32_t v) { __builtin_memcpy(p, &v, 4); }
-inline uint32_t load32(const uint8_t *p) {
-  uint32_t v;
-  __builtin_memcpy(&v, p, 4);
-  return v;
-}
 
 // The address of pixel (x, y) of the current window.
 inline uint8_t *windowpixel(int32_t x, int32_t y) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "convshp.h"
 #include "polywalk.h"
 #include "rounding.h"
 #include "texspan.h"
@@ -63,11 +64,6 @@ int32_t floored(double v) { return floorlong(v); }
 
 constexpr int32_t wrapadd32(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
 
-// The row length of the 8-bit and 16-bit textures the spans read.
-int32_t texrowbytes(const void *shape) {
-  return textype(shape) == bpptotype(8) ? texwidth(shape) : 2 * texwidth(shape);
-}
-
 }  // namespace
 
 std::array<spanproc, spanmodes> span16paltable = span16palbase;
@@ -112,7 +108,7 @@ void makerowtable(int32_t rowlength, int32_t rows) {
 
 void selecttexture(const void *shape) {
   spantexels = texpixels(shape);
-  int32_t length = texrowbytes(shape), height = texheight(shape);
+  int32_t length = shaperowbytes(shape), height = texheight(shape);
   spanrowbytes = length;
   int32_t part = -1;
   for (int32_t i = 0; i < 10; i++)

@@ -1,6 +1,7 @@
 // The span routines of the textured fill.
 #include "texspan.h"
 
+#include "pixtab.h"
 #include "polywalk.h"
 #include "texpoly.h"
 
@@ -25,11 +26,44 @@ struct copyrule {
 };
 struct keyrule {
   static bool apply(uint8_t t, uint8_t, uint8_t &out) {
-    if (t == 255) return false;
+    if (t == transparenttexel) return false;
     out = t;
     return true;
   }
 };
+struct shaderule {
+  static bool apply(uint8_t t, uint8_t d, uint8_t &out) {
+    if (t == transparenttexel) return false;
+    out = t == shadetexel ? remaptable[d] : t;
+    return true;
+  }
+};
+struct maprule {
+  static bool apply(uint8_t t, uint8_t, uint8_t &out) {
+    out = colourremaptable[t];
+    return true;
+  }
+};
+struct mapkeyrule {
+  static bool apply(uint8_t t, uint8_t, uint8_t &out) {
+    uint8_t m = colourremaptable[t];
+    if (m == transparenttexel) return false;
+    out = m;
+    return true;
+  }
+};
+struct mapshaderule {
+  static bool apply(uint8_t t, uint8_t d, uint8_t &out) {
+    uint8_t m = colourremaptable[t];
+    if (m == transparenttexel) return false;
+    out = m == shadetexel ? remaptable[d] : m;
+    return true;
+  }
+};
+// The per-colour blend tables are installed by the scaled drawing's
+// setblendtable; until it exists no colour has a table, and a colour without
+// one is drawn opaque.
+using blendrule = copyrule;
 
 // The incremental texel address of the word paths: the row step and column
 // step of du and dv, with one more row or column when a fraction carries.
@@ -112,6 +146,70 @@ void span8slow(int32_t u, int32_t v, uint8_t *d, int32_t n) {
 
 void span8copy(int32_t u, int32_t v, uint8_t *d, int32_t n) { span8<copyrule>(u, v, d, n); }
 void span8key(int32_t u, int32_t v, uint8_t *d, int32_t n) { span8<keyrule>(u, v, d, n); }
+void span8shade(int32_t u, int32_t v, uint8_t *d, int32_t n) { span8<shaderule>(u, v, d, n); }
+void span8map(int32_t u, int32_t v, uint8_t *d, int32_t n) { span8<maprule>(u, v, d, n); }
+void span8mapkey(int32_t u, int32_t v, uint8_t *d, int32_t n) { span8<mapkeyrule>(u, v, d, n); }
+void span8mapshade(int32_t u, int32_t v, uint8_t *d, int32_t n) { span8<mapshaderule>(u, v, d, n); }
+void span8blend(int32_t u, int32_t v, uint8_t *d, int32_t n) { span8<blendrule>(u, v, d, n); }
+
+namespace {
+
+// 8-bit texels onto 16-bit pixels: the rule gives the new pixel from the
+// texel and the old one, or false to leave it.
+template <typename Rule>
+void span16of8(int32_t u, int32_t v, uint8_t *d, int32_t n) {
+  for (int32_t i = 0; i < n; i++, u = step(u, spandu), v = step(v, spandv)) {
+    uint16_t out;
+    if (Rule::apply(*texel8(u, v), load16(d + 2 * i), out)) store16(d + 2 * i, out);
+  }
+}
+
+struct palrule {
+  static bool apply(uint8_t t, uint16_t, uint16_t &out) {
+    out = uint16_t(pixeltable[t]);
+    return true;
+  }
+};
+struct palkeyrule {
+  static bool apply(uint8_t t, uint16_t, uint16_t &out) {
+    if (t == transparenttexel) return false;
+    out = uint16_t(pixeltable[t]);
+    return true;
+  }
+};
+template <bool fifteen>
+struct palshaderule {
+  static bool apply(uint8_t t, uint16_t d, uint16_t &out) {
+    if (t == transparenttexel) return false;
+    if (t == shadetexel)
+      out = fifteen ? applyramp555(currentramp.data(), d) : applyramp565(currentramp.data(), d);
+    else
+      out = uint16_t(pixeltable[t]);
+    return true;
+  }
+};
+template <bool fifteen>
+struct palramprule {
+  static bool apply(uint8_t t, uint16_t d, uint16_t &out) {
+    if (t == transparenttexel) return false;
+    if (t >= rampfirsttexel) {
+      const uint16_t *ramp = colourramps[size_t(t - rampfirsttexel)].data();
+      out = fifteen ? applyramp555(ramp, d) : applyramp565(ramp, d);
+    } else {
+      out = uint16_t(pixeltable[t]);
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+void span16pal(int32_t u, int32_t v, uint8_t *d, int32_t n) { span16of8<palrule>(u, v, d, n); }
+void span16palkey(int32_t u, int32_t v, uint8_t *d, int32_t n) { span16of8<palkeyrule>(u, v, d, n); }
+void span16palshade(int32_t u, int32_t v, uint8_t *d, int32_t n) { span16of8<palshaderule<false>>(u, v, d, n); }
+void span15palshade(int32_t u, int32_t v, uint8_t *d, int32_t n) { span16of8<palshaderule<true>>(u, v, d, n); }
+void span16palramp(int32_t u, int32_t v, uint8_t *d, int32_t n) { span16of8<palramprule<false>>(u, v, d, n); }
+void span15palramp(int32_t u, int32_t v, uint8_t *d, int32_t n) { span16of8<palramprule<true>>(u, v, d, n); }
 
 void span16copy(int32_t u, int32_t v, uint8_t *d, int32_t n) {
   for (int32_t i = 0; i < n; i++, u = step(u, spandu), v = step(v, spandv)) store16(d + 2 * i, texel16(u, v));
@@ -129,20 +227,15 @@ void span8perpixel(int32_t mode, int32_t u, int32_t v, uint8_t *d, int32_t n) {
     case 0: span8slow<copyrule>(u, v, d, n); break;
     case 1:
     case 3: span8slow<keyrule>(u, v, d, n); break;
+    case 2: span8slow<shaderule>(u, v, d, n); break;
+    case 4: span8slow<maprule>(u, v, d, n); break;
+    case 5: span8slow<mapkeyrule>(u, v, d, n); break;
+    case 6: span8slow<mapshaderule>(u, v, d, n); break;
+    case 7: span8slow<blendrule>(u, v, d, n); break;
     default: break;
   }
 }
 
-// Not yet: the routines over the pixel, ramp and remap tables.
-void span8shade(int32_t, int32_t, uint8_t *, int32_t) {}
-void span8map(int32_t, int32_t, uint8_t *, int32_t) {}
-void span8mapkey(int32_t, int32_t, uint8_t *, int32_t) {}
-void span8mapshade(int32_t, int32_t, uint8_t *, int32_t) {}
-void span8blend(int32_t, int32_t, uint8_t *, int32_t) {}
-void span16pal(int32_t, int32_t, uint8_t *, int32_t) {}
-void span16palkey(int32_t, int32_t, uint8_t *, int32_t) {}
-void span16palshade(int32_t, int32_t, uint8_t *, int32_t) {}
-void span15palshade(int32_t, int32_t, uint8_t *, int32_t) {}
-void span16palramp(int32_t, int32_t, uint8_t *, int32_t) {}
-void span15palramp(int32_t, int32_t, uint8_t *, int32_t) {}
+// The bilinear filter needs the 2D library's sub-texel blend operators; until
+// they exist the filtered mode draws nothing.
 void span16filter(int32_t, int32_t, uint8_t *, int32_t) {}

@@ -17,8 +17,10 @@ extern const std::array<std::array<uint8_t, 8>, 8> conversionmatrix;
 
 // A row converter: count pixels of one type into the next.
 using rowconverter = void (*)(const void *source, void *destination, int32_t count);
-extern const std::array<std::array<rowconverter, 8>, 8> rowconverters;
-extern const std::array<std::array<rowconverter, 8>, 8> keyedrowconverters;
+// The plain and the keyed converter tables (the keyed one keys 32-bit sources
+// at alpha below 0x40).
+extern std::array<std::array<rowconverter, 8>, 8> rowconverters;
+extern std::array<std::array<rowconverter, 8>, 8> keyedrowconverters;
 
 // The ARGB palette that row8to24pal and row8to32pal read (initially the
 // system palette) and the 16-bit palette of row4to16pal and row8to16pal.
@@ -67,8 +69,11 @@ int32_t getcluttype(int32_t bits);
 // The shape's palette as 256 ARGB entries (in place for a full ARGB block,
 // else in out), or the system palette when it has none.
 const uint32_t *getclutptr(const void *shape, uint32_t *out);
-// A palette block (or null: the system palette) read as getclutptr reads it.
+// A palette block itself (or null: the system palette) read as getclutptr,
+// getclut16ptr and getclut16aptr read a shape's.
 const uint32_t *clutargb(const void *clut, uint32_t *out);
+const uint16_t *clut16(const void *clut, uint16_t *out);
+const uint32_t *clut16a(const void *clut, uint32_t *out);
 // As 5:6:5 values, and as alpha << 24 | 5:6:5.
 const uint16_t *getclut16ptr(const void *shape, uint16_t *out);
 const uint32_t *getclut16aptr(const void *shape, uint32_t *out);

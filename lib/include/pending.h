@@ -4,11 +4,18 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 
 void pendingreport(const char *function, const char *what);
 
-#define PENDING(what)                                            \
-  do {                                                           \
-    static std::atomic<bool> pendingseen_{false};                \
-    if (!pendingseen_.exchange(true)) pendingreport(__func__, what); \
+// A place reports once per generation; pendingrearm starts a new one, so a
+// test that watches the reports sees every place again.
+extern std::atomic<uint32_t> pendinggeneration;
+void pendingrearm();
+
+#define PENDING(what)                                                           \
+  do {                                                                          \
+    static std::atomic<uint32_t> pendingseen_{0};                               \
+    uint32_t pendinggen_ = pendinggeneration.load(std::memory_order_relaxed);   \
+    if (pendingseen_.exchange(pendinggen_) != pendinggen_) pendingreport(__func__, what); \
   } while (0)

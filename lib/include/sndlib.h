@@ -329,6 +329,21 @@ extern fxbus sndfxbus;
 
 using sndfinishproc = void (*)(int32_t channel);
 
+// A codec's decode operation: writes n source frames to destination; negative
+// when the sound has ended, 0 when nothing is available now, else positive.
+using sndcodecdecode = int32_t (*)(void *state, int32_t n, void *destination);
+using sndcodecquery = int32_t (*)(void *state);
+
+// The interpolator of a voice (position kept as if the sound were one block).
+struct sndinterp {
+  int64_t position;   // 16.16 source position of the next output frame, relative to the next frame to fetch
+  uint32_t step;      // 16.16
+  int32_t history;    // frames kept from the last fetch (0..2)
+  std::array<float, 4> keptf;     // up to two frames, floating-point path
+  std::array<int16_t, 4> kept16;  // up to two frames, MMX path
+  uint8_t linear;     // linear interpolation (else sample and hold)
+};
+
 struct mixvoice {
   uint8_t active;
   int8_t currentleft;
@@ -339,9 +354,41 @@ struct mixvoice {
   int8_t leftstep;
   int8_t rightstep;
   int8_t sendvolume;
-  uint32_t step;  // 16.16 source frames a frame
+  alignas(8) std::array<uint8_t, 3416> codec;  // the codec object's state
+  sndinterp interp;
+  int32_t format;       // sample format 1, 2, 4 or 8
+  int32_t drygainl, drygainr;  // MMX: volume x 256
+  float gainl, gainr;          // floating point: volume x 1/127
+  int32_t sendgain;
+  sndcodecdecode decode;
+  sndcodecquery query;
+  uint32_t step;  // 16.16 source frames a frame, as last set
 };
 extern std::array<mixvoice, sndchannels> mixvoices;
+
+// The codec slot table and the codec starts (mix\scodec).
+using sndcodecstart = int32_t (*)(int32_t channel, void *state, const void *data, int32_t frames, int32_t loopstart,
+                                  int32_t loopend, sndcodecdecode *decode, sndcodecquery *query);
+constexpr int sndcodecslots = 28;
+extern std::array<sndcodecstart, sndcodecslots> sndcodecs;
+void iSNDfillcodecslots(bool mmx);
+// The plain converters: count samples to floats in 16-bit scale.
+void iSNDconvert16tofloat(int32_t count, const int16_t *source, float *destination);
+void iSNDconvert8tofloat(int32_t count, const int8_t *source, float *destination);
+
+// Mixer internals shared with its kernels (mix\skernel).
+bool iSNDmixmmx();  // the path chosen at set-up
+void iSNDinterpreset(sndinterp &s);
+void iSNDinterpsetstep(sndinterp &s, uint32_t step);
+int32_t iSNDinterpneeded(const sndinterp &s, int32_t n);
+// Makes n output frames from the decoded frames at source (channels 1 or 2)
+// into out; returns the frames the kernel reads (source itself at step 1.0).
+const float *iSNDinterpfloat(sndinterp &s, int32_t n, int32_t channels, const float *source, int32_t fetched,
+                             float *out);
+const int16_t *iSNDinterp16(sndinterp &s, int32_t n, int32_t channels, bool eightbit, const int16_t *source,
+                            int32_t fetched, int16_t *out);
+void iSNDdrymixfloat(const mixvoice &v, int32_t n, int32_t channels, const float *source, float *mix);
+void iSNDdrymix16(const mixvoice &v, int32_t n, int32_t channels, bool eightbit, const int16_t *source, int16_t *mix);
 
 int32_t iSNDmixinit(int32_t mode, sndfinishproc notifier);
 int32_t iSNDmixreinit(int32_t mode);
@@ -356,3 +403,6 @@ void iSNDmixfinish(int32_t channel);
 int32_t iSNDmixposition(int32_t channel);
 // The output format chosen by the last init or re-init (1, 2, 4 or 8).
 int32_t iSNDmixformat();
+void iSNDmixframes(void *output, int32_t n);
+int32_t iSNDmixramp(int32_t channel, int32_t count);
+void iSNDmixsendvol(int32_t channel);

@@ -1,7 +1,7 @@
 // The textured polygon fill: affine texture coordinates along the edges and the
 // rows, span routines chosen by window depth, texture depth and mode, the
-// texture row-offset tables, and two helpers (a whole shape on a screen quad,
-// a point-in-polygon test).
+// texture row-offset tables, the whole shape on a screen quad and a
+// point-in-polygon test.
 #pragma once
 
 #include <array>
@@ -57,5 +57,4 @@ int32_t texpoly(const void *shape, int32_t count, const texcoord *uv, const scre
 int32_t texpolyv(const void *shape, int32_t count, const texcoord *uv, const screenpointint *const *points,
                  int32_t orientation, int32_t mode);
 int32_t texpolyquad(const void *shape, const screenpointint *points, int32_t orientation, int32_t mode);
-void mapshapeonquad(const void *shape, const screenpointint *points);
 int32_t pointinpoly(int32_t x, int32_t y, int32_t count, const screenpointint *points);

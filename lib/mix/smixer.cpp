@@ -1,26 +1,150 @@
-// The software mixer's entry points.  Until the mixer proper is built the
-// output is silence: voices are recorded as started and finish at once.
+// The software mixer: 16 voices, each decoded by its codec, resampled by its
+// interpolator, ramped and scaled into a stereo mix buffer, which the output
+// converter turns into the driver's format.  It runs inside the driver's
+// serve call under the audio lock and takes no lock of its own.
+#include <cmath>
 #include <cstring>
 
+#include "cpu.h"
 #include "errors.h"
-#include "pending.h"
 #include "sndlib.h"
 
 namespace {
 constexpr const char *module = "mix\\smixer";
+constexpr int32_t passframes = 256;
+constexpr int32_t decodeframes = 256 * 8 + 64;  // a pass at step 8.0 with history and block rounding
 
 sndfinishproc finishnotifier = nullptr;
 std::atomic<int32_t> outputformat{8};
 std::atomic<int32_t> bytesper256{1024};
+bool mmxpath = false;
+
+// The shared buffers.  Two frames of history room lie in front of the
+// decoded data.
+alignas(16) std::array<int16_t, 2 * passframes> mix16{};
+alignas(16) std::array<float, 2 * passframes> mixf{};
+alignas(16) std::array<int16_t, 4 + 2 * decodeframes> decode16{};
+alignas(16) std::array<float, 4 + 2 * decodeframes> decodef{};
+alignas(16) std::array<int16_t, 2 * passframes> interp16{};
+alignas(16) std::array<float, 2 * passframes> interpf{};
+// Frames at the start of the mix buffer that a fade already filled beyond
+// the pass that follows it.
+int32_t pending = 0;
+
+void fatal(const char *function, int32_t line, const char *text) {
+  seterrorcontext(module, function, line);
+  abortmessage("%s", text);
+}
+
+int32_t channelsof(int32_t format) { return (format == 2 || format == 8) ? 2 : 1; }
+bool eightbitof(int32_t format) { return format == 1 || format == 2; }
+
+void setdryvolume(mixvoice &v) {
+  v.drygainl = v.currentleft * 256;
+  v.drygainr = v.currentright * 256;
+  v.gainl = static_cast<float>(v.currentleft) * (1.0f / 127.0f);
+  v.gainr = static_cast<float>(v.currentright) * (1.0f / 127.0f);
+}
+
+// Decodes, resamples and mixes n frames of voice v at frame at; the decode
+// result.
+int32_t mixvoiceframes(mixvoice &v, int32_t n, int32_t at) {
+  int32_t channels = channelsof(v.format);
+  int32_t k = iSNDinterpneeded(v.interp, n);
+  if (k > decodeframes) k = decodeframes;
+  if (mmxpath) {
+    int16_t *data = decode16.data() + 4;
+    int32_t g = v.decode(v.codec.data(), k, data);
+    if (g <= 0) return g;
+    const int16_t *frames = iSNDinterp16(v.interp, n, channels, eightbitof(v.format), data, k, interp16.data());
+    iSNDdrymix16(v, n, channels, eightbitof(v.format), frames, mix16.data() + 2 * at);
+    return g;
+  }
+  float *data = decodef.data() + 4;
+  int32_t g = v.decode(v.codec.data(), k, data);
+  if (g <= 0) return g;
+  const float *frames = iSNDinterpfloat(v.interp, n, channels, data, k, interpf.data());
+  iSNDdrymixfloat(v, n, channels, frames, mixf.data() + 2 * at);
+  return g;
+}
+
+// ---- output converters ------------------------------------------------------------------
+
+int16_t sat(int32_t v) { return static_cast<int16_t>(v < -32768 ? -32768 : (v > 32767 ? 32767 : v)); }
+
+int32_t roundclamp(float x, int32_t lo, int32_t hi) {
+  float r = std::nearbyint(x);  // to nearest, ties to even
+  if (!(r >= static_cast<float>(lo))) return lo;
+  if (r > static_cast<float>(hi)) return hi;
+  return static_cast<int32_t>(r);
+}
+
+void convert(void *output, int32_t n) {
+  int32_t f = outputformat.load();
+  uint8_t *o8 = static_cast<uint8_t *>(output);
+  int16_t *o16 = static_cast<int16_t *>(output);
+  for (int32_t i = 0; i < n; i++) {
+    if (mmxpath) {
+      int32_t l = mix16[2 * i], r = mix16[2 * i + 1];
+      switch (f) {
+        case 1: o8[i] = static_cast<uint8_t>((sat(l + r) >> 8) + 128); break;
+        case 2:
+          o8[2 * i] = static_cast<uint8_t>((sat(2 * l) >> 8) + 128);
+          o8[2 * i + 1] = static_cast<uint8_t>((sat(2 * r) >> 8) + 128);
+          break;
+        case 4: o16[i] = sat(l + r); break;
+        default:
+          o16[2 * i] = sat(2 * l);
+          o16[2 * i + 1] = sat(2 * r);
+          break;
+      }
+    } else {
+      float l = mixf[2 * i], r = mixf[2 * i + 1];
+      switch (f) {
+        case 1: o8[i] = static_cast<uint8_t>(roundclamp((l + r) * 0.001953125f, -128, 127) + 128); break;
+        case 2:
+          o8[2 * i] = static_cast<uint8_t>((roundclamp(l, -32768, 32767) >> 8) + 128);
+          o8[2 * i + 1] = static_cast<uint8_t>((roundclamp(r, -32768, 32767) >> 8) + 128);
+          break;
+        case 4: o16[i] = static_cast<int16_t>(roundclamp((l + r) * 0.5f, -32768, 32767)); break;
+        default:
+          o16[2 * i] = static_cast<int16_t>(roundclamp(l, -32768, 32767));
+          o16[2 * i + 1] = static_cast<int16_t>(roundclamp(r, -32768, 32767));
+          break;
+      }
+    }
+  }
+}
+
+// Clears the mix buffer after a pass of n frames; a fade's tail beyond it
+// moves to the front for the next pass.
+void clearmix(int32_t n) {
+  size_t rest = pending > n ? size_t(pending - n) : 0;
+  size_t used = size_t(std::max(n, pending) < passframes ? std::max(n, pending) : passframes);
+  if (rest > 0) {
+    memmove(mix16.data(), mix16.data() + 2 * n, rest * 2 * sizeof(int16_t));
+    memmove(mixf.data(), mixf.data() + 2 * n, rest * 2 * sizeof(float));
+  }
+  memset(mix16.data() + 2 * rest, 0, (used - rest) * 2 * sizeof(int16_t));
+  memset(mixf.data() + 2 * rest, 0, (used - rest) * 2 * sizeof(float));
+  pending = static_cast<int32_t>(rest);
+}
 
 }  // namespace
 
 std::array<mixvoice, sndchannels> mixvoices{};
 
+bool iSNDmixmmx() { return mmxpath; }
+
 int32_t iSNDmixinit(int32_t mode, sndfinishproc notifier) {
+  mmxpath = ismmx != 0;
+  iSNDfillcodecslots(mmxpath);
   finishnotifier = notifier;
   iSNDmixreinit(mode);
-  for (mixvoice &v : mixvoices) v = mixvoice{};
+  for (mixvoice &v : mixvoices) v.active = 0;
+  mix16.fill(0);
+  mixf.fill(0.0f);
+  pending = 0;
   return 0;
 }
 
@@ -31,32 +155,123 @@ int32_t iSNDmixreinit(int32_t mode) {
     bytesper256.store(f == 8 ? 1024 : (f == 1 ? 256 : 512));
     return 0;
   }
-  seterrorcontext(module, "iSNDmixreinit", __LINE__);
-  abortmessage("iSNDmixreinit - INVALID OUTPUT FORMAT.\n");
+  fatal("iSNDmixreinit", __LINE__, "iSNDmixreinit - INVALID OUTPUT FORMAT.\n");
   return 0;
 }
 
 int32_t iSNDmixformat() { return outputformat.load(); }
 
-int32_t iSNDmixstart(int32_t channel, int32_t, int32_t, int32_t, const void *, int32_t, int32_t, int32_t, int32_t left,
-                     int32_t right, uint32_t step, int32_t, int32_t sendlevel) {
-  PENDING("the software mixer's codecs, kernels and interpolators");
+int32_t iSNDmixstart(int32_t channel, int32_t format, int32_t compression, int32_t playtype, const void *data,
+                     int32_t frames, int32_t loopstart, int32_t loopend, int32_t left, int32_t right, uint32_t step,
+                     int32_t quality, int32_t sendlevel) {
   if (channel < 0 || channel >= sndchannels) return 0;
   mixvoice &v = mixvoices[channel];
+  int32_t base;
+  if (format & 4)
+    base = 8;
+  else if (format & 8)
+    base = 12;
+  else if (format & 1)
+    base = 0;
+  else if (format & 2)
+    base = 4;
+  else {
+    fatal("iSNDmixstart", __LINE__, "iSNDmixstart - UNSUPPORTED SAMPLE FORMAT.\n");
+    return 0;
+  }
+  int32_t layout = base == 8 ? 4 : (base == 12 ? 8 : (base == 0 ? 1 : 2));
+  if (compression == 7) {
+    if (layout == 4)
+      base = 16;
+    else if (layout == 8)
+      base = 20;
+    else {
+      fatal("iSNDmixstart", __LINE__, "iSNDmixstart - MALFORMED SAMPLE.\n");
+      return 0;
+    }
+  } else if (compression == 9) {
+    if (layout != 4) {
+      fatal("iSNDmixstart", __LINE__, "iSNDmixstart - MALFORMED SAMPLE.\n");
+      return 0;
+    }
+    base = 24;
+  } else if (compression != 0) {
+    fatal("iSNDmixstart", __LINE__, "iSNDmixstart - UNSUPPORTED COMPRESSION TYPE.\n");
+    return 0;
+  }
+  int32_t slot = base;
+  if (playtype == 1)
+    slot += loopend > 0 ? 1 : 0;
+  else if (playtype == 2)
+    slot += 2;
+  else if (playtype == 0)
+    slot += 3;
+  else {
+    fatal("iSNDmixstart", __LINE__, "iSNDmixstart - UNSUPPORTED PLAY TYPE.\n");
+    return 0;
+  }
+  if (sndcodecs[slot] == nullptr) {
+    fatal("iSNDmixstart", __LINE__, "iSNDmixstart - CODEC NOT INITED.\n");
+    return 0;
+  }
+  v.active = 0;
+  v.decode = nullptr;
+  v.query = nullptr;
+  sndcodecs[slot](channel, v.codec.data(), data, frames, loopstart, loopend, &v.decode, &v.query);
+  // Compressed samples decode to 16-bit frames of their channel count.
+  v.format = layout;
+  v.interp.linear = mmxpath || quality > 25 ? 1 : 0;
+  v.interp.step = 0x10000;
+  iSNDinterpreset(v.interp);
+  iSNDmixsetstep(channel, step);
   v.currentleft = v.targetleft = static_cast<int8_t>(left);
   v.currentright = v.targetright = static_cast<int8_t>(right);
+  v.leftstep = v.rightstep = 1;
   v.sendlevel = static_cast<uint8_t>(sendlevel);
-  v.step = step > 0x80000 ? 0x80000 : step;
-  v.active = 1;
+  iSNDmixsendvol(channel);
+  setdryvolume(v);
+  v.active = v.decode != nullptr ? 1 : 0;
   return 0;
 }
 
 void iSNDmix(void *output, int32_t frames) {
-  PENDING("the software mixer's passes");
-  if (output == nullptr || frames <= 0) return;
-  int32_t f = outputformat.load();
-  size_t bytes = size_t(frames) * size_t(bytesper256.load()) / 256;
-  memset(output, (f == 1 || f == 2) ? 0x80 : 0, bytes);
+  uint8_t *out = static_cast<uint8_t *>(output);
+  if (out == nullptr) return;
+  while (frames > 0) {
+    int32_t n = frames < passframes ? frames : passframes;
+    iSNDmixframes(out, n);
+    frames -= passframes;
+    out += bytesper256.load() * n / passframes;
+  }
+}
+
+void iSNDmixframes(void *output, int32_t n) {
+  for (int32_t i = 0; i < sndchannels; i++) {
+    mixvoice &v = mixvoices[i];
+    if (!v.active) continue;
+    int32_t c = iSNDmixramp(i, n);
+    if (c == n) continue;
+    int32_t g = mixvoiceframes(v, n - c, c);
+    if (g < 0) iSNDmixfinish(i);
+  }
+  convert(output, n);
+  clearmix(n);
+}
+
+int32_t iSNDmixramp(int32_t channel, int32_t count) {
+  mixvoice &v = mixvoices[channel];
+  int32_t i = 0;
+  for (;;) {
+    if ((v.currentleft == v.targetleft && v.currentright == v.targetright) || count == 0) return i;
+    count--;
+    if (v.currentleft != v.targetleft) v.currentleft = static_cast<int8_t>(v.currentleft + v.leftstep);
+    if (v.currentright != v.targetright) v.currentright = static_cast<int8_t>(v.currentright + v.rightstep);
+    setdryvolume(v);
+    if (v.decode == nullptr) return i;
+    if (mixvoiceframes(v, 1, i) <= 0) return i;
+    i++;
+    if (i > pending) pending = i;
+  }
 }
 
 void iSNDmixsetvol(int32_t channel, int32_t left, int32_t right) {
@@ -66,25 +281,44 @@ void iSNDmixsetvol(int32_t channel, int32_t left, int32_t right) {
   v.targetright = static_cast<int8_t>(right);
   v.leftstep = v.currentleft < v.targetleft ? 1 : -1;
   v.rightstep = v.currentright < v.targetright ? 1 : -1;
+  iSNDmixsendvol(channel);
+}
+
+void iSNDmixsendvol(int32_t channel) {
+  mixvoice &v = mixvoices[channel];
+  if (v.sendlevel == 0) {
+    v.sendvolume = 0;
+    return;
+  }
+  int32_t m = (v.currentleft + v.currentright) >> 1;
+  v.sendvolume = static_cast<int8_t>((v.sendlevel * m) >> 7);
+  v.sendgain = v.sendvolume * 256;
 }
 
 void iSNDmixsetsend(int32_t channel, int32_t sendlevel) {
-  if (channel >= 0 && channel < sndchannels) mixvoices[channel].sendlevel = static_cast<uint8_t>(sendlevel);
+  if (channel < 0 || channel >= sndchannels) return;
+  mixvoices[channel].sendlevel = static_cast<uint8_t>(sendlevel);
+  iSNDmixsendvol(channel);
 }
 
 void iSNDmixsetstep(int32_t channel, uint32_t step) {
-  if (channel >= 0 && channel < sndchannels) mixvoices[channel].step = step > 0x80000 ? 0x80000 : step;
+  if (channel < 0 || channel >= sndchannels) return;
+  mixvoice &v = mixvoices[channel];
+  v.step = step > 0x80000 ? 0x80000 : step;
+  iSNDinterpsetstep(v.interp, v.step);
 }
 
 void iSNDmixfinish(int32_t channel) {
-  PENDING("the software mixer's fade-out");
   if (channel < 0 || channel >= sndchannels) return;
+  mixvoice &v = mixvoices[channel];
   iSNDmixsetvol(channel, 0, 0);
-  mixvoices[channel].active = 0;
+  if (v.active) iSNDmixramp(channel, passframes);
+  v.active = 0;
   if (finishnotifier != nullptr) finishnotifier(channel);
 }
 
-int32_t iSNDmixposition(int32_t) {
-  PENDING("the software mixer's codec positions");
-  return -1;
+int32_t iSNDmixposition(int32_t channel) {
+  if (channel < 0 || channel >= sndchannels) return -1;
+  mixvoice &v = mixvoices[channel];
+  return v.query != nullptr ? v.query(v.codec.data()) : -1;
 }

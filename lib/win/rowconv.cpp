@@ -242,5 +242,5 @@ constexpr rowtable makeconverters(bool keyed) {
 
 }  // namespace
 
-const std::array<std::array<rowconverter, 8>, 8> rowconverters = makeconverters(false);
-const std::array<std::array<rowconverter, 8>, 8> keyedrowconverters = makeconverters(true);
+std::array<std::array<rowconverter, 8>, 8> rowconverters = makeconverters(false);
+std::array<std::array<rowconverter, 8>, 8> keyedrowconverters = makeconverters(true);

@@ -115,8 +115,9 @@ const uint32_t *clutargb(const void *clut, uint32_t *out) {
   return out;
 }
 
-const uint16_t *getclut16ptr(const void *shape, uint16_t *out) {
-  const void *clut = getshapeclut(shape);
+const uint16_t *getclut16ptr(const void *shape, uint16_t *out) { return clut16(getshapeclut(shape), out); }
+
+const uint16_t *clut16(const void *clut, uint16_t *out) {
   if (clut == nullptr) {
     row32to565key(palette.data(), out, 256);
     return out;
@@ -163,8 +164,9 @@ const uint16_t *getclut16ptr(const void *shape, uint16_t *out) {
   return out;
 }
 
-const uint32_t *getclut16aptr(const void *shape, uint32_t *out) {
-  const void *clut = getshapeclut(shape);
+const uint32_t *getclut16aptr(const void *shape, uint32_t *out) { return clut16a(getshapeclut(shape), out); }
+
+const uint32_t *clut16a(const void *clut, uint32_t *out) {
   if (clut == nullptr) {
     row32to565a(palette.data(), out, 256);
     return out;

@@ -1,6 +1,8 @@
 // A headless match for tests.
 #include "matchharness.h"
 
+#include "pending.h"
+
 #include <cmath>
 #include <cstring>
 #include <sstream>
@@ -134,6 +136,7 @@ bool harnessrestore(std::span<const uint8_t> snapshot) {
 }
 
 std::vector<std::string> pendingcalls(const std::function<void()> &run) {
+  pendingrearm();  // every place reports again, whatever ran before
   testing::internal::CaptureStderr();
   run();
   std::istringstream text(testing::internal::GetCapturedStderr());

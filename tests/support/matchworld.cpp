@@ -5,6 +5,8 @@
 #include "engine/actors.h"
 #include "engine/gamedata.h"
 #include "engine/human.h"
+#include "engine/tickcmd.h"
+#include "timer.h"
 
 void clearmatchworld(std::span<const uint8_t> block) {
   gamedata.fill(0);
@@ -26,4 +28,21 @@ void clearmatchworld(std::span<const uint8_t> block) {
     a.motion = i;
     a.objective = i;
   }
+}
+
+void resetcontrollerring() {
+  ringstop();
+  ringdetach();
+  inputring &r = controllerring;
+  r.sampler.store(nullptr);
+  r.period.store(4);
+  r.countdown.store(0);
+  r.running.store(0);
+  ringclear();
+  r.consumed = 0;
+  r.pacetick = 0;
+  r.start.store(nullptr);
+  r.stop.store(nullptr);
+  r.pop.store(nullptr);
+  timerticks.store(0);
 }

@@ -10,3 +10,8 @@
 // touched it last); each actor knows its index and its motion and objective records;
 // the rink words are set for the game data.
 void clearmatchworld(std::span<const uint8_t> block = {});
+
+// The controller ring as a fresh process has it: stopped, detached from the
+// timer, no sampler, the default period, nothing consumed; the timer's tick
+// count back at 0.
+void resetcontrollerring();

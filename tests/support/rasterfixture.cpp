@@ -6,6 +6,7 @@
 #include "createw.h"
 #include "fillpoly.h"
 #include "fixmath.h"
+#include "fshwriter.h"
 #include "mem.h"
 #include "row.h"
 #include "vecmath.h"
@@ -88,14 +89,22 @@ std::string gridtext(const std::vector<std::string> &grid) {
 }
 
 rastertexture::rastertexture(int32_t w, int32_t h, int32_t b) : width(w), height(h), bpp(b) {
-  bytes.assign(size_t(16 + w * h * bytesof(b)), 0);
-  bytes[0] = bpptotype(b);
-  bytes[4] = uint8_t(w);
-  bytes[5] = uint8_t(w >> 8);
-  bytes[6] = uint8_t(h);
-  bytes[7] = uint8_t(h >> 8);
+  pixels.assign(size_t(w * h * bytesof(b)), 0);
 }
 
 void rastertexture::set(int32_t x, int32_t y, uint32_t value) {
-  memcpy(bytes.data() + 16 + (y * width + x) * bytesof(bpp), &value, size_t(bytesof(bpp)));
+  memcpy(pixels.data() + (y * width + x) * bytesof(bpp), &value, size_t(bytesof(bpp)));
+}
+
+const void *rastertexture::shape() const {
+  fshshape s;
+  s.tag = "texr";
+  s.type = bpptotype(bpp);
+  s.width = uint16_t(width);
+  s.height = uint16_t(height);
+  s.pixels = pixels;
+  fshfile f;
+  f.shapes = {s};
+  file = buildfsh(f);
+  return locateshape(file.data(), "texr");
 }

@@ -36,12 +36,16 @@ struct rasterwindow {
 // Joins a grid into one text with a newline after each row, for messages.
 std::string gridtext(const std::vector<std::string> &grid);
 
-// An 8-bit or 16-bit texture shape: the 16-byte header and the pixels (rows
-// of width x bytes), in a buffer of its own.
+// An 8-bit or 16-bit texture: its pixels, and the shape of a shape file made
+// of them by the shape file writer (made again by each call of shape, so the
+// pixels set before it are in it).
 struct rastertexture {
-  std::vector<uint8_t> bytes;
   rastertexture(int32_t width, int32_t height, int32_t bpp);
-  const void *shape() const { return bytes.data(); }
+  const void *shape() const;
   void set(int32_t x, int32_t y, uint32_t value);
   int32_t width, height, bpp;
+
+ private:
+  std::vector<uint8_t> pixels;
+  mutable std::vector<uint8_t> file;
 };

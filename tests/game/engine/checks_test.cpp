@@ -107,7 +107,7 @@ TEST_F(checksworld, ARequestWithoutTriesOrAnUnreadyCheckerDoesNothing) {
   const row rows[] = {
       {"no tries", 0x20, 0, 0, 0},
       {"cannot be steered", 3, af_nosteer, 0, 0},
-      {"motion busy", 3, 0, ck_busy, 0},
+      {"motion busy", 3, 0, mf_busy, 0},
       {"objective locked", 3, 0, 0, of_locked},
   };
   for (const row &r : rows) {

@@ -332,7 +332,10 @@ TEST_F(contactfixture, CheckContactNeedsABodyPointWithinReach) {
   EXPECT_EQ(lastcontact(&w), 1);
   EXPECT_EQ(lastcontact(&c), 8);
   EXPECT_EQ(contactstrength(&w), 20);
-  EXPECT_NE(actormotion(&w).flags & mf_netcontact, 0u);
+  // The victim is busy with the hit (no net contact of the tick); a miss leaves him free.
+  EXPECT_NE(actormotion(&w).flags & mf_busy, 0u);
+  EXPECT_EQ(actormotion(&w).flags & mf_netcontact, 0u);
+  EXPECT_EQ(actormotion(&v).flags & mf_busy, 0u);
 }
 
 TEST_F(contactfixture, AGoalieBackingIntoHisNetIsHeldOnTheGoalLine) {

@@ -40,6 +40,7 @@ struct fightfixture : testing::Test {
     // Human teams: model ratings are the attributes + 40.
     humanposition[0] = 1;
     humanposition[6] = 1;
+    gdput32(gd_setup, setupword() | 1u << 17 | 1u << 21);
     home = player(1, 0, 4, -200, 0);
     away = player(7, 1, 4, 200, 0);
   }

@@ -17,6 +17,7 @@
 #include "engine/skate.h"
 #include "engine/staterng.h"
 #include "matchharness.h"
+#include "matchworld.h"
 
 namespace {
 
@@ -258,4 +259,21 @@ TEST(MatchTick, DrillWordsByInfractionAndPlace) {
   }
   currentdrill = nullptr;
   currentdrillsize = 0;
+}
+
+TEST(MatchTick, BusyOutlivesTheTickWhileTheContactEventsLastOne) {
+  clearmatchworld();
+  actor &a = actors[3];
+  a.active = 1;
+  motionrecord &m = actormotion(&a);
+  m.flags = mf_busy | mf_netcontact | mf_boardcontact | mf_slide2 | mf_contact;
+  clearmotionflags();
+  EXPECT_EQ(m.flags, mf_busy | mf_slide2 | mf_contact);
+  clearmotionflags();
+  EXPECT_NE(m.flags & mf_busy, 0u);  // still busy a tick later
+  // The bits have no other meaning.
+  for (uint32_t bit : {uint32_t(mf_busy), uint32_t(mf_netcontact), uint32_t(mf_boardcontact)})
+    for (uint32_t other : {uint32_t(mf_slide1), uint32_t(mf_slide2), uint32_t(mf_contact), uint32_t(mf_setpiece),
+                           uint32_t(mf_chooserstarted), uint32_t(mf_driftoff), uint32_t(mf_aioverlay)})
+      EXPECT_EQ(bit & other, 0u);
 }

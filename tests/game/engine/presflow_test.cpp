@@ -182,7 +182,7 @@ TEST_F(presfixture, TheThreeStarsByTheirScores) {
     memset(&gamedata[gd_stats], 0, gd_statssize);
     for (int32_t side = 0; side < 2; side++) {
       line(side, 18)[9] = 1;  // the starting goalies played
-      teams[size_t(side)].goalieslot = 18;
+      teams[size_t(side)].goalieslot = 0;  // as a match sets it: the first goalie, roster slot 18
     }
     for (const auto &l : r.lines) {
       line(l[0], l[1])[l[2]] = uint8_t(l[3]);

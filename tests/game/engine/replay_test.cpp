@@ -15,6 +15,7 @@
 #include "bytes.h"
 #include "engine/actors.h"
 #include "engine/gameclock.h"
+#include "engine/flow.h"
 #include "engine/gamedata.h"
 #include "engine/matchdrv.h"
 #include "engine/matchtick.h"
@@ -669,4 +670,64 @@ TEST_F(recordedmatch, TheDeveloperDumpComparesBlocks) {
   EXPECT_EQ(replaycheckdump(), 1);
   mstate.gameclock += 333;
   EXPECT_EQ(replaycheckdump(), -1);
+}
+
+TEST_F(recordedmatch, EachWhistleWritesOneBreakAndPlaybackCrossesThem) {
+  // The flow holds the recording-pause bit from the whistle to the next
+  // faceoff: each stoppage is one discontinuity record, and recording
+  // resumes with a keyframe when play does.  The whistles come from the
+  // harness's scripted goals, which are no tick commands: a keyframe written
+  // right after each shot holds it, and playback starts there.
+  std::vector<int32_t> shots;
+  int32_t whistles = 0, t = base, sincefaceoff = 0;
+  bool stopped = flowstoppagebit() != 0;
+  while (t < base + 20000 && !(whistles >= 3 && !stopped && sincefaceoff > 300)) {
+    if (!stopped && !playstopped() && replayrecording != 0 && int32_t(shots.size()) == whistles &&
+        sincefaceoff > 300) {
+      harnessshootpuck(whistles & 1);
+      replaykeyframe();
+      shots.push_back(mstate.gameclock);
+      live[mstate.gameclock] = statekey();
+    }
+    harnesstick(scriptedtick(t++));
+    live[mstate.gameclock] = statekey();
+    bool now = flowstoppagebit() != 0;
+    if (now && !stopped) whistles++;
+    sincefaceoff = now ? 0 : sincefaceoff + 1;
+    stopped = now;
+  }
+  ASSERT_EQ(whistles, 3) << "ticks " << t - base;
+  ASSERT_EQ(shots.size(), 3u);
+  const int32_t endclock = mstate.gameclock;
+  EXPECT_EQ(teams[0].goals + teams[1].goals, 3);
+
+  replayenter();
+  ASSERT_EQ(replayplayback, 1);
+  int32_t breaks = 0;
+  std::array<uint8_t, replaymaxrecord> record{};
+  while (replaynextrecord(record.data()) >= 0)
+    if (headertype(get32le(record.data())) == rt_discontinuity) breaks++;
+  EXPECT_EQ(breaks, 3);
+  for (size_t k = 0; k < shots.size(); k++) {
+    SCOPED_TRACE(k);
+    const int32_t until = k + 1 < shots.size() ? shots[k + 1] - clockunitspertick : endclock;
+    ASSERT_EQ(replayseek(shots[k]), shots[k]);
+    EXPECT_EQ(statekey(), live[shots[k]]);
+    replayplaynormal();
+    int32_t mismatches = 0, played = 0;
+    while (mstate.gameclock < until && replayended == 0 && played < 20000) {
+      int32_t before = mstate.gameclock;
+      timerticks.store(timerticks.load() + 4);
+      matchframe();
+      if (mstate.gameclock == before) continue;
+      played++;
+      auto it = live.find(mstate.gameclock);
+      if ((it == live.end() || it->second != statekey()) && mismatches++ == 0)
+        ADD_FAILURE() << "clock " << mstate.gameclock << ": "
+                      << (it == live.end() ? "not live" : firstdifference(it->second, statekey()));
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GE(mstate.gameclock, until);
+  }
+  replayleave();
 }

@@ -84,6 +84,7 @@ TEST_F(setupfixture, TheGoaliePullTogglesAndShowsInTheOptions) {
   EXPECT_NE(optionsword() & opt_homepulled, 0u);
   EXPECT_NE(gdget32(gd_workoptions) & opt_homepulled, 0u);
   EXPECT_TRUE(goaliepulled(0));
+  EXPECT_EQ(mstate.pulledgoalie[0], 18);  // the goalie's figure (roster slot 18), not a skater's
   decode(commandtick(cmd_goaliepull, 0));  // already pulled: he comes back
   EXPECT_GE(teams[0].goalieslot, 0);
   EXPECT_EQ(optionsword() & opt_homepulled, 0u);

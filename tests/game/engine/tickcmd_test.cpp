@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "matchworld.h"
 #include "timer.h"
 
 namespace {
@@ -21,6 +22,7 @@ void countingsampler(tickcommand *slot) {
 
 // A running ring whose producer the test runs by hand.
 void startcountedring() {
+  resetcontrollerring();
   samples = 0;
   controllerring.attached.store(1);  // no timer thread: the test is the producer
   ringinstall();
@@ -31,6 +33,18 @@ void startcountedring() {
 void produce(int runs) {
   for (int i = 0; i < runs; i++) sampleinputtask();
 }
+
+}  // namespace
+
+// Every test starts from and leaves a stopped, detached ring, as a fresh
+// process has it.
+class ControllerRing : public ::testing::Test {
+ protected:
+  void SetUp() override { resetcontrollerring(); }
+  void TearDown() override { resetcontrollerring(); }
+};
+
+namespace {
 
 int held() { return (controllerring.head.load() - controllerring.tail.load() + ringslots) % ringslots; }
 
@@ -56,7 +70,7 @@ TEST(TickCommand, FieldsSitAtTheirOffsets) {
   EXPECT_EQ(t.word(11), 0xA1B2C3D4u);
 }
 
-TEST(ControllerRing, FirstSampleOnTheFifthRunThenEveryFourth) {
+TEST_F(ControllerRing, FirstSampleOnTheFifthRunThenEveryFourth) {
   startcountedring();
   produce(4);
   EXPECT_EQ(samples, 0u);
@@ -69,7 +83,7 @@ TEST(ControllerRing, FirstSampleOnTheFifthRunThenEveryFourth) {
   EXPECT_EQ(samples, 2u);
 }
 
-TEST(ControllerRing, FullRingHoldsSevenSkipsAndRetriesOnTheNextRun) {
+TEST_F(ControllerRing, FullRingHoldsSevenSkipsAndRetriesOnTheNextRun) {
   startcountedring();
   produce(5 + 6 * 4);  // seven samples
   EXPECT_EQ(samples, 7u);
@@ -93,7 +107,7 @@ TEST(ControllerRing, FullRingHoldsSevenSkipsAndRetriesOnTheNextRun) {
   EXPECT_EQ(popinputrecord(&out), 0);
 }
 
-TEST(ControllerRing, FirstHundredTakesArePacedThreeTicksApart) {
+TEST_F(ControllerRing, FirstHundredTakesArePacedThreeTicksApart) {
   startcountedring();
   produce(5 + 4 * 6);
   std::vector<int32_t> takes;
@@ -108,7 +122,7 @@ TEST(ControllerRing, FirstHundredTakesArePacedThreeTicksApart) {
   for (size_t k = 100; k < takes.size(); k++) EXPECT_EQ(takes[k], takes[k - 1] + 1) << "take " << k;
 }
 
-TEST(ControllerRing, LongGapRestartsThePacingFromNow) {
+TEST_F(ControllerRing, LongGapRestartsThePacingFromNow) {
   startcountedring();
   produce(5 + 4 * 6);
   tickcommand out{};
@@ -123,7 +137,7 @@ TEST(ControllerRing, LongGapRestartsThePacingFromNow) {
   EXPECT_EQ(popinputrecord(&out), 1);
 }
 
-TEST(ControllerRing, StoppedRingReportsEmptyWhileTheSamplerRuns) {
+TEST_F(ControllerRing, StoppedRingReportsEmptyWhileTheSamplerRuns) {
   startcountedring();
   produce(5 + 4 * 2);
   EXPECT_EQ(held(), 3);
@@ -144,7 +158,7 @@ TEST(ControllerRing, StoppedRingReportsEmptyWhileTheSamplerRuns) {
   EXPECT_EQ(ringsetcountdown(1), 0);  // refused while running
 }
 
-TEST(ControllerRing, InstallDetachAndSampler) {
+TEST_F(ControllerRing, InstallDetachAndSampler) {
   controllerring.attached.store(1);
   controllerring.consumed = 42;
   ringinstall();
@@ -162,14 +176,14 @@ TEST(ControllerRing, InstallDetachAndSampler) {
   EXPECT_EQ(controllerring.consumed, 0);
 }
 
-TEST(ControllerRing, ProducerThreadAndConsumerLoseNothing) {
+TEST_F(ControllerRing, ProducerThreadAndConsumerLoseNothing) {
   // The one real concurrent case: a producer thread against the consumer.
   startcountedring();
   controllerring.consumed = ringpaced;  // no pacing
   constexpr uint32_t total = 20000;
-  std::atomic<bool> done{false};
+  std::atomic<bool> done{false}, quit{false};
   std::thread producer([&] {
-    while (samples.load() < total) sampleinputtask();
+    while (samples.load() < total && !quit.load()) sampleinputtask();
     done = true;
   });
   uint32_t expect = 1;
@@ -185,6 +199,7 @@ TEST(ControllerRing, ProducerThreadAndConsumerLoseNothing) {
       break;
     }
   }
+  quit = true;  // a failure above must not leave the producer waiting for room
   producer.join();
   while (popinputrecord(&out) == 1 && !HasFailure()) {
     EXPECT_EQ(out.word(0), expect);

@@ -6,12 +6,26 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "abortcatch.h"
 #include "mem.h"
 #include "row.h"
 
 namespace {
+
+// Every test leaves no row space behind (some give it memory of their own)
+// and the configured size as it was.
+struct rowguard {
+  rowguard() { removerowspace(); }
+  ~rowguard() {
+    if (scratchwindow != nullptr && rowtables.words != nullptr) removewindow(scratchwindow);
+    scratchwindow = nullptr;
+    currentwindow = window{};
+    removerowspace();
+    rowtables.configured = rowspacedefault;
+  }
+};
 
 void setup() {
   initmem(4 << 20);
@@ -21,6 +35,7 @@ void setup() {
 }  // namespace
 
 TEST(MemoryWindows, DimensionLimitsAndDepths) {
+  rowguard guard;
   initmem(4 << 20);
   static int32_t space[20000];  // room for a column table of 16384
   setrowspace(space, 20000);
@@ -57,6 +72,7 @@ TEST(MemoryWindows, DimensionLimitsAndDepths) {
 }
 
 TEST(MemoryWindows, DepthGivesTypePitchAndColumns) {
+  rowguard guard;
   setup();
   struct depth {
     int32_t bpp;
@@ -87,6 +103,7 @@ TEST(MemoryWindows, DepthGivesTypePitchAndColumns) {
 }
 
 TEST(MemoryWindows, TheBlockHoldsRecordShapeHeaderAndPixels) {
+  rowguard guard;
   setup();
   window *w = createwindowadr(10, 4, 16, defaultmemtype);
   ASSERT_NE(w, nullptr);
@@ -110,6 +127,7 @@ TEST(MemoryWindows, TheBlockHoldsRecordShapeHeaderAndPixels) {
 }
 
 TEST(MemoryWindows, DepthZeroMeansTheDisplayDepthOrEight) {
+  rowguard guard;
   setup();
   window *a = createwindowadr(4, 4, 0, defaultmemtype);
   ASSERT_NE(a, nullptr);
@@ -129,6 +147,7 @@ TEST(MemoryWindows, DepthZeroMeansTheDisplayDepthOrEight) {
 }
 
 TEST(MemoryWindows, EqualWindowsShareTheirTables) {
+  rowguard guard;
   setup();
   window *a = createwindowadr(640, 480, 16, defaultmemtype);
   window *b = createwindowadr(640, 480, 16, defaultmemtype);
@@ -150,6 +169,7 @@ TEST(MemoryWindows, EqualWindowsShareTheirTables) {
 }
 
 TEST(MemoryWindows, FailuresFreeWhatWasTaken) {
+  rowguard guard;
   initmem(4 << 20);
   int32_t before = getmaxfreemem();
   fatalerror e = expectfatal([] { createwindowadr(8, 8, 8, defaultmemtype); });
@@ -174,6 +194,7 @@ TEST(MemoryWindows, FailuresFreeWhatWasTaken) {
 }
 
 TEST(CurrentWindow, SelectClipAndClear) {
+  rowguard guard;
   setup();
   window *w = createwindowadr(640, 480, 16, defaultmemtype);
   ASSERT_NE(w, nullptr);
@@ -213,6 +234,7 @@ TEST(CurrentWindow, SelectClipAndClear) {
 }
 
 TEST(CurrentWindow, AWindowThatFailsTheCheckIsNotSelected) {
+  rowguard guard;
   setup();
   window *w = createwindowadr(32, 32, 8, defaultmemtype);
   window *empty = createwindowadr(0, 4, 8, defaultmemtype);
@@ -228,6 +250,7 @@ TEST(CurrentWindow, AWindowThatFailsTheCheckIsNotSelected) {
 }
 
 TEST(CurrentWindow, AnUnlockableSurfaceSelectsTheScratchWindow) {
+  rowguard guard;
   setup();
   displaydepth.store(16);
   window *w = createwindowadr(64, 64, 16, defaultmemtype);
@@ -249,6 +272,7 @@ TEST(CurrentWindow, AnUnlockableSurfaceSelectsTheScratchWindow) {
 }
 
 TEST(CurrentWindow, DisplayAndBackWindowRecords) {
+  rowguard guard;
   setup();
   displaywindow();  // before the display start-up: nothing to draw on
   EXPECT_EQ(currentwindow.maxx, 0);
@@ -267,6 +291,7 @@ TEST(CurrentWindow, DisplayAndBackWindowRecords) {
 }
 
 TEST(CurrentWindow, SaveAndRestoreTheRecords) {
+  rowguard guard;
   setup();
   window *w = createwindowadr(100, 50, 8, defaultmemtype);
   window *other = createwindowadr(20, 20, 8, defaultmemtype);
@@ -297,4 +322,20 @@ TEST(CurrentWindow, SaveAndRestoreTheRecords) {
   EXPECT_EQ(currentwindow.base, other->base);
   EXPECT_EQ(reporterrors.load(), 1);
   *getdisplaywindow() = window{};
+}
+
+TEST(CurrentWindow, RemovingTheCurrentWindowClearsItFirst) {
+  rowguard guard;
+  setup();
+  window *other = createwindowadr(4, 4, 8, defaultmemtype);
+  window *w = createwindowadr(20, 10, 8, defaultmemtype);
+  ASSERT_EQ(setcurrentwindow(w), 1);
+  removewindow(other);  // another window: the selection stays
+  EXPECT_EQ(currentwindow.width, 20);
+  removewindow(w);
+  EXPECT_EQ(currentwindow.base, nullptr);
+  EXPECT_EQ(currentwindow.rows, nullptr);
+  EXPECT_EQ((std::vector<int32_t>{currentwindow.minx, currentwindow.miny, currentwindow.maxx, currentwindow.maxy}),
+            (std::vector<int32_t>{0, 0, 0, 0}));
+  EXPECT_EQ(rowtables.words[0], rowtables.size - 2);  // every table given back
 }

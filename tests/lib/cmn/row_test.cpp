@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "abortcatch.h"
+#include "createw.h"
 #include "graphics.h"
 #include "mem.h"
 
@@ -23,9 +24,23 @@ std::vector<std::pair<int32_t, int32_t>> chain() {
 
 using blocks = std::vector<std::pair<int32_t, int32_t>>;
 
+// Every test leaves no row space behind (some give it memory of their own)
+// and the configured size as it was.
+struct rowguard {
+  rowguard() { removerowspace(); }
+  ~rowguard() {
+    if (scratchwindow != nullptr && rowtables.words != nullptr) removewindow(scratchwindow);
+    scratchwindow = nullptr;
+    currentwindow = window{};
+    removerowspace();
+    rowtables.configured = rowspacedefault;
+  }
+};
+
 }  // namespace
 
 TEST(RowSpace, InitrowReservesTheDefaultSpaceAsOneFreeBlock) {
+  rowguard guard;
   initmem(1 << 20);
   initrow();
   ASSERT_NE(rowtables.words, nullptr);
@@ -42,6 +57,7 @@ TEST(RowSpace, InitrowReservesTheDefaultSpaceAsOneFreeBlock) {
 }
 
 TEST(RowSpace, EntriesFollowStartStepAndArithmeticShift) {
+  rowguard guard;
   std::array<int32_t, 64> memory{};
   setrowspace(memory.data(), 64);
   struct row {
@@ -63,6 +79,7 @@ TEST(RowSpace, EntriesFollowStartStepAndArithmeticShift) {
 }
 
 TEST(RowSpace, AFreeBlockIsSplitOnlyWithEightEntriesToSpare) {
+  rowguard guard;
   std::array<int32_t, 30> memory{};
   setrowspace(memory.data(), 30);  // one free block of 28
   ASSERT_NE(addrow(0, 1, 0, 20), nullptr);
@@ -75,6 +92,7 @@ TEST(RowSpace, AFreeBlockIsSplitOnlyWithEightEntriesToSpare) {
 }
 
 TEST(RowSpace, EqualTablesAreSharedAndFreedAtTheLastReference) {
+  rowguard guard;
   std::array<int32_t, 200> memory{};
   setrowspace(memory.data(), 200);
   int32_t *a = addrow(16, 1280, 0, 40);
@@ -93,6 +111,7 @@ TEST(RowSpace, EqualTablesAreSharedAndFreedAtTheLastReference) {
 }
 
 TEST(RowSpace, ReleasedBlocksMergeWithFreeNeighbours) {
+  rowguard guard;
   std::array<int32_t, 100> memory{};
   setrowspace(memory.data(), 100);
   int32_t *a = addrow(0, 1, 0, 10);
@@ -108,6 +127,7 @@ TEST(RowSpace, ReleasedBlocksMergeWithFreeNeighbours) {
 }
 
 TEST(RowSpace, ReleasingATableThatIsNoBlockIsFatal) {
+  rowguard guard;
   std::array<int32_t, 100> memory{};
   setrowspace(memory.data(), 100);
   int32_t *a = addrow(0, 1, 0, 10);
@@ -122,6 +142,7 @@ TEST(RowSpace, ReleasingATableThatIsNoBlockIsFatal) {
 }
 
 TEST(RowSpace, InitrowRefusesASpaceBelowTheMinimum) {
+  rowguard guard;
   initmem(1 << 20);
   rowtables.configured = 203;
   fatalerror e = expectfatal([] { initrow(); });

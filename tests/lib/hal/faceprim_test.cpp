@@ -144,3 +144,26 @@ TEST_F(primtest, RandomColoursComeFromTheLibraryGenerator) {
     EXPECT_EQ(rw.pixel(3, 3), e);
   }
 }
+
+TEST_F(primtest, LinesTestBothCameraPoints) {
+  screen = {{{2, 3}, {9, 3}, {}, {}}};
+  record = {};
+  for (int32_t i = 0; i < 2; i++) {
+    record[size_t(primlinescreen + i)].address = &screen[size_t(i)];
+    record[size_t(primlinecamera + i)].address = &camera[size_t(i)];
+  }
+  record[primlinepixel].value = 0x77;
+  EXPECT_TRUE(draws(drawprimline, record.data()));
+  EXPECT_EQ(rw.pixel(2, 3), 0x77u);
+  EXPECT_EQ(rw.pixel(8, 3), 0x77u);
+  EXPECT_EQ(rw.pixel(2, 4), rw.background);
+  seedrandomnum(99);
+  uint32_t colour = randomnum();
+  seedrandomnum(99);
+  EXPECT_TRUE(draws(drawprimlinerand, record.data()));
+  EXPECT_EQ(rw.pixel(5, 3), colour);
+  primclipflag = 1;
+  camera[1].z = 50.0f;
+  EXPECT_FALSE(draws(drawprimline, record.data()));
+  EXPECT_FALSE(draws(drawprimlinerand, record.data()));
+}

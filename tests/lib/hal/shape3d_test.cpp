@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "golden.h"
+#include "pixtab.h"
 #include "rasterfixture.h"
 #include "texpoly.h"
 
@@ -121,4 +123,20 @@ TEST_F(floortest, QuadsMapWithTheRowDepths) {
   rw.fill(0xEE);
   drawshape3d(tex.shape(), q.screen, q.camera, 0);
   EXPECT_NE(rw.hash(), h);
+}
+
+TEST_F(floortest, SixteenBitWindowsTakeThePixelTable) {
+  drawingstate state;
+  for (int32_t i = 0; i < 256; i++) pixeltable[size_t(i)] = 0x2000u + uint32_t(i);
+  rastertexture tex(16, 16, 8);
+  for (int32_t y = 0; y < 16; y++)
+    for (int32_t x = 0; x < 16; x++) tex.set(x, y, uint32_t(x));
+  floorquad q;
+  setrowdepths(4, q.camera, q.screen);
+  rasterwindow deep(16, 16, 16, 0xEEEE);
+  drawshape3d(tex.shape(), q.screen, q.camera, 0);
+  EXPECT_EQ(deep.pixel(6, 9), 0x2000u);
+  rasterwindow wide(16, 16, 32, 0xEEEEEEEE);  // no floor spans for 32 bits
+  drawshape3d(tex.shape(), q.screen, q.camera, 0);
+  EXPECT_EQ(wide.pixel(6, 9), 0xEEEEEEEEu);
 }

@@ -1,0 +1,235 @@
+// The span routines of the textured fill: every mode on an 8 x 8 quad of a
+// 4 x 4 texture at 8 and 16 bits against the per-pixel rules, the 15-bit
+// replacements, the flat fill's shade kind, and the word-at-a-time 8-bit
+// paths against the per-pixel rule on random spans.
+#include "texspan.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "fillpoly.h"
+#include "golden.h"
+#include "pixtab.h"
+#include "rasterfixture.h"
+#include "texpoly.h"
+
+namespace {
+
+// The texels: plain colours with the key, the shade texel and two ramp texels.
+constexpr uint8_t texels8[4][4] = {
+    {3, 255, 3, 254},
+    {246, 3, 253, 3},
+    {3, 254, 0, 255},
+    {250, 3, 0, 3},
+};
+
+// The 8 x 8 quad over the whole 4 x 4 texture samples column x / 2 and these
+// rows: v steps by (0x3FFFF / 8) truncated, u by the same rounded.
+constexpr int32_t sampledrow[8] = {0, 0, 0, 1, 1, 2, 2, 3};
+
+struct spantest : testing::Test {
+  drawingstate state;
+  void SetUp() override {
+    maketextables();
+    for (int32_t i = 0; i < 256; i++) {
+      remaptable[size_t(i)] = uint8_t(i + 1);  // visible
+      pixeltable[size_t(i)] = 0x1000u + uint32_t(i);
+    }
+    colourremaptable[3] = 7;
+    colourremaptable[253] = 255;  // becomes the key in the mapped modes
+    colourremaptable[0] = 254;    // becomes the shade
+    displaydepth.store(16);
+    for (int32_t k = 0; k < rampslots; k++) setcolourramp(k, 0x80000000u | uint32_t(k * 0x1F0F03));
+    makecolourramp(0xC0FF8000u, currentramp.data());
+  }
+  void TearDown() override {
+    displaydepth.store(0);
+    maketextables();
+  }
+};
+
+rastertexture texture8() {
+  rastertexture t(4, 4, 8);
+  for (int32_t y = 0; y < 4; y++)
+    for (int32_t x = 0; x < 4; x++) t.set(x, y, texels8[y][x]);
+  return t;
+}
+
+const screenpointint quad[4] = {{0, 0}, {8, 0}, {8, 8}, {0, 8}};
+
+// The 8-bit window rule of each mode: the new pixel, or -1 to leave it.
+int32_t rule8(int32_t mode, uint8_t t, uint8_t d) {
+  auto shade = [&](uint8_t m) { return m == 255 ? -1 : m == 254 ? remaptable[d] : m; };
+  switch (mode) {
+    case 0: return t;
+    case 1:
+    case 3: return t == 255 ? -1 : t;
+    case 2: return shade(t);
+    case 4: return colourremaptable[t];
+    case 5: return colourremaptable[t] == 255 ? -1 : colourremaptable[t];
+    case 6: return shade(colourremaptable[t]);
+    case 7: return t;  // no blend tables installed: every colour opaque
+  }
+  return -1;
+}
+
+// The 8-bit-texture column on 16 bits (fifteen: 5:5:5 pixels).
+int32_t rule16(int32_t mode, uint8_t t, uint16_t d, bool fifteen) {
+  auto ramp = [&](const colourramp &r) { return fifteen ? applyramp555(r.data(), d) : applyramp565(r.data(), d); };
+  switch (mode) {
+    case 0:
+    case 4: return int32_t(pixeltable[t]);
+    case 1:
+    case 5: return t == 255 ? -1 : int32_t(pixeltable[t]);
+    case 2:
+    case 6: return t == 255 ? -1 : t == 254 ? ramp(currentramp) : int32_t(pixeltable[t]);
+    case 7:
+      return t == 255 ? -1 : t >= 246 ? ramp(colourramps[size_t(t - 246)]) : int32_t(pixeltable[t]);
+  }
+  return -1;
+}
+
+}  // namespace
+
+TEST_F(spantest, EveryModeOnEightBitWindows) {
+  rastertexture t = texture8();
+  for (int32_t mode = 0; mode < 8; mode++) {
+    rasterwindow rw(8, 8, 8, 0x40);
+    for (int32_t y = 0; y < 8; y++)
+      for (int32_t x = 0; x < 8; x++) rw.setpixel(x, y, uint32_t(0x40 + x + 8 * y));
+    ASSERT_EQ(texpolyquad(t.shape(), quad, 0, mode), 1);
+    for (int32_t y = 0; y < 8; y++)
+      for (int32_t x = 0; x < 8; x++) {
+        uint8_t d = uint8_t(0x40 + x + 8 * y);
+        int32_t r = rule8(mode, texels8[sampledrow[y]][x / 2], d);
+        EXPECT_EQ(rw.pixel(x, y), uint32_t(r < 0 ? d : r)) << "mode " << mode << " at " << x << "," << y;
+      }
+  }
+}
+
+TEST_F(spantest, EveryModeOnSixteenBitWindowsWithEightBitTextures) {
+  rastertexture t = texture8();
+  for (bool fifteen : {false, true}) {
+    displaydepth.store(fifteen ? 15 : 16);
+    maketextables();
+    for (int32_t mode = 0; mode < 8; mode++) {
+      if (mode == 3) continue;  // the filtered mode
+      rasterwindow rw(8, 8, fifteen ? 15 : 16, 0);
+      for (int32_t y = 0; y < 8; y++)
+        for (int32_t x = 0; x < 8; x++) rw.setpixel(x, y, uint32_t(0x4210 + 0x0841 * (x + y)));
+      ASSERT_EQ(texpolyquad(t.shape(), quad, 0, mode), 1);
+      for (int32_t y = 0; y < 8; y++)
+        for (int32_t x = 0; x < 8; x++) {
+          uint16_t d = uint16_t(0x4210 + 0x0841 * (x + y));
+          // On a 15-bit display only modes 2 and 7 unpack 5:5:5.
+          bool unpack555 = fifteen && (mode == 2 || mode == 7);
+          int32_t r = rule16(mode, texels8[sampledrow[y]][x / 2], d, unpack555);
+          EXPECT_EQ(rw.pixel(x, y), uint32_t(r < 0 ? d : r)) << fifteen << " mode " << mode << " at " << x << "," << y;
+        }
+    }
+  }
+  EXPECT_EQ(span16paltable[2], &span15palshade);
+  EXPECT_EQ(span16paltable[7], &span15palramp);
+  EXPECT_EQ(span16paltable[6], &span16palshade);
+}
+
+TEST_F(spantest, SixteenBitTexturesKeyZero) {
+  rastertexture t(4, 4, 16);
+  for (int32_t y = 0; y < 4; y++)
+    for (int32_t x = 0; x < 4; x++) t.set(x, y, (x + y) % 3 == 0 ? 0u : uint32_t(0x1234 + x + 4 * y));
+  for (int32_t mode : {0, 1, 2, 4, 5, 6, 7}) {
+    rasterwindow rw(8, 8, 16, 0x7777);
+    texpolyquad(t.shape(), quad, 0, mode);
+    bool copy = mode == 0 || mode == 4;
+    for (int32_t y = 0; y < 8; y++)
+      for (int32_t x = 0; x < 8; x++) {
+        int32_t tx = x / 2, ty = sampledrow[y];
+        uint32_t texel = (tx + ty) % 3 == 0 ? 0u : uint32_t(0x1234 + tx + 4 * ty);
+        EXPECT_EQ(rw.pixel(x, y), texel == 0 && !copy ? 0x7777u : texel) << mode << " " << x << "," << y;
+      }
+  }
+}
+
+TEST_F(spantest, ShadeFillByDepth) {
+  const screenpointint q[4] = {{0, 0}, {2, 0}, {2, 1}, {0, 1}};
+  struct cas {
+    int32_t bpp;
+    uint32_t before;
+    std::function<uint32_t(uint32_t)> after;
+  };
+  const cas table[] = {
+      {8, 0x21, [](uint32_t p) { return uint32_t(remaptable[p]); }},
+      {16, 0xF81F, [](uint32_t p) { return uint32_t(applyramp565(currentramp.data(), uint16_t(p))); }},
+      {15, 0x7C1F, [](uint32_t p) { return uint32_t(applyramp555(currentramp.data(), uint16_t(p))); }},
+      {32, 0xFF80FE03, [](uint32_t p) { return (p >> 1) & 0x7F7F7F7Fu; }},
+  };
+  for (const cas &c : table) {
+    rasterwindow rw(4, 2, c.bpp, c.before);
+    EXPECT_EQ(fillpoly(0x99, 4, q, 0, fillshade), 1);
+    EXPECT_EQ(rw.pixel(0, 0), c.after(c.before)) << c.bpp;
+    EXPECT_NE(rw.pixel(0, 0), c.before) << c.bpp;
+    EXPECT_EQ(rw.pixel(2, 0), c.before) << c.bpp;
+  }
+}
+
+TEST_F(spantest, FlatFaceDrawers) {
+  rasterwindow rw(16, 16, 8, 0x20);
+  setnearz(50.0f);
+  vector3 cam[4] = {{0, 0, 100}, {0, 0, 100}, {0, 0, 100}, {0, 0, 100}};
+  screenpointint scr[4] = {{2, 2}, {10, 2}, {10, 10}, {2, 10}};
+  setfacetables(cam, scr, nullptr);
+  const int32_t idx[4] = {0, 1, 2, 3};
+  drawflatpoly(4, idx);  // shade kind: remap of the background
+  EXPECT_EQ(rw.pixel(5, 5), uint32_t(remaptable[0x20]));
+  EXPECT_EQ(rw.pixel(1, 1), 0x20u);
+  rw.fill(0x20);
+  // One vertex behind: the near clip cuts the quad; the new vertices lie on
+  // the axis and project to the centre, (8, 8).
+  setaspect(1.0f);
+  viewprojection.centrexf = viewprojection.centreyf = 8.5f;
+  viewprojection.scale = viewprojection.scaley = 100.0f;
+  cam[2].z = 10;
+  drawflatpoly(4, idx);
+  EXPECT_EQ(rw.pixel(3, 3), uint32_t(remaptable[0x20]));
+  EXPECT_EQ(rw.pixel(9, 9), 0x20u);
+  for (vector3 &c : cam) c.z = 40;  // all behind: nothing
+  rw.fill(0x20);
+  drawflatpoly(4, idx);
+  drawfacenear(5, 4, idx);
+  EXPECT_EQ(rw.grid(), std::vector<std::string>(16, std::string(16, '.')));
+  // Two indices draw a line.
+  drawfacecolour(6, 2, idx);
+  EXPECT_EQ(rw.grid()[2], "..66666666......");
+  EXPECT_EQ(rw.grid()[3], std::string(16, '.'));
+  drawfacecolour(7, 3, idx);
+  EXPECT_EQ(rw.pixel(3, 3), 7u);
+}
+
+TEST_F(spantest, WordPathsEqualThePerPixelRule) {
+  rastertexture t(64, 64, 8);
+  std::mt19937 random(2024);
+  const uint8_t values[] = {0, 3, 7, 100, 246, 250, 253, 254, 255};
+  for (int32_t y = 0; y < 64; y++)
+    for (int32_t x = 0; x < 64; x++) t.set(x, y, values[random() % 9]);
+  selecttexture(t.shape());
+  const spanproc routines[8] = {span8copy, span8key, span8shade, span8key, span8map, span8mapkey, span8mapshade,
+                                span8blend};
+  for (int32_t trial = 0; trial < 400; trial++) {
+    int32_t mode = trial % 8;
+    int32_t length = 1 + int32_t(random() % 60), offset = int32_t(random() % 4);
+    int32_t u = int32_t(random() % (8 << 16)), v = int32_t(random() % (8 << 16));
+    // Steps that stay inside the texture over the whole span.
+    spandu = int32_t(random() % 0x8000) - 0x4000;
+    spandv = int32_t(random() % 0x8000) - 0x4000;
+    u += 24 << 16;
+    v += 24 << 16;
+    std::vector<uint8_t> a(80), b(80);
+    for (size_t i = 0; i < a.size(); i++) a[i] = b[i] = uint8_t(random());
+    routines[mode](u, v, a.data() + offset, length);
+    span8perpixel(mode, u, v, b.data() + offset, length);
+    ASSERT_EQ(a, b) << "mode " << mode << " length " << length << " offset " << offset;
+  }
+}
