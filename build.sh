@@ -2,9 +2,16 @@
 # Builds rinkgame and starts it (./build.sh run) or builds everything and runs
 # the tests (./build.sh test).  Missing Debian packages are installed when run
 # as root; otherwise the script names them.
-#   RINK_SANITIZE=1  build with AddressSanitizer and UndefinedBehaviorSanitizer
-#   RINK_WERROR=1    treat warnings as errors
+#   RINK_SANITIZE=1       build with AddressSanitizer and UndefinedBehaviorSanitizer
+#   RINK_SANITIZE=thread  build with ThreadSanitizer; "test" then builds and runs
+#                         only the suites of the threaded modules
+#   RINK_WERROR=1         treat warnings as errors
 set -euo pipefail
+# A relative game folder names a folder from where the script was started.
+if [ -n "${RINKGAME_DIR:-}" ] && [ "${RINKGAME_DIR#/}" = "$RINKGAME_DIR" ]; then
+  RINKGAME_DIR="$(pwd)/$RINKGAME_DIR"
+  export RINKGAME_DIR
+fi
 cd "$(dirname "$0")"
 
 mode=${1:-run}
@@ -31,10 +38,12 @@ fi
 sanitize=${RINK_SANITIZE:-0}
 werror=${RINK_WERROR:-0}
 flags=(-G Ninja -DCMAKE_BUILD_TYPE=Release)
-[ "$sanitize" = 1 ] && flags+=(-DRINK_SANITIZE=ON) || flags+=(-DRINK_SANITIZE=OFF)
+case "$sanitize" in
+  1) flags+=(-DRINK_SANITIZE=ON); variant=sanitize ;;
+  thread) flags+=(-DRINK_SANITIZE=thread -DRINK_BENCH=OFF); variant=tsan ;;
+  *) flags+=(-DRINK_SANITIZE=OFF); variant=release ;;
+esac
 [ "$werror" = 1 ] && flags+=(-DRINK_WERROR=ON) || flags+=(-DRINK_WERROR=OFF)
-variant=release
-[ "$sanitize" = 1 ] && variant=sanitize
 
 if [ "$mode" = run ]; then
   dir=build/run-$variant
@@ -45,6 +54,17 @@ fi
 
 dir=build/$variant
 cmake -S . -B "$dir" "${flags[@]}" >/dev/null
+if [ "$sanitize" = thread ]; then
+  # The threaded modules: threads, timers, system tasks, the asynchronous
+  # reader, file devices, queues, the platform's kernel and timers, and the
+  # controller ring of the match input.
+  cmake --build "$dir" --target test_platform test_lib_cmn test_lib_win test_game
+  cd "$dir"
+  export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
+  ctest -j"$(nproc)" --output-on-failure --timeout 300 -R \
+    '^(Plat(Events|Lock|Threads|Clock)|MMTimer(Manual|Real)|CritSects|Events|SysPages|Threads|Timer(Callbacks|Failures|Start|Stepping|Threads|Ticks)|SystemTasks|AsyncReader|FileDevices|KeyedQueue|QueueDefaults|QueueErrors|QueuePeers|OutOfOrder|ControllerRing|SysFile)\.'
+  exit 0
+fi
 cmake --build "$dir"
 cd "$dir"
 ctest -j"$(nproc)" --output-on-failure --timeout 300

@@ -1,50 +1,51 @@
-// The cost of one simulation tick with the 16 actors of a match, and of
-// saving and restoring every state block (a replay keyframe, a saved game).
+// The cost of one simulation tick with the 16 actors of a match, of saving
+// and restoring every state block (a replay keyframe, a saved game), and of a
+// whole scripted match, reported as simulated seconds per wall second.  The
+// match is set up as the test harness does it: the synthetic animation set
+// installed in a game folder, the real match start, no timer thread.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "engine/actors.h"
-#include "engine/gamedata.h"
+#include "engine/gameclock.h"
 #include "engine/matchdrv.h"
 #include "engine/matchtick.h"
 #include "engine/stateblk.h"
 #include "engine/tickcmd.h"
-#include "mem.h"
+#include "matchharness.h"
 
 namespace {
 
-// A match set up from a plain game-data block: home and away line tables
-// from roster slot order, the default formation on the ice.
+// One match for the tick and state-block benchmarks, set up once and run into
+// live play.
+int32_t tickno = 0;
 void setupmatch() {
   static bool done = false;
   if (done) return;
   done = true;
-  defaultmemtype = 1;
-  initmem(17825792);
-  for (int32_t side = 0; side < 2; side++) {
-    for (int32_t k = 0; k < 18; k++) gamedata[size_t(teamblock(side) + team_lines + k)] = uint8_t(k);
-    gamedata[size_t(teamblock(side) + team_lines + 52)] = 18;
-  }
-  gdput32(gd_seed, 12345);
-  controllerring.attached.store(1);  // no timer thread: nothing samples
-  startmatch();
+  harnessstart();
+  while (playstopped() && tickno < 3000) harnesstick(scriptedtick(tickno++));
+}
+
+int32_t activeactors() {
+  int32_t n = 0;
+  for (const actor &a : actors) n += a.active != 0 ? 1 : 0;
+  return n;
 }
 
 void BM_matchtick(benchmark::State &state) {
   setupmatch();
-  currenttick = tickcommand{};
-  currenttick.setmask(0x0041);
-  currenttick.setword(0, 0x10012340);
-  currenttick.setword(6, 0x10056780);
-  currenttick.setelapsed(4);
   bool live = state.range(0) != 0;
   for (auto _ : state) {
     if (live) mstate.playflags[0] &= uint8_t(~pf_stopped);
+    currenttick = scriptedtick(tickno++);
+    if (mstate.stoppagecountdown >= 0) mstate.stoppagecountdown -= currenttick.elapsed();
     matchtick();
     benchmark::ClobberMemory();
   }
-  state.SetLabel(live ? "play live" : "play stopped");
+  state.counters["actors"] = double(activeactors());
+  state.SetLabel(live ? "play live" : "as the match goes");
 }
 BENCHMARK(BM_matchtick)->Arg(0)->Arg(1);
 
@@ -58,7 +59,7 @@ void BM_savestateblocks(benchmark::State &state) {
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(buffer.size()));
 }
-BENCHMARK(BM_savestateblocks)->Arg(snapshotsizes);
+BENCHMARK(BM_savestateblocks)->Arg(snapshotsizes)->Arg(restoresizes);
 
 void BM_loadstateblocks(benchmark::State &state) {
   setupmatch();
@@ -72,5 +73,26 @@ void BM_loadstateblocks(benchmark::State &state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(buffer.size()));
 }
 BENCHMARK(BM_loadstateblocks)->Arg(restoresizes);
+
+// A whole match of three periods on scripted goals, from the set-up to the
+// three stars; "simseconds" is simulated seconds per wall second.
+void BM_wholematch(benchmark::State &state) {
+  static const std::vector<scriptedgoal> script = {
+      {0, 600, 0}, {0, 2400, 1}, {1, 100, 0}, {1, 3000, 0}, {2, 4000, 1}, {2, 4500, 0},
+  };
+  int64_t ticks = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    harnessstop();
+    harnessstart();
+    state.ResumeTiming();
+    matchrun run = harnessplaymatch(script, 60000);
+    ticks += run.ticks;
+  }
+  // 30 ticks a second of game time.
+  state.counters["simseconds"] = benchmark::Counter(double(ticks) / 30.0, benchmark::Counter::kIsRate);
+  state.counters["ticks"] = double(ticks) / double(state.iterations());
+}
+BENCHMARK(BM_wholematch)->Unit(benchmark::kMillisecond);
 
 }  // namespace

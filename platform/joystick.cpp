@@ -113,6 +113,17 @@ void unplugjoystick(int n) {
   j.slots[n].present = false;
 }
 
+namespace detail {
+
+// Every slot empty and never used, as at start (the reset between tests).
+void resetjoysticks() {
+  auto &j = joys();
+  std::lock_guard<std::mutex> g(j.lock);
+  for (slot &s : j.slots) s = slot{};
+}
+
+}  // namespace detail
+
 void setjoystickstate(int n, const joyraw &state) {
   if (n < 0 || n >= maxjoysticks) return;
   auto &j = joys();

@@ -194,6 +194,30 @@ int armedoneshots() {
 
 void setsettleroutine(settleroutine routine) { timers().settle.store(routine); }
 
+namespace detail {
+
+// Every armed timer forgotten (a routine running now on the real thread is
+// waited for), no settle routine, no period requests, the switches off.
+void resettimers() {
+  timerlist &t = timers();
+  std::unique_lock<std::mutex> held(t.lock);
+  t.armed.clear();
+  t.changed.notify_all();
+  uint32_t self = currentthreadid();
+  t.changed.wait(held, [&] {
+    for (const firing &f : t.running)
+      if (f.thread != self) return false;
+    return true;
+  });
+  t.settle.store(nullptr);
+  t.periods.store(0);
+  timerfaults().nodevice.store(false);
+  timerfaults().noperiod.store(false);
+  timerfaults().noarming.store(false);
+}
+
+}  // namespace detail
+
 int runduetimers() {
   timerlist &t = timers();
   std::lock_guard<std::recursive_mutex> one(t.advancing);

@@ -1045,6 +1045,43 @@ void windowexposed(window *w) {
 
 void windowclosebox(window *w) { postmessage(w, msg_syscommand, sc_close, 0); }
 
+void resetui() {
+  std::vector<uint32_t> made;  // the back end's windows, closed after the lock
+  {
+    auto &s = ui();
+    std::lock_guard<std::mutex> g(s.lock);
+    for (window *w : s.windows) {
+      w->alive = false;
+      if (w->backendid != 0) made.push_back(w->backendid);
+      s.graveyard.push_back(w);
+    }
+    s.windows.clear();
+    s.classes.clear();
+    for (msgqueue *q : s.queues) {
+      q->posted.clear();
+      q->sent.clear();
+      q->changed.notify_all();
+    }
+    s.replies.notify_all();
+    s.active = nullptr;
+    s.givenaway = false;
+    s.hook = nullptr;
+    s.keys.fill(false);
+    s.capslock = s.numlock = s.scrolllock = false;
+    s.locksseeded = false;
+    s.cursorcount = 0;
+    s.cursorshape = cursor_arrow;
+    s.cursorx = s.cursory = 0;
+    s.screensaver = s.poweroff = true;
+    s.screenwidth = 1024;
+    s.screenheight = 768;
+    s.kbtype = 4;
+    s.kbsubtype = 0;
+    s.screensaverstarts = s.monitorpoweroffs = 0;
+  }
+  for (uint32_t id : made) be().destroywindow(id);
+}
+
 void setheadlessscreen(int width, int height) {
   auto &s = ui();
   std::lock_guard<std::mutex> g(s.lock);

@@ -54,6 +54,10 @@ void windowsized(window *w, int width, int height);
 void windowexposed(window *w);
 void windowclosebox(window *w);
 
+// Every window, class, queued message, key, hook and switch forgotten, as at
+// start (the reset between tests).
+void resetui();
+
 // The headless screen and keyboard figures (tests set them).
 void setheadlessscreen(int width, int height);
 void setkeyboardtype(int type, int subtype);

@@ -5,10 +5,15 @@
 #include <cmath>
 #include <cstddef>
 
+#include "ai/aibase.h"
+#include "ai/aiengine.h"
+#include "ai/aistate.h"
+#include "ai/systems.h"
 #include "engine/actors.h"
 #include "engine/gamedata.h"
 #include "engine/pairgeom.h"
 #include "engine/skate.h"
+#include "engine/staterng.h"
 #include "fixmath.h"
 #include "pending.h"
 
@@ -19,10 +24,14 @@ int32_t teamindex(const matchteam *team) { return team == &teams[1] ? 1 : 0; }
 // The six actors of a team.
 actor *teamactor(const matchteam *team, int32_t k) { return &actors[size_t(teamindex(team) * 6 + k)]; }
 
-// The team runs a system that fixes the play positions of its players.
-int32_t positionsfixed(const actor *) {
-  PENDING("the team systems that fix the play positions");
-  return 0;
+bool inbreakoutsystem(int32_t s) { return s >= sys_breakout1 && s <= sys_breakout5; }
+
+// The team runs a system that fixes the play positions of its players and
+// the actor plays a position in it.
+int32_t positionsfixed(const actor *a) {
+  int32_t s = teamsystem(teamof(a));
+  if (s != sys_neutraldefence2 && s != sys_offence4 && s != sys_neutral1 && !inbreakoutsystem(s)) return 0;
+  return systemruns(a, s);
 }
 
 }  // namespace
@@ -60,8 +69,10 @@ void updatezoneflags(actor *a) {
   int16_t flags = int16_t(zonebyte(f.z) | (bandbyte(f.x) << 8));
   bool changed = flags != a->zoneflags;
   a->zoneflags = flags;
-  if (skilllevel() == 0 && changed && puckactor->holder == int8_t(a->index))
-    PENDING("the team AI's zone timestamp for the puck holder's zone change");
+  if (skilllevel() == 0 && changed && holdspuck(a)) {
+    teamai &t = teamaiof(teamof(a));
+    if (t.possessiontime - mstate.secondsleft < 30) t.zonetimestamp = mstate.secondsleft;
+  }
 }
 
 // ---- positions --------------------------------------------------------------
@@ -106,10 +117,70 @@ actor *findbyplayposition(const matchteam *team, int32_t p) {
   return nullptr;
 }
 
-actor *findbyposition(const matchteam *team, int32_t p) {
-  for (int32_t k = 0; k < 6; k++) {
-    actor *m = teamactor(team, k);
-    if (m->active && m->position == p) return m;
+actor *findbyposition(int32_t away, int32_t position) {
+  int32_t first = away != 0 ? 6 : 0;
+  for (int32_t i = first; i < first + 6; i++) {
+    actor &a = actors[size_t(i)];
+    if (a.active != 0 && a.position == position) return &a;
+  }
+  return nullptr;
+}
+
+void carrierswap(actor *a) {
+  int32_t s = teamsystem(teamof(a));
+  bool fixing = s == sys_neutraldefence2 || s == sys_offence4 || s == sys_neutral1 || inbreakoutsystem(s) ||
+                s == sys_powerplay1 || s == sys_powerplay2 || s == sys_powerplay3;
+  if ((fixing && systemruns(a, s)) || s == sys_offence1 || s == sys_powerplay3) return;
+  matchteam &team = actorteam(a);
+  int32_t n = teamskaters(&team);
+  int32_t hw = rink.halfwidth, blue = rink.blueline, g = rink.goalline;
+  framepoint f;
+  attackframe(a, &f);
+  int32_t want = 4;
+  if (f.x < -hw / 3 && n >= 4)
+    want = 3;
+  else if (f.x > hw / 3 && n >= 5)
+    want = 5;
+  int32_t old = a->homeposition;
+  if ((a->position == 1 || a->position == 2) && (old == 1 || old == 2)) {
+    if (f.z < blue + (g - blue) / 4) return;
+    int32_t other = takeposition(a, want);
+    actor *t = playerat(other);
+    if (t == nullptr || t == a) return;
+    if ((t->flags2 & af2_outofplay) != 0 || t->active == 0 || currentstate(t) == bs_nearest) {
+      takeposition(a, old);
+      return;
+    }
+    pushstate(t, bs_covero);
+    a->partner = t->index;
+    t->partner = a->index;
+  } else if (old >= 3 && old <= 5) {
+    takeposition(a, want);
+  }
+}
+
+int32_t defencepairorder(actor *a) {
+  teamai &t = teamaiof(teamof(a));
+  if ((t.aiflags & tf_pairchecked) != 0 || teamsystem(teamof(a)) == sys_powerplay2) return 0;
+  actor *partner = defencepartner(a);
+  if (partner != nullptr) {
+    // Predicted lateral positions, in the attack frame.
+    int32_t x = attackx(a, a->x + a->vx / 2048), px = attackx(a, partner->x + partner->vx / 2048);
+    // Side by side the left defender is the one out of place, so a pair at
+    // one x is put in order by one swap.
+    bool wrong = (a->homeposition == 1 && x >= px) || (a->homeposition == 2 && x < px);
+    if (wrong && takeposition(a, partner->homeposition) >= 0) return 1;
+  }
+  t.aiflags |= tf_pairchecked;
+  return 0;
+}
+
+actor *findblocker(int32_t team) {
+  int32_t first = (team & 1) * 6;
+  for (int32_t i = first; i < first + 6; i++) {
+    actor &m = actors[size_t(i)];
+    if (m.position == 0) continue;
+    if (m.teamplay == tp_blockpuck || loadsteer(&m).status == ak_block) return &m;
   }
   return nullptr;
 }
@@ -130,11 +201,6 @@ int32_t haspowerplay(const matchteam *team) {
 
 int32_t canchangeline(actor *) {
   PENDING("the AI's line-change test");
-  return 0;
-}
-
-int32_t pressuremarked(actor *) {
-  PENDING("the carrier's pressure markers");
   return 0;
 }
 
@@ -159,6 +225,8 @@ void lerppoint(const float *a, const float *b, float *out, float t) {
 
 int32_t cutpoint(const actor *a, const float *point, const actor *other, movegoal *order) {
   const float from[2] = {a->fx, a->fz}, p[2] = {other->fx, other->fz};
+  // A segment of no length has no projection.
+  if (!(distsq(from, point) > 0.0f)) return 0;
   float t = segmentparam(from, point, p);
   if (!(t >= 0.0f && t <= 1.0f)) return 0;
   float foot[2];

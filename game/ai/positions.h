@@ -34,16 +34,22 @@ int32_t takeposition(actor *a, int32_t position);
 actor *defencepartner(actor *a);
 // The team's on-ice actor playing p, null none.
 actor *findbyplayposition(const matchteam *team, int32_t p);
-// The team's active actor in roster position p, null none.
-actor *findbyposition(const matchteam *team, int32_t p);
+// The first active actor of the team (0 home, 1 away) in roster position p, null none.
+actor *findbyposition(int32_t away, int32_t position);
+// The puck carrier's play-position swap as he carries the puck on.
+void carrierswap(actor *a);
+// Puts the defence pair in order across the ice; 1 when it swapped them.
+int32_t defencepairorder(actor *a);
+// The team's first skater blocking the puck, null none.
+actor *findblocker(int32_t team);
 // Skaters on the ice: players less the goalie while he is in.
 int32_t teamskaters(const matchteam *team);
 int32_t isshorthanded(const matchteam *team);
 int32_t haspowerplay(const matchteam *team);
 // 1 when the actor may leave the ice for a line change now.
 int32_t canchangeline(actor *a);
-// 1 when one of the carrier's three pressure markers is set.
-int32_t pressuremarked(actor *a);
+// 1 when an opponent stands in octant 7, 0 or 1 of the carrier's opponent scan.
+int32_t pressuremarked(actor *carrier);
 
 // Segment helpers on float (x, z) pairs.
 float distsq(const float *p, const float *q);
@@ -51,7 +57,8 @@ float distsq(const float *p, const float *q);
 float segmentparam(const float *a, const float *b, const float *p);
 void lerppoint(const float *a, const float *b, float *out, float t);
 // 1, with the order's target point set to the foot (rounded), when the other
-// actor projects onto the segment from the actor to the point (ends included).
+// actor projects onto the segment from the actor to the point (ends
+// included); 0 for a segment of no length.
 int32_t cutpoint(const actor *a, const float *point, const actor *other, movegoal *order);
 // The projection of a point on a line through the origin along direction:
 // the line parameter (-1 when the direction is degenerate, 0 with the start

@@ -1,6 +1,8 @@
 // Pass and shot requests, team plays and faceoffs.
 #include "ai/requests.h"
 
+#include "ai/aiengine.h"
+#include "ai/aistate.h"
 #include "engine/actors.h"
 #include "pending.h"
 
@@ -91,19 +93,12 @@ void notepassoutcome(actor *) {
   PENDING("the pass outcome note");
 }
 
-void possessionchange(actor *) {
-  PENDING("the team AI's change of possession");
-}
-
 int32_t aiskillband(const actor *) {
   PENDING("the AI skill band");
   return 1;
 }
 
-uint32_t aisituationword(int32_t) {
-  PENDING("the AI situation words");
-  return 0;
-}
+uint32_t aisituationword(int32_t attackplus) { return aim.goalieflags[attackplus != 0 ? 1 : 0]; }
 
 int32_t passrequestopen(actor *, int32_t) {
   PENDING("the return-pass request");
@@ -165,16 +160,5 @@ int32_t movechoose(actor *, int32_t, int32_t, int32_t) {
   return 1;
 }
 
-actor *findbyposition(int32_t away, int32_t position) {
-  int32_t first = away != 0 ? 6 : 0;
-  for (int32_t i = first; i < first + 6; i++) {
-    actor &a = actors[size_t(i)];
-    if (a.active != 0 && a.position == position) return &a;
-  }
-  return nullptr;
-}
 
-actor *rearmostskater(int32_t) {
-  PENDING("the team AI's rearmost skater");
-  return nullptr;
-}
+actor *rearmostskater(int32_t team) { return playerat(aim.lastman[size_t(team & 1)]); }

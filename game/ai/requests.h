@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "ai/positions.h"  // findbyposition
+
 struct actor;
 
 // Behaviour state 6 (gotofo).
@@ -53,7 +55,7 @@ void notepassoutcome(actor *player);
 void possessionchange(actor *holder);
 // The player's AI skill band 1..3.
 int32_t aiskillband(const actor *player);
-// The situation word of the end attacked by a player attacking +z (1) or -z (0).
+// The goalie flag word of the end attacked by a player attacking +z (1) or -z (0).
 uint32_t aisituationword(int32_t attackplus);
 // The return-pass request of the passer (second word 1 sets it, 0 clears it); 0 when done.
 int32_t passrequestopen(actor *a, int32_t second);
@@ -81,7 +83,5 @@ int32_t requestcarrierturn(actor *a);
 int32_t requestfaceoffdraw(actor *centre, int32_t direction);
 // Starts one of the carrier's special moves (kind, second word, mask); 0 when one started.
 int32_t movechoose(actor *a, int32_t kind, int32_t second, int32_t third);
-// The first active actor of the team (0 home, 1 away) playing the position, null none.
-actor *findbyposition(int32_t away, int32_t position);
-// The team's rearmost skater kept by the team AI (0 home, 1 away); null until the team AI keeps one.
+// The team's rearmost skater kept by the team AI (0 home, 1 away).
 actor *rearmostskater(int32_t team);

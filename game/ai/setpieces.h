@@ -6,6 +6,8 @@
 
 struct actor;
 
+// The common stoppage step of the skaters' positional and play states.
+void statebasics(actor *a);
 // Behaviour state 1 (initper).
 void stateinitper(actor *a);
 // Behaviour state 21 (benwait).

@@ -3,8 +3,26 @@
 
 #include <cstdint>
 
+struct actor;
+
 // The per-tick team AI step.
 void teamaitick();
+// The zone of the puck's projected position for the team: 0 its own, 1 the
+// neutral zone, 2 the zone it attacks.
+int32_t puckzone(int32_t team);
+// An opposing carrier skates just ahead of the actor on the carrier's line.
+int32_t facingcarrier(const actor *a);
+// In the slot of the zone the actor attacks.
+int32_t inslot(const actor *a);
+// The actor has a shooting angle at the goal it attacks.
+int32_t shootingangle(const actor *a);
+// Steps of the tick.
+void buildpositionmap(int32_t team);
+void findmostadvanced();
+void findlastman();
+void findcrossoption();
+// The team's most advanced skater of the tick (the goalie when none).
+actor *deepestattacker(int32_t team);
 // Resets both team AI records.
 void resetteamai();
 // Resets the strategy levels and timers at a period start.
@@ -29,5 +47,5 @@ void setteamaiusersetting(int32_t team, int32_t setting, int32_t value);
 // Sets the targets tied to a changed setting back to -1 (its phase; the
 // coverage also the two shadow skaters).
 void teamaistrategyreset(int32_t team, int32_t setting);
-// The tick step the team update adds to the pass counters each tick.
+// The elapsed AI ticks of this tick, which the pass counters add.
 int32_t teamaitickstep();

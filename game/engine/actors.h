@@ -226,6 +226,7 @@ struct motionrecord {
 enum : uint32_t {
   mf_puckoverlay = 1u << 0,
   mf_passlock = 1u << 1,      // the puck was taken off him: no pick-up for a while
+  mf_stoppage = 1u << 2,      // the stoppage flag: cleared every tick while play runs
   mf_slide1 = 1u << 3,
   mf_slide2 = 1u << 4,
   mf_contact = 1u << 5,
@@ -311,7 +312,7 @@ struct matchstate {
   uint8_t lastcallside;
   int16_t puckinnet;              // 1 the net at -z, 0 at +z, -1 none
   std::array<int16_t, 2> placedplayers;
-  std::array<uint8_t, 12> playermarkers;
+  std::array<uint8_t, 12> playermarkers;  // the line-change markers, 255 none (reset at each tick's end)
   // Seat tables.
   std::array<uint8_t, 13> seatwant;
   std::array<uint8_t, 13> seatmove;
@@ -407,8 +408,14 @@ inline bool opponents(const actor *a, const actor *b) { return (a->index < 6) !=
 // The side's goalie has left the net for an extra attacker.
 inline bool goaliepulled(int32_t side) { return teams[size_t(side & 1)].goalieslot < 0; }
 // The roster slot (18 or 19) of the side's goalie: the low bit of
-// `goalieslot` chooses between the two, also while he is pulled.
-inline int32_t goalierosterslot(int32_t side) { return 18 + (teams[size_t(side & 1)].goalieslot & 1); }
+// `goalieslot` chooses the starting or the backup goalie of the line table
+// (entries 52, 53), also while he is pulled; a line table that names no
+// goalie there gives 18 or 19 by the bit.
+inline int32_t goalierosterslot(int32_t side) {
+  int32_t bit = teams[size_t(side & 1)].goalieslot & 1;
+  int32_t slot = gdget8(teamblock(side & 1) + team_lines + 52 + bit);
+  return slot == 18 || slot == 19 ? slot : 18 + bit;
+}
 // The shootout period.
 inline bool inshootoutperiod() { return mstate.period == shootoutperiod; }
 // A shootout game, or the shootout that ends a tied game.

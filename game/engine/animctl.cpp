@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "ai/teamai.h"
 #include "engine/actors.h"
 #include "engine/animctlhelp.h"
 #include "engine/anim.h"
@@ -374,8 +375,11 @@ int32_t choosestate(actor *a) {
   bool bk = backward(a), bw = backwardwanted(a);
   // 6. Turning back to forward.
   if (bk && !bw) {
-    // Facing the opposing puck carrier turns at once (facingcarrier of the AI).
-    PENDING("the opposing carrier in front (facingcarrier)");
+    // Facing the opposing puck carrier: turn, toward him when slow.
+    if (facingcarrier(a)) {
+      if (v < 12.0f) turntoactor(a, puckholder());
+      return ls_turn;
+    }
     if (v <= 10.0f && !playstopped()) {
       a->speed = 0.0f;
       a->heading = a->facing;
@@ -623,9 +627,8 @@ void planbackward(actor *a) {
     updatebackward(a);
     return;
   }
-  // The reference opponent is the other team's deepest player (deepestattacker of the AI).
-  PENDING("the opposing team's deepest player (deepestattacker)");
-  skaterbackward(a, nullptr);
+  // The reference opponent is the other team's deepest player.
+  skaterbackward(a, deepestattacker(a->oppteam & 1));
 }
 
 void planheading(actor *a) {

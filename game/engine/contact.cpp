@@ -117,11 +117,9 @@ int32_t contacttestswitch() {
   return 0;
 }
 
-// While set, checks are resolved as nothing.
-int32_t checksswitchedoff() {
-  PENDING("the play flag that switches checks off");
-  return 0;
-}
+// While set, checks are resolved as nothing.  Reading: no play flag is
+// given this meaning and nothing sets one, so checks are never switched off.
+int32_t checksswitchedoff() { return 0; }
 
 // Whether the player's figure shows its stick.
 int32_t figureshowsstick(const actor *) {

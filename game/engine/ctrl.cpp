@@ -243,11 +243,10 @@ int32_t takecommand(int32_t side, std::array<uint8_t, 60> &args, bool &hasargs) 
   }
 }
 
-// The game-data block's switch that forbids the pause menu and the replay viewer.
-int32_t nopause() {
-  PENDING("the game-data block's no-pause byte");
-  return 0;
-}
+// The game-data block's switch that forbids the pause menu and the replay
+// viewer.  Reading: the block's layout gives the byte no offset and nothing
+// sets it, so no match forbids them.
+int32_t nopause() { return 0; }
 
 int32_t replaybufferhasdata() {
   return replayhasdata();

@@ -1,9 +1,5 @@
-// The user records and text helpers that the controller set-up reads.
+// The user records and the upper-casing of names that the controller set-up
+// reads are the data side's: `userread` lives with the user records file
+// (game/data/userfile.cpp), `upcasetext` with the text helpers
+// (game/data/texthelp.cpp).
 #include "engine/ctrlusers.h"
-
-#include "pending.h"
-
-uint8_t *userread(int32_t, uint8_t *) {
-  PENDING("the user records file");
-  return nullptr;
-}

@@ -389,6 +389,8 @@ void buildonice(matchteam *team) {
       code = 6;
     } else {
       int32_t unit;
+      if (position == 0 && freefigure(goalierosterslot(side) + 20 * side))
+        figure = goalierosterslot(side) + 20 * side;  // the goalie the goalie slot names
       if (position == 0)
         unit = 0;
       else if (indrill() || us == them)
@@ -602,6 +604,19 @@ void togglepullgoalie(matchteam *team) {
   }
   buildonice(team);
   overlayrequest(side == 0 ? 7 : 8);
+}
+
+void clearlinechangemarkers() { mstate.playermarkers.fill(255); }
+
+int32_t goaliechangepending() {
+  for (int32_t side = 0; side < 2; side++) {
+    if (goaliepulled(side)) continue;
+    for (int32_t k = 0; k < 6; k++) {
+      const actor &g = actors[size_t(side * 6 + k)];
+      if (g.active && g.position == 0 && g.rosterslot < 20 && g.rosterslot != goalierosterslot(side)) return 1;
+    }
+  }
+  return 0;
 }
 
 void autopullgoalie() {

@@ -46,6 +46,13 @@ void fatigue(actor *a);
 int32_t checklinechange(actor *carrier);
 void togglepullgoalie(matchteam *team);
 void autopullgoalie();
+// The end-of-tick reset of the line-change markers: the players' marker
+// bytes of the match state (255 none), which mark a player for the line
+// change of the tick only.
+void clearlinechangemarkers();
+// 1 while a team's goalie in net is not the one its goalie slot names (the
+// rules chose the other goalie; the change is made at the next faceoff).
+int32_t goaliechangepending();
 void goaliereturn();
 void endofgame();
 void setwhistlestate();

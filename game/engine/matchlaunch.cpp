@@ -2,6 +2,8 @@
 // match scene settings and the size of the play view.
 #include "engine/matchlaunch.h"
 
+#include "engine/lines.h"
+
 #include <algorithm>
 
 #include "data/config.h"
@@ -36,7 +38,7 @@ void applymatchsettings() {
     sceneparams.drivername = config.morveldriver;
     sceneparams.drivername.back() = 0;
   }
-  PENDING("the line-selection pair of the rosters");
+  sideclear();  // the line-selection pair of the rosters
   sceneparams.appearance = {teamappearance(0), teamappearance(1), arenaappearance()};
   if (config.names != 0) {
     presswitches.usesettings = 1;

@@ -60,7 +60,7 @@ void matchtick() {
   fightupdate();
   checkpenaltyshotpuck();
   updatefigures();
-  PENDING("the end-of-tick reset of the line-change markers");
+  clearlinechangemarkers();
   icingcheck();
   offsidecheck();
   if (optionsword() & opt_twolinepass) redlinecheck();
@@ -80,8 +80,7 @@ void ticksupport() {
   applylinechanges();
   shotmetertick();
   if (!playstopped() && !clockrunning()) callpenalty(puckactor, 1, 0);
-  PENDING("the pending goalie change");
-  if (mstate.playflags[2] & pf_secondpassed) {
+  if (goaliechangepending() == 0 && (mstate.playflags[2] & pf_secondpassed)) {
     autopullgoalie();
     benchrecovery();
   }
@@ -185,7 +184,7 @@ void updatefigures() {
     if (i == puckindex) {
       actor *h = puckholder();
       if (h == refereeactor) {
-        PENDING("the puck-physics word cleared while the referee holds the puck");
+        fliprate(&a) = 0;  // the puck in his hand does not spin
         attachpuck();
       } else if (h != nullptr && h->index < playercount) {
         attachpuck();
@@ -202,7 +201,7 @@ void updatefigures() {
       actoranimtick(&a);
       fatigue(&a);
     }
-    if (!playstopped()) PENDING("the stoppage flag of the motion record");
+    if (!playstopped()) actormotion(&a).flags &= ~mf_stoppage;
     runstatehandlers(&a);
   }
 }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "ai/lanes.h"
 #include "ai/requests.h"
 #include "engine/anim.h"
 #include "engine/animctl.h"
@@ -277,7 +278,7 @@ int32_t chooseshotrow(actor *shooter, int32_t type) {
   int32_t gz = int32_t(attackedgoalz(shooter));
   int32_t tonet = fixatan2(wrapmul(wrapsub(0, shooter->x), 65536), wrapmul(wrapsub(gz, shooter->z), 65536));
   int32_t octant = int32_t(uint16_t(uint32_t(tonet) - uint32_t(uint16_t(shooter->facing)) + 4096u) / 8192u) & 7;
-  PENDING("the opponent scan");  // needs scanopponents of the AI
+  scanopponents(shooter);
   if (shothold(shooter) & mh_onetimer) shotkind = 1;
 
   int32_t hand = shooter->attr[13] != 0 ? 1 : 0;

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "ai/aistate.h"
 #include "bytes.h"
 #include "engine/actors.h"
 #include "engine/fight.h"
@@ -393,6 +394,7 @@ void registermatchblocks() {
   registercheckblock();
   registerhumanblock();
   registerpresentblock();
+  registeraiblocks();
 }
 
 void afterrestorefigures() {

@@ -38,17 +38,32 @@ const void *searchwordkey(uint16_t key, const void *first, int32_t count, int32_
 // stays, from 252 the colour replaces it, else each channel is the colour's
 // plus the destination's (widened to 8 bits) x (255 - alpha) / 256.  One
 // routine for the single pixel and the alpha rows.
-inline uint16_t blend565(uint16_t destination, uint32_t argb) {
+// The over itself, at any alpha.
+inline uint16_t over565(uint16_t destination, uint32_t argb) {
   uint32_t a = argb >> 24;
   uint32_t r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
-  if (a < 16) return destination;
-  if (a >= 252) return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
   uint32_t inv = 255 - a;
   uint32_t dr = (destination >> 11) << 3, dg = ((destination >> 5) & 63) << 2, db = (destination & 31) << 3;
   r += dr * inv / 256;
   g += dg * inv / 256;
   b += db * inv / 256;
   return static_cast<uint16_t>((((r >> 3) & 31) << 11) | (((g >> 2) & 63) << 5) | ((b >> 3) & 31));
+}
+inline uint16_t blend565(uint16_t destination, uint32_t argb) {
+  uint32_t a = argb >> 24;
+  if (a < 16) return destination;
+  if (a >= 252)
+    return static_cast<uint16_t>(((((argb >> 16) & 0xFF) >> 3) << 11) | ((((argb >> 8) & 0xFF) >> 2) << 5) |
+                                 ((argb & 0xFF) >> 3));
+  return over565(destination, argb);
+}
+// The same over a 1:5:5:5 pixel (bit 15 written 0).
+inline uint16_t over555(uint16_t destination, uint32_t argb) {
+  uint32_t inv = 255 - (argb >> 24);
+  uint32_t r = ((argb >> 16) & 0xFF) + (((destination >> 10) & 31) << 3) * inv / 256;
+  uint32_t g = ((argb >> 8) & 0xFF) + (((destination >> 5) & 31) << 3) * inv / 256;
+  uint32_t b = (argb & 0xFF) + ((destination & 31) << 3) * inv / 256;
+  return static_cast<uint16_t>((((r >> 3) & 31) << 10) | (((g >> 3) & 31) << 5) | ((b >> 3) & 31));
 }
 
 // Pixels in memory are read and written in the host's order through these, so

@@ -306,6 +306,11 @@ int32_t iSNDpan(int32_t channel, int32_t pan);
 int32_t iSNDplatform3dpos(int32_t channel, int32_t azimuth, int32_t elevation);
 int32_t iSNDplatformdetune(int32_t channel, int32_t pitch);
 int32_t iSNDplatformtick();
+// Starts a channel on the mixer for the packet player; the packet format is
+// the sample rate and the format word (channels in bits 0..1, the
+// representation 0, 8, 12 or 16 above them).
+int32_t iSNDplatformpacketplay(int32_t channel, int32_t pan, int32_t volume, int32_t pitch, int32_t fxamount,
+                               int32_t quality, const uint16_t *packetformat);
 
 // The pan laws: left and right volumes of a volume at a pan or an azimuth.
 void iSNDstereopan(int32_t volume, int32_t pan, int32_t *left, int32_t *right);
@@ -372,6 +377,11 @@ using sndcodecstart = int32_t (*)(int32_t channel, void *state, const void *data
 constexpr int sndcodecslots = 28;
 extern std::array<sndcodecstart, sndcodecslots> sndcodecs;
 void iSNDfillcodecslots(bool mmx);
+void iSNDfilladpcmslots(bool mmx);
+// Block ADPCM: the nibble value for a shift, and one prediction on each path.
+int32_t iSNDadpcmnibble(int32_t shift, int32_t nibble);
+float iSNDadpcmfloat(int32_t filter, float x1, float x2, int32_t n);
+int16_t iSNDadpcm16(int32_t filter, int32_t x1, int32_t x2, int32_t n);
 // The plain converters: count samples to floats in 16-bit scale.
 void iSNDconvert16tofloat(int32_t count, const int16_t *source, float *destination);
 void iSNDconvert8tofloat(int32_t count, const int8_t *source, float *destination);

@@ -23,6 +23,9 @@ constexpr int maxexitroutines = 32;
 int32_t addexitroutine(exitroutine routine);
 // Ends the program through the C library's exit with code 0.
 [[noreturn]] void libexit();
+// Runs the registered routines now, as the program's end does, and forgets
+// them (tests that share one process end the library so between them).
+void runexitroutines();
 
 // ---- application name and single instance ---------------------------------
 

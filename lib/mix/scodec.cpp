@@ -117,7 +117,7 @@ int32_t decodeended(void *, int32_t, void *) { return -1; }
 // The codecs not built yet: the sound ends at once.
 int32_t startpending(int32_t, void *, const void *, int32_t, int32_t, int32_t, sndcodecdecode *decode,
                      sndcodecquery *query) {
-  PENDING("the stream and packet readers and the compressed-sample codecs");
+  PENDING("the stream and packet readers and the transform-coded samples");
   *decode = decodeended;
   *query = nullptr;
   return 0;
@@ -148,6 +148,7 @@ void iSNDfillcodecslots(bool mmx) {
     fill<true>();
   else
     fill<false>();
+  iSNDfilladpcmslots(mmx);
 }
 
 void iSNDconvert16tofloat(int32_t count, const int16_t *source, float *destination) {

@@ -72,81 +72,70 @@ void keeplast(sndinterp &s, int32_t channels, const T *source, int32_t fetched, 
 
 }  // namespace
 
+namespace {
+
+template <int Channels, bool Linear>
+void interpfloat(const sndinterp &s, int32_t n, const float *src, float *out) {
+  int64_t p = s.position;
+  for (int32_t k = 0; k < n; k++, p += s.step) {
+    int64_t i = p >> 16;
+    float t = static_cast<float>(static_cast<uint32_t>(p & 0xFFFF)) * fractionscale;
+    for (int32_t c = 0; c < Channels; c++) {
+      float s0 = src[i * Channels + c];
+      if constexpr (Linear)
+        out[k * Channels + c] = s0 * (1.0f - t) + src[(i + 1) * Channels + c] * t;
+      else
+        out[k * Channels + c] = s0;
+    }
+  }
+}
+
+}  // namespace
+
 const float *iSNDinterpfloat(sndinterp &s, int32_t n, int32_t channels, const float *source, int32_t fetched,
                              float *out) {
   if (s.step == unitstep) return source;
   float *src = const_cast<float *>(source);
   placekept(s, channels, src, s.keptf);
-  for (int32_t k = 0; k < n; k++) {
-    int64_t p = s.position + int64_t(k) * s.step;
-    int64_t i = p >> 16;
-    uint32_t f = static_cast<uint32_t>(p & 0xFFFF);
-    for (int32_t c = 0; c < channels; c++) {
-      float s0 = src[i * channels + c];
-      if (s.linear) {
-        float s1 = src[(i + 1) * channels + c];
-        float t = static_cast<float>(f) * fractionscale;
-        out[k * channels + c] = s0 * (1.0f - t) + s1 * t;
-      } else {
-        out[k * channels + c] = s0;
-      }
-    }
-  }
+  if (channels == 2)
+    s.linear ? interpfloat<2, true>(s, n, src, out) : interpfloat<2, false>(s, n, src, out);
+  else
+    s.linear ? interpfloat<1, true>(s, n, src, out) : interpfloat<1, false>(s, n, src, out);
   s.position += int64_t(n) * s.step - (int64_t(fetched) << 16);
   keeplast(s, channels, source, fetched, s.keptf);
   return out;
 }
 
-const int16_t *iSNDinterp16(sndinterp &s, int32_t n, int32_t channels, bool eightbit, const int16_t *source,
-                            int32_t fetched, int16_t *out) {
-  if (s.step == unitstep) return source;
-  int16_t *src = const_cast<int16_t *>(source);
-  placekept(s, channels, src, s.kept16);
-  for (int32_t k = 0; k < n; k++) {
-    int64_t p = s.position + int64_t(k) * s.step;
+namespace {
+
+template <int Channels, bool Eightbit>
+void interp16(const sndinterp &s, int32_t n, const int16_t *src, int16_t *out) {
+  int64_t p = s.position;
+  for (int32_t k = 0; k < n; k++, p += s.step) {
     int64_t i = p >> 16;
     int32_t f = static_cast<int32_t>(p & 0xFFFF);
-    for (int32_t c = 0; c < channels; c++) {
-      int32_t s0 = src[i * channels + c], s1 = src[(i + 1) * channels + c];
+    int32_t w0 = (65535 - f) >> 1, w1 = f >> 1;
+    for (int32_t c = 0; c < Channels; c++) {
+      int32_t s0 = src[i * Channels + c], s1 = src[(i + 1) * Channels + c];
       int32_t v;
       if (k + 1 < n) {
-        int32_t w0 = (65535 - f) >> 1, w1 = f >> 1;
-        v = eightbit ? (w0 * s0 * 256 + w1 * s1 * 256) >> 23 : (w0 * s0 + w1 * s1) >> 15;
+        v = Eightbit ? (w0 * s0 * 256 + w1 * s1 * 256) >> 23 : (w0 * s0 + w1 * s1) >> 15;
       } else {
         // The last frame of a call weighs with the whole fraction.
-        int64_t a = eightbit ? s0 * 256 : s0, b = eightbit ? s1 * 256 : s1;
+        int64_t a = Eightbit ? s0 * 256 : s0, b = Eightbit ? s1 * 256 : s1;
         int64_t w = ((a * (65535 - f)) >> 16) + ((b * f) >> 16);
-        v = static_cast<int32_t>(eightbit ? w >> 8 : w);
+        v = static_cast<int32_t>(Eightbit ? w >> 8 : w);
       }
-      out[k * channels + c] = static_cast<int16_t>(v);
+      out[k * Channels + c] = static_cast<int16_t>(v);
     }
   }
-  s.position += int64_t(n) * s.step - (int64_t(fetched) << 16);
-  keeplast(s, channels, source, fetched, s.kept16);
-  return out;
 }
 
-void iSNDdrymixfloat(const mixvoice &v, int32_t n, int32_t channels, const float *source, float *mix) {
-  int32_t l = v.currentleft, r = v.currentright;
-  if (l == 0 && r == 0) return;
+template <int Channels, bool Eightbit>
+void dry16(const mixvoice &v, int32_t n, const int16_t *source, int16_t *mix) {
   for (int32_t k = 0; k < n; k++) {
-    float a = source[k * channels];
-    float b = channels == 2 ? source[k * channels + 1] : a;
-    if (l == 127)
-      mix[2 * k] += a;
-    else if (l != 0)
-      mix[2 * k] += v.gainl * a;
-    if (r == 127)
-      mix[2 * k + 1] += b;
-    else if (r != 0)
-      mix[2 * k + 1] += v.gainr * b;
-  }
-}
-
-void iSNDdrymix16(const mixvoice &v, int32_t n, int32_t channels, bool eightbit, const int16_t *source, int16_t *mix) {
-  for (int32_t k = 0; k < n; k++) {
-    int32_t a = source[k * channels], b = channels == 2 ? source[k * channels + 1] : a;
-    if (eightbit) {
+    int32_t a = source[k * Channels], b = Channels == 2 ? source[k * Channels + 1] : a;
+    if (Eightbit) {
       a *= 256;
       b *= 256;
     }
@@ -155,3 +144,67 @@ void iSNDdrymix16(const mixvoice &v, int32_t n, int32_t channels, bool eightbit,
   }
 }
 
+}  // namespace
+
+const int16_t *iSNDinterp16(sndinterp &s, int32_t n, int32_t channels, bool eightbit, const int16_t *source,
+                            int32_t fetched, int16_t *out) {
+  if (s.step == unitstep) return source;
+  int16_t *src = const_cast<int16_t *>(source);
+  placekept(s, channels, src, s.kept16);
+  if (channels == 2)
+    eightbit ? interp16<2, true>(s, n, src, out) : interp16<2, false>(s, n, src, out);
+  else
+    eightbit ? interp16<1, true>(s, n, src, out) : interp16<1, false>(s, n, src, out);
+  s.position += int64_t(n) * s.step - (int64_t(fetched) << 16);
+  keeplast(s, channels, source, fetched, s.kept16);
+  return out;
+}
+
+namespace {
+
+// The floating-point members: each side scaled, added unscaled (volume 127)
+// or left out (volume 0); the choice is made once per call.
+template <int Channels, int Left, int Right>
+void drymember(float gl, float gr, int32_t n, const float *source, float *mix) {
+  for (int32_t k = 0; k < n; k++) {
+    float a = source[k * Channels];
+    float b = Channels == 2 ? source[k * Channels + 1] : a;
+    if constexpr (Left == 1) mix[2 * k] += a;
+    if constexpr (Left == 2) mix[2 * k] += gl * a;
+    if constexpr (Right == 1) mix[2 * k + 1] += b;
+    if constexpr (Right == 2) mix[2 * k + 1] += gr * b;
+  }
+}
+
+template <int Channels>
+void drymixlayout(const mixvoice &v, int32_t n, const float *source, float *mix) {
+  int l = v.currentleft == 0 ? 0 : (v.currentleft == 127 ? 1 : 2);
+  int r = v.currentright == 0 ? 0 : (v.currentright == 127 ? 1 : 2);
+  switch (l * 3 + r) {
+    case 0: return;
+    case 1: return drymember<Channels, 0, 1>(v.gainl, v.gainr, n, source, mix);
+    case 2: return drymember<Channels, 0, 2>(v.gainl, v.gainr, n, source, mix);
+    case 3: return drymember<Channels, 1, 0>(v.gainl, v.gainr, n, source, mix);
+    case 4: return drymember<Channels, 1, 1>(v.gainl, v.gainr, n, source, mix);
+    case 5: return drymember<Channels, 1, 2>(v.gainl, v.gainr, n, source, mix);
+    case 6: return drymember<Channels, 2, 0>(v.gainl, v.gainr, n, source, mix);
+    case 7: return drymember<Channels, 2, 1>(v.gainl, v.gainr, n, source, mix);
+    default: return drymember<Channels, 2, 2>(v.gainl, v.gainr, n, source, mix);
+  }
+}
+
+}  // namespace
+
+void iSNDdrymixfloat(const mixvoice &v, int32_t n, int32_t channels, const float *source, float *mix) {
+  if (channels == 2)
+    drymixlayout<2>(v, n, source, mix);
+  else
+    drymixlayout<1>(v, n, source, mix);
+}
+
+void iSNDdrymix16(const mixvoice &v, int32_t n, int32_t channels, bool eightbit, const int16_t *source, int16_t *mix) {
+  if (channels == 2)
+    eightbit ? dry16<2, true>(v, n, source, mix) : dry16<2, false>(v, n, source, mix);
+  else
+    eightbit ? dry16<1, true>(v, n, source, mix) : dry16<1, false>(v, n, source, mix);
+}

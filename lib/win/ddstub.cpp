@@ -34,11 +34,11 @@ void setwinpalette(windisplay *display) {
 
 // ---- drawing, shapes and text for the debug devices and the memory viewer ----
 
-void fillwindow(uint32_t) { PENDING("the 2D graphics library's fills"); }
 
-void fillrect(int32_t, int32_t, int32_t, int32_t, uint32_t) { PENDING("the 2D graphics library's fills"); }
 
-void drawshape(const void *, int32_t, int32_t) { PENDING("the 2D graphics library's shape drawing"); }
+
+
+
 
 void textcolour(uint32_t, uint32_t) { PENDING("the 2D graphics library's text colours"); }
 

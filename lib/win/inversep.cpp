@@ -25,6 +25,14 @@ namespace {
 constexpr int32_t cells = 32;  // per channel, 5 bits
 constexpr int32_t cellwidth = 8;
 
+// The largest of a row's or a slab's 32 distances (a loop the compiler
+// vectorises).
+uint32_t largest(const uint32_t *v) {
+  uint32_t m = 0;
+  for (int32_t k = 0; k < cells; k++) m = v[k] > m ? v[k] : m;
+  return m;
+}
+
 struct fill {
   uint32_t *distances;
   uint8_t *table;
@@ -73,7 +81,7 @@ struct fill {
     bool up = run(base, rowmax[r][g], dist, cell, bc, 1, false);
     bool down = run(base, rowmax[r][g], dist, cell, bc - 1, -1, up);
     if (!up && !down) return false;
-    rowmax[r][g] = *std::max_element(dist, dist + cells);
+    rowmax[r][g] = largest(dist);
     return true;
   }
 
@@ -83,7 +91,7 @@ struct fill {
     bool changed = false;
     for (int32_t g = gc; g < cells && least + green[g] < slabmax[r]; g++) changed |= line(r, g, bc);
     for (int32_t g = gc - 1; g >= 0 && least + green[g] < slabmax[r]; g--) changed |= line(r, g, bc);
-    if (changed) slabmax[r] = *std::max_element(rowmax[r], rowmax[r] + cells);
+    if (changed) slabmax[r] = largest(rowmax[r]);
     return changed;
   }
 
@@ -98,7 +106,7 @@ struct fill {
     bool changed = false;
     for (int32_t r = rc; r < cells && least + red[r] < tablemax; r++) changed |= slab(r, gc, bc);
     for (int32_t r = rc - 1; r >= 0 && least + red[r] < tablemax; r--) changed |= slab(r, gc, bc);
-    if (changed) tablemax = *std::max_element(slabmax, slabmax + cells);
+    if (changed) tablemax = largest(slabmax);
   }
 };
 

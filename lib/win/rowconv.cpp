@@ -122,7 +122,14 @@ void row4to16pal(const void *s, void *d, int32_t count) {
 void row8to16pal(const void *s, void *d, int32_t count) {
   const uint8_t *in = bytesof(s);
   uint8_t *out = bytesof(d);
+  const uint16_t *pal = converterpalette16.data();
   int32_t i = 0;
+  // Four pixels a 64-bit store, then pairs as 32-bit stores.
+  for (; i + 3 < count; i += 4) {
+    uint64_t v = uint64_t(pal[in[i]]) | uint64_t(pal[in[i + 1]]) << 16 | uint64_t(pal[in[i + 2]]) << 32 |
+                 uint64_t(pal[in[i + 3]]) << 48;
+    memcpy(out + 2 * i, &v, 8);
+  }
   for (; i + 1 < count; i += 2)
     store32(out + 2 * i, uint32_t(converterpalette16[in[i]]) | (uint32_t(converterpalette16[in[i + 1]]) << 16));
   if (i < count) store16(out + 2 * i, converterpalette16[in[i]]);

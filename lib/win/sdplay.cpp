@@ -345,5 +345,51 @@ int32_t iSNDstop(int32_t channel) {
   }
 }
 
+// ---- packet voices ------------------------------------------------------------------------------
+
+int32_t iSNDplatformpacketplay(int32_t channel, int32_t pan, int32_t volume, int32_t pitch, int32_t fxamount,
+                               int32_t quality, const uint16_t *packetformat) {
+  uint16_t rate = packetformat[0], word = packetformat[1];
+  int32_t channels = word & 3, representation = word & ~3;
+  int32_t bits = 16, compression = 0;
+  switch (representation) {
+    case 0: break;
+    case 8: bits = 8; break;
+    case 12: compression = 7; break;
+    case 16: compression = 9; break;
+    default:
+      unsupported("iSNDplatformpacketplay", __LINE__, "iSNDplatformpacketplay - UNSUPPORTED SAMPLE REPRESENTATION.\n");
+      return snderr_unknowndata;
+  }
+  platformvoice &v = sndvoices[channel];
+  v.panmode = 1;
+  v.azimuth = 0;
+  v.samplecount = 0;
+  v.method = 0;
+  v.samplerate = rate;
+  v.bits = static_cast<uint8_t>(bits);
+  v.channels = static_cast<uint8_t>(channels);
+  v.compression = static_cast<uint8_t>(compression);
+  int32_t left = 0, right = 0;
+  iSNDstereopan(volume, pan, &left, &right);
+  int32_t format = 0;
+  if (bits == 16 && channels == 1)
+    format = 4;
+  else if (bits == 16 && channels == 2)
+    format = 8;
+  else if (bits == 8 && channels == 1)
+    format = 1;
+  else if (bits == 8 && channels == 2)
+    format = 2;
+  else {
+    unsupported("iSNDplatformpacketplay", __LINE__, "iSNDplatformpacketplay - UNSUPPORTED SAMPLE FORMAT.\n");
+    return snderr_method;
+  }
+  int32_t q = quality + sndplat.qualityoffset.load();
+  q = q < 0 ? 0 : (q > 100 ? 100 : q);
+  return iSNDmixstart(channel, format, compression, 0, nullptr, 0, -1, -1, left, right, stepfor(rate, pitch), q,
+                      fxamount);
+}
+
 // The server's per-tick hook of this platform: nothing to do.
 int32_t iSNDplatformtick() { return 0; }

@@ -32,6 +32,8 @@ exitroutine exitroutines[maxexitroutines];
 int exitcount = 0;
 bool handlerinstalled = false;
 
+}  // namespace
+
 void runexitroutines() {
   // Each routine runs once; one registered while the others run is run too.
   while (exitcount > 0) {
@@ -39,8 +41,6 @@ void runexitroutines() {
     r();
   }
 }
-
-}  // namespace
 
 int32_t addexitroutine(exitroutine routine) {
   if (routine == nullptr) return -1;

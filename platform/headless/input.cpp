@@ -16,20 +16,22 @@ namespace {
 struct scriptplayer {
   std::mutex lock;  // one script at a time
   std::atomic<int> pending{0};
+  std::atomic<uint32_t> generation{0};  // a reset ends the scripts of earlier generations
 };
 scriptplayer &player() {
   static scriptplayer *p = new scriptplayer;  // lives as long as the process
   return *p;
 }
 
-void play(std::vector<scriptstep> steps) {
+void play(std::vector<scriptstep> steps, uint32_t generation) {
   auto &p = player();
   std::lock_guard<std::mutex> g(p.lock);
   uint32_t last = millis();
   for (const scriptstep &s : steps) {
     // The delay runs on the platform clock, so a test driving the clock by hand
     // decides when each step arrives.
-    while (millis() - last < s.delay) sleepms(1);
+    while (millis() - last < s.delay && p.generation.load() == generation) sleepms(1);
+    if (p.generation.load() != generation) return;
     last = millis();
     inject(s.message, s.wordvalue, s.longvalue);
     p.pending.fetch_sub(1);
@@ -49,7 +51,14 @@ void injectkey(uint32_t vk, uint32_t scan, bool extended, bool up) {
 void playscript(const scriptstep *steps, int count) {
   if (steps == nullptr || count <= 0) return;
   player().pending.fetch_add(count);
-  std::thread(play, std::vector<scriptstep>(steps, steps + count)).detach();
+  std::thread(play, std::vector<scriptstep>(steps, steps + count), player().generation.load()).detach();
+}
+
+void stopscripts() {
+  auto &p = player();
+  p.generation.fetch_add(1);
+  std::lock_guard<std::mutex> g(p.lock);  // the playing script has seen it and ended
+  p.pending.store(0);
 }
 
 bool scriptdone() { return player().pending.load() == 0; }

@@ -35,9 +35,24 @@ void chain(uint32_t, void *) {
 std::atomic<int> settles{0};
 void countsettle() { settles++; }
 
+void resetrealglobals();
+
+// Every test starts from nothing fired; the platform's reset after each test
+// takes the clock, the timers and the settle routine back.
+class MMTimerManual : public testing::Test {
+ protected:
+  void SetUp() override {
+    seen.clear();
+    chainruns = 0;
+    settles = 0;
+    resetrealglobals();
+  }
+};
+using MMTimerReal = MMTimerManual;
+
 }  // namespace
 
-TEST(MMTimerManual, FiresAtDeadlinesEarliestFirstAndArmingOrderOnTies) {
+TEST_F(MMTimerManual, FiresAtDeadlinesEarliestFirstAndArmingOrderOnTies) {
   plat::setmanualclock(true);
   plat::setclock(1000);
   ASSERT_NE(plat::armoneshot(5, 1, record, tag(1)), 0u);
@@ -56,7 +71,7 @@ TEST(MMTimerManual, FiresAtDeadlinesEarliestFirstAndArmingOrderOnTies) {
   EXPECT_EQ(plat::armedoneshots(), 0);
 }
 
-TEST(MMTimerManual, AdvancingTheClockAloneFiresNothingUntilRun) {
+TEST_F(MMTimerManual, AdvancingTheClockAloneFiresNothingUntilRun) {
   plat::setmanualclock(true);
   plat::setclock(0);
   plat::armoneshot(2, 1, record, tag(1));
@@ -72,7 +87,7 @@ TEST(MMTimerManual, AdvancingTheClockAloneFiresNothingUntilRun) {
   EXPECT_EQ(plat::armedoneshots(), 1);
 }
 
-TEST(MMTimerManual, ARoutineThatReArmsFiresAgainWithinTheSameAdvance) {
+TEST_F(MMTimerManual, ARoutineThatReArmsFiresAgainWithinTheSameAdvance) {
   plat::setmanualclock(true);
   plat::setclock(0);
   plat::setsettleroutine(countsettle);
@@ -86,7 +101,7 @@ TEST(MMTimerManual, ARoutineThatReArmsFiresAgainWithinTheSameAdvance) {
   EXPECT_EQ(plat::millis(), 100u);
 }
 
-TEST(MMTimerManual, DeadlinesAcrossTheClockWrap) {
+TEST_F(MMTimerManual, DeadlinesAcrossTheClockWrap) {
   plat::setmanualclock(true);
   plat::setclock(0xFFFFFFF0u);
   plat::armoneshot(30, 1, record, tag(2));
@@ -99,7 +114,7 @@ TEST(MMTimerManual, DeadlinesAcrossTheClockWrap) {
   EXPECT_EQ(plat::millis(), 0x18u);
 }
 
-TEST(MMTimerManual, KillAndSleepTimer) {
+TEST_F(MMTimerManual, KillAndSleepTimer) {
   plat::setmanualclock(true);
   plat::setclock(0);
   uint32_t a = plat::armoneshot(5, 1, record, tag(1));
@@ -113,7 +128,7 @@ TEST(MMTimerManual, KillAndSleepTimer) {
   EXPECT_EQ(plat::millis(), 10u);
 }
 
-TEST(MMTimerManual, RefusalsAndFaultSwitches) {
+TEST_F(MMTimerManual, RefusalsAndFaultSwitches) {
   plat::setmanualclock(true);
   EXPECT_EQ(plat::armoneshot(5, 1, nullptr, nullptr), 0u);
   EXPECT_EQ(plat::armoneshot(0x80000000u, 1, record, nullptr), 0u);
@@ -154,9 +169,15 @@ void slowroutine(uint32_t, void *) {
   plat::sleepms(3);
   leaving = true;
 }
+
+void resetrealglobals() {
+  realorder = 0;
+  firstseen = secondseen = 0;
+  inside = release = leaving = false;
+}
 }  // namespace
 
-TEST(MMTimerReal, FiresOnItsOwnThreadInDeadlineOrder) {
+TEST_F(MMTimerReal, FiresOnItsOwnThreadInDeadlineOrder) {
   ASSERT_FALSE(plat::manualclock());
   plat::armoneshot(1, 1, blocker, nullptr);
   while (!inside.load()) plat::sleepms(0);
@@ -170,7 +191,7 @@ TEST(MMTimerReal, FiresOnItsOwnThreadInDeadlineOrder) {
   EXPECT_EQ(secondseen.load(), 2);
 }
 
-TEST(MMTimerReal, KillWaitsForARoutineThatIsRunning) {
+TEST_F(MMTimerReal, KillWaitsForARoutineThatIsRunning) {
   uint32_t id = plat::armoneshot(1, 1, slowroutine, nullptr);
   while (!inside.load()) plat::sleepms(0);
   EXPECT_FALSE(plat::killoneshot(id));  // firing, not armed any more

@@ -47,6 +47,8 @@ void ctrltest::SetUp() {
     initmem(17825792);
   }
   ctrluserread = readuser;
+  // No pad of an earlier test is still plugged in.
+  for (int32_t slot = 0; slot < plat::maxjoysticks; slot++) plat::unplugjoystick(slot);
   initmouse();
   setmouselimits(0, 0, 639, 479);
   reset();

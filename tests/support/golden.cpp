@@ -14,6 +14,7 @@
 #include "mem.h"
 #include "palette.h"
 #include "pixtab.h"
+#include "row.h"
 
 namespace {
 
@@ -93,7 +94,8 @@ std::vector<std::vector<std::string>> cellsof(const std::string &grid) {
     std::istringstream cells(line);
     std::vector<std::string> row;
     std::string cell;
-    while (cells >> cell) row.push_back(cell);
+    // A background cell is '.' however wide the grid writes it.
+    while (cells >> cell) row.push_back(cell.find_first_not_of('.') == std::string::npos ? "." : cell);
     if (!row.empty()) rows.push_back(row);
   }
   return rows;
@@ -275,6 +277,19 @@ testing::AssertionResult matchesgolden(const char *name, const window *w, uint32
 
 // ---- the drawing globals ---------------------------------------------------------
 
+void drawingmemory(int32_t bytes) {
+  if (mempool() != nullptr && getmaxfreemem() >= bytes) return;
+  if (mempool() != nullptr) {
+    if (scratchwindow != nullptr && rowtables.words != nullptr) removewindow(scratchwindow);
+    scratchwindow = nullptr;
+    currentwindow = window{};
+    removerowspace();
+    inversetable = nullptr;
+    closemem();
+  }
+  initmem(std::max(bytes, 16 << 20));
+}
+
 drawingstate::drawingstate()
     : savedpalette(palette),
       savedusable(paletteusable),
@@ -284,6 +299,7 @@ drawingstate::drawingstate()
       savedramps(colourramps),
       savedcurrentramp(currentramp),
       savedinverse(inversetable),
+      savedpool(mempool()),
       savedconverter(converterpalette),
       savedcurrent(currentwindow),
       saveddisplay(displaywindowrecord),
@@ -292,7 +308,8 @@ drawingstate::drawingstate()
       savedstate(graphicsstate.load()) {}
 
 drawingstate::~drawingstate() {
-  if (inversetable != nullptr && inversetable != savedinverse) purgememadr(inversetable);
+  bool samepool = mempool() == savedpool;
+  if (samepool && inversetable != nullptr && inversetable != savedinverse) purgememadr(inversetable);
   palette = savedpalette;
   paletteusable = savedusable;
   remaptable = savedremap;
@@ -300,7 +317,7 @@ drawingstate::~drawingstate() {
   pixeltable = savedpixels;
   colourramps = savedramps;
   currentramp = savedcurrentramp;
-  inversetable = savedinverse;
+  inversetable = samepool ? savedinverse : nullptr;
   converterpalette = savedconverter;
   currentwindow = savedcurrent;
   displaywindowrecord = saveddisplay;

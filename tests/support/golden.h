@@ -37,6 +37,13 @@ void writewindowpng(const std::string &path, const window *w);
 // Fills every pixel of a window (not only its clip box) with a value.
 void fillwindowpixels(window *w, uint32_t value);
 
+// A memory pool with a free block of at least bytes: one made when there is
+// none, or made anew (after the row space, scratch window and inverse table
+// are let go) when the pool a test before made is too small.  Tests of
+// windows and shapes call it instead of initmem, so that they pass in one
+// process whatever ran first.
+void drawingmemory(int32_t bytes);
+
 // Saves the drawing globals (palette, usable flags, inverse table, remap
 // tables, pixel table and ramps, converter palette, current and display window records, display
 // depth, graphics state) and restores them on leaving; the inverse table a
@@ -55,6 +62,7 @@ struct drawingstate {
   std::array<std::array<uint16_t, 128>, 10> savedramps;
   std::array<uint16_t, 128> savedcurrentramp;
   uint8_t *savedinverse;
+  void *savedpool;
   const uint32_t *savedconverter;
   window savedcurrent, saveddisplay, savedback;
   int32_t saveddepth, savedstate;

@@ -4,12 +4,15 @@
 #include "pending.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "animwriter.h"
+#include "data/config.h"
+#include "data/gamefile.h"
 #include "engine/actors.h"
 #include "engine/animset.h"
 #include "engine/gamedata.h"
@@ -22,6 +25,7 @@
 #include "engine/stateblk.h"
 #include "installtree.h"
 #include "mem.h"
+#include "plat/files.h"
 
 void harnessstart(const gamedataplan &plan) {
   // The match loads its animation sets: an installation with the synthetic
@@ -32,10 +36,23 @@ void harnessstart(const gamedataplan &plan) {
     tree.file("GAMEDATA", "ANIMS.VIV", synthanimsviv());
     animsmade = true;
   }
+  // Another test's drives may have taken C: and D: since: the harness's
+  // installation is put back in place, with the settings that point at it.
+  plat::setdrive('C', tree.game.root.c_str(), plat::drivekind::fixed);
+  plat::setdrive('D', tree.cd.root.c_str(), plat::drivekind::cdrom);
+  plat::changedir("C:\\");
+  config.installtype = 0;
+  config.language = 0;
+  snprintf(config.gamedirectory.data(), config.gamedirectory.size(), "%s", "C:\\");
+  snprintf(config.cddirectory.data(), config.cddirectory.size(), "%s", "D:\\ZEP99\\");
+  for (datafolder &f : datafolders) f.installed = 0;
   if (mempool() == nullptr) {
     defaultmemtype = 1;
     initmem(17825792);
   }
+  // A new match in a process of its own: nothing of an earlier match (the
+  // generator and the drill's mirror flag survive the game's own clear).
+  mstate = matchstate{};
   std::vector<uint8_t> block = buildgamedata(plan);
   memcpy(gamedata.data(), block.data(), gamedatasize);
   // A new match: the seed, no statistics yet, the working copies, the human

@@ -5,11 +5,11 @@
 
 namespace {
 
-void put16(recordbytes &b, size_t at, uint32_t v) {
+void setle16(recordbytes &b, size_t at, uint32_t v) {
   b.at(at) = uint8_t(v);
   b.at(at + 1) = uint8_t(v >> 8);
 }
-void put32(recordbytes &b, size_t at, uint32_t v) {
+void setle32(recordbytes &b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; i++) b.at(at + i) = uint8_t(v >> (8 * i));
 }
 void puttext(recordbytes &b, size_t at, size_t size, const std::string &text) {
@@ -40,7 +40,7 @@ uint32_t slotword(const slotwordspec &s) {
 
 recordbytes teaminfobytes(const teaminfospec &s) {
   recordbytes b(112, 0);
-  put16(b, 0, s.head);
+  setle16(b, 0, s.head);
   puttext(b, 2, 28, s.full);
   puttext(b, 30, 7, s.shortname);
   puttext(b, 37, 21, s.third);
@@ -53,24 +53,24 @@ recordbytes teamrecordbytes(const teamrecordspec &s) {
   recordbytes b(256, 0);
   b[0] = uint8_t((s.used ? 0x80 : 0) | (s.byte0 & 0x7F));
   for (int i = 0; i < 3; i++) b[1 + i] = s.bytes1to3[i];
-  put32(b, 4, s.teamword);
-  put32(b, 8, s.strategy);
+  setle32(b, 4, s.teamword);
+  setle32(b, 8, s.strategy);
   for (int i = 0; i < 59; i++) b[12 + i] = s.lines[i];
   b[71] = s.byte71;
   for (int i = 0; i < 5; i++) b[72 + i] = s.ratings[i];
   b[77] = s.overall;
   b[78] = s.bytes78[0];
   b[79] = s.bytes78[1];
-  for (int i = 0; i < 5; i++) put16(b, 80 + 2 * i, s.raw[i]);
-  put16(b, 90, s.rawoverall);
+  for (int i = 0; i < 5; i++) setle16(b, 80 + 2 * i, s.raw[i]);
+  setle16(b, 90, s.rawoverall);
   for (int i = 0; i < 4; i++) b[92 + i] = s.bytes92[i];
-  for (int i = 0; i < 40; i++) put32(b, 96 + 4 * i, s.slots[i]);
+  for (int i = 0; i < 40; i++) setle32(b, 96 + 4 * i, s.slots[i]);
   return b;
 }
 
 recordbytes playerbytes(const playerspec &s) {
   recordbytes b(40, 0);
-  put32(b, 0, (s.id & 0xFFF) | (s.namecode & 0xFFF) << 12 | uint32_t(s.bit24) << 24 | (s.block & 1) << 25 |
+  setle32(b, 0, (s.id & 0xFFF) | (s.namecode & 0xFFF) << 12 | uint32_t(s.bit24) << 24 | (s.block & 1) << 25 |
                   (s.team & 0x3F) << 26);
   b[4] = uint8_t((s.kind & 7) | (s.kindhigh & 0x1F) << 3);
   for (int i = 0; i < 3; i++) b[5 + i] = s.bytes5to7[i];
@@ -93,7 +93,7 @@ void aispec::set(int index, uint32_t value) {
 
 recordbytes aibytes(const aispec &s) {
   recordbytes b(24, 0);
-  for (int i = 0; i < 6; i++) put32(b, size_t(4 * i), s.words[i]);
+  for (int i = 0; i < 6; i++) setle32(b, size_t(4 * i), s.words[i]);
   return b;
 }
 
@@ -106,7 +106,7 @@ recordbytes detailbytes(const detailspec &s) {
 
 recordbytes slotblockbytes(const std::array<uint32_t, 100> &slots) {
   recordbytes b(400, 0);
-  for (int i = 0; i < 100; i++) put32(b, size_t(4 * i), slots[i]);
+  for (int i = 0; i < 100; i++) setle32(b, size_t(4 * i), slots[i]);
   return b;
 }
 
@@ -114,7 +114,7 @@ recordbytes statusbytes(const statusspec &s) {
   recordbytes b(2528, 0);
   for (auto [id, status] : s.players) b.at(id) = status;  // ids 0..1,502
   b[1503] = s.reserved;
-  for (auto [index, entry] : s.entries) put32(b, 1504 + 4 * size_t(index), entry);
+  for (auto [index, entry] : s.entries) setle32(b, 1504 + 4 * size_t(index), entry);
   return b;
 }
 
@@ -124,8 +124,8 @@ recordbytes statbytes(const statspec &s) {
   int counters = s.goalie ? 16 : 12;
   int playoff = s.goalie ? 36 : 28;
   for (int i = 0; i < counters; i++) {
-    put16(b, size_t(4 + 2 * i), s.regular[i]);
-    put16(b, size_t(playoff + 2 * i), s.playoff[i]);
+    setle16(b, size_t(4 + 2 * i), s.regular[i]);
+    setle16(b, size_t(playoff + 2 * i), s.playoff[i]);
   }
   return b;
 }
@@ -134,17 +134,17 @@ recordbytes careerbytes(const careerspec &s) {
   recordbytes b = statbytes(s.blocks);
   b.resize(76, 0);
   if (s.blocks.goalie) {
-    put16(b, 68, s.firstbyte4);
-    put16(b, 70, s.firstbyte5);
-    put16(b, 72, s.firstshutout);
+    setle16(b, 68, s.firstbyte4);
+    setle16(b, 70, s.firstbyte5);
+    setle16(b, 72, s.firstshutout);
   } else {
     b[52] = s.hattrickopponent;
-    put16(b, 53, s.hattrickdate);
-    put16(b, 55, s.bigdate);
+    setle16(b, 53, s.hattrickdate);
+    setle16(b, 55, s.bigdate);
     b[57] = s.bigopponent;
     b[58] = s.biggoals;
     b[59] = s.mostgoals;
-    put16(b, 60, s.firstgoal);
+    setle16(b, 60, s.firstgoal);
   }
   return b;
 }
@@ -152,8 +152,8 @@ recordbytes careerbytes(const careerspec &s) {
 recordbytes teamstatbytes(const std::array<uint16_t, 14> &regular, const std::array<uint16_t, 14> &playoff) {
   recordbytes b(56, 0);
   for (int i = 0; i < 14; i++) {
-    put16(b, size_t(2 * i), regular[i]);
-    put16(b, size_t(28 + 2 * i), playoff[i]);
+    setle16(b, size_t(2 * i), regular[i]);
+    setle16(b, size_t(28 + 2 * i), playoff[i]);
   }
   return b;
 }
@@ -165,7 +165,7 @@ recordbytes gameresultbytes(const gameresultspec &s) {
   b[2] = s.home;
   b[3] = s.away;
   for (int i = 0; i < 3; i++) b[4 + i] = s.stars[i];
-  put16(b, 7, s.date);
+  setle16(b, 7, s.date);
   for (int side = 0; side < 2; side++) {
     for (int i = 0; i < 20; i++) b[size_t(9 + 20 * side + i)] = s.teamlines[side][i];
     size_t lines = side == 0 ? 49 : 309;
@@ -180,24 +180,24 @@ recordbytes gameresultbytes(const gameresultspec &s) {
     for (int i = 0; i < 2; i++) {
       const goalielinespec &g = s.goalies[side][i];
       size_t at = lines + 13 * size_t(18 + i);
-      put16(b, at, g.seconds);
-      put16(b, at + 2, g.shots);
+      setle16(b, at, g.seconds);
+      setle16(b, at + 2, g.shots);
       const uint8_t bytes[9] = {g.b4, g.b5, g.against, g.b7, g.decision, g.b9, g.b10, g.b11, g.b12};
       memcpy(b.data() + at + 4, bytes, 9);
     }
     size_t ids = side == 0 ? 569 : 609;
-    for (int i = 0; i < 20; i++) put16(b, ids + 2 * size_t(i), s.ids[side][i]);
+    for (int i = 0; i < 20; i++) setle16(b, ids + 2 * size_t(i), s.ids[side][i]);
   }
   return b;
 }
 
 recordbytes saveheaderbytes(const saveheaderspec &s) {
   recordbytes b(48, 0);
-  put32(b, 0, s.magic);
-  put16(b, 4, s.version);
-  put16(b, 6, s.dbnumber);
+  setle32(b, 0, s.magic);
+  setle16(b, 4, s.version);
+  setle16(b, 6, s.dbnumber);
   for (int i = 0; i < 4; i++) b[8 + i] = s.reserved[i];
   puttext(b, 12, 31, s.dbname);
-  put32(b, 44, s.filetime);
+  setle32(b, 44, s.filetime);
   return b;
 }

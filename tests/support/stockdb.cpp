@@ -1,9 +1,8 @@
 #include "stockdb.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
-
-#include "installtree.h"
 
 namespace {
 
@@ -168,7 +167,4 @@ stockdb makestockdb(const stockdbspec &spec) {
   return db;
 }
 
-void installstockdb(installtree &tree, const stockdb &db) {
-  tree.database(0, db.base);
-  tree.database(1, db.common);
-}
+std::vector<uint8_t> stockdbfile(const stockdb &db, int n) { return builddbfile(n == 0 ? db.base : db.common); }

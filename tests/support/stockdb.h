@@ -10,8 +10,6 @@
 #include "dbwriter.h"
 #include "recordwriter.h"
 
-struct installtree;
-
 struct stockdbspec {
   int32_t teams = 4;         // used teams, ids 0..teams-1 (at most 51)
   int32_t players = 20;      // a team's players: skaters in slots 0.., two goalies in 37 and 38 (3..39)
@@ -33,5 +31,6 @@ struct stockdb {
 };
 
 stockdb makestockdb(const stockdbspec &spec = {});
-// Writes both files into the tree's "DB" folder.
-void installstockdb(installtree &tree, const stockdb &db);
+// The bytes of file 0 or file 1 (installstockdb of stockfixture.h writes both
+// into a test installation).
+std::vector<uint8_t> stockdbfile(const stockdb &db, int n);

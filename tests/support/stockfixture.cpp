@@ -7,6 +7,11 @@
 #include "mem.h"
 #include "plat/faults.h"
 
+void installstockdb(installtree &tree, const stockdb &db) {
+  tree.database(0, db.base);
+  tree.database(1, db.common);
+}
+
 void resetdatabase() {
   DBfreestats();
   DBunloadleague();

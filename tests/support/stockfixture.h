@@ -23,5 +23,7 @@ struct stockfixture {
   std::vector<uint8_t> chunkinfile(int n, uint32_t key) const;
 };
 
+// Writes the stock database's two files into the tree's "DB" folder.
+void installstockdb(installtree &tree, const stockdb &db);
 // Frees what the database side holds and closes it.
 void resetdatabase();

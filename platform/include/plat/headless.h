@@ -42,6 +42,9 @@ void closebox(window *w);
 void minimise(window *w, bool minimised);
 void expose(window *w);
 
+// Ends the scripts playing or waiting to play (their steps are not delivered).
+void stopscripts();
+
 void setscreen(int width, int height);  // default 1024 x 768
 void setkeyboard(int type, int subtype);  // default 4, 0
 // Times the default processing started the screen saver or switched the
@@ -50,3 +53,13 @@ int screensaverstarts();
 int monitorpoweroffs();
 
 }  // namespace plat::headless
+
+namespace plat {
+
+// The tear-down of tests that share one process: the headless back end, the
+// real clock, no timer armed, every fault switch off, no window, class, hook,
+// box, joystick, drive mapping or script left, the registry at its default
+// place.  Threads a test started are its own to end.
+void resetplatform();
+
+}  // namespace plat

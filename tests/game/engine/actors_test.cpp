@@ -22,6 +22,11 @@ void loadblock(uint8_t kind, uint32_t options, uint8_t hometeam = 1) {
   std::vector<uint8_t> block = buildgamedata(plan);
   memcpy(gamedata.data(), block.data(), block.size());
   setrinksize();
+  // Nothing of an earlier test: the drill's mirror flag survives the game's
+  // own clear, so it is reset here.
+  mstate = matchstate{};
+  currentdrill = nullptr;
+  currentdrillsize = 0;
 }
 
 // A drill record with a start table: 256 bytes at offset 38.

@@ -240,4 +240,5 @@ TEST(GameMain, SystemTimeIsThePlatformClock) {
   plat::setmanualclock(true);
   plat::setclock(123456);
   EXPECT_EQ(systemtime(), 123456u);
+  plat::setmanualclock(false);  // later tests wait on the real clock
 }

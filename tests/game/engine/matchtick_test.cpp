@@ -73,9 +73,10 @@ TEST(MatchTick, StepsRunInTheirFixedOrder) {
   std::vector<std::string> calls = pendingcalls([] { matchtick(); });
   // Built steps show through the placeholders they still call: the
   // presentation through its overlays, skating through its motion stand-in,
-  // possession through the team-play query and the AI's puck contact.
+  // possession through the team-play query and the AI's puck contact, the
+  // team AI through its play analysis.
   expectorder(calls, {"overlayupdate", "directorupdate", "evclocksecond", "carrierdecision", "tracksituation",
-                      "teamaitick", "kinematicstep", "teamplaypending", "puckcontact"});
+                      "analyseteamplay", "kinematicstep", "teamplaypending", "puckcontact"});
 }
 
 // The two-line pass marks are refreshed each live tick only when the option

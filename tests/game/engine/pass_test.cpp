@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/aistate.h"
 #include "animfixture.h"
 #include "engine/actors.h"
 #include "engine/anim.h"
@@ -307,6 +308,8 @@ TEST_F(passfixture, AnUntakenPassEndsFortyTicksOverdue) {
   passrelease(&passer, 281);
   int32_t n = possession.flightticks;
   ASSERT_EQ(n, 14);
+  // The pass counts the team AI's ticks: one a tick.
+  aim.aiticks = 1;
   // Left after k ticks: n - k; it ends when that drops below -40.
   for (int32_t k = 1; k <= n + 40; k++) {
     puckcontactstep(puckactor);
@@ -316,6 +319,7 @@ TEST_F(passfixture, AnUntakenPassEndsFortyTicksOverdue) {
   puckcontactstep(puckactor);
   EXPECT_EQ(passreq().state, 0);
   EXPECT_EQ(passreq().receiver, -1);
+  clearaistate();
 }
 
 TEST_F(passfixture, DropPass) {

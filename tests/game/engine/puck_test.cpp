@@ -7,6 +7,7 @@
 #include "engine/actors.h"
 #include "engine/gamedata.h"
 #include "engine/puck.h"
+#include "engine/gamerand.h"
 #include "fixmath.h"
 #include "matchworld.h"
 
@@ -181,3 +182,36 @@ TEST_F(puckfixture, PlaneCrossing) {
 }
 
 }  // namespace
+
+TEST_F(puckfixture, OnlyAFastPuckBreaksTheGlassAboutOnceInTwenty) {
+  const float W = float(rink.halfwidth);
+  mstate.playflags[0] |= pf_stopped;  // no whistle
+  int32_t breaks = 0, slowbreaks = 0;
+  for (uint32_t seed = 1; seed <= 400; seed++) {
+    for (float speed : {140.0f, 170.0f}) {
+      glassbroken() = 0;
+      setgamerand(seed);
+      place(W - 12.0f - 50.0f, 300.0f, 0, speed, 0x4000);  // high on the far side glass
+      tick();
+      if (glassbroken() != 0) (speed < 150.0f ? slowbreaks : breaks)++;
+    }
+  }
+  EXPECT_EQ(slowbreaks, 0);
+  EXPECT_GE(breaks, 5);   // 5 in 100 of 400 throws: about 20
+  EXPECT_LE(breaks, 45);
+}
+
+TEST_F(puckfixture, APuckDroppingOntoTheNetComesToRestOnItsTop) {
+  const float G = float(rink.goalline);
+  // Live play: the goal nets stand fixed.  Falling slowly onto the net's
+  // roof between the posts: it stays on top, still, and play is called.
+  actor &p = place(0.0f, netheight + 3.0f, G + 80.0f, 0.0f, 0, -6.0f);
+  p.z = int32_t(p.fz);
+  tick();
+  EXPECT_GT(p.fy, netheight);
+  EXPECT_EQ(p.fvx, 0.0f);
+  EXPECT_EQ(p.fvy, 0.0f);
+  EXPECT_EQ(p.fvz, 0.0f);
+  EXPECT_EQ(mstate.lastcall, 3) << "the set-piece stoppage";
+  EXPECT_EQ(mstate.puckinnet, -1);
+}

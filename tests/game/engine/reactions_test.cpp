@@ -11,6 +11,8 @@
 #include "engine/anim.h"
 #include "engine/animctl.h"
 #include "engine/animset.h"
+#include "engine/checks.h"
+#include "engine/pairgeom.h"
 #include "engine/gamerand.h"
 #include "engine/pass.h"
 #include "engine/ratings.h"
@@ -372,4 +374,28 @@ TEST(Reactions, AFallEndingOnAFlaggedFrameGetsUpOnce) {
   int32_t records = 0;
   for (animstate *s = w.head(3); s != nullptr; s = animnext(s)) records++;
   EXPECT_EQ(records, 2);  // the get-up and the fall fading out
+}
+
+TEST(TurnToActor, TheTurnRowFacesTheOther) {
+  reactionsworld w({{17, reactionsentry(17, 10)}, {18, reactionsentry(18, 10)}});
+  actor &a = reactionsworld::place(2, 0.0f, 0.0f);
+  a.facing = 0;
+  a.speed = 3.0f;
+  struct row {
+    float x, z;  // where the other stands
+    int32_t expect;
+  };
+  const row rows[] = {{-500.0f, 0.0f, 17}, {500.0f, 0.0f, 18}};
+  for (const row &r : rows) {
+    actor &o = reactionsworld::place(8, r.x, r.z);
+    playerpaircacheclear();
+    EXPECT_EQ(turntowardrow(&a, playerangle(&a, &o)), r.expect);
+    turntoactor(&a, &o);
+    EXPECT_EQ(reactionsworld::headrow(2), r.expect) << r.x;
+  }
+  // Nobody, or himself: nothing starts.
+  const int32_t before = reactionsworld::headrow(2);
+  turntoactor(&a, nullptr);
+  turntoactor(&a, &a);
+  EXPECT_EQ(reactionsworld::headrow(2), before);
 }

@@ -287,6 +287,52 @@ TEST_F(smallrecorder, RecordingNeedsABufferAndNoPlayback) {
   EXPECT_EQ(replaykeyframetime(), 50000);
 }
 
+TEST_F(smallrecorder, TheTicksInputFollowsTheRecordingPauseBit) {
+  // recordtickinput by the flow's stoppage bit and the recorder's state.
+  struct row {
+    const char *what;
+    bool paused, recording, playback;
+    int32_t recordingafter;
+    int32_t lasttype;  // type of the last record written, -1 none
+  };
+  const row rows[] = {
+      {"live play, recording: the tick is appended", false, true, false, 1, rt_command},
+      {"live play, not recording: recording starts with a keyframe", false, false, false, 1, rt_keyframe},
+      {"a stoppage while recording: one break, recording stops", true, true, false, 0, rt_discontinuity},
+      {"a stoppage, not recording: nothing", true, false, false, 0, -1},
+      {"playback: nothing is written", false, true, true, 1, -1},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.what);
+    replayfree();
+    replayalloc(4096);
+    replayrewind();
+    setgameclock(0);
+    if (r.recording) replayrecord(1);
+    setgameclock(333);
+    const int32_t before = replaylastrecordtime();
+    replayplayback = r.playback ? 1 : 0;
+    mstate.flowword = r.paused ? uint32_t(fw_stoppage) : 0u;
+    currenttick = wordstick({0});
+    recordtickinput();
+    replayplayback = 0;
+    EXPECT_EQ(replayrecording, r.recordingafter);
+    if (r.lasttype < 0) {
+      EXPECT_EQ(replaylastrecordtime(), before);
+    } else {
+      // Walk the records to the last one.
+      int32_t pos = 0, type = -1;
+      while (pos < 4096) {
+        uint32_t h = get32le(at(pos));
+        if (h == 0 || headerlength(h) <= 0) break;
+        type = headertype(h);
+        pos += headerlength(h);
+      }
+      EXPECT_EQ(type, r.lasttype);
+    }
+  }
+}
+
 // ---- a recorded match --------------------------------------------------------------
 
 namespace {

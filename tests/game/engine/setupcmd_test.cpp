@@ -225,6 +225,7 @@ TEST(Joysticks, OnlyPadsWithTwoButtonsAndBothAxesAreTaken) {
     defaultmemtype = 1;
     initmem(17825792);
   }
+  freejoysticks();
   for (int32_t slot = 0; slot < plat::maxjoysticks; slot++) plat::unplugjoystick(slot);
   const struct {
     uint32_t buttons;
@@ -276,4 +277,5 @@ TEST(Joysticks, OnlyPadsWithTwoButtonsAndBothAxesAreTaken) {
   freejoysticks();
   EXPECT_EQ(joyrecords, nullptr);
   EXPECT_EQ(polljoysticks(), 0);
+  for (int32_t slot = 0; slot < plat::maxjoysticks; slot++) plat::unplugjoystick(slot);
 }

@@ -1,9 +1,12 @@
 // Skating requests: refusals, arrival, the rink and net limits, burst and rest.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/actors.h"
 #include "engine/gamedata.h"
 #include "engine/human.h"
+#include "engine/pairgeom.h"
 #include "engine/skate.h"
 #include "matchworld.h"
 
@@ -204,3 +207,78 @@ TEST_F(skatefixture, InterceptTriesCheckBeforeArriving) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stands an actor still at (x, z).
+actor &stand(int32_t i, int32_t x, int32_t z, int32_t team) {
+  actor &o = actors[size_t(i)];
+  o.active = 1;
+  o.ownteam = team;
+  o.position = 1;
+  o.radius = 72.0f;
+  o.x = x, o.z = z;
+  o.fx = o.prevfx = float(x);
+  o.fz = o.prevfz = float(z);
+  o.speed = 0.0f;
+  playerpaircacheclear();
+  return o;
+}
+
+}  // namespace
+
+TEST_F(skatefixture, AvoidObstaclesSteersRoundWhatItIsAskedToAvoid) {
+  struct row {
+    const char *what;
+    int32_t team;      // the obstacle's team (the actor plays for 0)
+    int32_t obstaclez;
+    int16_t avoid;
+    bool moved;        // the steering point leaves the straight line
+  };
+  const row rows[] = {
+      {"an opponent on the way", 1, 600, av_opponents, true},
+      {"an opponent, opponents not avoided", 1, 600, av_mates, false},
+      {"a mate on the way", 0, 600, av_mates, true},
+      {"a mate, mates not avoided", 0, 600, av_opponents, false},
+      {"an opponent beyond the steering point", 1, 1400, av_opponents, false},
+      {"nothing asked", 1, 600, 0, false},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.what);
+    SetUp();
+    a->x = 0, a->z = -1200;
+    a->fx = a->prevfx = 0.0f;
+    a->fz = a->prevfz = -1200.0f;
+    a->ownteam = 0;
+    stand(8, 0, r.obstaclez - 1200, r.team);
+    steerfields s = loadsteer(a);
+    s.avoid = r.avoid;
+    s.steerx = 0;
+    s.steerz = 0;  // 1200 ahead along + z
+    avoidobstacles(a, s, 0);
+    EXPECT_EQ(s.steerx != 0, r.moved) << s.steerx << ", " << s.steerz;
+  }
+}
+
+TEST_F(skatefixture, PassAroundTakesTheWayRoundTheNet) {
+  const int32_t G = rink.goalline;
+  steerfields s = loadsteer(a);
+  // Skating straight through the net from in front of it to behind it: the
+  // steering point moves to one side of the net, at the same distance.
+  a->x = 0, a->z = G - 600;
+  s.steerx = 0, s.steerz = G + 600;
+  EXPECT_EQ(passaround(a, s, G, 1200, 0, 1200), 1);
+  EXPECT_NE(s.steerx, 0);
+  EXPECT_NEAR(std::hypot(double(s.steerx - a->x), double(s.steerz - a->z)), 1200.0, 2.0);
+  // Skating away from the net: nothing changes.
+  s.steerx = 0, s.steerz = 0;
+  EXPECT_EQ(passaround(a, s, G, 1200, int16_t(0x8000), 1200), 0);
+  EXPECT_EQ(s.steerx, 0);
+  EXPECT_EQ(s.steerz, 0);
+  // Already beside the net, in front of the goal line: the point is pushed
+  // out to his side, clear of the net.
+  a->x = -100, a->z = G - 100;
+  s.steerx = 50, s.steerz = G - 300;
+  EXPECT_EQ(passaround(a, s, G, 1200, 0, 200), 0);
+  EXPECT_LE(s.steerx, -(72 + 288));
+}

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ai/aistate.h"
 #include "bytes.h"
 #include "engine/actors.h"
 #include "engine/gamedata.h"
@@ -52,7 +53,8 @@ TEST(StateBlocks, RecordsAreStoredFieldByFieldLittleEndian) {
 
 TEST(StateBlocks, RegistrationIsOpenFromTheResetUntilItCloses) {
   static sample one{}, two{};
-  EXPECT_EQ(registerstateblock("EARLY", &one, 15, 15, samplefields), 0);  // never opened
+  closestateblocks();
+  EXPECT_EQ(registerstateblock("EARLY", &one, 15, 15, samplefields), 0);  // closed
   clearstateblocks();
   EXPECT_EQ(registerstateblock("ONE", &one, 15, 15, samplefields), 1);
   EXPECT_EQ(registerstateblock("TWO", &two, 15, 9, samplefields), 1);
@@ -115,6 +117,7 @@ TEST(StateBlocks, TheMatchBlocksInTheirOrderAndSizes) {
       {"AITEAMTL", 1, 16},
       {"AIPASS", 1, 80},     {"AIGIDLE", 1, 18},    {"AIFIGHT", 1, 301},   {"AICHECKS", 1, 41},
       {"HUMANCTL", 1, 404},  {"PRESFLOW", 1, 38},
+      {"AIACTOR", 1, 16 * aiactorbytes()}, {"AITEAMAI", 1, aiteambytes()}, {"AIMATCH", 1, aimatchbytes()},
   };
   int32_t index = 0, total = 0;
   for (const row &r : rows) {

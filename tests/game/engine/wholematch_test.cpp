@@ -4,6 +4,7 @@
 
 #include "engine/actors.h"
 #include "engine/flow.h"
+#include "engine/lines.h"
 #include "matchharness.h"
 
 namespace {
@@ -41,3 +42,39 @@ TEST(WholeMatch, ScriptedGoalsToTheEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+int32_t goalieinnet(int32_t side) {
+  for (int32_t k = 0; k < 6; k++) {
+    const actor &a = actors[size_t(side * 6 + k)];
+    if (a.active && a.position == 0) return a.rosterslot;
+  }
+  return -1;
+}
+
+}  // namespace
+
+TEST(WholeMatch, TheOtherGoalieTakesTheNetAtTheNextFaceoff) {
+  // A team trailing by four has the low bit of its goalie slot set by the
+  // goal rules; the change itself is made at the next faceoff.
+  harnessstart();
+  int32_t t = 0;
+  harnessrun(scriptedtick, [] { return !playstopped(); }, 2000);
+  harnessrun([&](int32_t) { return scriptedtick(t++); }, [] { return false; }, 200);
+  ASSERT_FALSE(playstopped());
+  EXPECT_EQ(goalieinnet(0), 18);
+  harnessshootpuck(1);
+  harnessrun([&](int32_t) { return scriptedtick(t++); }, [] { return flowstoppagebit() != 0; }, 100);
+  ASSERT_EQ(teams[1].goals, 1);
+  teams[0].goalieslot = int16_t(teams[0].goalieslot | 1);  // as the rules set it
+  harnessrun([&](int32_t) { return scriptedtick(t++); }, [] { return false; }, 20);
+  EXPECT_EQ(goalieinnet(0), 18) << "no change while the goal is celebrated";
+  EXPECT_EQ(goaliechangepending(), 1);
+  harnessrun([&](int32_t) { return scriptedtick(t++); }, [] { return flowstoppagebit() == 0; }, 2000);
+  harnessrun([&](int32_t) { return scriptedtick(t++); }, [] { return !playstopped(); }, 2000);
+  EXPECT_EQ(goalieinnet(0), 19);
+  EXPECT_EQ(goaliechangepending(), 0);
+  EXPECT_EQ(goalieinnet(1), 18);  // the other team keeps its goalie
+  harnessstop();
+}

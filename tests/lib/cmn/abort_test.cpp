@@ -37,9 +37,18 @@ void timerhookthrows() {
   throw stopbeforebox{};
 }
 
+// Each test starts with nothing seen.
+class Abort : public testing::Test {
+ protected:
+  void SetUp() override {
+    seenbyhook.clear();
+    order.clear();
+  }
+};
+
 }  // namespace
 
-TEST(Abort, HookSeesTheMessageBeforeTheContextThenAudioDisplayTimer) {
+TEST_F(Abort, HookSeesTheMessageBeforeTheContextThenAudioDisplayTimer) {
   aborthook = recordinghook;
   abortaudiohook = audiohook;
   abortdisplayhook = displayhook;
@@ -54,7 +63,7 @@ TEST(Abort, HookSeesTheMessageBeforeTheContextThenAudioDisplayTimer) {
   EXPECT_EQ(order, "game audio display timer");
 }
 
-TEST(Abort, NoContextLineWithoutAFileAndTextIsCutToTheArea) {
+TEST_F(Abort, NoContextLineWithoutAFileAndTextIsCutToTheArea) {
   aborttimerhook = timerhookthrows;
   abortfile = nullptr;
   EXPECT_THROW(abortmessage("plain\n"), stopbeforebox);
@@ -69,7 +78,7 @@ TEST(Abort, NoContextLineWithoutAFileAndTextIsCutToTheArea) {
   EXPECT_THROW(abortmessage(nullptr), stopbeforebox);  // a null format is an empty message
 }
 
-TEST(Abort, CancelledByTheHookAndReentryReturnsAtOnce) {
+TEST_F(Abort, CancelledByTheHookAndReentryReturnsAtOnce) {
   aborthook = cancellinghook;
   abortmessage("first\n");
   EXPECT_EQ(aborting.load(), 0);
@@ -138,7 +147,7 @@ TEST(AbortDeath, MemoryMapOnlyAfterOkWithAShortage) {
       ExitedWithCode(abortexitcode), "");
 }
 
-TEST(Abort, BoxCarriesCaptionAndStyle) {
+TEST_F(Abort, BoxCarriesCaptionAndStyle) {
   EXPECT_EXIT(
       {
         abortmessage("boxed\n");

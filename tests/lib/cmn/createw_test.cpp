@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "abortcatch.h"
+#include "golden.h"
 #include "mem.h"
 #include "row.h"
 
@@ -28,7 +29,7 @@ struct rowguard {
 };
 
 void setup() {
-  initmem(4 << 20);
+  drawingmemory(4 << 20);
   initrow();
 }
 
@@ -36,7 +37,7 @@ void setup() {
 
 TEST(MemoryWindows, DimensionLimitsAndDepths) {
   rowguard guard;
-  initmem(4 << 20);
+  drawingmemory(4 << 20);
   static int32_t space[20000];  // room for a column table of 16384
   setrowspace(space, 20000);
   struct request {
@@ -170,7 +171,7 @@ TEST(MemoryWindows, EqualWindowsShareTheirTables) {
 
 TEST(MemoryWindows, FailuresFreeWhatWasTaken) {
   rowguard guard;
-  initmem(4 << 20);
+  drawingmemory(4 << 20);
   int32_t before = getmaxfreemem();
   fatalerror e = expectfatal([] { createwindowadr(8, 8, 8, defaultmemtype); });
   EXPECT_EQ(e.message,

@@ -48,9 +48,15 @@ int32_t stuckservice(int32_t, int32_t) {
   return 0;
 }
 
+// Each test counts from nothing.
+class TopUp : public testing::Test {
+ protected:
+  void SetUp() override { asked = calls = heldlock = taskruns = 0; }
+};
+
 }  // namespace
 
-TEST(TopUp, NothingWaitsWithoutAStream) {
+TEST_F(TopUp, NothingWaitsWithoutAStream) {
   EXPECT_EQ(requesttopup(500), 500);
   settopupcallback(recordtopup);
   EXPECT_EQ(requesttopup(500), 500);  // the library timer is not running
@@ -60,7 +66,7 @@ TEST(TopUp, NothingWaitsWithoutAStream) {
   EXPECT_EQ(istoppedup(), 1);
 }
 
-TEST(TopUp, TheMainThreadRunsTheSystemTasksUntilTheStreamsAreFull) {
+TEST_F(TopUp, TheMainThreadRunsTheSystemTasksUntilTheStreamsAreFull) {
   initthreads();
   timerfrequency = 120;
   taskticks = 1;
@@ -74,7 +80,7 @@ TEST(TopUp, TheMainThreadRunsTheSystemTasksUntilTheStreamsAreFull) {
   timerfrequency = 0;
 }
 
-TEST(TopUp, TheWaitEndsAfterItsTimeEvenWhenNobodySignals) {
+TEST_F(TopUp, TheWaitEndsAfterItsTimeEvenWhenNobodySignals) {
   initthreads();
   timerfrequency = 120;
   settopupcallback(recordtopup);
@@ -90,7 +96,7 @@ TEST(TopUp, TheWaitEndsAfterItsTimeEvenWhenNobodySignals) {
   timerfrequency = 0;
 }
 
-TEST(TopUp, AWorkerCallsInsideTheDisplayLockAndIsReleasedByClearing) {
+TEST_F(TopUp, AWorkerCallsInsideTheDisplayLockAndIsReleasedByClearing) {
   initthreads();
   timerfrequency = 120;
   settopupcallback(recordtopup);
@@ -107,7 +113,7 @@ TEST(TopUp, AWorkerCallsInsideTheDisplayLockAndIsReleasedByClearing) {
   timerfrequency = 0;
 }
 
-TEST(TopUp, LoadsAskForTheTimeTheReadWillTake) {
+TEST_F(TopUp, LoadsAskForTheTimeTheReadWillTake) {
   tempdrive c;
   initmem(1 << 20);
   initthreads();

@@ -932,14 +932,16 @@ TEST(MemSrcPlace, IndicesAreStableAndZeroIsNone) {
 
 TEST(MemTouch, NeedsThePageSizeThenReadsOnlyTheRange) {
   std::vector<char> buffer(10 * 65536 + 123);
-  reporterrors = 0;  // reported in any case
-  fatalerror e = expectfatal([&] { touchmempages(buffer.data(), 100000); });
-  EXPECT_EQ(e.message, "touchmempages - MUST initmenman FIRST\n");
-  EXPECT_EQ(e.file, "win\\touchmem");
-  EXPECT_EQ(e.function, "touchmempages");
-  EXPECT_EQ(e.line, 50);
-  aborthook = nullptr;
-  reporterrors = 1;
+  // Before anything asked for the page size: only a process of its own
+  // starts without it.
+  EXPECT_EXIT(
+      {
+        reporterrors = 0;  // reported in any case
+        fatalerror e = expectfatal([&] { touchmempages(buffer.data(), 100000); });
+        fprintf(stderr, "[%s|%s|%s|%d]\n", e.message.c_str(), e.file.c_str(), e.function.c_str(), e.line);
+        exit(0);
+      },
+      testing::ExitedWithCode(0), "\\[touchmempages - MUST initmenman FIRST\n\\|win\\\\touchmem\\|touchmempages\\|50\\]");
 
   uint32_t bytes = 1;
   void *page = allocsyspages(&bytes);

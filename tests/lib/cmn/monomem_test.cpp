@@ -8,9 +8,27 @@
 namespace {
 char cellchar(int row, int column) { return static_cast<char>(monocells()[row * 160 + column * 2]); }
 uint8_t cellattr(int row, int column) { return monocells()[row * 160 + column * 2 + 1]; }
+
+// Each test starts with the screen as the program starts with it: both pages
+// blank, page 0, the cursor at row 12, normal attribute, tabs of 8.
+class Mono : public testing::Test {
+ protected:
+  void SetUp() override {
+    monoscreen.store(2);
+    for (int32_t p = monopages - 1; p >= 0; p--) {
+      monosetpage(p);
+      monoclear();
+    }
+    monosettop(0);
+    monosetattr(7);
+    monosettab(8);
+    debugprintxy(0, 12, "%s", "");
+  }
+  void TearDown() override { SetUp(); }
+};
 }  // namespace
 
-TEST(Mono, StartsAtRowTwelveWithNormalAttribute) {
+TEST_F(Mono, StartsAtRowTwelveWithNormalAttribute) {
   EXPECT_EQ(monocursor(), 1920);
   debugprint("hi");
   EXPECT_EQ(cellchar(12, 0), 'h');
@@ -18,7 +36,7 @@ TEST(Mono, StartsAtRowTwelveWithNormalAttribute) {
   EXPECT_EQ(monocursor(), 1924);
 }
 
-TEST(Mono, OutOfRangePositionPrintsAtTheOldCursor) {
+TEST_F(Mono, OutOfRangePositionPrintsAtTheOldCursor) {
   debugprintxy(5, 3, "a");
   debugprintxy(80, 0, "b");
   EXPECT_EQ(cellchar(3, 5), 'a');
@@ -27,7 +45,7 @@ TEST(Mono, OutOfRangePositionPrintsAtTheOldCursor) {
   EXPECT_EQ(cellchar(3, 7), 'c');
 }
 
-TEST(Mono, ControlCharacters) {
+TEST_F(Mono, ControlCharacters) {
   debugprintxy(0, 0, "ab\bc");  // backspace
   EXPECT_EQ(cellchar(0, 0), 'a');
   EXPECT_EQ(cellchar(0, 1), 'c');
@@ -58,7 +76,7 @@ TEST(Mono, ControlCharacters) {
   EXPECT_EQ(monocursor(), 2 * 160);
 }
 
-TEST(Mono, TheCharacterAfterAFullScreenScrollsAndLandsOnTheLastRow) {
+TEST_F(Mono, TheCharacterAfterAFullScreenScrollsAndLandsOnTheLastRow) {
   debugprintxy(0, 0, "%s", "");
   std::string row0(80, 'A'), rest(80 * 24, 'B');
   // 256-byte format buffer: feed the screen in pieces.
@@ -73,7 +91,7 @@ TEST(Mono, TheCharacterAfterAFullScreenScrollsAndLandsOnTheLastRow) {
   EXPECT_EQ(cellchar(23, 79), 'B');
 }
 
-TEST(Mono, ScrollKeepsRowsAboveTheTopRow) {
+TEST_F(Mono, ScrollKeepsRowsAboveTheTopRow) {
   monoclear();
   debugprintxy(0, 0, "keep");
   debugprintxy(0, 1, "one");
@@ -86,7 +104,7 @@ TEST(Mono, ScrollKeepsRowsAboveTheTopRow) {
   monosettop(-1);
 }
 
-TEST(Mono, SwitchedOffScreenAndPages) {
+TEST_F(Mono, SwitchedOffScreenAndPages) {
   monoscreen = 1;
   debugprintxy(0, 0, "x");
   monoclear();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "abortcatch.h"
+#include "golden.h"
 #include "createw.h"
 #include "graphics.h"
 #include "mem.h"
@@ -41,7 +42,7 @@ struct rowguard {
 
 TEST(RowSpace, InitrowReservesTheDefaultSpaceAsOneFreeBlock) {
   rowguard guard;
-  initmem(1 << 20);
+  drawingmemory(1 << 20);
   initrow();
   ASSERT_NE(rowtables.words, nullptr);
   EXPECT_EQ(rowtables.size, 14336);
@@ -143,7 +144,7 @@ TEST(RowSpace, ReleasingATableThatIsNoBlockIsFatal) {
 
 TEST(RowSpace, InitrowRefusesASpaceBelowTheMinimum) {
   rowguard guard;
-  initmem(1 << 20);
+  drawingmemory(1 << 20);
   rowtables.configured = 203;
   fatalerror e = expectfatal([] { initrow(); });
   EXPECT_EQ(e.message, "initrow - INSUFFICIENT ROW TABLE SPACE (203)\nMUST BE AT LEAST 204.\n");

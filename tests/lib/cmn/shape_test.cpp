@@ -30,7 +30,7 @@ struct shapefixture {
   drawingstate keep;
   postloadproc savedcheck = postloadcallback;
   shapefixture() {
-    initmem(4 << 20);
+    drawingmemory(4 << 20);
     initrow();
     postloadcallback = vkrloadfilecallback;
   }

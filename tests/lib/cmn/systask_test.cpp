@@ -40,9 +40,15 @@ int32_t task(int32_t, int32_t) {
   return 0;
 }
 
+// Each test starts with no call seen.
+class SystemTasks : public testing::Test {
+ protected:
+  void SetUp() override { calls.clear(); }
+};
+
 }  // namespace
 
-TEST(SystemTasks, OnePassPerTaskTickAndTheResultsOred) {
+TEST_F(SystemTasks, OnePassPerTaskTickAndTheResultsOred) {
   settick(100);
   addsystemtask(recorder, 1, 0);
   addsystemtask(other, 1, 0);
@@ -56,7 +62,7 @@ TEST(SystemTasks, OnePassPerTaskTickAndTheResultsOred) {
   EXPECT_EQ(calls.size(), 2u);
 }
 
-TEST(SystemTasks, NoTaskDueGivesZero) {
+TEST_F(SystemTasks, NoTaskDueGivesZero) {
   settick(10);
   addsystemtask(recorder, 5, 3);
   EXPECT_EQ(systemtask(0), 0);
@@ -66,7 +72,7 @@ TEST(SystemTasks, NoTaskDueGivesZero) {
   EXPECT_EQ(systemtask(0), 0x10);
 }
 
-TEST(SystemTasks, FirstDelayZeroRunsAtTheNextTickOfAPass) {
+TEST_F(SystemTasks, FirstDelayZeroRunsAtTheNextTickOfAPass) {
   settick(50);
   systemtask(0);  // the last pass is tick 50
   addsystemtask(recorder, 10, 0);
@@ -78,7 +84,7 @@ TEST(SystemTasks, FirstDelayZeroRunsAtTheNextTickOfAPass) {
   EXPECT_EQ(calls[0].lateness, 1);
 }
 
-TEST(SystemTasks, IntervalsZeroAndOneBothMeanEveryTick) {
+TEST_F(SystemTasks, IntervalsZeroAndOneBothMeanEveryTick) {
   settick(0);
   addsystemtask(recorder, 0, 1);
   addsystemtask(other, 1, 1);
@@ -92,7 +98,7 @@ TEST(SystemTasks, IntervalsZeroAndOneBothMeanEveryTick) {
   EXPECT_EQ(ored, 0x11);
 }
 
-TEST(SystemTasks, ALateTaskRunsOnceAndCountsItsNextRunFromTheEndOfTheLateOne) {
+TEST_F(SystemTasks, ALateTaskRunsOnceAndCountsItsNextRunFromTheEndOfTheLateOne) {
   settick(0);
   addsystemtask(slowone, 10, 0);
   settick(30);  // kept from running for 30 ticks
@@ -110,7 +116,7 @@ TEST(SystemTasks, ALateTaskRunsOnceAndCountsItsNextRunFromTheEndOfTheLateOne) {
   EXPECT_EQ(calls[1].lateness, 0);
 }
 
-TEST(SystemTasks, ReRegistrationKeepsOneSlotWithTheNewSchedule) {
+TEST_F(SystemTasks, ReRegistrationKeepsOneSlotWithTheNewSchedule) {
   settick(0);
   EXPECT_EQ(addsystemtask(task<0>, 5, 5), 0);
   EXPECT_EQ(addsystemtask(recorder, 5, 5), 1);
@@ -125,7 +131,7 @@ TEST(SystemTasks, ReRegistrationKeepsOneSlotWithTheNewSchedule) {
   EXPECT_EQ(addsystemtask(other, 1, 0), 0);  // the freed slot is taken again
 }
 
-TEST(SystemTasks, TheSeventeenthRoutineReportsListFull) {
+TEST_F(SystemTasks, TheSeventeenthRoutineReportsListFull) {
   systaskroutine routines[] = {task<1>, task<2>,  task<3>,  task<4>,  task<5>,  task<6>,  task<7>,  task<8>,
                                task<9>, task<10>, task<11>, task<12>, task<13>, task<14>, task<15>, task<16>};
   for (systaskroutine r : routines) EXPECT_GE(addsystemtask(r, 1, 0), 0);
@@ -160,7 +166,7 @@ int32_t ticker(int32_t, int32_t) {
 
 }  // namespace
 
-TEST(SystemTasks, ATaskThatWaitsIsNotReEnteredWhileTheOthersKeepTheirTimes) {
+TEST_F(SystemTasks, ATaskThatWaitsIsNotReEnteredWhileTheOthersKeepTheirTimes) {
   plat::setmanualclock(true);
   inittimer(120);
   int32_t start = taskticks.load();
@@ -178,7 +184,7 @@ TEST(SystemTasks, ATaskThatWaitsIsNotReEnteredWhileTheOthersKeepTheirTimes) {
   EXPECT_EQ(tickerticks[0], start + 1);
 }
 
-TEST(SystemTasks, ResetTicksDoesNotDisturbTheSchedule) {
+TEST_F(SystemTasks, ResetTicksDoesNotDisturbTheSchedule) {
   plat::setmanualclock(true);
   inittimer(120);
   waitticks(20);
@@ -198,7 +204,7 @@ TEST(SystemTasks, ResetTicksDoesNotDisturbTheSchedule) {
   EXPECT_EQ(calls[0].tick, due);
 }
 
-TEST(SystemTasks, WaitTicksUntilEndsAfterNTicksWhenNoTaskAnswers) {
+TEST_F(SystemTasks, WaitTicksUntilEndsAfterNTicksWhenNoTaskAnswers) {
   plat::setmanualclock(true);
   inittimer(120);
   addsystemtask(task<1>, 1, 0);

@@ -101,7 +101,7 @@ TEST(RemapTables, ColourRemapStartsAsIdentityAndTheShadeRemapIsCopied) {
 
 TEST(PixelTables, FromTheShapePaletteAtTheDisplayDepth) {
   drawingstate keep;
-  initmem(1 << 20);
+  drawingmemory(1 << 20);
   // An 8-bit shape with a 5:6:5 palette block of 256 entries.
   std::vector<uint8_t> shape(16 + 4 + 16 + 512, 0);
   setshapetype(shape.data(), SHAPE_8);

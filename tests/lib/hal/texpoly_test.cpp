@@ -62,7 +62,7 @@ TEST_F(textest, TheVariablePartGrowsFourRowsAtATimeAndIsRebuiltOnANewLength) {
   makerowtable(32, 2);  // a new length: rows 0 .. 3 again
   EXPECT_EQ(texrowtable[at + 3], 3 * 32);
   EXPECT_EQ(texrowtable[at + 4], 4 * 64);  // not rebuilt past what was asked
-  // Taller than the Part's fixed table: the part grows with the texture.
+  // Taller than the 2,070-entry table: the part grows with the texture.
   makerowtable(16, 5000);
   EXPECT_EQ(texrowtable[at + 5001], 5001 * 16);
 }

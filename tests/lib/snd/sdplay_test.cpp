@@ -192,3 +192,45 @@ TEST_F(SndVoice, ProLogicVoicesKeepTheirSignedPair) {
   EXPECT_EQ(mixvoices[ch].targetleft, sndvoices[ch].surroundleft);
   EXPECT_EQ(mixvoices[ch].targetright, sndvoices[ch].surroundright);
 }
+
+TEST_F(SndVoice, PacketVoicesByTheirFormatWord) {
+  start();
+  struct row {
+    uint16_t word;
+    int32_t result;
+    int32_t bits, channels, compression;
+    const char *message;
+  };
+  const row rows[] = {
+      {1, 0, 16, 1, 0, ""},
+      {2, 0, 16, 2, 0, ""},
+      {8 | 1, 0, 8, 1, 0, ""},
+      {12 | 2, 0, 16, 2, 7, ""},
+      {16 | 1, 0, 16, 1, 9, ""},
+      {4 | 1, -15, 0, 0, 0, "iSNDplatformpacketplay - UNSUPPORTED SAMPLE REPRESENTATION.\n"},
+      {3, -7, 16, 3, 0, "iSNDplatformpacketplay - UNSUPPORTED SAMPLE FORMAT.\n"},
+  };
+  for (const row &r : rows) {
+    clearreports();
+    sndvoices[4] = platformvoice{};
+    const uint16_t format[2] = {11025, r.word};
+    iSNDenteraudio();
+    EXPECT_EQ(iSNDplatformpacketplay(4, 32, 100, 1200, 0, 10, format), r.result) << r.word;
+    iSNDleaveaudio();
+    if (r.message[0] != 0) {
+      EXPECT_EQ(messages(), std::vector<std::string>{r.message}) << r.word;
+      continue;
+    }
+    EXPECT_TRUE(messages().empty()) << r.word;
+    EXPECT_EQ(sndvoices[4].bits, r.bits);
+    EXPECT_EQ(sndvoices[4].channels, r.channels);
+    EXPECT_EQ(sndvoices[4].compression, r.compression);
+    EXPECT_EQ(sndvoices[4].panmode, 1);
+    EXPECT_EQ(sndvoices[4].method, 0);
+    EXPECT_EQ(sndvoices[4].samplerate, 11025);
+    EXPECT_EQ(mixvoices[4].step, 0x10000u);  // 11,025 Hz up an octave at 22,050
+    EXPECT_EQ(mixvoices[4].currentleft, 100);
+    EXPECT_EQ(mixvoices[4].currentright, 50);
+    mixvoices[4].active = 0;
+  }
+}

@@ -24,7 +24,7 @@ namespace {
 struct convfixture {
   drawingstate keep;
   convfixture() {
-    initmem(4 << 20);
+    drawingmemory(4 << 20);
     for (uint32_t i = 0; i < 256; i++) palette[i] = 0xFF000000u | i * 0x010101u;
   }
 };

@@ -31,6 +31,12 @@ int32_t openfile(const char *path, uint32_t mode = readmode, uint32_t chunk = 0)
 
 sysfile *entry(int32_t handle) { return &sysfiles[~handle]; }
 
+// How far a read running on another thread has come.  The table's position
+// is the reader's (it holds the drive for the whole read, so waiting for the
+// drive would wait for its end): the platform's own file pointer, kept under
+// the platform's lock, tells the same without a race.
+int64_t readposition(int32_t handle) { return plat::filetell(entry(handle)->systemhandle); }
+
 // Captures the "[FILE]" lines that run() prints.
 template <typename F>
 std::string filelines(F run) {
@@ -281,7 +287,7 @@ TEST(SysFile, ClearingTheBusyFlagEndsALongReadAfterTheCurrentChunk) {
   std::vector<uint8_t> buffer(64 * 1024);
   std::atomic<int32_t> result{-1};
   std::thread reader([&] { result = readsysfile(h, buffer.data(), 64 * 1024); });
-  waitfor([&] { return entry(h)->position >= 2048; });
+  waitfor([&] { return readposition(h) >= 2048; });
   EXPECT_EQ(abortsysread(h), 1);
   reader.join();
   plat::faults().fileslowread = 0;
@@ -306,12 +312,12 @@ TEST(SysFile, OneDriveAtATimeTwoDrivesTogether) {
 
   // The long read runs until it is stopped; a read on its drive waits for it.
   std::thread reader([&] { readsysfile(longread, big.data(), 1 << 20); });
-  waitfor([&] { return entry(longread)->position > 0; });
+  waitfor([&] { return readposition(longread) > 0; });
   std::atomic<int32_t> same{-1};
   std::thread waiter([&] { same = readsysfile(samedrive, small.data(), 100); });
   // On the other drive a read goes through while the long one runs.
   EXPECT_EQ(readsysfile(otherdrive, small.data(), 100), 100);
-  EXPECT_EQ(entry(longread)->busy, 1);
+  EXPECT_EQ(std::atomic_ref<uint8_t>(entry(longread)->busy).load(), 1);
   plat::sleepms(5);
   EXPECT_EQ(same.load(), -1);
   abortsysread(longread);

@@ -142,7 +142,7 @@ TEST(Palette, UploadToTheDisplayRecord) {
 
 TEST(InverseTables, MeetTheDefinition) {
   drawingstate keep;
-  initmem(4 << 20);
+  drawingmemory(4 << 20);
   std::vector<uint32_t> argb(256);
   // Random colours.
   std::mt19937 random(17);
@@ -164,7 +164,7 @@ TEST(InverseTables, MeetTheDefinition) {
 
 TEST(InverseTables, UsableFlagsAndEqualColours) {
   drawingstate keep;
-  initmem(4 << 20);
+  drawingmemory(4 << 20);
   std::vector<uint32_t> argb(256);
   std::mt19937 random(3);
   for (uint32_t &c : argb) c = 0xFF000000u | (random() & 0xFFFFFF);
@@ -193,7 +193,7 @@ TEST(InverseTables, UsableFlagsAndEqualColours) {
 
 TEST(InverseTables, FromOtherFormatsAndTheSystemPalette) {
   drawingstate keep;
-  initmem(4 << 20);
+  drawingmemory(4 << 20);
   std::vector<uint8_t> rgb(768);
   for (int i = 0; i < 768; i++) rgb[static_cast<size_t>(i)] = static_cast<uint8_t>((i * 37) & 0xFF);
   std::vector<uint32_t> argb(256);

@@ -22,7 +22,7 @@ struct testwindow {
   drawingstate keep;
   window *w = nullptr;
   testwindow(int32_t width, int32_t height, int32_t bpp, uint32_t background = 0) {
-    initmem(4 << 20);
+    drawingmemory(4 << 20);
     initrow();
     w = createwindowadr(width, height, bpp, defaultmemtype);
     fillwindowpixels(w, background);

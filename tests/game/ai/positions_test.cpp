@@ -4,37 +4,19 @@
 
 #include <cstdint>
 
+#include "ai/aiengine.h"
+#include "ai/aistate.h"
 #include "ai/positions.h"
+#include "aiscene.h"
 #include "engine/actors.h"
+#include "engine/gamedata.h"
 #include "engine/skate.h"
-#include "matchworld.h"
+#include "engine/staterng.h"
 
 namespace {
 
-struct positionsfixture : testing::Test {
-  void SetUp() override {
-    clearmatchworld();
-    for (int32_t i = 0; i < playercount; i++) {
-      actor &a = actors[size_t(i)];
-      a.active = 1;
-      a.ownteam = i >= 6 ? 1 : 0;
-      a.oppteam = a.ownteam ^ 1;
-      a.position = int16_t(i % 6);
-      a.homeposition = a.position;
-      a.flags = i >= 6 ? af_away : af_attackplus;
-      teams[size_t(a.ownteam)].positionactor[size_t(i % 6)] = uint8_t(i);
-    }
-    for (matchteam &t : teams) {
-      t.onice = 6;
-      t.goalieslot = 0;
-    }
-  }
-  static actor &at(int32_t i, int32_t x, int32_t z) {
-    actor &a = actors[size_t(i)];
-    a.x = x, a.z = z;
-    a.fx = float(x), a.fz = float(z);
-    return a;
-  }
+struct positionsfixture : aiscenetest {
+  static actor &at(int32_t i, int32_t x, int32_t z) { return placeactor(i, x, z); }
 };
 
 TEST_F(positionsfixture, ZoneAndDepthByAttackFrameDepth) {
@@ -138,8 +120,9 @@ TEST_F(positionsfixture, DefencePartnerAndLookups) {
   takeposition(&actors[4], 2);  // the centre plays right defence
   EXPECT_EQ(defencepartner(&actors[1]), &actors[4]);
   EXPECT_EQ(findbyplayposition(&teams[0], 2), &actors[4]);
-  EXPECT_EQ(findbyposition(&teams[0], 4), &actors[4]);
-  EXPECT_EQ(findbyposition(&teams[0], 2), nullptr);  // inactive
+  EXPECT_EQ(findbyposition(0, 4), &actors[4]);
+  EXPECT_EQ(findbyposition(0, 2), nullptr);  // inactive
+  EXPECT_EQ(findbyposition(1, 2), &actors[8]);
   actors[10].position = -1;
   EXPECT_EQ(findbyplayposition(&teams[1], 4), nullptr);
 }
@@ -203,6 +186,16 @@ TEST(positionsgeometry, CutPointTakesBothEndsOfTheSegment) {
     EXPECT_EQ(order.point[0], r.tx) << r.ox;
     EXPECT_EQ(order.point[1], r.tz) << r.ox;
   }
+  // A segment of no length has no projection: no answer, the order untouched.
+  actor a{}, other{};
+  a.fx = 50, a.fz = 60;
+  other.fx = 50, other.fz = 60;
+  const float same[2] = {50, 60};
+  movegoal order;
+  order.point = {-1, -1};
+  EXPECT_EQ(cutpoint(&a, same, &other, &order), 0);
+  EXPECT_EQ(order.point[0], -1);
+  EXPECT_EQ(order.point[1], -1);
 }
 
 TEST(positionsgeometry, ProjectOnLine) {
@@ -275,6 +268,186 @@ TEST_F(positionsfixture, LaneNearNet) {
   at(4, 0, 600 - g);
   EXPECT_EQ(lanenearnet(&a, &b, 0, 1, 1), 1);
   EXPECT_EQ(lanenearnet(&a, &b, 0, 0, 0), 1);
+}
+
+TEST_F(positionsfixture, ZoneChangeOfTheHolderStampsTheTeamAtSkillLevelZero) {
+  teamai &t = teamaiof(0);
+  t.zonetimestamp = -5;
+  t.possessiontime = 600;
+  mstate.secondsleft = 580;
+  actor &c = at(4, 0, 0);
+  givepuck(4);
+  updatezoneflags(&c);  // the first flags differ from the cleared ones
+  EXPECT_EQ(t.zonetimestamp, 580);
+  t.zonetimestamp = -5;
+  updatezoneflags(&c);  // unchanged
+  EXPECT_EQ(t.zonetimestamp, -5);
+  at(4, 0, 2000);
+  mstate.secondsleft = 560;  // 40 seconds into the possession
+  updatezoneflags(&c);
+  EXPECT_EQ(t.zonetimestamp, -5);
+  t.possessiontime = 580;
+  at(4, 0, 0);
+  updatezoneflags(&c);
+  EXPECT_EQ(t.zonetimestamp, 560);
+  // Only at skill level 0.
+  gdput32(gd_options, 1u << 14);
+  at(4, 0, 2000);
+  t.zonetimestamp = -5;
+  updatezoneflags(&c);
+  EXPECT_EQ(t.zonetimestamp, -5);
+}
+
+TEST_F(positionsfixture, EverySystemThatFixesPositionsRefusesASwap) {
+  const int32_t fixing[] = {sys_neutraldefence2, sys_offence4, sys_neutral1, sys_breakout1, sys_breakout2,
+                            sys_breakout3, sys_breakout4, sys_breakout5};
+  for (int32_t system : fixing) {
+    teamaiof(0).currentsystem = system;
+    EXPECT_EQ(takeposition(&actors[1], 4), -1) << system;
+    EXPECT_EQ(actors[1].homeposition, 1);
+    EXPECT_EQ(actors[4].homeposition, 4);
+    EXPECT_EQ(teams[0].positionactor[1], 1);
+    EXPECT_EQ(teams[0].positionactor[4], 4);
+    // The goalie plays no position of the system: his own index.
+    EXPECT_EQ(takeposition(&actors[0], 3), 0) << system;
+    // A player out of play is not held by the system.
+    actors[3].flags2 |= af2_outofplay;
+    EXPECT_EQ(takeposition(&actors[3], 5), 5) << system;
+    takeposition(&actors[3], 3);
+    actors[3].flags2 = 0;
+  }
+  // Another system, or a system number beyond the catalogue, fixes nothing.
+  for (int32_t system : {int32_t(sys_offence1), int32_t(sys_coverage3), 200, -7}) {
+    teamaiof(0).currentsystem = system;
+    EXPECT_EQ(takeposition(&actors[1], 4), 4) << system;
+    takeposition(&actors[1], 1);
+  }
+}
+
+TEST_F(positionsfixture, TheCarrierSwapOfADefenderAndItsUndo) {
+  int32_t g = rink.goalline, blue = rink.blueline;
+  ASSERT_EQ(g, 4272);
+  int32_t line = blue + (g - blue) / 4;
+  EXPECT_EQ(line, 2127);
+  actor &d = at(1, 0, line - 1);
+  carrierswap(&d);
+  EXPECT_EQ(d.homeposition, 1);  // not deep enough yet
+  at(1, 0, line);
+  carrierswap(&d);
+  // In the middle: the centre's place; the centre covers for him.
+  EXPECT_EQ(d.homeposition, 4);
+  EXPECT_EQ(actors[4].homeposition, 1);
+  EXPECT_EQ(currentstate(&actors[4]), bs_covero);
+  EXPECT_EQ(d.partner, 4);
+  EXPECT_EQ(actors[4].partner, 1);
+
+  // A team-mate in the chase undoes the swap.
+  clearaiscene();
+  aiteamsonice();
+  actor &e = at(2, -800, line);  // left third: the left wing's place
+  actors[3].ring[actors[3].ringtop] = bs_nearest;
+  carrierswap(&e);
+  EXPECT_EQ(e.homeposition, 2);
+  EXPECT_EQ(actors[3].homeposition, 3);
+  EXPECT_EQ(e.partner, -1);
+  // Out of play, likewise.
+  actors[3].ring[actors[3].ringtop] = bs_wingo;
+  actors[3].flags2 |= af2_outofplay;
+  carrierswap(&e);
+  EXPECT_EQ(e.homeposition, 2);
+  actors[3].flags2 = 0;
+  carrierswap(&e);
+  EXPECT_EQ(e.homeposition, 3);
+  EXPECT_EQ(currentstate(&actors[3]), bs_covero);
+
+  // An away defender swaps in his own attack frame.
+  actor &f = at(7, 800, -line);  // x' = -800: the left third
+  carrierswap(&f);
+  EXPECT_EQ(f.homeposition, 3);
+  // The power-play systems and offence 1 veto it.
+  for (int32_t system : {int32_t(sys_powerplay1), int32_t(sys_powerplay3), int32_t(sys_offence1)}) {
+    clearaiscene();
+    aiteamsonice();
+    teamaiof(0).currentsystem = system;
+    actor &h = at(1, 0, line);
+    carrierswap(&h);
+    EXPECT_EQ(h.homeposition, 1) << system;
+  }
+}
+
+TEST_F(positionsfixture, ACarryingForwardTakesTheLaneHeIsIn) {
+  int32_t hw = rink.halfwidth;
+  struct row {
+    int32_t x;
+    int16_t onice;
+    int16_t want;
+  };
+  const row rows[] = {
+      // Players on the ice include the goalie: 5 is four skaters.
+      {-hw / 3 - 1, 6, 3}, {-hw / 3, 6, 4}, {hw / 3 + 1, 6, 5}, {hw / 3, 6, 4},
+      {hw / 3 + 1, 5, 4},  {-hw / 3 - 1, 5, 3}, {-hw / 3 - 1, 4, 4},
+  };
+  for (const row &r : rows) {
+    clearaiscene();
+    aiteamsonice();
+    teams[0].onice = r.onice;
+    actor &c = at(4, r.x, 0);
+    carrierswap(&c);
+    EXPECT_EQ(c.homeposition, r.want) << r.x << " " << r.onice;
+  }
+}
+
+TEST_F(positionsfixture, TheDefencePairIsPutInOrderOnce) {
+  // Side by side at equal x: the left defender is on the wrong side.
+  at(1, 100, -2000);
+  at(2, 100, -2000);
+  EXPECT_EQ(defencepairorder(&actors[1]), 1);
+  EXPECT_EQ(actors[1].homeposition, 2);
+  EXPECT_EQ(actors[2].homeposition, 1);
+  EXPECT_EQ(teamaiof(0).aiflags & tf_pairchecked, 0);
+  // The next call finds the pair in order and stops checking it.
+  EXPECT_EQ(defencepairorder(&actors[1]), 0);
+  EXPECT_NE(teamaiof(0).aiflags & tf_pairchecked, 0);
+  EXPECT_EQ(actors[1].homeposition, 2);
+  at(2, 500, -2000);  // out of order again, but no longer checked
+  EXPECT_EQ(defencepairorder(&actors[1]), 0);
+  EXPECT_EQ(defencepairorder(&actors[2]), 0);
+  EXPECT_EQ(actors[1].homeposition, 2);
+  // The velocity predicts the lateral place; away players in their own frame
+  // (x' = -x).  Player 8 plays right: at x = -100 he is on the right, but
+  // skating toward +x he will be at 200, left of his partner.
+  placeactor(7, -100, 2000);
+  placeactor(8, -100, 2000, 300 * 2048, 0);
+  actors[7].x = 0;  // the partner at x' = 0
+  EXPECT_EQ(defencepairorder(&actors[8]), 1);
+  EXPECT_EQ(actors[8].homeposition, 1);
+  EXPECT_EQ(actors[7].homeposition, 2);
+  // No partner, or the power-play system 2: nothing, and 0.
+  clearaiscene();
+  aiteamsonice();
+  actors[2].active = 0;
+  EXPECT_EQ(defencepairorder(&actors[1]), 0);
+  EXPECT_NE(teamaiof(0).aiflags & tf_pairchecked, 0);
+  clearaiscene();
+  aiteamsonice();
+  teamaiof(0).currentsystem = sys_powerplay2;
+  at(1, 100, 0);
+  at(2, 0, 0);
+  EXPECT_EQ(defencepairorder(&actors[1]), 0);
+  EXPECT_EQ(teamaiof(0).aiflags & tf_pairchecked, 0);
+}
+
+TEST_F(positionsfixture, FindBlocker) {
+  EXPECT_EQ(findblocker(0), nullptr);
+  actors[9].teamplay = tp_blockpuck;
+  EXPECT_EQ(findblocker(1), &actors[9]);
+  steerfields s = loadsteer(&actors[3]);
+  s.status = ak_block;
+  storesteer(&actors[3], s);
+  EXPECT_EQ(findblocker(0), &actors[3]);
+  // Never the goalie.
+  actors[6].teamplay = tp_blockpuck;
+  EXPECT_EQ(findblocker(1), &actors[9]);
 }
 
 }  // namespace

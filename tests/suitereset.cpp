@@ -1,0 +1,128 @@
+// Linked into every test program: after each test the library's exit routines
+// run (as at the program's end: the main window closes, the timer stops), the
+// platform is put back as it is at start and the environment as the program
+// found it, so that tests pass in any order and all in one process.  What
+// else a test changes in the library or the game its own fixture restores.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "debug.h"
+#include "errors.h"
+#include "file.h"
+#include "fixmath.h"
+#include "graphics.h"
+#include "mem.h"
+#include "iocoord.h"
+#include "plat/headless.h"
+#include "randnum.h"
+#include "row.h"
+#include "setbig.h"
+#include "startup.h"
+#include "systask.h"
+#include "timer.h"
+#include "vecmath.h"
+
+extern char **environ;
+
+namespace {
+
+std::map<std::string, std::string> environment() {
+  std::map<std::string, std::string> vars;
+  for (char **e = environ; e != nullptr && *e != nullptr; e++) {
+    const char *equals = strchr(*e, '=');
+    if (equals != nullptr) vars[std::string(*e, static_cast<size_t>(equals - *e))] = equals + 1;
+  }
+  return vars;
+}
+
+class suitereset : public testing::EmptyTestEventListener {
+ public:
+  void OnTestProgramStart(const testing::UnitTest &) override {
+    start = environment();
+    startrandom = randomstate;
+    startmono = monoscreen.load();
+    startoutput = debugoutput;
+    startview = viewprojection;
+    startrows = rowtables;
+    startnearz = nearzint;
+  }
+
+  void OnTestEnd(const testing::TestInfo &) override {
+    runexitroutines();
+    lockbig();
+    if (currentbig.header != nullptr) purgememadr(currentbig.header);
+    currentbig = archivehook{};
+    unlockbig();
+    removerowspace();
+    rowtables = startrows;
+    closesysfiles();
+    closemem();
+    clearmemclasses();
+    aborthook = nullptr;
+    abortaudiohook = nullptr;
+    abortdisplayhook = nullptr;
+    aborttimerhook = nullptr;
+    abortmemoryhook = nullptr;
+    aborting.store(0);
+    reporterrors.store(1);
+    seterrorcontext(nullptr, nullptr, 0);
+    // The timer's and the system tasks' tables, the random state, the top-up
+    // function and the text screen's switch as the program starts with them.
+    for (auto &c : timercallbacks) c.store(nullptr);
+    for (auto &c : lowtimercallbacks) c.store(nullptr);
+    tickservice.store(nullptr);
+    timerfrequency.store(0);
+    for (systask &t : systasks) {
+      t.routine.store(nullptr);
+      t.interval.store(0);
+      t.due.store(0);
+      t.busy.store(0);
+    }
+    randomstate = startrandom;
+    settopupcallback(nullptr);
+    monoscreen.store(2);
+    for (int32_t p = monopages - 1; p >= 0; p--) {
+      monosetpage(p);
+      monoclear();
+    }
+    monosettop(0);
+    monosetattr(7);
+    monosettab(8);
+    debugprintxy(0, 12, "%s", "");
+    monoscreen.store(startmono);
+    debugoutput = startoutput;
+    viewprojection = startview;
+    nearzint = startnearz;
+    plat::resetplatform();
+    std::map<std::string, std::string> now = environment();
+    if (now == start) return;
+    for (const auto &[name, value] : now)
+      if (start.find(name) == start.end()) unsetenv(name.c_str());
+    for (const auto &[name, value] : start) {
+      auto it = now.find(name);
+      if (it == now.end() || it->second != value) setenv(name.c_str(), value.c_str(), 1);
+    }
+  }
+
+ private:
+  std::map<std::string, std::string> start;
+  std::array<uint32_t, 6> startrandom{};
+  int32_t startmono = 0;
+  int32_t startoutput = 0;
+  rowspace startrows{};
+  projectionvalues startview{};
+  decltype(nearzint) startnearz{};
+};
+
+// Installed before main runs the tests.
+const bool installed = [] {
+  testing::UnitTest::GetInstance()->listeners().Append(new suitereset);
+  return true;
+}();
+
+}  // namespace
