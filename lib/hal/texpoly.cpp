@@ -5,6 +5,7 @@
 
 #include "convshp.h"
 #include "polywalk.h"
+#include "quad.h"
 #include "rounding.h"
 #include "texspan.h"
 
@@ -13,6 +14,7 @@ int32_t spandu = 0, spandv = 0;
 const uint8_t *spantexels = nullptr;
 int32_t spanrowstart = 0;
 int32_t spanrowbytes = 0;
+int32_t spantexwidth = 0, spantexheight = 0, spantexbytes = 1;
 spanproc currentspan = span8copy;
 std::vector<int32_t> texrowtable;
 std::array<int32_t, 11> texrowstarts{};
@@ -110,6 +112,9 @@ void selecttexture(const void *shape) {
   spantexels = texpixels(shape);
   int32_t length = shaperowbytes(shape), height = texheight(shape);
   spanrowbytes = length;
+  spantexwidth = texwidth(shape);
+  spantexheight = height;
+  spantexbytes = textype(shape) == bpptotype(8) ? 1 : 2;
   int32_t part = -1;
   for (int32_t i = 0; i < 10; i++)
     if (length == (1 << i)) part = i;
@@ -267,6 +272,18 @@ int32_t texpolyquad(const void *shape, const screenpointint *points, int32_t ori
   int32_t wv = int32_t((uint32_t(texwidth(shape)) << 16) - 1), hv = int32_t((uint32_t(texheight(shape)) << 16) - 1);
   const std::array<texcoord, 4> uv = {{{0, 0}, {wv, 0}, {wv, hv}, {0, hv}}};
   return texpoly(shape, 4, uv.data(), points, orientation, mode);
+}
+
+void mapshapeonquad(const void *shape, const screenpointint *points) {
+  if (shape == nullptr) return;
+  int32_t wv = int32_t(uint32_t(texwidth(shape) - 1) << 16), hv = int32_t(uint32_t(texheight(shape) - 1) << 16);
+  const int32_t source[8] = {0, 0, wv, 0, wv, hv, 0, hv};
+  int32_t screen[8];
+  for (int32_t i = 0; i < 4; i++) {
+    screen[2 * i] = points[i].x;
+    screen[2 * i + 1] = points[i].y;
+  }
+  mapshapequad(shape, source, screen);
 }
 
 int32_t pointinpoly(int32_t x, int32_t y, int32_t count, const screenpointint *points) {

@@ -1,7 +1,10 @@
 // The span routines of the textured fill.
 #include "texspan.h"
 
+#include "filter.h"
+#include "pixel.h"
 #include "pixtab.h"
+#include "scaled.h"
 #include "polywalk.h"
 #include "texpoly.h"
 
@@ -60,10 +63,15 @@ struct mapshaderule {
     return true;
   }
 };
-// The per-colour blend tables are installed by the scaled drawing's
-// setblendtable; until it exists no colour has a table, and a colour without
-// one is drawn opaque.
-using blendrule = copyrule;
+// The per-colour blend tables of the scaled drawing (setblendtable): a colour
+// with a table blends into the destination, one without is drawn opaque.
+struct blendrule {
+  static bool apply(uint8_t t, uint8_t d, uint8_t &out) {
+    const uint8_t *table = blendtable != nullptr ? blendtable[t] : nullptr;
+    out = table != nullptr ? table[d] : t;
+    return true;
+  }
+};
 
 // The incremental texel address of the word paths: the row step and column
 // step of du and dv, with one more row or column when a fraction carries.
@@ -236,6 +244,32 @@ void span8perpixel(int32_t mode, int32_t u, int32_t v, uint8_t *d, int32_t n) {
   }
 }
 
-// The bilinear filter needs the 2D library's sub-texel blend operators; until
-// they exist the filtered mode draws nothing.
-void span16filter(int32_t, int32_t, uint8_t *, int32_t) {}
+// A 5:6:5 texel as premultiplied ARGB: 0 stays 0 (transparent), any other
+// value is opaque with its channels widened.
+uint32_t rgb565toargb(uint16_t t) {
+  if (t == 0) return 0;
+  return 0xFF000000u | (uint32_t(t >> 11) << 19) | (uint32_t((t >> 5) & 63) << 10) | (uint32_t(t & 31) << 3);
+}
+
+void span16filter(int32_t u, int32_t v, uint8_t *d, int32_t n) {
+  for (int32_t i = 0; i < n; i++, u = step(u, spandu), v = step(v, spandv)) {
+    // The four texels around (u, v); a neighbour past the last column or row
+    // is the last one, so nothing outside the texture is read.
+    int32_t x = u >> 16, y = v >> 16;
+    int32_t right = x + 1 < spantexwidth ? 1 : 0;
+    int32_t down = y + 1 < spantexheight ? 1 : 0;
+    const uint8_t *row = spantexels + texrowtable[size_t((v + spanrowstart) >> 16)];
+    const uint8_t *below = row + down * spanrowbytes;
+    // An 8-bit texture (the mode's entry of the 8-bit-texture column) is read
+    // a byte a texel, through the pixel table, 255 transparent.
+    auto texel = [](const uint8_t *r, int32_t c) -> uint32_t {
+      if (spantexbytes == 1) return r[c] == transparenttexel ? 0u : rgb565toargb(uint16_t(pixeltable[r[c]]));
+      return rgb565toargb(load16(r + 2 * c));
+    };
+    std::array<uint32_t, 4> q = {texel(row, x), texel(row, x + right), texel(below, x), texel(below, x + right)};
+    int32_t op = ((v >> 13) & 7) * 8 + ((u >> 13) & 7);
+    uint32_t argb = blendops32[size_t(op)](q[0], reinterpret_cast<const uint8_t *>(q.data()), 4, 8);
+    // Below alpha 16 the pixel stays, from 252 the colour replaces it, between they mix.
+    store16(d + 2 * i, blend565(load16(d + 2 * i), argb));
+  }
+}

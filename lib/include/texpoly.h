@@ -57,4 +57,5 @@ int32_t texpoly(const void *shape, int32_t count, const texcoord *uv, const scre
 int32_t texpolyv(const void *shape, int32_t count, const texcoord *uv, const screenpointint *const *points,
                  int32_t orientation, int32_t mode);
 int32_t texpolyquad(const void *shape, const screenpointint *points, int32_t orientation, int32_t mode);
+void mapshapeonquad(const void *shape, const screenpointint *points);
 int32_t pointinpoly(int32_t x, int32_t y, int32_t count, const screenpointint *points);

@@ -5,8 +5,15 @@
 
 #include <cstdint>
 
-// The texture's row length in bytes (set with the texels by selecttexture).
+// The texture's row length in bytes and its size in texels (set with the
+// texels by selecttexture).
 extern int32_t spanrowbytes;
+extern int32_t spantexwidth, spantexheight;
+extern int32_t spantexbytes;  // 1 for 8-bit textures, 2 for 16-bit ones
+
+// A 5:6:5 texel as ARGB: 0 gives 0, any other value alpha 255 and the
+// channels widened by 3, 2 and 3 bits.
+uint32_t rgb565toargb(uint16_t texel);
 
 void span8copy(int32_t u, int32_t v, uint8_t *destination, int32_t length);
 void span8key(int32_t u, int32_t v, uint8_t *destination, int32_t length);

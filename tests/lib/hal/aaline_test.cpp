@@ -156,3 +156,15 @@ TEST_F(linetest, OnlyEightBitWindows) {
   aaline(0, 5 * one, 16 * one, 5 * one, t.data(), 2 * one, 2 * one);
   for (int32_t x = 0; x < 16; x++) EXPECT_EQ(deep.pixel(x, 5), 0x1234u);
 }
+
+TEST_F(linetest, TheCarefulWalkFillsItsInsideRun) {
+  // A band poking out of the clip box across its axis is drawn pixel by pixel
+  // at its edges and with fillrect inside.
+  setclip(4, 4, 12, 12);
+  aaline(0, 4 * one + one / 2, 16 * one, 4 * one + one / 2, t.data(), 5 * one, 5 * one);  // y from 2.0 to 7.0
+  EXPECT_EQ(rw.pixel(6, 4), 0x50u);
+  EXPECT_EQ(rw.pixel(6, 6), 0x50u);
+  EXPECT_EQ(rw.pixel(6, 7), 0xEEu);
+  EXPECT_EQ(rw.pixel(6, 3), 0xEEu);  // outside the clip box
+  EXPECT_EQ(rw.pixel(2, 5), 0xEEu);
+}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "rasterfixture.h"
+#include "quad.h"
 #include "texspan.h"
 
 namespace {
@@ -132,6 +133,20 @@ TEST_F(textest, ResultsAndClipping) {
   EXPECT_EQ(texpoly(t.shape(), 4, uv, big, 0, 8), 0);  // no mode 8
   rasterwindow deep(4, 4, 32, 0);
   EXPECT_EQ(texpoly(t.shape(), 4, uv, big, 0, 0), 0);  // no spans for 32 bits
+}
+
+TEST_F(textest, AWholeShapeThroughTheFilteredQuadMapper) {
+  rastertexture t = numbered(8, 8, 16);
+  const screenpointint corners[4] = {{1, 1}, {14, 2}, {13, 13}, {2, 12}};
+  rasterwindow a(16, 16, 16, 0xEEEE);
+  mapshapeonquad(t.shape(), corners);
+  uint64_t mapped = a.hash();
+  EXPECT_NE(a.pixel(7, 7), 0xEEEEu);
+  rasterwindow b(16, 16, 16, 0xEEEE);
+  const int32_t source[8] = {0, 0, 7 << 16, 0, 7 << 16, 7 << 16, 0, 7 << 16};
+  const int32_t screen[8] = {1, 1, 14, 2, 13, 13, 2, 12};
+  mapshapequad(t.shape(), source, screen);
+  EXPECT_EQ(b.hash(), mapped);
 }
 
 TEST(PointInPoly, EveryEdgeTest) {

@@ -12,7 +12,10 @@
 
 #include "fillpoly.h"
 #include "golden.h"
+#include "filter.h"
+#include "pixel.h"
 #include "pixtab.h"
+#include "scaled.h"
 #include "rasterfixture.h"
 #include "texpoly.h"
 
@@ -71,7 +74,10 @@ int32_t rule8(int32_t mode, uint8_t t, uint8_t d) {
     case 4: return colourremaptable[t];
     case 5: return colourremaptable[t] == 255 ? -1 : colourremaptable[t];
     case 6: return shade(colourremaptable[t]);
-    case 7: return t;  // no blend tables installed: every colour opaque
+    case 7: {
+      const uint8_t *table = blendtable != nullptr ? blendtable[t] : nullptr;
+      return table != nullptr ? table[d] : t;  // a colour without a table is opaque
+    }
   }
   return -1;
 }
@@ -96,6 +102,17 @@ int32_t rule16(int32_t mode, uint8_t t, uint16_t d, bool fifteen) {
 
 TEST_F(spantest, EveryModeOnEightBitWindows) {
   rastertexture t = texture8();
+  // Blend tables for colours 3 and 246; the others have none.
+  std::array<uint8_t, 256> inverted, halved;
+  for (int32_t i = 0; i < 256; i++) {
+    inverted[size_t(i)] = uint8_t(255 - i);
+    halved[size_t(i)] = uint8_t(i / 2);
+  }
+  std::array<const uint8_t *, 256> tables{};
+  tables[3] = inverted.data();
+  tables[246] = halved.data();
+  const uint8_t *const *savedtables = blendtable;
+  setblendtable(tables.data());
   for (int32_t mode = 0; mode < 8; mode++) {
     rasterwindow rw(8, 8, 8, 0x40);
     for (int32_t y = 0; y < 8; y++)
@@ -108,6 +125,49 @@ TEST_F(spantest, EveryModeOnEightBitWindows) {
         EXPECT_EQ(rw.pixel(x, y), uint32_t(r < 0 ? d : r)) << "mode " << mode << " at " << x << "," << y;
       }
   }
+  setblendtable(savedtables);
+}
+
+TEST_F(spantest, TheBilinearFilterKeepsMixesOrReplaces) {
+  // Opaque red at (0, 0) and (1, 0), transparent elsewhere.
+  rastertexture t(4, 4, 16);
+  t.set(0, 0, 0xF800);
+  t.set(1, 0, 0xF800);
+  selecttexture(t.shape());
+  spandu = spandv = 0;
+  struct cas {
+    int32_t u, v;
+    const char *result;  // "kept", "mixed" or "replaced"
+  };
+  const cas table[] = {
+      {0, 0, "replaced"},                 // all weight on an opaque texel
+      {0x8000, 0, "replaced"},            // between two opaque texels
+      {0x18000, 0, "mixed"},              // half opaque, half transparent: alpha 127
+      {0, 0x8000, "mixed"},
+      {0x20000, 0x20000, "kept"},         // four transparent texels: alpha 0
+      {0x1E000, 0, "mixed"},
+      {0x3E000, 0x3E000, "kept"},         // the last column and row stand in for the missing neighbours
+  };
+  for (const cas &c : table) {
+    uint8_t d[2];
+    store16(d, 0x001F);  // blue
+    span16filter(c.u, c.v, d, 1);
+    uint16_t p = load16(d);
+    std::string what = p == 0x001F ? "kept" : p == 0xF800 ? "replaced" : "mixed";
+    EXPECT_EQ(what, c.result) << c.u << "," << c.v << " gave " << p;
+  }
+  EXPECT_EQ(rgb565toargb(0), 0u);
+  EXPECT_EQ(rgb565toargb(1), 0xFF000008u);
+  EXPECT_EQ(rgb565toargb(0xFFFF), 0xFFF8FCF8u);
+  // Mode 3 of both 16-bit columns is the filter; an 8-bit texture is read through the pixel table.
+  rastertexture t8(4, 4, 8);
+  pixeltable[9] = 0xF800;
+  for (int32_t y = 0; y < 4; y++)
+    for (int32_t x = 0; x < 4; x++) t8.set(x, y, x < 2 ? 9u : 255u);
+  rasterwindow rw(8, 8, 16, 0x001F);
+  EXPECT_EQ(texpolyquad(t8.shape(), quad, 0, 3), 1);
+  EXPECT_EQ(rw.pixel(0, 0), 0xF800u);
+  EXPECT_EQ(rw.pixel(7, 0), 0x001Fu);
 }
 
 TEST_F(spantest, EveryModeOnSixteenBitWindowsWithEightBitTextures) {
