@@ -139,7 +139,9 @@ int32_t fillpoly(uint32_t colour, int32_t count, const screenpointint *points, i
   const int32_t *const rows = w.rows, *const columns = w.columns;
   const int32_t minx = w.minx, maxx = w.maxx;
   const fillspanproc span = currentfillspan;
-  return walkedges(edges, n, top, orientation, p[top].y, [=](texedge &l, texedge &r, int32_t y) {
+  const bool solid16 = span == fillspansolid && (w.bpp == 15 || w.bpp == 16);
+  const uint16_t colour16 = uint16_t(fillcolour);
+  return walkedges(edges, n, top, orientation, p[top].y, [=](texedge &l, texedge &r, int32_t y) __attribute__((always_inline)) {
     int32_t fl = l.x >> 16, fr = r.x >> 16;
     int32_t from = fl, length = fr - fl;
     if (length < 0) {
@@ -152,7 +154,15 @@ int32_t fillpoly(uint32_t colour, int32_t count, const screenpointint *points, i
       from = minx;
     }
     if (from + length > maxx) length = maxx - from;
-    if (length > 0) span(base + rows[y] + columns[from], length);
+    if (length > 0) {
+      uint8_t *d = base + rows[y] + columns[from];
+      // The solid 16-bit span inline: the commonest fill of the program.
+      if (solid16) {
+        for (int32_t i = 0; i < length; i++) store16(d + 2 * i, colour16);
+      } else {
+        span(d, length);
+      }
+    }
     l.x = int32_t(uint32_t(l.x) + uint32_t(l.xstep));
     r.x = int32_t(uint32_t(r.x) + uint32_t(r.xstep));
   });
