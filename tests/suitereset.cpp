@@ -18,6 +18,10 @@
 #include "graphics.h"
 #include "mem.h"
 #include "iocoord.h"
+#include "joystick.h"
+#include "keyboard.h"
+#include "loadfile.h"
+#include "mouse.h"
 #include "plat/headless.h"
 #include "randnum.h"
 #include "row.h"
@@ -49,6 +53,9 @@ class suitereset : public testing::EmptyTestEventListener {
     startoutput = debugoutput;
     startview = viewprojection;
     startrows = rowtables;
+    startstyle = extrawindowstyle;
+    startring = keyring;
+    starttracking = keyboardtracking.load();
     startnearz = nearzint;
   }
 
@@ -85,6 +92,23 @@ class suitereset : public testing::EmptyTestEventListener {
     }
     randomstate = startrandom;
     settopupcallback(nullptr);
+    // The loading check, the keys, the mouse and the joystick count as at start.
+    viewchangehook = nullptr;
+    extrawindowstyle = startstyle;
+    postloadcallback = nullptr;
+    for (auto &k : keydowntable) k.store(0);
+    keyboardtracking.store(starttracking);
+    capslockstate.store(0);
+    userbreak.store(0);
+    keyring = startring;
+    mousesnap.x.store(0);
+    mousesnap.y.store(0);
+    mousesnap.buttons.store(0);
+    mouseshowroutine = nullptr;
+    mousehideroutine = nullptr;
+    mousereadroutine = nullptr;
+    joystickcount = 0;
+    joystickcounted = 0;
     monoscreen.store(2);
     for (int32_t p = monopages - 1; p >= 0; p--) {
       monosetpage(p);
@@ -115,6 +139,9 @@ class suitereset : public testing::EmptyTestEventListener {
   int32_t startmono = 0;
   int32_t startoutput = 0;
   rowspace startrows{};
+  uint32_t startstyle = 0;
+  keyringstate startring{};
+  int32_t starttracking = 0;
   projectionvalues startview{};
   decltype(nearzint) startnearz{};
 };

@@ -229,6 +229,13 @@ WIDEMOVES void fillblocks(uint8_t *p, int32_t n, uint32_t pattern) {
 // backward copy one byte at a time writes.
 WIDEMOVES void movebackwards(uint8_t *t, const uint8_t *s, int32_t n) {
   int32_t i = n;
+  // Single bytes from the end until the target's end is 32-byte aligned, so
+  // that no store of the blocks straddles a cache line.
+  if (i >= 256)
+    while ((addressbits(t + i) & 31) != 0) {
+      i--;
+      t[i] = s[i];
+    }
   for (; i >= 128; i -= 128) {
     uint64_t w[16];
 #pragma GCC unroll 16
@@ -338,10 +345,19 @@ void memfilldword(void *address, int32_t length, uint32_t pattern) {
   // twice, then the tail.  (Where the floating-point unit's 8-byte stores
   // would serve, for a pattern whose two lowest bytes are equal and not 0xFF,
   // they write the same bytes as these integer stores.)
-  if (n >= 32)
+  if (n >= 32) {
+    // 8-byte pieces up to the next 32-byte boundary, so that no store of the
+    // blocks straddles a cache line; every 8-byte store writes the pattern
+    // twice from an 8-aligned address, so the bytes are the same.
+    uint64_t twice = uint64_t(pattern) | uint64_t(pattern) << 32;
+    while (n >= 64 && (addressbits(p) & 31) != 0) {
+      store64(p, twice);
+      p += 8, n -= 8;
+    }
     fillblocks(p, n, pattern);
-  else
+  } else {
     fillpieces(p, n, pattern);
+  }
 }
 
 void memfillword(void *address, int32_t length, uint16_t value) {

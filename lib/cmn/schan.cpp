@@ -1,6 +1,8 @@
 // Channels: the 16 channel records, handles, allocation and freeing, the
 // effective volume, pan and pitch, the server's per-channel update, and the
 // calls that control a playing sound.
+#include <climits>
+
 #include "bytes.h"
 #include "errors.h"
 #include "sndlib.h"
@@ -72,8 +74,9 @@ int32_t iSNDhandlechan(int32_t handle) {
 // ---- allocation and freeing ----------------------------------------------------------------
 
 int32_t iSNDallocchannels(int32_t count, uint32_t mask, int32_t priority) {
-  int32_t serial = sndserial.load() + 32;
-  if (serial < 0) serial = 0;
+  // The serial goes back to 0 where it would become negative.
+  int64_t next = int64_t(sndserial.load()) + 32;
+  int32_t serial = next > INT32_MAX ? 0 : static_cast<int32_t>(next);
   sndserial.store(serial);
   int32_t limit = sndlib.channellimit > 0 && sndlib.channellimit < sndchannels ? sndlib.channellimit : sndchannels;
   std::array<int32_t, 5> chosen{};

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "aaline.h"
+#include "blockmove.h"
 #include "fixmath.h"
 #include "pixel.h"
 #include "pixtab.h"
@@ -38,11 +39,14 @@ void fillspansolid(uint8_t *destination, int32_t length) {
       memset(destination, int(fillcolour & 0xFF), size_t(length));
       break;
     case 15:
-    case 16:
-      for (int32_t i = 0; i < length; i++) store16(destination + 2 * i, uint16_t(fillcolour));
+    case 16: {
+      // The repeated 4-byte pattern starts at the first pixel, so it needs no alignment.
+      uint32_t pair = (fillcolour & 0xFFFF) | (fillcolour << 16);
+      memfilldword(destination, 2 * length, pair);
       break;
+    }
     case 32:
-      for (int32_t i = 0; i < length; i++) store32(destination + 4 * i, fillcolour);
+      memfilldword(destination, 4 * length, fillcolour);
       break;
     default:
       break;
@@ -130,8 +134,14 @@ int32_t fillpoly(uint32_t colour, int32_t count, const screenpointint *points, i
     g.x = int32_t(uint32_t(t.x) << 16);
     g.xstep = nearest(double(int64_t(o.x - t.x) * 65536) * reciprocals[size_t(g.rows)]);
   }
-  uint8_t *base = static_cast<uint8_t *>(w.base);
-  return walkedges(edges, n, top, orientation, p[top].y, [&](texedge &l, texedge &r, int32_t y) {
+  // The window's fields in locals: the edge stores cannot change them.
+  uint8_t *const base = static_cast<uint8_t *>(w.base);
+  const int32_t *const rows = w.rows, *const columns = w.columns;
+  const int32_t minx = w.minx, maxx = w.maxx;
+  const fillspanproc span = currentfillspan;
+  const bool solid16 = span == fillspansolid && (w.bpp == 15 || w.bpp == 16);
+  const uint16_t colour16 = uint16_t(fillcolour);
+  return walkedges(edges, n, top, orientation, p[top].y, [=](texedge &l, texedge &r, int32_t y) __attribute__((always_inline)) {
     int32_t fl = l.x >> 16, fr = r.x >> 16;
     int32_t from = fl, length = fr - fl;
     if (length < 0) {
@@ -139,12 +149,20 @@ int32_t fillpoly(uint32_t colour, int32_t count, const screenpointint *points, i
       length = fl - fr;
     }
     // A rounded step can carry an edge a column past the box on tall polygons.
-    if (from < w.minx) {
-      length -= w.minx - from;
-      from = w.minx;
+    if (from < minx) {
+      length -= minx - from;
+      from = minx;
     }
-    if (from + length > w.maxx) length = w.maxx - from;
-    if (length > 0) currentfillspan(base + w.rows[y] + w.columns[from], length);
+    if (from + length > maxx) length = maxx - from;
+    if (length > 0) {
+      uint8_t *d = base + rows[y] + columns[from];
+      // The solid 16-bit span inline: the commonest fill of the program.
+      if (solid16) {
+        for (int32_t i = 0; i < length; i++) store16(d + 2 * i, colour16);
+      } else {
+        span(d, length);
+      }
+    }
     l.x = int32_t(uint32_t(l.x) + uint32_t(l.xstep));
     r.x = int32_t(uint32_t(r.x) + uint32_t(r.xstep));
   });

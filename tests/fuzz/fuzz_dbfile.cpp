@@ -68,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         DBfree(&chunk);
         static uint8_t record[8457];
         for (int32_t i = 0; i < count && i < 4; i++) DBgetrecord(key, i, record);
-        fuzzcheck(DBgetrecord(key, count < 0 ? 0 : count, record) == nullptr || key <= 3);
+        // Past the count nothing is read (the player keys go on into the extended ids).
+        if (count >= 0 && key > 3) fuzzcheck(DBgetrecord(key, count, record) == nullptr);
       }
     }
     // A record written back as it was reads back the same.

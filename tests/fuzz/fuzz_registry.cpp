@@ -1,7 +1,7 @@
 // Fuzz target: the registry's text file.  The input is the file; the key of
 // its first section and the names of its values are looked up, and after a
-// change is written the file is read again: every value read before reads
-// back the same.
+// change is flushed the file is read again: every value read before reads
+// back the same, and the change with them.
 #include <unistd.h>
 
 #include <cstdio>
@@ -108,13 +108,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (key == nullptr) return 0;
   std::vector<readvalue> before;
   for (const std::string &name : names) before.push_back(readback(key, name));
-  // A change writes the file whole; read again, it holds the same values.
+  // A change written at the flush rewrites the file whole; read again, it
+  // holds the same values and the change.
   uint32_t marker = 0x2A;
   if (plat::writeregvalue(key, "fuzz marker", plat::reg_dword, &marker, 4)) {
+    fuzzcheck(plat::flushregkey(key));
     plat::closeregkey(key);
     plat::setregistryfile(file.c_str());
     key = plat::openregkey(root, path.c_str());
     fuzzcheck(key != nullptr);
+    readvalue written = readback(key, "fuzz marker");
+    fuzzcheck(written.found && written.type == plat::reg_dword && written.bytes == fuzzbytes({0x2A, 0, 0, 0}));
     for (size_t i = 0; i < names.size(); i++) {
       if (strcasecmp(names[i].c_str(), "fuzz marker") == 0) continue;
       readvalue after = readback(key, names[i]);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets and runs every one for FUZZ_SECONDS (default 15),
-# as many at once as there are processors, each from its seeds (fuzzseeds) in
+# FUZZ_JOBS at once (default: the processors, at most 8, since each sanitized
+# target may take a few hundred megabytes), each from its seeds (fuzzseeds) in
 # a fresh corpus; exits non-zero when a target finds a crash, leaving the
 # input as $1/fuzz_NAME-crash-* and the run's output as $1/logs/fuzz_NAME.log.
 set -euo pipefail
@@ -8,6 +9,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 out=${1:-$root/build/fuzz}
 seconds=${FUZZ_SECONDS:-15}
 jobs=${FUZZ_JOBS:-$(nproc)}
+[ -n "${FUZZ_JOBS:-}" ] || [ "$jobs" -le 8 ] || jobs=8
 bash "$root/tests/fuzz/build.sh" "$out"
 shopt -s nullglob
 targets=()
