@@ -553,7 +553,8 @@ int32_t DBrecordcount(int32_t key) {
   if (!db.open) return -2;
   DBentry e;
   if (key < 0 || !findkey(static_cast<uint32_t>(key), false, &e)) return -1;
-  return static_cast<int32_t>(e.chunk().count);
+  // A count past the signed range would read as one of the error values.
+  return static_cast<int32_t>(std::min<uint32_t>(e.chunk().count, 0x7FFFFFFF));
 }
 
 void *DBgetrecord(int32_t type, int32_t index, void *buffer) {
@@ -568,6 +569,8 @@ void *DBgetrecord(int32_t type, int32_t index, void *buffer) {
   // read one by one.
   if (static_cast<uint32_t>(index) >= c.count || c.recordsize != DBrecordsizes[type]) return nullptr;
   uint64_t offset = c.offset + static_cast<uint64_t>(index) * c.recordsize;
+  // A count larger than the chunk's bytes must not hand out the next chunk's bytes as a record.
+  if (offset + c.recordsize > static_cast<uint64_t>(c.offset) + c.size) return nullptr;
   void *own = nullptr;
   if (buffer == nullptr) {
     own = reserve("DB record", static_cast<int32_t>(c.recordsize));

@@ -495,6 +495,21 @@ TEST(Database, FilesOutsideTheUsualLayoutAreReadAsTheyStand) {
   }
 }
 
+TEST(Database, ACountLargerThanItsChunkReadsNoOtherChunk) {
+  for (uint32_t count : {11u, 0xFFFFFFF0u}) {
+    SCOPED_TRACE(count);
+    dbfixture f;
+    dbfileplan plan = userfile(2, "League A");
+    plan.chunks[2].count = count;
+    f.tree.file("DB", dbfilename(2), builddbfile(plan));
+    ASSERT_EQ(DBopen(), DB_OK);
+    ASSERT_EQ(DBselectuser(nullptr, 2), DB_OK);
+    EXPECT_GT(DBrecordcount(14), 0);
+    EXPECT_FALSE(recordof(14, 9).empty());  // the last record inside the chunk
+    EXPECT_TRUE(recordof(14, 10).empty());  // past its bytes: the next chunk's
+  }
+}
+
 TEST(Database, TheSearchStopsAtTheFirstHeaderThatCannotBeRead) {
   dbfixture f;
   std::vector<uint8_t> bytes = builddbfile(userfile(2, "League A"));
