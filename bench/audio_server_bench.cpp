@@ -22,7 +22,7 @@ int32_t threebank = -1;
 patchwriter busytimbre(patchwriter p) {
   p.param(6, 110).param(10, 2).envelope({{-1, 127}});
   p.param(30, 4).table(29, {127, 100, 80, 100}).param(33, 4).table(32, {60, 64, 68, 64}).param(34, 40);
-  samplespec s;
+  sampledesc s;
   s.frames = 4000;
   s.loopstart = 0;
   s.loopend = 3999;

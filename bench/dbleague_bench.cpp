@@ -23,7 +23,7 @@ namespace {
 
 struct leaguebench {
   benchfolder folder;
-  stockdb stock = makestockdb(stockdbspec{51, 27, 1403, 7});
+  stockdb stock = makestockdb(stockdbdesc{51, 27, 1403, 7});
   struct span {
     int file;
     uint32_t offset, size;

@@ -41,7 +41,7 @@ std::vector<fuzzbytes> fuzzseeds() {
   a.patches = {std::nullopt, simplepatch(), std::nullopt};
   seeds.push_back(a.build());
   patchwriter rich;
-  samplespec looped;
+  sampledesc looped;
   looped.frames = 40;
   looped.loopstart = 5;
   looped.loopend = 30;
@@ -51,13 +51,13 @@ std::vector<fuzzbytes> fuzzseeds() {
   rich.table(23, std::vector<uint8_t>(128, 70)).envelope({{3, 127}, {0, 50}, {-1, 20}});
   rich.param(30, 4).table(29, {127, 90, 60, 90}).param(33, 3).table(32, {60, 64, 68}).param(34, 50);
   rich.filler(2).longtag(0x50, 300).sample(looped).endtimbre();
-  samplespec stereo;
+  sampledesc stereo;
   stereo.channels = 2;
   stereo.bits = 8;
   stereo.frames = 20;
   stereo.method = 1;
   rich.param(3, 0).param(4, 59).sample(stereo).endtimbre();
-  samplespec hw;
+  sampledesc hw;
   hw.frames = 16;
   hw.method = 2;
   hw.hwfield = true;

@@ -52,7 +52,7 @@ void fuzzsetup() {
   defaultmemtype = 1;
   initmem(32 << 20);
   tree = new installtree;
-  stock = new stockdb(makestockdb(stockdbspec{4, 20, 0, 9}));
+  stock = new stockdb(makestockdb(stockdbdesc{4, 20, 0, 9}));
   config.currentmode = 0;
   config.currentleague = 0;
   tree->database(1, stock->common);  // never changed
@@ -71,17 +71,17 @@ std::vector<fuzzbytes> fuzzseeds() {
     seeds.push_back(seed);
   }
   // A game result with filled lines and a saved-game header.
-  gameresultspec g;
+  gameresultdesc g;
   g.home = 1;
   g.away = 2;
   g.stars = {0, 18, 38};
   for (int side = 0; side < 2; side++)
     for (int i = 0; i < 20; i++) g.ids[size_t(side)][size_t(i)] = uint16_t(stock->playerid(side + 1, i < 18 ? i : 19 + i));
-  g.goalies[0][0] = goalielinespec{3600, 25, 1, 1, 3, 0, 1, 0, 0};
+  g.goalies[0][0] = goalielinedesc{3600, 25, 1, 1, 3, 0, 1, 0, 0};
   fuzzbytes game;
   appendchunk(game, 6, 1, gameresultbytes(g));
   seeds.push_back(game);
-  seeds.push_back(saveheaderbytes(saveheaderspec{}));
+  seeds.push_back(saveheaderbytes(saveheaderdesc{}));
   return seeds;
 }
 

@@ -27,10 +27,10 @@ void fuzzsetup() {
 }
 
 std::vector<fuzzbytes> fuzzseeds() {
-  userlogspec fresh = freshuserlog();
-  userlogspec scrambled = fresh;
-  for (userrecordspec &r : scrambled.records) r.scrambled = true;
-  userlogspec flipped = scrambled;
+  userlogdesc fresh = freshuserlog();
+  userlogdesc scrambled = fresh;
+  for (userrecorddesc &r : scrambled.records) r.scrambled = true;
+  userlogdesc flipped = scrambled;
   flipped.records[3].flipbit = 1000;
   return {userlogbytes(fresh), userlogbytes(scrambled), userlogbytes(flipped)};
 }

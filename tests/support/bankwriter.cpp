@@ -11,7 +11,7 @@ void push32be(std::vector<uint8_t> &v, uint32_t x) {
   for (int s = 24; s >= 0; s -= 8) v.push_back(static_cast<uint8_t>(x >> s));
 }
 
-std::vector<uint8_t> ramp(const samplespec &s) {
+std::vector<uint8_t> ramp(const sampledesc &s) {
   size_t bytes = size_t(s.frames) * size_t(s.bits / 8) * size_t(s.channels);
   std::vector<uint8_t> d(bytes);
   for (size_t i = 0; i < bytes; i++) d[i] = static_cast<uint8_t>(i * 7 + 3);
@@ -73,7 +73,7 @@ patchwriter &patchwriter::envelope(const std::vector<std::pair<int32_t, int32_t>
   return table(25, bytes);
 }
 
-patchwriter &patchwriter::sample(const samplespec &s) {
+patchwriter &patchwriter::sample(const sampledesc &s) {
   tags.push_back(0xFD);
   param(0x81, s.bits, 1);
   param(0x82, s.channels, 1);
@@ -119,7 +119,7 @@ patchwriter &patchwriter::id(uint16_t i) {
 
 patchwriter simplepatch(int32_t frames) {
   patchwriter p;
-  samplespec s;
+  sampledesc s;
   s.frames = frames;
   p.sample(s);
   return p;
@@ -135,7 +135,7 @@ std::vector<uint8_t> bankwriter::build() const {
 
   struct pending {
     size_t at;  // the 0x88 value in the image
-    const samplespec *s;
+    const sampledesc *s;
   };
   std::vector<pending> samplesat;
   std::vector<size_t> patchstart(count, 0), tagstart(count, 0);

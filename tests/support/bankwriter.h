@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-struct samplespec {
+struct sampledesc {
   int32_t bits = 16;
   int32_t channels = 1;
   int32_t compression = 0;
@@ -33,7 +33,7 @@ class patchwriter {
   // value to the bytes, which follow the tag list.
   patchwriter &table(uint8_t id, const std::vector<uint8_t> &bytes);
   patchwriter &envelope(const std::vector<std::pair<int32_t, int32_t>> &segments);  // tags 9 and 25
-  patchwriter &sample(const samplespec &s);  // 0xFD and its descriptor tags
+  patchwriter &sample(const sampledesc &s);  // 0xFD and its descriptor tags
   patchwriter &endtimbre();                  // 0xFE
   patchwriter &flags(uint8_t f);             // the header's flag byte (bit 1: extended header)
   patchwriter &platform(uint8_t p);
@@ -51,7 +51,7 @@ class patchwriter {
   std::vector<uint8_t> tags;
   std::vector<std::vector<uint8_t>> tables;
   std::vector<fixup> fixups;
-  std::vector<samplespec> samples;
+  std::vector<sampledesc> samples;
   std::vector<samplefix> samplefixes;
   std::vector<size_t> lengthat;   // each sample's 0x85 value
   std::vector<size_t> addressat;  // each sample's 0x8A tag id

@@ -32,13 +32,13 @@ constexpr fieldrow fieldrows[] = {
 
 }  // namespace
 
-uint32_t slotword(const slotwordspec &s) {
+uint32_t slotword(const slotworddesc &s) {
   return (s.player & 0x7FF) | (s.position & 7) << 11 | uint32_t(s.dressed) << 14 | (s.value & 7) << 15 |
          uint32_t(s.added) << 18 | (s.jersey & 0x7F) << 19 | uint32_t(s.flag26) << 26 | uint32_t(s.flag27) << 27 |
          uint32_t(s.flag28) << 28 | uint32_t(s.flag29) << 29 | (s.high & 3) << 30;
 }
 
-recordbytes teaminfobytes(const teaminfospec &s) {
+recordbytes teaminfobytes(const teaminfodesc &s) {
   recordbytes b(112, 0);
   setle16(b, 0, s.head);
   puttext(b, 2, 28, s.full);
@@ -49,7 +49,7 @@ recordbytes teaminfobytes(const teaminfospec &s) {
   return b;
 }
 
-recordbytes teamrecordbytes(const teamrecordspec &s) {
+recordbytes teamrecordbytes(const teamrecorddesc &s) {
   recordbytes b(256, 0);
   b[0] = uint8_t((s.used ? 0x80 : 0) | (s.byte0 & 0x7F));
   for (int i = 0; i < 3; i++) b[1 + i] = s.bytes1to3[i];
@@ -68,7 +68,7 @@ recordbytes teamrecordbytes(const teamrecordspec &s) {
   return b;
 }
 
-recordbytes playerbytes(const playerspec &s) {
+recordbytes playerbytes(const playerdesc &s) {
   recordbytes b(40, 0);
   setle32(b, 0, (s.id & 0xFFF) | (s.namecode & 0xFFF) << 12 | uint32_t(s.bit24) << 24 | (s.block & 1) << 25 |
                   (s.team & 0x3F) << 26);
@@ -85,19 +85,19 @@ std::pair<int, int> aifieldof(int index) {
   throw std::out_of_range("no such attribute index");
 }
 
-void aispec::set(int index, uint32_t value) {
+void aidesc::set(int index, uint32_t value) {
   auto [word, shift] = aifieldof(index);
   uint32_t &w = words[size_t(word / 4)];
   w = (w & ~(0x3Fu << shift)) | (value & 0x3F) << shift;
 }
 
-recordbytes aibytes(const aispec &s) {
+recordbytes aibytes(const aidesc &s) {
   recordbytes b(24, 0);
   for (int i = 0; i < 6; i++) setle32(b, size_t(4 * i), s.words[i]);
   return b;
 }
 
-recordbytes detailbytes(const detailspec &s) {
+recordbytes detailbytes(const detaildesc &s) {
   recordbytes b(s.bytes.begin(), s.bytes.end());
   b[45] = uint8_t((s.jersey & 0x7F) | (s.bit7 ? 0x80 : 0));
   b[46] = s.code;
@@ -110,7 +110,7 @@ recordbytes slotblockbytes(const std::array<uint32_t, 100> &slots) {
   return b;
 }
 
-recordbytes statusbytes(const statusspec &s) {
+recordbytes statusbytes(const statusdesc &s) {
   recordbytes b(2528, 0);
   for (auto [id, status] : s.players) b.at(id) = status;  // ids 0..1,502
   b[1503] = s.reserved;
@@ -118,7 +118,7 @@ recordbytes statusbytes(const statusspec &s) {
   return b;
 }
 
-recordbytes statbytes(const statspec &s) {
+recordbytes statbytes(const statdesc &s) {
   recordbytes b(68, 0);
   for (int i = 0; i < 4; i++) b[i] = s.head[i];
   int counters = s.goalie ? 16 : 12;
@@ -130,7 +130,7 @@ recordbytes statbytes(const statspec &s) {
   return b;
 }
 
-recordbytes careerbytes(const careerspec &s) {
+recordbytes careerbytes(const careerdesc &s) {
   recordbytes b = statbytes(s.blocks);
   b.resize(76, 0);
   if (s.blocks.goalie) {
@@ -158,7 +158,7 @@ recordbytes teamstatbytes(const std::array<uint16_t, 14> &regular, const std::ar
   return b;
 }
 
-recordbytes gameresultbytes(const gameresultspec &s) {
+recordbytes gameresultbytes(const gameresultdesc &s) {
   recordbytes b(649, 0);
   b[0] = s.played;
   b[1] = s.reserved;
@@ -170,7 +170,7 @@ recordbytes gameresultbytes(const gameresultspec &s) {
     for (int i = 0; i < 20; i++) b[size_t(9 + 20 * side + i)] = s.teamlines[side][i];
     size_t lines = side == 0 ? 49 : 309;
     for (int i = 0; i < 18; i++) {
-      const skaterlinespec &l = s.skaters[side][i];
+      const skaterlinedesc &l = s.skaters[side][i];
       size_t at = lines + 13 * size_t(i);
       const uint8_t bytes[13] = {l.b0, l.b1, l.goals, l.assists, l.b4, uint8_t(l.plusminus), l.b6, l.b7, l.b8, l.b9,
                                  uint8_t((l.b10low & 0x3F) | (l.flag6 ? 0x40 : 0) | (l.flag7 ? 0x80 : 0)), l.b11,
@@ -178,7 +178,7 @@ recordbytes gameresultbytes(const gameresultspec &s) {
       memcpy(b.data() + at, bytes, 13);
     }
     for (int i = 0; i < 2; i++) {
-      const goalielinespec &g = s.goalies[side][i];
+      const goalielinedesc &g = s.goalies[side][i];
       size_t at = lines + 13 * size_t(18 + i);
       setle16(b, at, g.seconds);
       setle16(b, at + 2, g.shots);
@@ -191,7 +191,7 @@ recordbytes gameresultbytes(const gameresultspec &s) {
   return b;
 }
 
-recordbytes saveheaderbytes(const saveheaderspec &s) {
+recordbytes saveheaderbytes(const saveheaderdesc &s) {
   recordbytes b(48, 0);
   setle32(b, 0, s.magic);
   setle16(b, 4, s.version);

@@ -14,7 +14,7 @@ using recordbytes = std::vector<uint8_t>;
 
 // ---- team and player records -------------------------------------------------------
 
-struct slotwordspec {
+struct slotworddesc {
   uint32_t player = 0;    // 11 bits
   uint32_t position = 0;  // 3 bits; 0 an empty slot
   bool dressed = false;
@@ -24,15 +24,15 @@ struct slotwordspec {
   bool flag26 = false, flag27 = false, flag28 = false, flag29 = false;
   uint32_t high = 0;      // bits 30-31
 };
-uint32_t slotword(const slotwordspec &s);
+uint32_t slotword(const slotworddesc &s);
 
-struct teaminfospec {
+struct teaminfodesc {
   uint16_t head = 0;  // bytes 0-1
   std::string full, shortname, third, venue, venue2;
 };
-recordbytes teaminfobytes(const teaminfospec &s);
+recordbytes teaminfobytes(const teaminfodesc &s);
 
-struct teamrecordspec {
+struct teamrecorddesc {
   bool used = true;
   uint8_t byte0 = 0;  // bits 0-6 of byte 0
   std::array<uint8_t, 3> bytes1to3{};
@@ -46,13 +46,13 @@ struct teamrecordspec {
   uint16_t rawoverall = 0;
   std::array<uint8_t, 4> bytes92{};
   std::array<uint32_t, 40> slots{};
-  teamrecordspec() { lines.fill(255); }
+  teamrecorddesc() { lines.fill(255); }
 };
-recordbytes teamrecordbytes(const teamrecordspec &s);
-// Slot index held by record byte n (12..70) of a team record spec.
-inline uint8_t &teamline(teamrecordspec &s, int byte) { return s.lines.at(size_t(byte - 12)); }
+recordbytes teamrecordbytes(const teamrecorddesc &s);
+// Slot index held by record byte n (12..70) of a team record description.
+inline uint8_t &teamline(teamrecorddesc &s, int byte) { return s.lines.at(size_t(byte - 12)); }
 
-struct playerspec {
+struct playerdesc {
   uint32_t id = 0;        // 12 bits
   uint32_t namecode = 0;  // 12 bits
   bool bit24 = false;
@@ -63,58 +63,58 @@ struct playerspec {
   std::array<uint8_t, 3> bytes5to7{};
   std::string first, last;  // up to 16 characters each
 };
-recordbytes playerbytes(const playerspec &s);
+recordbytes playerbytes(const playerdesc &s);
 
 // The six words of an attribute record; attributes are set by index through
 // the writer's own copy of the index table.
-struct aispec {
+struct aidesc {
   std::array<uint32_t, 6> words{};
   void set(int index, uint32_t value);  // the low 6 bits
 };
 // Word offset and lowest bit of attribute index n.
 std::pair<int, int> aifieldof(int index);
-recordbytes aibytes(const aispec &s);
+recordbytes aibytes(const aidesc &s);
 
-struct detailspec {
+struct detaildesc {
   std::array<uint8_t, 48> bytes{};
   uint8_t jersey = 0;  // byte 45 bits 0-6
   bool bit7 = false;   // byte 45 bit 7
   uint8_t code = 0;    // byte 46
 };
-recordbytes detailbytes(const detailspec &s);
+recordbytes detailbytes(const detaildesc &s);
 
 recordbytes slotblockbytes(const std::array<uint32_t, 100> &slots);
 
-struct statusspec {
+struct statusdesc {
   std::vector<std::pair<uint32_t, uint8_t>> players;   // id, status index
   std::vector<std::pair<uint8_t, uint32_t>> entries;   // index, entry
   uint8_t reserved = 0;                                // byte 1,503
 };
-recordbytes statusbytes(const statusspec &s);
+recordbytes statusbytes(const statusdesc &s);
 
 // ---- statistics ------------------------------------------------------------------
 
 // A current (68 bytes) or career (76) record: the regular block at 4, the
 // playoff block at 28 (skaters, 12 counters) or 36 (goalies, 16).
-struct statspec {
+struct statdesc {
   bool goalie = false;
   std::array<uint16_t, 16> regular{}, playoff{};
   std::array<uint8_t, 4> head{};
 };
-recordbytes statbytes(const statspec &s);
-struct careerspec {
-  statspec blocks;
+recordbytes statbytes(const statdesc &s);
+struct careerdesc {
+  statdesc blocks;
   uint8_t hattrickopponent = 0;
   uint16_t hattrickdate = 0, bigdate = 0;
   uint8_t bigopponent = 0, biggoals = 0, mostgoals = 0;
   uint16_t firstgoal = 0;
   uint16_t firstbyte4 = 0, firstbyte5 = 0, firstshutout = 0;  // goalies
 };
-recordbytes careerbytes(const careerspec &s);
+recordbytes careerbytes(const careerdesc &s);
 // Team statistics: two halves of 14 counters.
 recordbytes teamstatbytes(const std::array<uint16_t, 14> &regular, const std::array<uint16_t, 14> &playoff);
 
-struct skaterlinespec {
+struct skaterlinedesc {
   uint8_t b0 = 0, b1 = 0, goals = 0, assists = 0, b4 = 0;
   int8_t plusminus = 0;
   uint8_t b6 = 0, b7 = 0, b8 = 0, b9 = 0;
@@ -122,27 +122,27 @@ struct skaterlinespec {
   uint8_t b10low = 0;                 // byte 10 bits 0-5
   uint8_t b11 = 0, b12 = 0;
 };
-struct goalielinespec {
+struct goalielinedesc {
   uint16_t seconds = 0, shots = 0;
   uint8_t b4 = 0, b5 = 0, against = 0, b7 = 0, decision = 0, b9 = 0, b10 = 0, b11 = 0, b12 = 0;
 };
-struct gameresultspec {
+struct gameresultdesc {
   uint8_t played = 1, reserved = 0, home = 0, away = 1;
   std::array<uint8_t, 3> stars{0xFF, 0xFF, 0xFF};
   uint16_t date = 0;
   std::array<std::array<uint8_t, 20>, 2> teamlines{};
-  std::array<std::array<skaterlinespec, 18>, 2> skaters{};
-  std::array<std::array<goalielinespec, 2>, 2> goalies{};
+  std::array<std::array<skaterlinedesc, 18>, 2> skaters{};
+  std::array<std::array<goalielinedesc, 2>, 2> goalies{};
   std::array<std::array<uint16_t, 20>, 2> ids;  // 0xFFFF: no player
-  gameresultspec() {
+  gameresultdesc() {
     for (auto &side : ids) side.fill(0xFFFF);
   }
 };
-recordbytes gameresultbytes(const gameresultspec &s);
+recordbytes gameresultbytes(const gameresultdesc &s);
 
 // ---- saved-game header -------------------------------------------------------------
 
-struct saveheaderspec {
+struct saveheaderdesc {
   uint32_t magic = 0x47414D45;
   uint16_t version = 519;
   uint16_t dbnumber = 0;
@@ -150,4 +150,4 @@ struct saveheaderspec {
   std::string dbname;
   uint32_t filetime = 0;
 };
-recordbytes saveheaderbytes(const saveheaderspec &s);
+recordbytes saveheaderbytes(const saveheaderdesc &s);

@@ -49,10 +49,10 @@ constexpr int goalieslots[2] = {37, 38};
 }  // namespace
 
 int32_t stockdb::playerid(int32_t team, int32_t slot) const {
-  if (team < 0 || team >= spec.teams) return -1;
-  int32_t skaters = spec.players - 2;
+  if (team < 0 || team >= desc.teams) return -1;
+  int32_t skaters = desc.players - 2;
   int32_t index = slot < skaters ? slot : slot == goalieslots[0] ? skaters : slot == goalieslots[1] ? skaters + 1 : -1;
-  return index < 0 ? -1 : team * spec.players + index;
+  return index < 0 ? -1 : team * desc.players + index;
 }
 
 const dbchunkplan &stockdb::chunk(uint32_t key) const {
@@ -64,20 +64,20 @@ const dbchunkplan &stockdb::chunk(uint32_t key) const {
 
 recordbytes stockdb::record(uint32_t key, uint32_t index) const { return dbrecord(chunk(key), index); }
 
-stockdb makestockdb(const stockdbspec &spec) {
-  if (spec.teams < 0 || spec.teams > 51 || spec.players < 3 || spec.players > 39)
+stockdb makestockdb(const stockdbdesc &desc) {
+  if (desc.teams < 0 || desc.teams > 51 || desc.players < 3 || desc.players > 39)
     throw std::invalid_argument("teams 0..51 of 3..39 players");
   stockdb db;
-  db.spec = spec;
-  int32_t rostered = spec.teams * spec.players;
-  db.stockcount = spec.stockplayers > 0 ? spec.stockplayers : std::max(rostered, 1);
+  db.desc = desc;
+  int32_t rostered = desc.teams * desc.players;
+  db.stockcount = desc.stockplayers > 0 ? desc.stockplayers : std::max(rostered, 1);
   if (db.stockcount < rostered || db.stockcount > 1403) throw std::invalid_argument("stock players");
-  draw d(spec.seed);
+  draw d(desc.seed);
 
   // Team table: a row per team id.
   std::vector<recordbytes> infos;
   for (int t = 0; t < 51; t++) {
-    teaminfospec s;
+    teaminfodesc s;
     s.head = uint16_t(d.next());
     s.full = "Team " + std::to_string(t);
     s.shortname = "T" + std::to_string(t);
@@ -90,10 +90,10 @@ stockdb makestockdb(const stockdbspec &spec) {
   // Stock players: the rostered ones team by team, then free agents.
   std::vector<recordbytes> players, ais, details;
   for (int id = 0; id < db.stockcount; id++) {
-    int team = id < rostered ? id / spec.players : 50;
-    int index = id < rostered ? id % spec.players : 0;
-    bool goalie = id < rostered && index >= spec.players - 2;
-    playerspec p;
+    int team = id < rostered ? id / desc.players : 50;
+    int index = id < rostered ? id % desc.players : 0;
+    bool goalie = id < rostered && index >= desc.players - 2;
+    playerdesc p;
     p.id = uint32_t(id);
     p.namecode = d.next() & 0xFFF;
     p.block = uint32_t(id & 1);
@@ -102,10 +102,10 @@ stockdb makestockdb(const stockdbspec &spec) {
     p.first = "First" + std::to_string(id);
     p.last = "Last" + std::to_string(id);
     players.push_back(playerbytes(p));
-    aispec a;
+    aidesc a;
     for (uint32_t &w : a.words) w = d.next();
     ais.push_back(aibytes(a));
-    detailspec ds;
+    detaildesc ds;
     for (uint8_t &b : ds.bytes) b = d.byte();
     ds.jersey = uint8_t(1 + id % 99);
     ds.code = d.byte();
@@ -115,7 +115,7 @@ stockdb makestockdb(const stockdbspec &spec) {
   // Extended players: 100 free records.
   std::vector<recordbytes> extplayers, extais, extdetails;
   for (int e = 0; e < 100; e++) {
-    playerspec p;
+    playerdesc p;
     p.id = uint32_t(1403 + e);
     extplayers.push_back(playerbytes(p));
     extais.push_back(recordbytes(24, 0));
@@ -125,19 +125,19 @@ stockdb makestockdb(const stockdbspec &spec) {
   // Team records: the used teams with their rosters and lines.
   std::vector<recordbytes> teams;
   for (int t = 0; t < 51; t++) {
-    teamrecordspec s;
-    s.used = t < spec.teams;
+    teamrecorddesc s;
+    s.used = t < desc.teams;
     s.byte0 = d.byte() & 0x7F;
     s.teamword = d.next();
     s.strategy = d.next();
     s.byte71 = d.byte();
     if (s.used) {
-      int skaters = spec.players - 2;
+      int skaters = desc.players - 2;
       for (int i = 0; i < 40; i++) {
         int id = db.playerid(t, i);
         if (id < 0) continue;
         bool goalie = i >= 37;
-        slotwordspec w;
+        slotworddesc w;
         w.player = uint32_t(id);
         w.position = goalie ? 5 : uint32_t(1 + (i % 4));
         w.dressed = goalie || i < 18;

@@ -10,7 +10,7 @@
 #include "dbwriter.h"
 #include "recordwriter.h"
 
-struct stockdbspec {
+struct stockdbdesc {
   int32_t teams = 4;         // used teams, ids 0..teams-1 (at most 51)
   int32_t players = 20;      // a team's players: skaters in slots 0.., two goalies in 37 and 38 (3..39)
   int32_t stockplayers = 0;  // records of the stock chunks; 0: teams x players
@@ -18,7 +18,7 @@ struct stockdbspec {
 };
 
 struct stockdb {
-  stockdbspec spec;
+  stockdbdesc desc;
   dbfileplan base;    // file 0
   dbfileplan common;  // file 1
   int32_t stockcount = 0;
@@ -30,7 +30,7 @@ struct stockdb {
   int32_t playerid(int32_t team, int32_t slot) const;
 };
 
-stockdb makestockdb(const stockdbspec &spec = {});
+stockdb makestockdb(const stockdbdesc &desc = {});
 // The bytes of file 0 or file 1 (installstockdb of stockfixture.h writes both
 // into a test installation).
 std::vector<uint8_t> stockdbfile(const stockdb &db, int n);

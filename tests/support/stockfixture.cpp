@@ -22,7 +22,7 @@ void resetdatabase() {
   plat::faults().fileopenfails = false;
 }
 
-stockfixture::stockfixture(const stockdbspec &spec, bool install) : stock(makestockdb(spec)) {
+stockfixture::stockfixture(const stockdbdesc &desc, bool install) : stock(makestockdb(desc)) {
   resetdatabase();
   initmem(16 << 20);
   config.currentmode = 0;

@@ -14,7 +14,7 @@ struct stockfixture {
   stockdb stock;
   int32_t blocksbefore = 0;
 
-  explicit stockfixture(const stockdbspec &spec = {}, bool install = true);
+  explicit stockfixture(const stockdbdesc &desc = {}, bool install = true);
   ~stockfixture();
   stockfixture(const stockfixture &) = delete;
   stockfixture &operator=(const stockfixture &) = delete;

@@ -8,7 +8,7 @@ const std::array<int16_t, 20> userdefaultkeys = {0x48, 0x50, 0x4B, 0x4D, 0x39, 0
 const std::array<int16_t, 20> userdefaultpads = {0,    0,     0,     0,  1,    2,    4,  8,  0x400, 0x40,
                                                  0x10, 0x200, 0x800, -1, 0x20, 0x80, -1, -1, -1,    -1};
 
-userrecordspec::userrecordspec() : keys(userdefaultkeys), pads(userdefaultpads) {}
+userrecorddesc::userrecorddesc() : keys(userdefaultkeys), pads(userdefaultpads) {}
 
 namespace {
 
@@ -16,7 +16,7 @@ void le(std::vector<uint8_t> &b, size_t at, uint64_t v, int bytes) {
   for (int i = 0; i < bytes; i++) b.at(at + size_t(i)) = uint8_t(v >> (8 * i));
 }
 
-std::vector<uint8_t> recordbytesof(const userrecordspec &s) {
+std::vector<uint8_t> recordbytesof(const userrecorddesc &s) {
   std::vector<uint8_t> r(296, 0);
   le(r, 0, uint32_t(s.index), 4);
   le(r, 4, s.used, 2);
@@ -52,29 +52,29 @@ std::vector<uint8_t> recordbytesof(const userrecordspec &s) {
 
 }  // namespace
 
-std::vector<uint8_t> userlogbytes(const userlogspec &spec) {
+std::vector<uint8_t> userlogbytes(const userlogdesc &desc) {
   std::vector<uint8_t> file(48, 0);
-  le(file, 0, spec.magic, 4);
-  le(file, 4, spec.magic2, 4);
-  le(file, 8, uint32_t(spec.recordcount >= 0 ? uint64_t(spec.recordcount) : spec.records.size()), 4);
-  le(file, 12, uint32_t(spec.usedcount >= 0 ? uint64_t(spec.usedcount) : spec.records.size()), 4);
-  for (const userrecordspec &r : spec.records) {
+  le(file, 0, desc.magic, 4);
+  le(file, 4, desc.magic2, 4);
+  le(file, 8, uint32_t(desc.recordcount >= 0 ? uint64_t(desc.recordcount) : desc.records.size()), 4);
+  le(file, 12, uint32_t(desc.usedcount >= 0 ? uint64_t(desc.usedcount) : desc.records.size()), 4);
+  for (const userrecorddesc &r : desc.records) {
     std::vector<uint8_t> bytes = recordbytesof(r);
     file.insert(file.end(), bytes.begin(), bytes.end());
   }
-  if (spec.cut >= 0 && size_t(spec.cut) < file.size()) file.resize(size_t(spec.cut));
+  if (desc.cut >= 0 && size_t(desc.cut) < file.size()) file.resize(size_t(desc.cut));
   return file;
 }
 
-userlogspec freshuserlog() {
-  userlogspec spec;
+userlogdesc freshuserlog() {
+  userlogdesc desc;
   for (int i = 0; i < 8; i++) {
-    userrecordspec r;
+    userrecorddesc r;
     r.index = i;
     r.used = i == 0 ? 2 : 1;
     r.device = int16_t(i - 1);
     r.name = i == 1 ? "Keyboard" : "Joypad " + std::string(1, char(0x2F + i));
-    spec.records.push_back(r);
+    desc.records.push_back(r);
   }
-  return spec;
+  return desc;
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-struct userrecordspec {
+struct userrecorddesc {
   int32_t index = 0;
   uint16_t used = 1;
   uint8_t flags = 0;  // bit 0 is set by the writer when scrambled
@@ -18,19 +18,19 @@ struct userrecordspec {
   int16_t device = -1;
   bool scrambled = false;
   int flipbit = -1;  // a bit (0..2367) of the stored record flipped after writing
-  userrecordspec();
+  userrecorddesc();
 };
 
-struct userlogspec {
+struct userlogdesc {
   uint32_t magic = 523, magic2 = 0xBEEF;
   int64_t recordcount = -1;  // -1: the records written
   int64_t usedcount = -1;    // -1: the records written
-  std::vector<userrecordspec> records;
+  std::vector<userrecorddesc> records;
   int64_t cut = -1;  // the file's length, when cut short
 };
 
-std::vector<uint8_t> userlogbytes(const userlogspec &spec);
+std::vector<uint8_t> userlogbytes(const userlogdesc &desc);
 // The file a first start writes (English names): 8 records.
-userlogspec freshuserlog();
+userlogdesc freshuserlog();
 // The default bindings.
 extern const std::array<int16_t, 20> userdefaultkeys, userdefaultpads;

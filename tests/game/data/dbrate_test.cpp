@@ -20,7 +20,7 @@ std::vector<airecord> attributes(const std::vector<std::pair<uint32_t, uint32_t>
   std::vector<airecord> table(1503);
   memset(table.data(), 0, table.size() * sizeof(airecord));
   for (auto [id, v] : values) {
-    aispec s;
+    aidesc s;
     for (int n = 0; n < 40; n++) s.set(n, v);
     recordbytes b = aibytes(s);
     memcpy(&table[id], b.data(), 24);
@@ -28,7 +28,7 @@ std::vector<airecord> attributes(const std::vector<std::pair<uint32_t, uint32_t>
   return table;
 }
 
-teamrecord team(const teamrecordspec &s) {
+teamrecord team(const teamrecorddesc &s) {
   teamrecord t;
   recordbytes b = teamrecordbytes(s);
   memcpy(&t, b.data(), sizeof t);
@@ -36,10 +36,10 @@ teamrecord team(const teamrecordspec &s) {
 }
 
 // A team whose slot i holds player first + i, dressed.
-teamrecordspec roster(uint32_t first, int skaters) {
-  teamrecordspec s;
+teamrecorddesc roster(uint32_t first, int skaters) {
+  teamrecorddesc s;
   for (int i = 0; i < skaters; i++) {
-    slotwordspec w;
+    slotworddesc w;
     w.player = first + uint32_t(i);
     w.position = 1;
     w.dressed = true;
@@ -54,8 +54,8 @@ TEST(Ratings, RawCategoriesFollowTheirFormulas) {
   // One skater of attribute value 1 everywhere in slot 0, named in the
   // doubled positions and twice in the units; a goalie of value 2 in slot 37.
   std::vector<airecord> ai = attributes({{100, 1}, {101, 2}});
-  teamrecordspec s = roster(100, 1);
-  slotwordspec g;
+  teamrecorddesc s = roster(100, 1);
+  slotworddesc g;
   g.player = 101;
   g.position = 5;
   s.slots[37] = slotword(g);  // not dressed: the goalie places do not ask
@@ -72,17 +72,17 @@ TEST(Ratings, RawCategoriesFollowTheirFormulas) {
   EXPECT_EQ(raw[4], 1u + 2 * (1 + 2 + 2 + 2 + 2 + 1));  // named twice: counted twice
 
   // Not dressed, empty goalie places, line bytes 40-254, ids not loaded: nothing.
-  teamrecordspec e = roster(100, 1);
+  teamrecorddesc e = roster(100, 1);
   e.slots[0] &= ~(1u << 14);
   teamline(e, 64) = 255;
   teamline(e, 65) = 40;
   teamline(e, 30) = 200;
   EXPECT_EQ(rawteamratings(team(e), ai.data(), 1503), (std::array<uint32_t, 5>{1, 1, 1, 1, 1}));
-  teamrecordspec far = roster(1503 + 40, 1);  // an 11-bit id past the players
+  teamrecorddesc far = roster(1503 + 40, 1);  // an 11-bit id past the players
   teamline(far, 30) = 0;
   EXPECT_EQ(rawteamratings(team(far), ai.data(), 1503), (std::array<uint32_t, 5>{1, 1, 1, 1, 1}));
   // A stock id at or above the loaded stock count (here 50 stock records).
-  teamrecordspec unloaded = roster(100, 1);
+  teamrecorddesc unloaded = roster(100, 1);
   EXPECT_EQ(rawteamratings(team(unloaded), ai.data(), 150), (std::array<uint32_t, 5>{1, 1, 1, 1, 1}));
   EXPECT_EQ(rawteamratings(team(unloaded), nullptr, 0), (std::array<uint32_t, 5>{1, 1, 1, 1, 1}));
   // Zero attributes: categories 0, 1, 2 and 4 are exactly 1.
@@ -113,7 +113,7 @@ TEST(Ratings, UsedTeamsAreNormalisedAcrossTheLeague) {
   for (int id = 0; id < 51; id++) t.teams[id].setused(false);
   const uint32_t firsts[3] = {0, 20, 40};
   for (int k = 0; k < 3; k++) {
-    teamrecordspec s = roster(firsts[k], 18);
+    teamrecorddesc s = roster(firsts[k], 18);
     for (int n = 0; n < 6; n++) teamline(s, 24 + n) = uint8_t(n);
     for (int n = 0; n < 10; n++) teamline(s, 30 + n) = uint8_t(n);
     t.teams[10 + k] = team(s);

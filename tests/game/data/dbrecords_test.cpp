@@ -33,7 +33,7 @@ recordbytes bytesof(const T &r) {
 }  // namespace
 
 TEST(Records, TheAttributeIndexReadsAndWritesItsFields) {
-  aispec s;
+  aidesc s;
   for (int i = 0; i < 6; i++) s.words[size_t(i)] = 0x9E3779B9u * uint32_t(i + 1);
   airecord r = recordfrom<airecord>(aibytes(s));
   for (int n = 0; n < aiindices; n++) {
@@ -43,7 +43,7 @@ TEST(Records, TheAttributeIndexReadsAndWritesItsFields) {
     // A write masks to 6 bits and changes that field only.
     airecord w = r;
     airecordset(w, n, 0xFFC0u | uint32_t(n));
-    aispec expect = s;
+    aidesc expect = s;
     expect.set(n, uint32_t(n));
     EXPECT_EQ(bytesof(w), aibytes(expect));
     EXPECT_EQ(airecordget(w, n), uint32_t(n));
@@ -66,7 +66,7 @@ TEST(Records, TheAttributeIndexReadsAndWritesItsFields) {
 }
 
 TEST(Records, TeamAndPlayerFieldsSitWhereTheyAreStored) {
-  teamrecordspec t;
+  teamrecorddesc t;
   t.used = true;
   t.byte0 = 0x15;
   t.teamword = 0x11223344;
@@ -77,7 +77,7 @@ TEST(Records, TeamAndPlayerFieldsSitWhereTheyAreStored) {
   t.overall = 60;
   t.raw = {100, 200, 300, 400, 500};
   t.rawoverall = 600;
-  slotwordspec w;
+  slotworddesc w;
   w.player = 1502;
   w.position = 5;
   w.dressed = true;
@@ -115,7 +115,7 @@ TEST(Records, TeamAndPlayerFieldsSitWhereTheyAreStored) {
   r.setused(false);
   EXPECT_EQ(r.b[0], 0x15);
 
-  playerspec p;
+  playerdesc p;
   p.id = 0xABC;
   p.namecode = 0x123;
   p.bit24 = true;
@@ -137,7 +137,7 @@ TEST(Records, TeamAndPlayerFieldsSitWhereTheyAreStored) {
   p.kind = 0;
   EXPECT_EQ(bytesof(pr), playerbytes(p));
 
-  detailspec d;
+  detaildesc d;
   d.jersey = 77;
   d.bit7 = true;
   d.code = 29;
@@ -145,7 +145,7 @@ TEST(Records, TeamAndPlayerFieldsSitWhereTheyAreStored) {
   EXPECT_EQ(dr.jersey(), 77u);
   EXPECT_EQ(dr.code(), 29);
 
-  statusspec st;
+  statusdesc st;
   st.players = {{0, 3}, {1502, 255}};
   st.entries = {{3, 0xABCDu << 10}, {255, 0xFFFFFFFFu}};
   statusblock sb = recordfrom<statusblock>(statusbytes(st));
@@ -157,7 +157,7 @@ TEST(Records, TeamAndPlayerFieldsSitWhereTheyAreStored) {
 }
 
 TEST(Records, TeamTableTextsAreCopiedBounded) {
-  teaminfospec s;
+  teaminfodesc s;
   s.full = std::string(28, 'F');  // fills its field: no terminator stored
   s.shortname = "SHORT";
   s.venue2 = "Venue";
@@ -181,8 +181,8 @@ namespace {
 
 // A team record with slots 0 and 5 used by players a and b.
 teamrecord teamwith(uint32_t a, uint32_t b) {
-  teamrecordspec s;
-  slotwordspec w;
+  teamrecorddesc s;
+  slotworddesc w;
   w.position = 2;
   w.player = a;
   s.slots[0] = slotword(w);
@@ -261,7 +261,7 @@ struct newplayer {
 };
 
 newplayer makeplayer(uint32_t block, uint8_t code, uint8_t jersey) {
-  playerspec p;
+  playerdesc p;
   p.id = 0xFFF;  // replaced by the extended id
   p.namecode = 0x456;
   p.block = block;
@@ -269,9 +269,9 @@ newplayer makeplayer(uint32_t block, uint8_t code, uint8_t jersey) {
   p.kind = 3;
   p.first = "New";
   p.last = "Player";
-  aispec a;
+  aidesc a;
   for (int n = 0; n < 40; n++) a.set(n, uint32_t(n + 7));
-  detailspec d;
+  detaildesc d;
   d.jersey = jersey;
   d.code = code;
   return {recordfrom<playerrecord>(playerbytes(p)), recordfrom<airecord>(aibytes(a)),
@@ -291,7 +291,7 @@ TEST(Records, AddingAndRemovingExtendedPlayers) {
     ASSERT_EQ(DBputrecord(4, 1403, taken.data()), DB_OK);
     slotblock b1;
     ASSERT_NE(DBgetslotblock(1, &b1), nullptr);
-    slotwordspec used;
+    slotworddesc used;
     used.position = 1;
     used.player = 5;
     b1.setslot(0, slotword(used));

@@ -22,7 +22,7 @@ std::vector<uint8_t> bytesat(const void *p, size_t size) {
   return std::vector<uint8_t>(b, b + size);
 }
 
-gameresult resultof(const gameresultspec &s) {
+gameresult resultof(const gameresultdesc &s) {
   gameresult r;
   recordbytes b = gameresultbytes(s);
   memcpy(&r, b.data(), sizeof r);
@@ -94,7 +94,7 @@ TEST(Statistics, GameResultsGrowTheirListThroughARewrite) {
   stockfixture f;
   int32_t n = leaguefile(f);
   dbparsed before = parsedbfile(f.tree.database(n));
-  gameresultspec s;
+  gameresultdesc s;
   s.home = 3;
   s.away = 4;
   s.date = 36078;
@@ -112,7 +112,7 @@ TEST(Statistics, GameResultsGrowTheirListThroughARewrite) {
   EXPECT_EQ(after.totalsize, before.totalsize + 3894);
   EXPECT_EQ(f.tree.database(n).size(), after.totalsize);
   // In place below the count; the second list after the first.
-  gameresultspec s2 = s;
+  gameresultdesc s2 = s;
   s2.home = 9;
   gameresult r2 = resultof(s2);
   ASSERT_EQ(DBputgameresult(0, &r2, 2), DB_OK);
@@ -144,7 +144,7 @@ TEST(Statistics, AResultListBeforeOtherChunksGrowsCorrectly) {
   ASSERT_EQ(DBappendchunk(n, 14, after.data.data(), 30, 8, 240), DB_OK);
   ASSERT_EQ(DBappendchunk(n, 17, nullptr, 0, 649, 0), DB_OK);
   ASSERT_EQ(DBselectuser(nullptr, n), DB_OK);
-  gameresult r = resultof(gameresultspec{});
+  gameresult r = resultof(gameresultdesc{});
   ASSERT_EQ(DBputgameresult(0, &r, 1), DB_OK);
   dbparsed p = parsedbfile(f.tree.database(n));
   EXPECT_EQ(p.chunks[0].count, 2u);
@@ -171,14 +171,14 @@ uint16_t counter(const statrecord &r, int32_t block, int32_t n) { return r.count
 
 TEST(Statistics, TheBoxScoreAddsAGameToEveryRecord) {
   boxfixture f;
-  gameresultspec s;
+  gameresultdesc s;
   s.home = 2;
   s.away = 5;
   s.date = 36100;
   s.teamlines[0] = {4, 3, 1, 7};
   s.teamlines[1] = {2, 5, 2, 1};
   s.ids[0][0] = 10;  // a hat trick
-  s.skaters[0][0] = skaterlinespec{0, 0, 3, 1, 9, -2, 4, 5, 6, 0, true, false, 0, 0, 0};
+  s.skaters[0][0] = skaterlinedesc{0, 0, 3, 1, 9, -2, 4, 5, 6, 0, true, false, 0, 0, 0};
   s.ids[0][1] = 11;  // four goals
   s.skaters[0][1].goals = 4;
   s.ids[1][3] = 1410;  // an extended player on the away side
@@ -189,9 +189,9 @@ TEST(Statistics, TheBoxScoreAddsAGameToEveryRecord) {
   s.ids[1][4] = 0xFFFF;
   s.skaters[1][4].goals = 9;
   s.ids[0][18] = 20;  // home goalie: 61 seconds, the win
-  s.goalies[0][0] = goalielinespec{61, 30, 1, 2, 2, 8, 1, 0, 6};
+  s.goalies[0][0] = goalielinedesc{61, 30, 1, 2, 2, 8, 1, 0, 6};
   s.ids[1][18] = 21;  // away goalie: no shots, no decision
-  s.goalies[1][0] = goalielinespec{3600, 0, 0, 0, 4, 0, 0, 0, 0};
+  s.goalies[1][0] = goalielinedesc{3600, 0, 0, 0, 4, 0, 0, 0, 0};
   s.stars = {0, 18, 35};  // home skater 0, home goalie 0, away skater 3
   gameresult r = resultof(s);
   DBaddboxscore(&r, 0);
@@ -279,17 +279,17 @@ TEST(Statistics, BoxScoreEdgeCases) {
   // decision sets its career date once; career dates are set while 0 or 0xFFFF.
   CurrentCareerStat[20].setword(cr_firstshutout, 0xFFFF);
   CurrentCareerStat[10].setword(cr_firstgoal, 123);
-  gameresultspec s;
+  gameresultdesc s;
   s.home = 1;
   s.away = 0;
   s.date = 500;
   s.teamlines[0][0] = 1;
   s.ids[0][18] = 20;
-  s.goalies[0][0] = goalielinespec{1200, 20, 0, 0, 0, 0, 1, 0, 0};
+  s.goalies[0][0] = goalielinedesc{1200, 20, 0, 0, 0, 0, 1, 0, 0};
   s.ids[0][0] = 10;
   s.skaters[0][0].goals = 1;
   s.ids[1][19] = 21;  // a tie would be 2-2; here the away goalie loses with his decision
-  s.goalies[1][1] = goalielinespec{1200, 5, 0, 0, 1, 0, 1, 0, 0};
+  s.goalies[1][1] = goalielinedesc{1200, 5, 0, 0, 1, 0, 1, 0, 0};
   s.stars = {38, 39, 50};  // the away goalie lines take 38 + i
   gameresult r = resultof(s);
   DBaddboxscore(&r, 1);
@@ -307,23 +307,23 @@ TEST(Statistics, BoxScoreEdgeCases) {
   EXPECT_EQ(CurrentCareerStat[20].word(cr_firstshutout), 500);
 
   // More goals than shots: the ratio stops at 0; counters wrap as stored.
-  gameresultspec bad;
+  gameresultdesc bad;
   bad.ids[0][18] = 12;
-  bad.goalies[0][0] = goalielinespec{60, 2, 0, 0, 9, 0, 0, 0, 0};
+  bad.goalies[0][0] = goalielinedesc{60, 2, 0, 0, 9, 0, 0, 0, 0};
   CurrentStat[12].setcounter(4, gk_goalsagainst, 0xFFFF);
   gameresult b = resultof(bad);
   DBaddboxscore(&b, 0);
   EXPECT_EQ(CurrentStat[12].counter(4, gk_goalsagainst), 8);
   EXPECT_EQ(CurrentStat[12].counter(4, gk_saveratio), 0);
-  gameresultspec worse;
+  gameresultdesc worse;
   worse.ids[0][18] = 12;
-  worse.goalies[0][0] = goalielinespec{60, 1, 0, 0, 9, 0, 0, 0, 0};
+  worse.goalies[0][0] = goalielinedesc{60, 1, 0, 0, 9, 0, 0, 0, 0};
   gameresult w = resultof(worse);
   DBaddboxscore(&w, 0);
   EXPECT_EQ(CurrentStat[12].counter(4, gk_saveratio), 0);
 
   // Teams and players past their tables are passed over.
-  gameresultspec far;
+  gameresultdesc far;
   far.home = 60;
   far.away = 255;
   far.ids[0][0] = 2000;

@@ -19,7 +19,7 @@ struct listfixture {
     std::filesystem::create_directories(tree.host("USER", ""));
   }
   void save(const std::string &name, uint32_t magic, const std::string &title, uint16_t version = 519) {
-    saveheaderspec s;
+    saveheaderdesc s;
     s.magic = magic;
     s.version = version;
     s.dbname = title;

@@ -90,7 +90,7 @@ struct savefixture {
 
 TEST(TextHelpers, TheSavedGameHeaderIsReadWithTheFilesTime) {
   savefixture f;
-  saveheaderspec game;
+  saveheaderdesc game;
   game.dbnumber = 7;
   game.dbname = "My League";
   game.filetime = 0xDEADBEEF;  // replaced by the file's time
@@ -112,13 +112,13 @@ TEST(TextHelpers, TheSavedGameHeaderIsReadWithTheFilesTime) {
   encodesaveheader(h, again);
   EXPECT_EQ(memcmp(again, buffer, 48), 0);
 
-  saveheaderspec highlight = game;
+  saveheaderdesc highlight = game;
   highlight.magic = 0x484C4954;
   f.tree.file(".", "ZEP99001.HLT", saveheaderbytes(highlight));
   EXPECT_EQ(readsaveheader("C:\\ZEP99001.HLT", buffer), 0x484C4954u);
 
   // Too short, another version, missing: 0.
-  saveheaderspec old = game;
+  saveheaderdesc old = game;
   old.version = 518;
   f.tree.file(".", "OLD.GAM", saveheaderbytes(old));
   std::vector<uint8_t> shortfile = saveheaderbytes(game);

@@ -34,7 +34,7 @@ struct userfixture {
   std::string host() const { return tree.host("USER", "USER.LOG"); }
   bool exists() const { return hostexists(host()); }
   std::vector<uint8_t> file() const { return readbytes(host()); }
-  void write(const userlogspec &spec) { tree.file("USER", "USER.LOG", userlogbytes(spec)); }
+  void write(const userlogdesc &desc) { tree.file("USER", "USER.LOG", userlogbytes(desc)); }
 };
 
 userrecord recordof(const std::vector<uint8_t> &file, int n) {
@@ -226,11 +226,11 @@ TEST(UserFile, ScramblingRoundTripsAndFindsDamage) {
 
   // Against the writer's own scrambling: one flipped bit marks the record damaged.
   userfixture f;
-  userlogspec spec = freshuserlog();
-  spec.records[3].scrambled = true;
-  spec.records[4].scrambled = true;
-  spec.records[4].flipbit = 8 * 100 + 3;
-  f.write(spec);
+  userlogdesc desc = freshuserlog();
+  desc.records[3].scrambled = true;
+  desc.records[4].scrambled = true;
+  desc.records[4].flipbit = 8 * 100 + 3;
+  f.write(desc);
   uint8_t buffer[296];
   ASSERT_NE(userread(3, buffer), nullptr);
   EXPECT_STREQ(reinterpret_cast<const char *>(buffer + 8), "Joypad 2");
@@ -244,32 +244,32 @@ TEST(UserFile, ScramblingRoundTripsAndFindsDamage) {
 TEST(UserFile, DamagedFilesAndRecordsAreRefused) {
   struct damage {
     const char *what;
-    std::function<void(userlogspec &)> change;
+    std::function<void(userlogdesc &)> change;
     bool listed;  // the file is read at all
     size_t users;
   };
   const damage damages[] = {
-      {"foreign second word", [](userlogspec &s) { s.magic2 = 0xBEEE; }, false, 0},
-      {"foreign first word", [](userlogspec &s) { s.magic = 522; }, false, 0},
-      {"more records than the file holds", [](userlogspec &s) { s.recordcount = 9; }, false, 0},
-      {"a huge count", [](userlogspec &s) { s.recordcount = 0x7FFFFFFF; }, false, 0},
-      {"more used than records", [](userlogspec &s) { s.usedcount = 9; }, false, 0},
-      {"cut inside a record", [](userlogspec &s) { s.cut = 48 + 296 * 7 + 100; }, false, 0},
-      {"cut inside the header", [](userlogspec &s) { s.cut = 20; }, false, 0},
-      {"fewer records counted", [](userlogspec &s) { s.recordcount = s.usedcount = 5; }, true, 4},
-      {"index not its position", [](userlogspec &s) { s.records[2].index = 5; }, true, 6},
-      {"used word 3", [](userlogspec &s) { s.records[2].used = 3; }, true, 6},
-      {"device 7", [](userlogspec &s) { s.records[2].device = 7; }, true, 6},
-      {"key code 128", [](userlogspec &s) { s.records[2].keys[3] = 128; }, true, 6},
-      {"pad mask of two bits", [](userlogspec &s) { s.records[2].pads[5] = 3; }, true, 6},
-      {"name without terminator", [](userlogspec &s) { s.records[2].name = "ABCDEFGHIJKLMNOP"; }, true, 7},
+      {"foreign second word", [](userlogdesc &s) { s.magic2 = 0xBEEE; }, false, 0},
+      {"foreign first word", [](userlogdesc &s) { s.magic = 522; }, false, 0},
+      {"more records than the file holds", [](userlogdesc &s) { s.recordcount = 9; }, false, 0},
+      {"a huge count", [](userlogdesc &s) { s.recordcount = 0x7FFFFFFF; }, false, 0},
+      {"more used than records", [](userlogdesc &s) { s.usedcount = 9; }, false, 0},
+      {"cut inside a record", [](userlogdesc &s) { s.cut = 48 + 296 * 7 + 100; }, false, 0},
+      {"cut inside the header", [](userlogdesc &s) { s.cut = 20; }, false, 0},
+      {"fewer records counted", [](userlogdesc &s) { s.recordcount = s.usedcount = 5; }, true, 4},
+      {"index not its position", [](userlogdesc &s) { s.records[2].index = 5; }, true, 6},
+      {"used word 3", [](userlogdesc &s) { s.records[2].used = 3; }, true, 6},
+      {"device 7", [](userlogdesc &s) { s.records[2].device = 7; }, true, 6},
+      {"key code 128", [](userlogdesc &s) { s.records[2].keys[3] = 128; }, true, 6},
+      {"pad mask of two bits", [](userlogdesc &s) { s.records[2].pads[5] = 3; }, true, 6},
+      {"name without terminator", [](userlogdesc &s) { s.records[2].name = "ABCDEFGHIJKLMNOP"; }, true, 7},
   };
   for (const damage &d : damages) {
     SCOPED_TRACE(d.what);
     userfixture f;
-    userlogspec spec = freshuserlog();
-    d.change(spec);
-    f.write(spec);
+    userlogdesc desc = freshuserlog();
+    d.change(desc);
+    f.write(desc);
     std::vector<uint8_t> before = f.file();
     int32_t count = -1;
     userlistentry *list = userlist(&count);

@@ -111,7 +111,7 @@ using SndAdpcmHeard = SndTest;
 
 TEST_F(SndAdpcmHeard, AnAdpcmPatchPlaysThroughTheMixer) {
   start();
-  samplespec s;
+  sampledesc s;
   s.compression = 7;
   s.frames = 2800;
   s.data = xaencode(sine(2800, 1, 20000), 1);

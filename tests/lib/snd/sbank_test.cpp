@@ -40,7 +40,7 @@ TEST(SndTags, TheValueReaderSignExtendsShortValues) {
 
 TEST(SndTags, TheCursorSkipsFillersAndLongTagsAndStopsAtItsRoom) {
   patchwriter p;
-  p.filler(3).param(12, 100, 2).longtag(0x40, 600).param(14, -3, 1).sample(samplespec{}).endtimbre();
+  p.filler(3).param(12, 100, 2).longtag(0x40, 600).param(14, -3, 1).sample(sampledesc{}).endtimbre();
   std::vector<uint8_t> list = p.tags;
   list.push_back(0xFF);
   sndtagcursor c{list.data(), list.data() + list.size(), false};
@@ -145,7 +145,7 @@ TEST_F(SndBank, AddingTwiceIsReportedAndRemovingAllowsNoSecondAdd) {
 TEST_F(SndBank, APatchWithoutSampleDataUndoesTheOnesBeforeIt) {
   start();
   plat::sounddriver().give3dbuffers.store(true);
-  samplespec hw;
+  sampledesc hw;
   hw.frames = 32;
   hw.method = 2;
   hw.hwfield = true;
@@ -169,7 +169,7 @@ TEST_F(SndBank, APatchWithoutSampleDataUndoesTheOnesBeforeIt) {
 TEST_F(SndBank, AHardwareHandleSetsMethodThreeAndRemovalGivesItBack) {
   start();
   plat::sounddriver().give3dbuffers.store(true);
-  samplespec hw;
+  sampledesc hw;
   hw.frames = 100;
   hw.rate = 11025;
   hw.method = 2;
@@ -215,7 +215,7 @@ TEST_F(SndBank, AHardwareHandleSetsMethodThreeAndRemovalGivesItBack) {
 
 TEST_F(SndBank, AThreeDPatchWithoutItsHandleFieldIsReported) {
   start();
-  samplespec hw;
+  sampledesc hw;
   hw.frames = 10;
   hw.method = 2;
   patchwriter p;
@@ -235,7 +235,7 @@ TEST_F(SndBank, EveryBrokenBankIsCorruptAndNothingIsResolved) {
   patchwriter tabled;
   tabled.table(18, std::vector<uint8_t>(128, 64)).envelope({{10, 127}, {20, 0}});
   patchwriter tremolo;
-  tremolo.param(30, 4).table(29, {127, 100, 80, 100}).sample(samplespec{});
+  tremolo.param(30, 4).table(29, {127, 100, 80, 100}).sample(sampledesc{});
   tremolo.tags.insert(tremolo.tags.end(), {0xFD});
   std::vector<row> rows = {
       {bankbreak::headersize, simplepatch()},  {bankbreak::patchcount, simplepatch()},
@@ -245,7 +245,7 @@ TEST_F(SndBank, EveryBrokenBankIsCorruptAndNothingIsResolved) {
       {bankbreak::envelopelength, tabled},     {bankbreak::tremololength, tremolo},
       {bankbreak::addresslength, simplepatch()},
   };
-  tabled.sample(samplespec{});
+  tabled.sample(sampledesc{});
   rows[7].patch = tabled;
   rows[8].patch = tabled;
   for (const row &r : rows) {
@@ -320,7 +320,7 @@ TEST_F(SndBank, RemovingABankStopsItsSoundsFirst) {
 TEST_F(SndBank, AHeaderCopyKeepsTheSizeAndPlaysFromTheCopy) {
   start();
   patchwriter p;
-  p.param(12, 20, 1).sample(samplespec{});
+  p.param(12, 20, 1).sample(sampledesc{});
   bankwriter w;
   w.patches = {simplepatch(), p};
   uint8_t *image = nullptr;

@@ -9,7 +9,7 @@ namespace {
 patchwriter timbre(std::initializer_list<std::pair<uint8_t, int32_t>> params, int32_t frames = 64) {
   patchwriter p;
   for (auto [id, v] : params) p.param(id, v);
-  samplespec s;
+  sampledesc s;
   s.frames = frames;
   p.sample(s);
   return p;
@@ -122,8 +122,8 @@ TEST_F(SndPlay, AMultiChannelTimbreFreesAllItsChannels) {
 TEST_F(SndPlay, ZonesChooseTheTimbresAndATwoTimbreSoundEndsWhenBothEnd) {
   start();
   patchwriter zones;
-  zones.param(3, 0).param(4, 59).param(12, 10).sample(samplespec{}).endtimbre();
-  zones.param(3, 60).param(4, 127).param(12, 100).sample(samplespec{});
+  zones.param(3, 0).param(4, 59).param(12, 10).sample(sampledesc{}).endtimbre();
+  zones.param(3, 60).param(4, 127).param(12, 100).sample(sampledesc{});
   int32_t bank = bankof(zones);
   int32_t h = play(bank, 60);
   ASSERT_GE(h, 0);
@@ -134,15 +134,15 @@ TEST_F(SndPlay, ZonesChooseTheTimbresAndATwoTimbreSoundEndsWhenBothEnd) {
   EXPECT_EQ(sndchans[h & 31].group, 0);
   SNDstop(h);
   patchwriter narrow;
-  narrow.param(3, 10).param(4, 20).sample(samplespec{});
+  narrow.param(3, 10).param(4, 20).sample(sampledesc{});
   EXPECT_EQ(play(bankof(narrow), 60), -9);
   patchwriter velocities;
-  velocities.param(1, 0).param(2, 63).sample(samplespec{});
+  velocities.param(1, 0).param(2, 63).sample(sampledesc{});
   EXPECT_EQ(play(bankof(velocities), 60, 64), -9);
 
   // Two timbres over the whole range: one group, the last one the main member.
   patchwriter both;
-  both.sample(samplespec{}).endtimbre().sample(samplespec{});
+  both.sample(sampledesc{}).endtimbre().sample(sampledesc{});
   int32_t two = bankof(both);
   int32_t hb = play(two);
   ASSERT_GE(hb, 0);
@@ -174,7 +174,7 @@ TEST_F(SndPlay, ZonesChooseTheTimbresAndATwoTimbreSoundEndsWhenBothEnd) {
 TEST_F(SndPlay, AnEnvelopeRisesFallsAndEndsTheTickAfter) {
   start();
   patchwriter p;
-  p.param(28, 0).envelope({{10, 127}, {20, 0}}).sample(samplespec{});
+  p.param(28, 0).envelope({{10, 127}, {20, 0}}).sample(sampledesc{});
   int32_t h = play(bankof(p));
   ASSERT_GE(h, 0);
   const sndchannel &c = sndchans[h & 31];

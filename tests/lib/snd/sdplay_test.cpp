@@ -59,7 +59,7 @@ TEST_F(SndVoice, StepsFollowThePitchAndTheOutputRate) {
   start();  // 22,050 Hz
   patchwriter p;
   p.param(16, 1200);
-  samplespec s;
+  sampledesc s;
   s.frames = 100;
   p.sample(s);
   bankwriter w;
@@ -84,7 +84,7 @@ TEST_F(SndVoice, StepsFollowThePitchAndTheOutputRate) {
 TEST_F(SndVoice, HardwareVoicesAndAFailedPlayMixedInTheSameDirection) {
   start();
   plat::sounddriver().give3dbuffers.store(true);
-  samplespec s;
+  sampledesc s;
   s.frames = 2205;
   s.method = 2;
   s.hwfield = true;
@@ -138,17 +138,17 @@ TEST_F(SndVoice, HardwareVoicesAndAFailedPlayMixedInTheSameDirection) {
 TEST_F(SndVoice, FormatsAndMethodsOutsideTheTablesAreReported) {
   start();
   struct row {
-    samplespec s;
+    sampledesc s;
     const char *message;
   };
-  samplespec stereoprologic;
+  sampledesc stereoprologic;
   stereoprologic.channels = 2;
   stereoprologic.frames = 10;
   stereoprologic.method = 1;
-  samplespec badmethod;
+  sampledesc badmethod;
   badmethod.frames = 10;
   badmethod.method = 7;
-  samplespec badbits;
+  sampledesc badbits;
   badbits.bits = 12;
   badbits.frames = 10;
   badbits.data.assign(20, 0);
@@ -171,7 +171,7 @@ TEST_F(SndVoice, FormatsAndMethodsOutsideTheTablesAreReported) {
 
 TEST_F(SndVoice, ProLogicVoicesKeepTheirSignedPair) {
   start();
-  samplespec s;
+  sampledesc s;
   s.frames = 10;
   s.method = 1;
   patchwriter p;

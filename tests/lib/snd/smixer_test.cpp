@@ -282,7 +282,7 @@ using SndHeard = SndTest;
 
 TEST_F(SndHeard, APlayingPatchReachesTheCapture) {
   start();
-  samplespec s;
+  sampledesc s;
   s.frames = 22050;
   s.loopstart = 0;
   s.loopend = 22049;
