@@ -71,6 +71,15 @@ int32_t iSNDhandlechan(int32_t handle) {
   return channel;
 }
 
+// Enters the audio lock and finds the handle's channel; on a stale or bad
+// handle leaves the lock again and answers -1.
+static int32_t enterchannel(int32_t handle) {
+  iSNDenteraudio();
+  int32_t channel = iSNDhandlechan(handle);
+  if (channel < 0) iSNDleaveaudio();
+  return channel;
+}
+
 // ---- allocation and freeing ----------------------------------------------------------------
 
 int32_t iSNDallocchannels(int32_t count, uint32_t mask, int32_t priority) {
@@ -263,12 +272,8 @@ void iSNDchanupdate() {
 
 int32_t SNDstop(int32_t handle) {
   if (!sndlib.initialised.load()) return snderr_notinit;
-  iSNDenteraudio();
-  int32_t channel = iSNDhandlechan(handle);
-  if (channel < 0) {
-    iSNDleaveaudio();
-    return snderr_invalid;
-  }
+  int32_t channel = enterchannel(handle);
+  if (channel < 0) return snderr_invalid;
   forsound(channel, [](int32_t i) { iSNDstop(i); });
   iSNDleaveaudio();
   return 0;
@@ -285,12 +290,8 @@ int32_t SNDfinished(int32_t handle) {
 int32_t SNDvol(int32_t handle, int32_t volume) {
   if (volume < 0 || volume > 127) rangefatal("SNDvol", __LINE__, "SNDvol - vol OF %i IS OUT OR RANGE.\n", volume);
   if (!sndlib.initialised.load()) return snderr_notinit;
-  iSNDenteraudio();
-  int32_t channel = iSNDhandlechan(handle);
-  if (channel < 0) {
-    iSNDleaveaudio();
-    return snderr_invalid;
-  }
+  int32_t channel = enterchannel(handle);
+  if (channel < 0) return snderr_invalid;
   int32_t wanted = volume * 65536;
   if (sndchans[channel].volume != wanted) {
     forsound(channel, [wanted](int32_t i) {
@@ -308,12 +309,8 @@ int32_t SNDautovol(int32_t handle, int32_t ticks, int32_t target) {
   if (target < -1 || target > 127)
     rangefatal("SNDautovol", __LINE__, "SNDautovol - targetvol OF %i OUT OF RANGE.\n", target);
   if (!sndlib.initialised.load()) return snderr_notinit;
-  iSNDenteraudio();
-  int32_t channel = iSNDhandlechan(handle);
-  if (channel < 0) {
-    iSNDleaveaudio();
-    return snderr_invalid;
-  }
+  int32_t channel = enterchannel(handle);
+  if (channel < 0) return snderr_invalid;
   if (ticks <= 0) ticks = 1;
   forsound(channel, [ticks, target](int32_t i) {
     sndchannel &c = sndchans[i];
@@ -328,12 +325,8 @@ int32_t SNDpitchbend(int32_t handle, int32_t bend) {
   if (bend < 0 || bend > 127)
     rangefatal("SNDpitchbend", __LINE__, "SNDpitchbend - BEND OF %i OUT OR RANGE. VALID RANGE IS 0..127.\n", bend);
   if (!sndlib.initialised.load()) return snderr_notinit;
-  iSNDenteraudio();
-  int32_t channel = iSNDhandlechan(handle);
-  if (channel < 0) {
-    iSNDleaveaudio();
-    return snderr_invalid;
-  }
+  int32_t channel = enterchannel(handle);
+  if (channel < 0) return snderr_invalid;
   forsound(channel, [bend](int32_t i) {
     sndchannel &c = sndchans[i];
     if (c.bend == static_cast<uint8_t>(bend) || c.bendrange == 0) return;
@@ -348,12 +341,8 @@ int32_t SNDpitchbend(int32_t handle, int32_t bend) {
 int32_t SNDpan(int32_t handle, int32_t pan) {
   if (pan < 0 || pan > 127) rangefatal("SNDpan", __LINE__, "SNDpan - pan OF %i OUT OF RANGE.\n", pan);
   if (!sndlib.initialised.load()) return snderr_notinit;
-  iSNDenteraudio();
-  int32_t channel = iSNDhandlechan(handle);
-  if (channel < 0) {
-    iSNDleaveaudio();
-    return snderr_invalid;
-  }
+  int32_t channel = enterchannel(handle);
+  if (channel < 0) return snderr_invalid;
   if (sndchans[channel].userpan != static_cast<uint8_t>(pan)) {
     sndchans[channel].userpan = static_cast<uint8_t>(pan);
     uint8_t userpan = static_cast<uint8_t>(pan);
