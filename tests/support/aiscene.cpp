@@ -4,6 +4,7 @@
 #include "ai/aistate.h"
 #include "ai/zonepoints.h"
 #include "engine/gamedata.h"
+#include "engine/pass.h"
 #include "engine/pairgeom.h"
 #include "matchworld.h"
 
@@ -39,6 +40,7 @@ void clearaiscene() {
   clearmatchworld();
   playerpaircacheclear();
   clearaistate();
+  clearpossession();
   initzonepoints();
   // Settings are chosen: a scene's tick draws nothing unless a test asks.
   for (teamai &t : aiteams.team) {
@@ -114,5 +116,6 @@ void aiscenetest::TearDown() {
   aispies = aiscenespies{};
   clearmatchworld();
   playerpaircacheclear();
+  clearpossession();
   initzonepoints();
 }

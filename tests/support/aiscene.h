@@ -35,7 +35,7 @@ extern aiscenespies aispies;
 // Clears the match world, the AI state and the spies, and points the AI's
 // services at the spies.  Every setting's phase is 0 (chosen), so a tick
 // draws no random numbers for the settings.  The rink is the standard one
-// with its zone reference points filled.
+// with its zone reference points filled; no pass is pending.
 void clearaiscene();
 // Puts both teams on the ice: home players 0..5 attack +z, away 6..11 attack
 // -z, roster and play position i % 6, the goalies in.

@@ -3,6 +3,9 @@
 #include "ai/aiengine.h"
 #include "ai/systems.h"
 #include "aiscene.h"
+#include "engine/gamedata.h"
+
+#include <string>
 
 actor &systemscene::at(int32_t i) const { return actors[size_t(idx(i))]; }
 
@@ -34,4 +37,28 @@ int32_t runfor(const systemscene &s, int32_t i, int32_t system, movegoal &order)
   order = movegoal{};
   order.point = {untouched, untouched};
   return runsystem(&a, &order);
+}
+
+void runsystemrows(const std::vector<systemrow> &rows) {
+  for (bool away : {false, true}) {
+    for (const systemrow &r : rows) {
+      SCOPED_TRACE(std::string(r.what) + (away ? " (away)" : " (home)"));
+      clearaiscene();
+      aiteamsonice();
+      gdput32(gd_options, 2u << 14);
+      systemscene s{away};
+      r.setup(s);
+      for (const auto &c : r.rands) aispies.rands.push_back(c);
+      movegoal o;
+      int32_t result = runfor(s, r.actor, r.system, o);
+      EXPECT_EQ(result != 0 ? 1 : 0, r.result);
+      if (r.result != 0) {
+        auto [x, z] = s.point(r.x, r.z);
+        EXPECT_EQ(o.point[0], x);
+        EXPECT_EQ(o.point[1], z);
+      }
+      EXPECT_TRUE(aispies.rands.empty()) << "random numbers left";
+      aispies.rands.clear();
+    }
+  }
 }

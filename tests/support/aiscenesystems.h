@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "ai/aistate.h"
 #include "engine/actors.h"
@@ -33,3 +34,20 @@ constexpr int32_t untouched = 77777;
 
 // Runs the system for the actor of the scene with a fresh order: the answer.
 int32_t runfor(const systemscene &s, int32_t i, int32_t system, movegoal &order);
+
+// One actor's target under one system in a scene written for the home team.
+struct systemrow {
+  const char *what;
+  int32_t system;
+  void (*setup)(const systemscene &);
+  int32_t actor;
+  int32_t result;  // 0: declined
+  int32_t x, z;    // the target in the home scene's rink coordinates
+  std::vector<std::pair<int32_t, int32_t>> rands = {};  // the random numbers it draws
+};
+
+inline void nosetup(const systemscene &) {}
+
+// Runs each row on a fresh scene at skill level 2, for the home team and
+// mirrored for the away team, and checks the answer and the target.
+void runsystemrows(const std::vector<systemrow> &rows);

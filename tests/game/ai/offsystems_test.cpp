@@ -2,8 +2,6 @@
 // position, for a team attacking either end.
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include "ai/aiengine.h"
 #include "ai/aistate.h"
 #include "ai/carrier.h"
@@ -28,46 +26,8 @@ struct OffSystems : aiscenetest {
   }
 };
 
-// One actor's target under one system in a scene written for the home team.
-struct row {
-  const char *what;
-  int32_t system;
-  void (*setup)(const systemscene &);
-  int32_t actor;
-  int32_t result;  // 0: declined
-  int32_t x, z;    // the target in the home scene's rink coordinates
-  std::vector<std::pair<int32_t, int32_t>> rands = {};
-};
-
-void nothing(const systemscene &) {}
-
-// Runs each row for the home team and mirrored for the away team.
-void runrows(const std::vector<row> &rows) {
-  for (bool away : {false, true}) {
-    for (const row &r : rows) {
-      SCOPED_TRACE(std::string(r.what) + (away ? " (away)" : " (home)"));
-      clearaiscene();
-      aiteamsonice();
-      gdput32(gd_options, 2u << 14);
-      systemscene s{away};
-      r.setup(s);
-      for (const auto &c : r.rands) aispies.rands.push_back(c);
-      movegoal o;
-      int32_t result = runfor(s, r.actor, r.system, o);
-      EXPECT_EQ(result != 0 ? 1 : 0, r.result);
-      if (r.result != 0) {
-        auto [x, z] = s.point(r.x, r.z);
-        EXPECT_EQ(o.point[0], x);
-        EXPECT_EQ(o.point[1], z);
-      }
-      EXPECT_TRUE(aispies.rands.empty());
-      aispies.rands.clear();
-    }
-  }
-}
-
 TEST_F(OffSystems, OffensiveZoneTargets) {
-  runrows({
+  runsystemrows({
       // The cycle, row 0: the centre is low; the wings cycle beside it.
       {"offence 1, row 0, centre low", sys_offence1,
        [](const systemscene &s) {
@@ -131,7 +91,7 @@ TEST_F(OffSystems, OffensiveZoneTargets) {
          s.at(4).flags2 |= af2_outofplay;
        },
        3, 0, 0, 0},
-      {"offence 1, defender not covered", sys_offence1, nothing, 1, 0, 0, 0},
+      {"offence 1, defender not covered", sys_offence1, nosetup, 1, 0, 0, 0},
       // One high forward: the one farthest from the attacked net.
       {"offence 2, the centre goes high", sys_offence2,
        [](const systemscene &s) {
@@ -186,7 +146,7 @@ TEST_F(OffSystems, OffensiveZoneTargets) {
 }
 
 TEST_F(OffSystems, DriveToTheNet) {
-  runrows({
+  runsystemrows({
       {"offence 4, left defence", sys_offence4,
        [](const systemscene &s) {
          s.puck(3, -1500, 2000);
@@ -335,11 +295,11 @@ TEST_F(OffSystems, PowerPlays) {
     s.put(5, 1500, 3600);
     s.put(4, -300, 4400);
   };
-  runrows({
-      {"power play 1, right point", sys_powerplay1, nothing, 2, 1, 0, 2132},
-      {"power play 1, left wing", sys_powerplay1, nothing, 3, 1, -336, 3792},
-      {"power play 1, centre", sys_powerplay1, nothing, 4, 1, 336, 3792},
-      {"power play 1, right wing", sys_powerplay1, nothing, 5, 1, 1530, 2842},
+  runsystemrows({
+      {"power play 1, right point", sys_powerplay1, nosetup, 2, 1, 0, 2132},
+      {"power play 1, left wing", sys_powerplay1, nosetup, 3, 1, -336, 3792},
+      {"power play 1, centre", sys_powerplay1, nosetup, 4, 1, 336, 3792},
+      {"power play 1, right wing", sys_powerplay1, nosetup, 5, 1, 1530, 2842},
       {"power play 2, left point under its wing", sys_powerplay2, spread, 1, 1, -1500, 1892},
       {"power play 2, right point under its wing", sys_powerplay2, spread, 2, 1, 1500, 1892},
       {"power play 2, left point without a wing", sys_powerplay2,
@@ -378,7 +338,7 @@ TEST_F(OffSystems, PowerPlays) {
        [](const systemscene &s) { s.put(4, 600, 4000); }, 5, 1, 1320, 2842},
       {"power play 3, no centre in play", sys_powerplay3,
        [](const systemscene &s) { s.at(4).flags2 |= af2_outofplay; }, 3, 0, 0, 0},
-      {"power play 3, defenders not covered", sys_powerplay3, nothing, 1, 0, 0, 0},
+      {"power play 3, defenders not covered", sys_powerplay3, nosetup, 1, 0, 0, 0},
   });
 }
 
@@ -408,7 +368,7 @@ TEST_F(OffSystems, Breakouts) {
     s.puck(4, 0, -3000);
     s.team().systemphase = 1;
   };
-  runrows({
+  runsystemrows({
       {"breakout 1, left defence, the goalie holds", sys_breakout1, goalie, 1, 1, -1308, -3696},
       {"breakout 1, right defence, the goalie holds", sys_breakout1, goalie, 2, 1, 1308, -3696},
       {"breakout 1, left defence behind the net", sys_breakout1, setup, 1, 1, -1020, -4272},
@@ -605,7 +565,7 @@ TEST_F(OffSystems, NeutralZoneRegroup) {
     s.team().neutralphase = 1;
     s.team().aiflags |= tf_leftside;
   };
-  runrows({
+  runsystemrows({
       {"neutral 1, phase 1, left defence", sys_neutral1, phase1, 1, 1, -1056, -452},
       {"neutral 1, phase 1, the side wing", sys_neutral1, phase1, 3, 1, -1500, -480},
       {"neutral 1, phase 1, the far wing", sys_neutral1, phase1, 5, 1, 1560, 480},
