@@ -372,7 +372,10 @@ void restartactoranim(actor *a) {
   m = motionrecord{};
   m.speedfactor = 1.0f;
   if (a->figure >= 0) PENDING("detaching the figure's pose");
-  if (a->index < animatedcount) playfigureanim(a, rowofnumber(defaultanimnumber), 0, 1.0f, 0, 0, 1);
+  // The default animation is the first one an actor plays: one already
+  // animating keeps his chain until the controller chooses his next row.
+  if (a->index < animatedcount && animslots[size_t(a->index)] < 0)
+    playfigureanim(a, rowofnumber(defaultanimnumber), 0, 1.0f, 0, 0, 1);
 }
 
 int32_t cupfinalteam(int32_t away) {

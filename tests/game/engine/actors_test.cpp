@@ -463,8 +463,15 @@ TEST(MatchSetUp, TheMatchStartClearsTheSetUpsOwnRecords) {
   for (int16_t a : hslots.slotactor) EXPECT_EQ(a, -1);
   EXPECT_EQ(refereeposeword(), -1);
   EXPECT_EQ(mstate.seatschanged, 1);
-  // Every player on the ice starts his default animation, and the referee
-  // too when he is put on; the default is animation 533 of the sets.
+  // A player put on without an animation starts the default one, animation
+  // 533 of the sets; one already animating keeps his.
+  const animstate *playing = animat(animslots[4]);
+  ASSERT_NE(playing, nullptr);
+  int32_t row = playing->row;
+  restartactoranim(&actors[4]);
+  EXPECT_EQ(animat(animslots[4])->row, row);
+  for (animstate *s = animat(animslots[3]); s != nullptr;) s = animfree(s);
+  animslots[3] = -1;
   restartactoranim(&actors[3]);
   const animstate *head = animat(animslots[3]);
   ASSERT_NE(head, nullptr);
