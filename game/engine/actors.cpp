@@ -348,11 +348,9 @@ void refillteams() {
 // The handicaps need no copy: `handicapbonus` derives the bonuses from the
 // set-up word, which no command of the match changes.
 void loadteamsettings() {
-  resetteamai();
-  for (int32_t side = 0; side < 2; side++) {
-    uint32_t word = gdget32(teamblock(side) + team_strategy);
-    for (int32_t s = 0; s < 6; s++) setteamaiusersetting(side, s, int32_t((word >> strategyshifts[size_t(s)]) & 7));
-  }
+  // The team AI's records: reset, each team's strategy word into its user
+  // settings, the allowed systems.
+  setupmatchai();
 }
 
 void storeteamsettings() {
