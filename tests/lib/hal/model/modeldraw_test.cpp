@@ -281,6 +281,13 @@ TEST_F(drawfixture, FacePrimitiveRecordsAndTextures) {
   EXPECT_EQ(quad[primquadtexture].address, texture);
   const int32_t corners[8] = {0, 0, (8 << 16) - 1, 0, (8 << 16) - 1, (4 << 16) - 1, 0, 3 << 16};
   for (int32_t i = 0; i < 8; i++) EXPECT_EQ(quad[primquaduv + i].value, corners[i]) << i;
+  // Coordinates past the texture are kept inside it: the fill reads them.
+  orisetmaterialtexture(in, 0, texture);
+  EXPECT_EQ(in->prims[1][primtriuv + 2].value, 7 << 16);
+  EXPECT_EQ(in->prims[1][primtriuv + 5].value, (4 << 16) - 1);
+  float far[2] = {-3.0f, 1e20f};
+  orisetprimuv(in, 0, 2, far);  // no face of the fan has explicit coordinates: nothing changes
+  EXPECT_EQ(in->prims[1][primtriuv + 4].value, 7 << 16);
   orisetmaterialtexture(in, 0, nullptr);
   EXPECT_EQ(quad[primquadtexture].address, nullptr);
   EXPECT_EQ(quad[primquaduv + 2].value, (8 << 16) - 1);  // the others are left
@@ -392,6 +399,36 @@ TEST_F(drawfixture, TheCubeGivesTheSamePixelsByBothPaths) {
   EXPECT_NE(front, back);
   EXPECT_EQ(front, frontgolden) << gridtext(front);
   EXPECT_EQ(back, backgolden) << gridtext(back);
+}
+
+}  // namespace
+
+namespace {
+
+// Texture coordinates of the file far past the texture: both paths draw the
+// face from inside the texture (the sanitizer build sees any read outside).
+TEST_F(drawfixture, CoordinatesPastTheTextureStayInsideIt) {
+  oriwmodel w = oricube(1.2f);
+  w.uvs = {{0, 0}, {99, 0}, {99, 99}, {-5, 99}};
+  w.faces[5].flags |= 1u << 12;
+  w.faces[5].uvs = {0, 1, 2, 3};
+  heldmodel h(w);
+  rastertexture t(4, 4, 16);
+  for (int32_t y = 0; y < 4; y++)
+    for (int32_t x = 0; x < 4; x++) t.set(x, y, 9);
+  const void *texture = t.shape();
+  for (uint32_t options : {0u, uint32_t(oi_faceprims)}) {
+    oriinstance *in = oricreateinstance(&h.model, defaultmemtype, options);
+    orisetmaterialtexture(in, 5, texture);
+    place(in, turned());
+    rw.fill(rw.background);
+    oridraw(in);
+    int32_t nines = 0;
+    for (int32_t y = 0; y < 32; y++)
+      for (int32_t x = 0; x < 32; x++) nines += rw.pixel(x, y) == 9;
+    EXPECT_GT(nines, 20) << options;
+    orideleteinstance(in);
+  }
 }
 
 }  // namespace
