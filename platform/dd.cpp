@@ -10,6 +10,7 @@
 #include <set>
 
 #include "backend.h"
+#include "plat/ui.h"
 
 namespace plat::dd {
 
@@ -82,7 +83,18 @@ modedesc makemode(int32_t w, int32_t h, pixelformat f, int32_t refresh, bool mod
 int32_t bytesper(const pixelformat &f) { return static_cast<int32_t>((f.bits + 7) / 8); }
 
 // The mode in force for an object: the one set, else the desktop's.
-const modedesc &modeof(const object *o) { return o->hasmode ? o->mode : hw.desktop; }
+// The desktop takes the size of the screen the windows are placed on.
+modedesc modeof(const object *o) {
+  if (o->hasmode) return o->mode;
+  modedesc m = hw.desktop;
+  int w = 0, h = 0;
+  plat::screensize(&w, &h);
+  if (w > 0 && h > 0) {
+    m.width = w;
+    m.height = h;
+  }
+  return m;
+}
 
 void freesurface(surface *s) {
   object *o = s->owner;

@@ -32,7 +32,7 @@ dd::modedesc mode(int32_t w, int32_t h, dd::pixelformat f, int32_t refresh = 60)
   return m;
 }
 
-class Display : public testing::Test {
+class WinDisplay : public testing::Test {
  protected:
   void SetUp() override {
     plat::setmanualclock(true);
@@ -92,7 +92,7 @@ int32_t countrequests(windisplay *d, plat::window *w, uint32_t m, uintptr_t wp, 
 
 // ---- the display object and its modes --------------------------------------------
 
-TEST_F(Display, CreateTriesTheHardwareThenTheEmulation) {
+TEST_F(WinDisplay, CreateTriesTheHardwareThenTheEmulation) {
   std::string out = traced([] { EXPECT_EQ(createwindisplay(nullptr), 1); });
   EXPECT_EQ(out, "[DDRAW] create default HAL\n");
   EXPECT_EQ(displaystatus.load(), nullptr);
@@ -112,7 +112,7 @@ TEST_F(Display, CreateTriesTheHardwareThenTheEmulation) {
   disposewindisplay(nullptr);
 }
 
-TEST_F(Display, CreateFailuresLeaveTheirStatusAndNoObject) {
+TEST_F(WinDisplay, CreateFailuresLeaveTheirStatusAndNoObject) {
   struct failure {
     bool dd::faults::*fault;
     const char *status;
@@ -132,7 +132,7 @@ TEST_F(Display, CreateFailuresLeaveTheirStatusAndNoObject) {
   }
 }
 
-TEST_F(Display, TheCapabilityWordComesFromTheHardware) {
+TEST_F(WinDisplay, TheCapabilityWordComesFromTheHardware) {
   struct row {
     uint32_t flags, flags2, surfacecaps, expected;
   };
@@ -159,7 +159,7 @@ TEST_F(Display, TheCapabilityWordComesFromTheHardware) {
   }
 }
 
-TEST_F(Display, AccessNeedsTheObjectAndTheWindow) {
+TEST_F(WinDisplay, AccessNeedsTheObjectAndTheWindow) {
   EXPECT_EQ(accesswindisplay(nullptr), 0);
   EXPECT_STREQ(displaystatus.load(), "DIRECTDRAW IS NOT INITIALIZED");
   ASSERT_EQ(createwindisplay(nullptr), 1);
@@ -168,7 +168,7 @@ TEST_F(Display, AccessNeedsTheObjectAndTheWindow) {
   disposewindisplay(nullptr);
 }
 
-TEST_F(Display, TheModeListHoldsAtLeastSixteenAndStopsALyingDriver) {
+TEST_F(WinDisplay, TheModeListHoldsAtLeastSixteenAndStopsALyingDriver) {
   ASSERT_NE(openmainwindow(640, 480, 1), 0);
   std::vector<dd::modedesc> modes = {mode(640, 480, dd::format565()), mode(800, 600, dd::format555(), 0)};
   modes[1].has = dd::md_backbuffers | dd::md_zbits;
@@ -203,7 +203,7 @@ TEST_F(Display, TheModeListHoldsAtLeastSixteenAndStopsALyingDriver) {
   EXPECT_EQ(mask, 0x01 | 0x02 | 0x04);
 }
 
-TEST_F(Display, SettingAModeInFullScreen) {
+TEST_F(WinDisplay, SettingAModeInFullScreen) {
   sethardwaremodes({mode(640, 480, dd::format565()), mode(800, 600, dd::format565()), mode(1024, 768, dd::format8())});
   ASSERT_NE(openmainwindow(640, 480, 1), 0);
   ASSERT_EQ(createwindisplay(nullptr), 1);
@@ -234,7 +234,7 @@ TEST_F(Display, SettingAModeInFullScreen) {
   for (int i = 0; i < d.modecount; i++) EXPECT_EQ(d.modelist[i].flags & modefailed, i == 1 ? modefailed : 0u);
 }
 
-TEST_F(Display, ALargerModeCentresTheRequestedOne) {
+TEST_F(WinDisplay, ALargerModeCentresTheRequestedOne) {
   sethardwaremodes({mode(800, 600, dd::format565())});
   ASSERT_NE(openmainwindow(640, 480, 1), 0);
   ASSERT_EQ(createwindisplay(nullptr), 1);
@@ -263,7 +263,7 @@ void openmode(int32_t flags, int32_t pages, int32_t mode) {
 
 }  // namespace
 
-TEST_F(Display, ConfigurationChoosesTheBackPage) {
+TEST_F(WinDisplay, ConfigurationChoosesTheBackPage) {
   struct row {
     int32_t flags;
     const char *trace;  // the configuration line, then the mode line's last four letters
@@ -304,7 +304,7 @@ TEST_F(Display, ConfigurationChoosesTheBackPage) {
   }
 }
 
-TEST_F(Display, ConfigurationRefusesAHeldLockAndThreePages) {
+TEST_F(WinDisplay, ConfigurationRefusesAHeldLockAndThreePages) {
   openmode(0x41, 2, -1);
   ASSERT_EQ(configwindisplay(nullptr), 1);
   displayrecord.videopages = 3;
@@ -320,7 +320,7 @@ TEST_F(Display, ConfigurationRefusesAHeldLockAndThreePages) {
   clearcurrentwindow();
 }
 
-TEST_F(Display, AModeXPrimaryIsMadeAgainWithTwoPagesThatFlip) {
+TEST_F(WinDisplay, AModeXPrimaryIsMadeAgainWithTwoPagesThatFlip) {
   dd::hardware h = dd::defaulthardware();
   h.modes = {mode(640, 480, dd::format565())};
   h.modes[0].modex = true;
@@ -334,7 +334,7 @@ TEST_F(Display, AModeXPrimaryIsMadeAgainWithTwoPagesThatFlip) {
   EXPECT_EQ(isdisplaymodex(), 1);
 }
 
-TEST_F(Display, PrimaryFallbacksDropTheMemoryKindThenTheFlipChain) {
+TEST_F(WinDisplay, PrimaryFallbacksDropTheMemoryKindThenTheFlipChain) {
   openmode(0x01, 2, -1);
   // The first three tries fail: the surface made is a single page.
   dd::faultswitches().surfacefails = 3;
@@ -347,7 +347,7 @@ TEST_F(Display, PrimaryFallbacksDropTheMemoryKindThenTheFlipChain) {
   dd::faultswitches().surfacefails = 0;
 }
 
-TEST_F(Display, AWindowedDisplayTakesTheClientArea) {
+TEST_F(WinDisplay, AWindowedDisplayTakesTheClientArea) {
   dd::hardware h = dd::defaulthardware();
   h.desktop = mode(1024, 768, dd::format565());
   dd::sethardware(h);
@@ -372,7 +372,7 @@ TEST_F(Display, AWindowedDisplayTakesTheClientArea) {
 
 // ---- the palette ----------------------------------------------------------------------
 
-TEST_F(Display, ThePaletteReachesAnEightBitDisplayOutsideLocks) {
+TEST_F(WinDisplay, ThePaletteReachesAnEightBitDisplayOutsideLocks) {
   sethardwaremodes({mode(640, 480, dd::format8())});
   ASSERT_EQ(initgraphics(640, 480, 8), 1);
   windisplay &d = displayrecord;
@@ -403,7 +403,7 @@ TEST_F(Display, ThePaletteReachesAnEightBitDisplayOutsideLocks) {
 
 // ---- start-up and requests ----------------------------------------------------------------
 
-TEST_F(Display, InitGraphicsDefaults) {
+TEST_F(WinDisplay, InitGraphicsDefaults) {
   struct row {
     int32_t w, h, depth;
     int32_t gotw, goth;
@@ -425,7 +425,7 @@ TEST_F(Display, InitGraphicsDefaults) {
   }
 }
 
-TEST_F(Display, ModeChoice) {
+TEST_F(WinDisplay, ModeChoice) {
   struct row {
     const char *what;
     std::vector<dd::modedesc> modes;
@@ -454,7 +454,7 @@ TEST_F(Display, ModeChoice) {
   }
 }
 
-TEST_F(Display, AFailedModeIsNeverChosenAgain) {
+TEST_F(WinDisplay, AFailedModeIsNeverChosenAgain) {
   sethardwaremodes({mode(1024, 768, dd::format565()), mode(1280, 1024, dd::format565())});
   // The first set fails: the next candidate is taken.
   oncecalls = 0;
@@ -471,7 +471,7 @@ TEST_F(Display, AFailedModeIsNeverChosenAgain) {
   EXPECT_EQ(oncecalls, 2);
 }
 
-TEST_F(Display, WhenEveryModeFailsTheEmulationIsTriedOnce) {
+TEST_F(WinDisplay, WhenEveryModeFailsTheEmulationIsTriedOnce) {
   sethardwaremodes({mode(640, 480, dd::format32())});
   std::string out = traced([] { EXPECT_EQ(initgraphics(640, 480, 16), 0); });
   size_t first = out.find("[INIT] all video modes failed\n");
@@ -482,7 +482,7 @@ TEST_F(Display, WhenEveryModeFailsTheEmulationIsTriedOnce) {
   EXPECT_EQ(displayready.load(), 0);
 }
 
-TEST_F(Display, TheDefaultPalette) {
+TEST_F(WinDisplay, TheDefaultPalette) {
   ASSERT_EQ(initgraphics(640, 480, 16), 1);
   const uint8_t *p = defaultpalette.data();
   EXPECT_EQ(p[18], 0xA8);
@@ -497,7 +497,7 @@ TEST_F(Display, TheDefaultPalette) {
   EXPECT_EQ(palette[6] & 0xFFFFFF, 0xA85400u);  // loaded at the first start
 }
 
-TEST_F(Display, ARequestIsSentAndAFailedPostIsFatal) {
+TEST_F(WinDisplay, ARequestIsSentAndAFailedPostIsFatal) {
   ASSERT_EQ(initgraphics(640, 480, 16), 1);
   setwinmessagehandler(msg_setdisplaymode, statusspy);
   EXPECT_EQ(sendddrawrequest(msg_setdisplaymode, -1), nullptr);
@@ -511,7 +511,7 @@ TEST_F(Display, ARequestIsSentAndAFailedPostIsFatal) {
   EXPECT_EQ(e.file, "win\\initgrf");
 }
 
-TEST_F(Display, AnInactiveRequestIsSentAgainOnActivation) {
+TEST_F(WinDisplay, AnInactiveRequestIsSentAgainOnActivation) {
   ASSERT_EQ(initgraphics(640, 480, 16), 1);
   requestcalls = 0;
   setwinmessagehandler(msg_setdisplaymode, countrequests);
@@ -537,7 +537,7 @@ TEST_F(Display, AnInactiveRequestIsSentAgainOnActivation) {
   EXPECT_NE(displayrecord.primary, nullptr);
 }
 
-TEST_F(Display, APostponedRequestFailsOnceTheWindowThreadHasEnded) {
+TEST_F(WinDisplay, APostponedRequestFailsOnceTheWindowThreadHasEnded) {
   ASSERT_EQ(initgraphics(640, 480, 16), 1);
   plat::sendmessage(getmainhwnd(), plat::msg_activateapp, 0, 0);
   std::thread helper([] {
@@ -567,7 +567,7 @@ uint16_t framepixel(const dd::frame &f, int32_t x, int32_t y) {
 
 }  // namespace
 
-TEST_F(Display, PageFlipShowsTheBackPageEachWay) {
+TEST_F(WinDisplay, PageFlipShowsTheBackPageEachWay) {
   const int32_t flagsets[] = {0x01, 0x41, 0x49};  // flip, blit of the back surface, the library window
   for (int32_t flags : flagsets) {
     SCOPED_TRACE(flags);
@@ -589,7 +589,7 @@ TEST_F(Display, PageFlipShowsTheBackPageEachWay) {
   }
 }
 
-TEST_F(Display, PageFlipOfALostPrimaryShowsNothing) {
+TEST_F(WinDisplay, PageFlipOfALostPrimaryShowsNothing) {
   ASSERT_EQ(initgraphics(640, 480, 16), 1);
   dd::loseall(getddrawobject(nullptr));
   uint64_t before = dd::presentcount();
@@ -597,14 +597,14 @@ TEST_F(Display, PageFlipOfALostPrimaryShowsNothing) {
   EXPECT_EQ(dd::presentcount(), before);
 }
 
-TEST_F(Display, GraphicsExitOnTheMainThreadRestoresTheDesktop) {
+TEST_F(WinDisplay, GraphicsExitOnTheMainThreadRestoresTheDesktop) {
   ASSERT_EQ(initgraphics(640, 480, 16), 1);
   EXPECT_EQ(graphicsexit(), nullptr);
   EXPECT_EQ(getmainhwnd(), nullptr);
   EXPECT_EQ(graphicsstate.load(), 0);
 }
 
-TEST_F(Display, GraphicsExitOffTheMainThreadHoldsTheDisplayLock) {
+TEST_F(WinDisplay, GraphicsExitOffTheMainThreadHoldsTheDisplayLock) {
   ASSERT_EQ(initgraphics(640, 480, 16), 1);
   std::atomic<critsect *> held{nullptr};
   std::atomic<bool> minimised{false};
@@ -621,7 +621,7 @@ TEST_F(Display, GraphicsExitOffTheMainThreadHoldsTheDisplayLock) {
   EXPECT_NE(getmainhwnd(), nullptr);  // the display itself stays
 }
 
-TEST_F(Display, ModeQueries) {
+TEST_F(WinDisplay, ModeQueries) {
   sethardwaremodes({mode(640, 480, dd::format565()), mode(800, 600, dd::format8())});
   EXPECT_EQ(getdisplaymodecount(), 2);  // starts the display on first need
   displaymodeinfo info{};
