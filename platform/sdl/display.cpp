@@ -37,7 +37,7 @@ uint32_t widen(uint32_t v, const channel &c) {
 
 }  // namespace
 
-void sdlpresent(const frame &f) {
+void sdlpresent(frame &f) {
   if (f.width <= 0 || f.height <= 0 || f.pitch <= 0) return;
   const size_t need = static_cast<size_t>(f.pitch) * static_cast<size_t>(f.height);
   if (f.pixels.size() < need) return;
