@@ -32,42 +32,6 @@ void setwinpalette(windisplay *display) {
   }
 }
 
-// ---- drawing, shapes and text for the debug devices and the memory viewer ----
-
-
-
-
-
-
-
-void textcolour(uint32_t, uint32_t) { PENDING("the 2D graphics library's text colours"); }
-
-void fortextopaquexy(int32_t, int32_t, const char *) { PENDING("the 2D graphics library's text drawing"); }
-
-void setfont(const void *) { PENDING("the 2D graphics library's fonts"); }
-
-const void *getsystemfont() {
-  PENDING("the 2D graphics library's built-in font");
-  return nullptr;
-}
-
-void savetextstate(void *buffer) {
-  PENDING("the 2D graphics library's text state");
-  if (buffer != nullptr) memset(buffer, 0, textstatesize);
-}
-
-void restoretextstate(const void *) { PENDING("the 2D graphics library's text state"); }
-
-charreaderproc currentcharreader() {
-  PENDING("the 2D graphics library's character reader");
-  return nullptr;
-}
-
-int32_t getcharjis(const uint8_t **) {
-  PENDING("the 2D graphics library's JIS character reader");
-  return 0;
-}
-
 // ---- display start-up and the row tables ----------------------------------------
 
 std::atomic<int32_t> displayready{0};
@@ -105,4 +69,3 @@ window *getscreenwindow(int32_t) {
   return nullptr;
 }
 
-void removetextdraw() { PENDING("the 2D graphics library's text drawing"); }
