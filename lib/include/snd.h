@@ -86,3 +86,44 @@ int32_t SNDautovol(int32_t handle, int32_t ticks, int32_t target);
 int32_t SNDpitchbend(int32_t handle, int32_t bend);
 int32_t SNDpan(int32_t handle, int32_t pan);
 int32_t SNDmastervol(int32_t volume);
+
+// ---- the packet player ------------------------------------------------------------
+
+// A caller's packets played on a voice of its own: the player lives in memory
+// the caller provides (SNDPKTPLAY_size bytes for a ring of n entries).
+using sndpktrelease = void (*)(const void *data);
+using sndpktplayed = void (*)(int32_t slot, int32_t frames);
+
+// A packet as submitted: its frame count, the bytes of its data and the data.
+struct sndpacket {
+  int32_t reserved;
+  int32_t frames;
+  int32_t bytes;
+  const void *data;
+};
+
+// The voice of a packet player: the channels it may take and its priority,
+// its pitch in cents, its effects send (0..127) and quality (0..100).
+struct sndpktvoice {
+  uint32_t channelmask;
+  int32_t priority;
+  int32_t pitch;
+  int32_t fxsend;
+  int32_t quality;
+};
+
+int32_t SNDPKTPLAY_size(int32_t entries);
+int32_t SNDPKTPLAY_platformsize(int32_t entries);
+int32_t SNDPKTPLAY_create(void *memory, int32_t size, sndpktrelease release, sndpktplayed played);
+int32_t SNDPKTPLAY_destroy(int32_t slot);
+// The packet format: the sample rate, then the format word (channels in bits
+// 0..1, the representation 0, 8, 12 or 16 above them).
+int32_t SNDPKTPLAY_start(int32_t slot, const uint16_t *packetformat, const sndpktvoice *voice,
+                         const playopts *options);
+int32_t SNDPKTPLAY_submit(int32_t slot, const sndpacket *packet);
+int32_t SNDPKTPLAY_submitspace(int32_t slot);
+int32_t SNDPKTPLAY_unsafeframesoutstanding(int32_t slot);
+int32_t SNDPKTPLAY_framesoutstanding(int32_t slot);
+int32_t SNDPKTPLAY_hardwareframesoutstanding(int32_t slot);
+int32_t SNDPKTPLAY_purge(int32_t slot, int32_t firstserial, int32_t lastserial);
+int32_t SNDPKTPLAY_stop(int32_t slot);

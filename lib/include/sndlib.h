@@ -368,6 +368,7 @@ struct mixvoice {
   sndcodecdecode decode;
   sndcodecquery query;
   uint32_t step;  // 16.16 source frames a frame, as last set
+  const uint8_t *dataend;  // one past the room the sample's data lies in (null: bounded by its frames)
 };
 extern std::array<mixvoice, sndchannels> mixvoices;
 
@@ -385,6 +386,55 @@ int16_t iSNDadpcm16(int32_t filter, int32_t x1, int32_t x2, int32_t n);
 // The plain converters: count samples to floats in 16-bit scale.
 void iSNDconvert16tofloat(int32_t count, const int16_t *source, float *destination);
 void iSNDconvert8tofloat(int32_t count, const int8_t *source, float *destination);
+
+// The streamer's packet source: replaces the chunk's samples, frame count
+// and byte count with the next chunk's; non-zero when what it hands out is
+// silence.  Installed by the streamer; while it is empty a stream has no data.
+using sndstreamsource = int32_t (*)(const uint8_t **samples, int32_t *frames, int32_t *bytes);
+extern sndstreamsource sndstreampacket;
+
+// The packet player's side of the packet readers (cmn\spktplay): the next
+// queued packet (its data, frames and bytes; null when none is queued, after
+// releasing the one handed out before), the frames a voice has played, and
+// the player whose sound plays on a channel (-1 none).
+const uint8_t *iSNDpktplaytake(int32_t slot, int32_t *frames, int32_t *bytes);
+void iSNDpktplayplayed(int32_t slot, int32_t frames);
+int32_t iSNDpktplayfind(int32_t channel);
+// Forgets every player (tests start from it).
+void iSNDresetpktplay();
+
+// Compression 9 (mix\stransform): the decoder of 432-sample blocks.
+constexpr int32_t sndtransformframes = 432;
+constexpr int32_t sndtransformhistory = 324;
+struct sndtransform {
+  const uint8_t *at;   // next byte of the bit stream
+  const uint8_t *end;  // bytes from here on read as zeros
+  uint32_t bits;       // buffered bits, the next one lowest
+  int32_t count;       // bits buffered
+  uint8_t split;       // the excitation may be coded at every second position
+  uint8_t threshold;   // 32 - t: blocks whose k0 lies below use the variable-length code
+  float firstgain;     // the gain table: firstgain x growth^i
+  float growth;
+  std::array<float, 12> coefficients;  // the reflection coefficients in use
+  std::array<float, 12> lattice;       // the synthesis filter's state
+  std::array<float, sndtransformhistory> history;  // the last excitation samples
+  std::array<float, sndtransformframes> output;
+};
+// The next n bits (n up to 8), the first bit read lowest.
+uint32_t iSNDtransformbits(sndtransform &state, int32_t n);
+// Reads the header at data (bytes from end on read as zeros) and clears the
+// decoder.
+void iSNDtransformstart(const uint8_t *data, const uint8_t *end, sndtransform &state);
+// Goes on with the bit stream of the current header at data.
+void iSNDtransformcontinue(const uint8_t *data, const uint8_t *end, sndtransform &state);
+// Entry i (0..63) of the gain table.
+float iSNDtransformgain(const sndtransform &state, int32_t i);
+// The two coefficient tables.
+float iSNDtransformcoefficient(int32_t table, int32_t index);
+// Decodes the next block into the output, rounded to whole numbers when
+// integer is set.
+void iSNDtransformblock(sndtransform &state, bool integer);
+void iSNDfilltransformslots(bool mmx);
 
 // Mixer internals shared with its kernels (mix\skernel).
 bool iSNDmixmmx();  // the path chosen at set-up
@@ -404,7 +454,7 @@ int32_t iSNDmixinit(int32_t mode, sndfinishproc notifier);
 int32_t iSNDmixreinit(int32_t mode);
 int32_t iSNDmixstart(int32_t channel, int32_t format, int32_t compression, int32_t playtype, const void *data,
                      int32_t frames, int32_t loopstart, int32_t loopend, int32_t left, int32_t right, uint32_t step,
-                     int32_t quality, int32_t sendlevel);
+                     int32_t quality, int32_t sendlevel, const void *dataend = nullptr);
 void iSNDmix(void *output, int32_t frames);
 void iSNDmixsetvol(int32_t channel, int32_t left, int32_t right);
 void iSNDmixsetsend(int32_t channel, int32_t sendlevel);

@@ -1,6 +1,8 @@
 // Block ADPCM (compression 7): 28 frames a block, 15 bytes mono or 30 bytes
 // stereo, four prediction filters, decoded on both paths; the objects that
-// play it from memory once and looping.
+// play it from memory once and looping, from the streamer's chunks and from
+// a packet player.
+#include <algorithm>
 #include <cstring>
 
 #include "sndlib.h"
@@ -58,9 +60,9 @@ struct adpcmobject {
   int32_t next;        // next frame to deliver
 };
 
+// Decodes the block at b into out (28 frames), the previous samples moving on.
 template <bool Mmx, int Channels>
-void decodeblock(adpcmobject<Mmx, Channels> &o, int32_t index) {
-  const uint8_t *b = o.data + size_t(index) * 15 * Channels;
+void decodeblockat(const uint8_t *b, std::array<sample<Mmx>, 2 * Channels> &previous, sample<Mmx> *out) {
   for (int32_t c = 0; c < Channels; c++) {
     int32_t filter, shift;
     if (Channels == 1) {
@@ -70,7 +72,7 @@ void decodeblock(adpcmobject<Mmx, Channels> &o, int32_t index) {
       filter = c == 0 ? b[0] >> 4 : b[0] & 15;
       shift = c == 0 ? b[1] >> 4 : b[1] & 15;
     }
-    auto x1 = o.previous[2 * c], x2 = o.previous[2 * c + 1];
+    auto x1 = previous[2 * c], x2 = previous[2 * c + 1];
     for (int32_t i = 0; i < blockframes; i++) {
       int32_t nib;
       if (Channels == 1)
@@ -83,13 +85,18 @@ void decodeblock(adpcmobject<Mmx, Channels> &o, int32_t index) {
         x = iSNDadpcm16(filter, x1, x2, n);
       else
         x = iSNDadpcmfloat(filter, x1, x2, n);
-      o.block[size_t(i * Channels + c)] = x;
+      out[i * Channels + c] = x;
       x2 = x1;
       x1 = x;
     }
-    o.previous[2 * c] = x1;
-    o.previous[2 * c + 1] = x2;
+    previous[2 * c] = x1;
+    previous[2 * c + 1] = x2;
   }
+}
+
+template <bool Mmx, int Channels>
+void decodeblock(adpcmobject<Mmx, Channels> &o, int32_t index) {
+  decodeblockat<Mmx, Channels>(o.data + size_t(index) * 15 * Channels, o.previous, o.block.data());
   o.blockat = index * blockframes;
   o.position = o.blockat + blockframes;
 }
@@ -150,6 +157,126 @@ int32_t start(int32_t, void *state, const void *data, int32_t frames, int32_t lo
   return static_cast<int32_t>(sizeof o);
 }
 
+// The stream and packet objects: chunks of an 8-byte header (the previous
+// samples) and whole blocks, handed over one at a time; a chunk's frames are
+// cut to the blocks its bytes hold.
+template <bool Mmx, int Channels>
+struct adpcmchunks {
+  const uint8_t *chunk;  // null: the stream has ended
+  int32_t frames;        // frames in the chunk
+  int32_t position;      // frames of the chunk decoded (whole blocks)
+  std::array<sample<Mmx>, 2 * Channels> previous;
+  std::array<sample<Mmx>, blockframes * Channels> block;
+  int32_t left;          // left-over frames in the block
+  int32_t leftat;        // the first of them
+  int32_t channel;
+  int32_t slot;          // the packet player, -1 until found
+  int32_t delivered;     // frames delivered by the last call
+};
+
+const uint8_t nochunk = 0;
+
+template <bool Mmx, int Channels>
+void takechunk(adpcmchunks<Mmx, Channels> &o, const uint8_t *data, int32_t frames, int32_t bytes) {
+  o.chunk = data;
+  o.position = 0;
+  o.left = 0;
+  o.frames = 0;
+  if (data == nullptr || bytes < 8 || frames <= 0) return;
+  int32_t blocks = (bytes - 8) / (15 * Channels);
+  o.frames = static_cast<int32_t>(std::min<int64_t>(frames, int64_t(blocks) * blockframes));
+  for (int32_t i = 0; i < 2 * Channels; i++) {
+    int16_t v = static_cast<int16_t>(data[2 * i] | data[2 * i + 1] << 8);
+    o.previous[size_t(i)] = static_cast<sample<Mmx>>(v);
+  }
+}
+
+// Delivers up to n frames of the chunks into out from frame done on; the
+// frames delivered.  Fetch gets the next chunk and answers false at the end.
+template <bool Mmx, int Channels, typename Fetch>
+int32_t deliver(adpcmchunks<Mmx, Channels> &o, int32_t n, sample<Mmx> *out, Fetch fetch) {
+  int32_t done = 0;
+  while (done < n) {
+    if (o.left > 0) {
+      int32_t run = std::min(o.left, n - done);
+      std::copy_n(o.block.data() + o.leftat * Channels, run * Channels, out + done * Channels);
+      o.left -= run;
+      o.leftat += run;
+      done += run;
+      continue;
+    }
+    if (o.chunk != nullptr && o.chunk != &nochunk && o.position < o.frames) {
+      const uint8_t *b = o.chunk + 8 + size_t(o.position / blockframes) * 15 * Channels;
+      int32_t rest = o.frames - o.position;
+      if (rest >= blockframes && n - done >= blockframes) {
+        // Whole blocks straight into the destination.
+        decodeblockat<Mmx, Channels>(b, o.previous, out + done * Channels);
+        o.position += blockframes;
+        done += blockframes;
+      } else {
+        decodeblockat<Mmx, Channels>(b, o.previous, o.block.data());
+        o.position += blockframes;
+        o.left = std::min(rest, blockframes);  // the frames past the chunk's end are dropped
+        o.leftat = 0;
+      }
+      continue;
+    }
+    if (!fetch()) break;
+  }
+  return done;
+}
+
+template <bool Mmx, int Channels>
+int32_t decodestream(void *state, int32_t n, void *destination) {
+  auto &o = *static_cast<adpcmchunks<Mmx, Channels> *>(state);
+  auto *out = static_cast<sample<Mmx> *>(destination);
+  if (o.chunk == nullptr) return -1;
+  int32_t done = deliver(o, n, out, [&o]() {
+    const uint8_t *data = nullptr;
+    int32_t frames = 0, bytes = 0;
+    if (sndstreampacket != nullptr) sndstreampacket(&data, &frames, &bytes);  // silence decodes as silence
+    takechunk(o, data, frames, bytes);
+    // An empty chunk ends this call; the next asks again.
+    return data != nullptr && o.frames > 0;
+  });
+  std::fill(out + done * Channels, out + n * Channels, sample<Mmx>(0));
+  return 1;
+}
+
+template <bool Mmx, int Channels>
+int32_t decodepackets(void *state, int32_t n, void *destination) {
+  auto &o = *static_cast<adpcmchunks<Mmx, Channels> *>(state);
+  auto *out = static_cast<sample<Mmx> *>(destination);
+  if (o.slot < 0) o.slot = iSNDpktplayfind(o.channel);
+  if (o.slot < 0) return 0;
+  if (o.delivered > 0) iSNDpktplayplayed(o.slot, o.delivered);
+  o.delivered = 0;
+  int32_t done = deliver(o, n, out, [&o]() {
+    int32_t frames = 0, bytes = 0;
+    const uint8_t *data = iSNDpktplaytake(o.slot, &frames, &bytes);
+    if (data == nullptr) return false;
+    takechunk(o, data, frames, bytes);
+    return true;
+  });
+  if (done > 0) std::fill(out + done * Channels, out + n * Channels, sample<Mmx>(0));
+  o.delivered = done;
+  return done;
+}
+
+template <bool Mmx, int Channels, bool Packets>
+int32_t startchunks(int32_t channel, void *state, const void *, int32_t, int32_t, int32_t, sndcodecdecode *dec,
+                    sndcodecquery *q) {
+  static_assert(sizeof(adpcmchunks<Mmx, Channels>) <= 3416);
+  auto &o = *static_cast<adpcmchunks<Mmx, Channels> *>(state);
+  o = adpcmchunks<Mmx, Channels>{};
+  o.chunk = &nochunk;
+  o.channel = channel;
+  o.slot = Packets ? iSNDpktplayfind(channel) : -1;
+  *dec = Packets ? decodepackets<Mmx, Channels> : decodestream<Mmx, Channels>;
+  *q = nullptr;
+  return static_cast<int32_t>(sizeof o);
+}
+
 }  // namespace
 
 void iSNDfilladpcmslots(bool mmx) {
@@ -158,10 +285,18 @@ void iSNDfilladpcmslots(bool mmx) {
     sndcodecs[17] = start<true, 1, true>;
     sndcodecs[20] = start<true, 2, false>;
     sndcodecs[21] = start<true, 2, true>;
+    sndcodecs[18] = startchunks<true, 1, false>;
+    sndcodecs[19] = startchunks<true, 1, true>;
+    sndcodecs[22] = startchunks<true, 2, false>;
+    sndcodecs[23] = startchunks<true, 2, true>;
   } else {
     sndcodecs[16] = start<false, 1, false>;
     sndcodecs[17] = start<false, 1, true>;
     sndcodecs[20] = start<false, 2, false>;
     sndcodecs[21] = start<false, 2, true>;
+    sndcodecs[18] = startchunks<false, 1, false>;
+    sndcodecs[19] = startchunks<false, 1, true>;
+    sndcodecs[22] = startchunks<false, 2, false>;
+    sndcodecs[23] = startchunks<false, 2, true>;
   }
 }

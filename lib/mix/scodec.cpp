@@ -1,11 +1,11 @@
 // The codec slot table and the uncompressed sample readers (from memory,
-// once and looping), with the plain converters to floats in 16-bit scale.
+// once and looping, from the streamer's chunks and from a packet player), with the plain converters to floats in 16-bit scale.
 // The MMX path's readers copy samples as they are (an 8-bit sample widened
 // to a 16-bit element), the floating-point path's convert while copying.
+#include <algorithm>
 #include <cstring>
 
 #include "bytes.h"
-#include "pending.h"
 #include "sndlib.h"
 
 namespace {
@@ -25,21 +25,23 @@ struct memoryreader {
 };
 static_assert(sizeof(memoryreader) <= 3416);
 
-// Copies count frames from frame at on into destination element d.
-void copyframes(const memoryreader &r, int32_t at, int32_t count, void *destination, int32_t d) {
-  int32_t samples = count * r.channels;
-  int32_t first = at * r.channels;
-  if (r.eightbit) {
-    const int8_t *src = reinterpret_cast<const int8_t *>(r.data) + first;
-    if (r.mmx) {
+// Copies count frames from frame at of data (channels and width given)
+// into destination element d.
+void copyframes(const uint8_t *data, int32_t channels, bool eightbit, bool mmx, int32_t at, int32_t count,
+                void *destination, int32_t d) {
+  int32_t samples = count * channels;
+  size_t first = size_t(at) * size_t(channels);
+  if (eightbit) {
+    const int8_t *src = reinterpret_cast<const int8_t *>(data) + first;
+    if (mmx) {
       int16_t *out = static_cast<int16_t *>(destination) + d;
       for (int32_t i = 0; i < samples; i++) out[i] = src[i];
     } else {
       iSNDconvert8tofloat(samples, src, static_cast<float *>(destination) + d);
     }
   } else {
-    const uint8_t *src = r.data + size_t(first) * 2;
-    if (r.mmx) {
+    const uint8_t *src = data + first * 2;
+    if (mmx) {
       int16_t *out = static_cast<int16_t *>(destination) + d;
       for (int32_t i = 0; i < samples; i++) out[i] = static_cast<int16_t>(get16le(src + 2 * i));
     } else {
@@ -49,12 +51,20 @@ void copyframes(const memoryreader &r, int32_t at, int32_t count, void *destinat
   }
 }
 
-void zeroframes(const memoryreader &r, int32_t count, void *destination, int32_t d) {
-  size_t samples = size_t(count) * size_t(r.channels);
-  if (r.mmx)
+void copyframes(const memoryreader &r, int32_t at, int32_t count, void *destination, int32_t d) {
+  copyframes(r.data, r.channels, r.eightbit, r.mmx, at, count, destination, d);
+}
+
+void zeroframes(bool mmx, int32_t channels, int32_t count, void *destination, int32_t d) {
+  size_t samples = size_t(count) * size_t(channels);
+  if (mmx)
     memset(static_cast<int16_t *>(destination) + d, 0, samples * sizeof(int16_t));
   else
     memset(static_cast<float *>(destination) + d, 0, samples * sizeof(float));
+}
+
+void zeroframes(const memoryreader &r, int32_t count, void *destination, int32_t d) {
+  zeroframes(r.mmx, r.channels, count, destination, d);
 }
 
 int32_t decodeonce(void *state, int32_t n, void *destination) {
@@ -82,6 +92,101 @@ int32_t decodeloop(void *state, int32_t n, void *destination) {
 }
 
 int32_t queryposition(void *state) { return static_cast<memoryreader *>(state)->position; }
+
+// The stream and packet readers: chunks of frames handed to them one at a
+// time, each read only inside its frames and bytes.
+struct chunkreader {
+  const uint8_t *chunk;  // the stream's chunk (null: the data has ended)
+  int32_t frames;        // frames in the chunk or packet (-1: no packet yet)
+  int32_t position;      // frames of it delivered
+  int32_t channels;
+  bool eightbit;
+  bool mmx;
+  int32_t channel;
+  int32_t slot;          // the packet player, -1 until found
+  int32_t delivered;     // frames delivered by the last call
+};
+static_assert(sizeof(chunkreader) <= 3416);
+
+// The frames of a chunk that its bytes hold.
+int32_t framesinside(int32_t frames, int32_t bytes, int32_t framebytes) {
+  if (frames < 0 || bytes < 0) return 0;
+  return std::min(frames, bytes / framebytes);
+}
+
+int32_t framebytes(const chunkreader &r) { return r.channels * (r.eightbit ? 1 : 2); }
+
+int32_t decodestream(void *state, int32_t n, void *destination) {
+  auto &r = *static_cast<chunkreader *>(state);
+  if (r.chunk == nullptr) return -1;
+  int32_t done = 0;
+  while (done < n) {
+    if (r.position >= r.frames) {
+      const uint8_t *data = nullptr;
+      int32_t frames = 0, bytes = 0;
+      int32_t silent = sndstreampacket != nullptr ? sndstreampacket(&data, &frames, &bytes) : 0;
+      r.chunk = data;
+      r.position = 0;
+      r.frames = data != nullptr ? framesinside(frames, bytes, framebytes(r)) : 0;
+      if (silent != 0 || r.frames == 0) {
+        // Silence, no data or an empty chunk: nothing more in this call.
+        zeroframes(r.mmx, r.channels, n - done, destination, done * r.channels);
+        r.frames = 0;
+        return 1;
+      }
+    }
+    int32_t run = std::min(n - done, r.frames - r.position);
+    copyframes(r.chunk, r.channels, r.eightbit, r.mmx, r.position, run, destination, done * r.channels);
+    r.position += run;
+    done += run;
+  }
+  return 1;
+}
+
+int32_t decodepackets(void *state, int32_t n, void *destination) {
+  auto &r = *static_cast<chunkreader *>(state);
+  if (r.slot < 0) r.slot = iSNDpktplayfind(r.channel);
+  if (r.slot < 0) return 0;
+  if (r.delivered > 0) iSNDpktplayplayed(r.slot, r.delivered);
+  r.delivered = 0;
+  int32_t done = 0;
+  while (done < n) {
+    if (r.position >= r.frames) {
+      int32_t frames = 0, bytes = 0;
+      const uint8_t *data = iSNDpktplaytake(r.slot, &frames, &bytes);
+      if (data == nullptr) {
+        r.frames = -1;
+        r.position = 0;
+        break;
+      }
+      r.chunk = data;
+      r.frames = framesinside(frames, bytes, framebytes(r));
+      r.position = 0;
+      continue;
+    }
+    int32_t run = std::min(n - done, r.frames - r.position);
+    copyframes(r.chunk, r.channels, r.eightbit, r.mmx, r.position, run, destination, done * r.channels);
+    r.position += run;
+    done += run;
+  }
+  if (done > 0 && done < n) zeroframes(r.mmx, r.channels, n - done, destination, done * r.channels);
+  r.delivered = done;
+  return done;
+}
+
+// A marker for "no chunk yet", distinct from null.
+const uint8_t nochunk = 0;
+
+template <int Channels, bool Eightbit, bool Mmx, bool Packets>
+int32_t startchunks(int32_t channel, void *state, const void *, int32_t, int32_t, int32_t, sndcodecdecode *decode,
+                    sndcodecquery *query) {
+  auto &r = *static_cast<chunkreader *>(state);
+  r = chunkreader{&nochunk, Packets ? -1 : 0, 0, Channels, Eightbit, Mmx, channel, -1, 0};
+  if (Packets) r.slot = iSNDpktplayfind(channel);
+  *decode = Packets ? decodepackets : decodestream;
+  *query = nullptr;
+  return static_cast<int32_t>(sizeof(chunkreader));
+}
 
 template <int Channels, bool Eightbit, bool Mmx>
 int32_t startmemory(int32_t, void *state, const void *data, int32_t frames, int32_t loopstart, int32_t loopend,
@@ -112,17 +217,6 @@ int32_t startlooping(int32_t c, void *s, const void *d, int32_t f, int32_t ls, i
   return startmemory<Channels, Eightbit, Mmx>(c, s, d, f, ls, le, dec, q, true);
 }
 
-int32_t decodeended(void *, int32_t, void *) { return -1; }
-
-// The codecs not built yet: the sound ends at once.
-int32_t startpending(int32_t, void *, const void *, int32_t, int32_t, int32_t, sndcodecdecode *decode,
-                     sndcodecquery *query) {
-  PENDING("the stream and packet readers and the transform-coded samples");
-  *decode = decodeended;
-  *query = nullptr;
-  return 0;
-}
-
 template <bool Mmx>
 void fill() {
   sndcodecs[0] = startonce<1, true, Mmx>;
@@ -133,14 +227,20 @@ void fill() {
   sndcodecs[9] = startlooping<1, false, Mmx>;
   sndcodecs[12] = startonce<2, false, Mmx>;
   sndcodecs[13] = startlooping<2, false, Mmx>;
-  for (int base : {0, 4, 8, 12}) sndcodecs[base + 2] = sndcodecs[base + 3] = startpending;
-  for (int slot = 16; slot < 28; slot++) sndcodecs[slot] = startpending;
-  sndcodecs[25] = nullptr;  // a transform-coded sound does not loop
+  sndcodecs[2] = startchunks<1, true, Mmx, false>;
+  sndcodecs[3] = startchunks<1, true, Mmx, true>;
+  sndcodecs[6] = startchunks<2, true, Mmx, false>;
+  sndcodecs[7] = startchunks<2, true, Mmx, true>;
+  sndcodecs[10] = startchunks<1, false, Mmx, false>;
+  sndcodecs[11] = startchunks<1, false, Mmx, true>;
+  sndcodecs[14] = startchunks<2, false, Mmx, false>;
+  sndcodecs[15] = startchunks<2, false, Mmx, true>;
 }
 
 }  // namespace
 
 std::array<sndcodecstart, sndcodecslots> sndcodecs{};
+sndstreamsource sndstreampacket = nullptr;
 
 void iSNDfillcodecslots(bool mmx) {
   for (int i = 0; i < 256; i++) eightbittable[i] = static_cast<float>(static_cast<int8_t>(i)) * 256.0f;
@@ -149,6 +249,7 @@ void iSNDfillcodecslots(bool mmx) {
   else
     fill<false>();
   iSNDfilladpcmslots(mmx);
+  iSNDfilltransformslots(mmx);
 }
 
 void iSNDconvert16tofloat(int32_t count, const int16_t *source, float *destination) {

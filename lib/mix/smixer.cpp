@@ -8,6 +8,7 @@
 #include "cpu.h"
 #include "errors.h"
 #include "sndlib.h"
+#include "threads.h"
 
 namespace {
 constexpr const char *module = "mix\\smixer";
@@ -163,7 +164,7 @@ int32_t iSNDmixformat() { return outputformat.load(); }
 
 int32_t iSNDmixstart(int32_t channel, int32_t format, int32_t compression, int32_t playtype, const void *data,
                      int32_t frames, int32_t loopstart, int32_t loopend, int32_t left, int32_t right, uint32_t step,
-                     int32_t quality, int32_t sendlevel) {
+                     int32_t quality, int32_t sendlevel, const void *dataend) {
   if (channel < 0 || channel >= sndchannels) return 0;
   mixvoice &v = mixvoices[channel];
   int32_t base;
@@ -217,6 +218,7 @@ int32_t iSNDmixstart(int32_t channel, int32_t format, int32_t compression, int32
   v.active = 0;
   v.decode = nullptr;
   v.query = nullptr;
+  v.dataend = static_cast<const uint8_t *>(dataend);
   sndcodecs[slot](channel, v.codec.data(), data, frames, loopstart, loopend, &v.decode, &v.query);
   // Compressed samples decode to 16-bit frames of their channel count.
   v.format = layout;
@@ -237,6 +239,12 @@ int32_t iSNDmixstart(int32_t channel, int32_t format, int32_t compression, int32
 void iSNDmix(void *output, int32_t frames) {
   uint8_t *out = static_cast<uint8_t *>(output);
   if (out == nullptr) return;
+#ifndef NDEBUG
+  // The mixer has no lock of its own: a pass outside the audio lock could
+  // overlap a change to a voice.
+  if (sndlib.lock != nullptr && plat::lockdepth(&sndlib.lock->lock) == 0)
+    fatal("iSNDmix", __LINE__, "iSNDmix - CALLED OUTSIDE THE AUDIO LOCK.\n");
+#endif
   while (frames > 0) {
     int32_t n = frames < passframes ? frames : passframes;
     iSNDmixframes(out, n);

@@ -231,7 +231,7 @@ int32_t iSNDplatformplay(const sndsample &sample, int32_t playtype, int32_t chan
   quality = quality < 0 ? 0 : (quality > 100 ? 100 : quality);
   v.method = static_cast<uint8_t>(method);
   return iSNDmixstart(channel, format, d.compression, playtype, data, d.frames, d.loopstart, d.loopend, left, right,
-                      step, quality, fxamount);
+                      step, quality, fxamount, data != nullptr ? sample.patch->extent : nullptr);
 }
 
 // ---- changes while it plays ---------------------------------------------------------------------

@@ -278,3 +278,25 @@ TEST(MatchTick, BusyOutlivesTheTickWhileTheContactEventsLastOne) {
                            uint32_t(mf_chooserstarted), uint32_t(mf_driftoff), uint32_t(mf_aioverlay)})
       EXPECT_EQ(bit & other, 0u);
 }
+
+// A player's puck moves as he does: it takes his speed and heading each tick,
+// while the referee's puck keeps its own.
+TEST(MatchTick, TheCarriedPuckTakesItsHoldersSpeedAndHeading) {
+  harnessstart();
+  playon();
+  actor &h = actors[4];
+  puckactor->holder = 4;
+  h.speed = 7.5f;
+  h.heading = 0x1234;
+  harnesstick(plaintick());
+  EXPECT_EQ(puckactor->speed, h.speed);
+  EXPECT_EQ(puckactor->heading, h.heading);
+  puckactor->holder = int8_t(refindex);
+  puckactor->speed = 0.0f;
+  puckactor->heading = 5;
+  refereeactor->speed = 3.0f;
+  refereeactor->heading = 0x2000;
+  harnesstick(plaintick());
+  EXPECT_NE(puckactor->heading, refereeactor->heading);
+  harnessstop();
+}
