@@ -10,6 +10,7 @@
 #include <set>
 
 #include "backend.h"
+#include "plat/ui.h"
 
 namespace plat::dd {
 
@@ -82,7 +83,18 @@ modedesc makemode(int32_t w, int32_t h, pixelformat f, int32_t refresh, bool mod
 int32_t bytesper(const pixelformat &f) { return static_cast<int32_t>((f.bits + 7) / 8); }
 
 // The mode in force for an object: the one set, else the desktop's.
-const modedesc &modeof(const object *o) { return o->hasmode ? o->mode : hw.desktop; }
+// The desktop takes the size of the screen the windows are placed on.
+modedesc modeof(const object *o) {
+  if (o->hasmode) return o->mode;
+  modedesc m = hw.desktop;
+  int w = 0, h = 0;
+  plat::screensize(&w, &h);
+  if (w > 0 && h > 0) {
+    m.width = w;
+    m.height = h;
+  }
+  return m;
+}
 
 void freesurface(surface *s) {
   object *o = s->owner;
@@ -401,7 +413,7 @@ result getattached(surface *s, uint32_t caps, surface **out) {
 result describe(surface *s, surfacedesc *out) {
   std::lock_guard g(ddlock);
   if (s == nullptr || out == nullptr) return err_invalidparams;
-  *out = surfacedesc{s->caps, s->width, s->height, s->back != nullptr ? 1 : 0, s->format, s->pitch};
+  *out = surfacedesc{s->caps, s->width, s->height, s->back != nullptr ? 1 : 0, s->format, s->pitch, s->store.get()};
   return ok;
 }
 
@@ -525,7 +537,11 @@ result blit(surface *dst, const rect *dstrect, surface *src, const rect *srcrect
     if (src->format.bits != dst->format.bits) return err_unsupported;
     if ((flags & blt_keysrc) != 0 && !src->haskey) return err_nocolourkey;
     const int32_t sw = r.right - r.left, sh = r.bottom - r.top, dw = d.right - d.left, dh = d.bottom - d.top;
-    if ((sw != dw || sh != dh) && ((dst->owner->emulation ? hw.hel.flags : hw.hal.flags) & cap_bltstretch) == 0)
+    // A quarter turn lays the source's rows along the destination's columns.
+    const bool quarter = (flags & (blt_rotate90 | blt_rotate270)) != 0;
+    if ((flags & blt_rotate90) != 0 && (flags & blt_rotate270) != 0) return err_invalidparams;
+    const int32_t tw = quarter ? sh : sw, th = quarter ? sw : sh;  // the turned source's size
+    if ((tw != dw || th != dh) && ((dst->owner->emulation ? hw.hel.flags : hw.hal.flags) & cap_bltstretch) == 0)
       return err_unsupported;
     // The source rows first, so that a blit within one surface reads what was there.
     std::vector<uint8_t> copy(static_cast<size_t>(sw) * sh * n);
@@ -541,6 +557,20 @@ result blit(surface *dst, const rect *dstrect, surface *src, const rect *srcrect
       for (int32_t x = 0; x < dw; ++x) {
         int32_t sx = static_cast<int32_t>(static_cast<int64_t>(x) * sw / dw);
         if (mirrorx) sx = sw - 1 - sx;
+        if (quarter) {
+          // Destination (x, y) in the turned image: tx along its width, ty down its height.
+          int32_t tx = static_cast<int32_t>(static_cast<int64_t>(x) * tw / dw);
+          int32_t ty = static_cast<int32_t>(static_cast<int64_t>(y) * th / dh);
+          if (mirrorx) tx = tw - 1 - tx;
+          if (mirrory) ty = th - 1 - ty;
+          if ((flags & blt_rotate90) != 0) {
+            sx = ty;
+            sy = sh - 1 - tx;
+          } else {
+            sx = sw - 1 - ty;
+            sy = tx;
+          }
+        }
         const uint32_t v = readpixel(&copy[(static_cast<size_t>(sy) * sw + sx) * n], n);
         if ((flags & blt_keysrc) != 0 && v == src->key) continue;
         writepixel(row + (d.left + x) * n, n, v);
