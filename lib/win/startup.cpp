@@ -729,7 +729,7 @@ void initsystemfont() {
   if (systemfontready) return;
   systemfontready = true;
   FONT_initindices(0);
-  systemfontobject = FONT_create(getsystemfont());
+  systemfontobject = FONT_create(getsystemfont4());
   addexitroutine(closesystemfont);
 }
 
