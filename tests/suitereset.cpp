@@ -16,6 +16,7 @@
 #include "data/config.h"
 #include "data/gamefile.h"
 #include "debug.h"
+#include "display.h"
 #include "engine/animevt.h"
 #include "engine/actors.h"
 #include "engine/animset.h"
@@ -88,6 +89,7 @@ class suitereset : public testing::EmptyTestEventListener {
     runexitroutines();
     // The main window closes while the platform still has it.
     resetstartup();
+    resetdisplaymodule();
     resetlowtimers();
     // The game's animation banks, its settings and data folders as at start.
     resetanimsets();
