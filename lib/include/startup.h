@@ -78,6 +78,10 @@ int32_t sendwinmessage(uint32_t message, intptr_t longvalue, uintptr_t wordvalue
 // only re-centred, 0 on failure.
 intptr_t openmainwindow(int32_t width, int32_t height, int32_t fullscreen);
 void closemainwindow();
+// Closes the main window and puts the window state back as at start: no
+// class, no handlers, no name, no hook, no callbacks (between tests that
+// share one process; runs after the exit routines, before the platform reset).
+void resetstartup();
 plat::window *getmainhwnd();
 // The thread id of the main window's thread, 0 while none runs.
 uint32_t getwindowthreadid();
@@ -117,7 +121,8 @@ int32_t forceexittask(int32_t argument, int32_t lateness);
 
 // ---- the default palette ------------------------------------------------------
 
-// 256 RGB triples: the 16 EGA colours, then the library's ramps, white last.
+// 256 RGB triples: the 16 text colours, a grey ramp down, twelve colour ramps
+// of 16, and a grey ramp up to white.
 extern const std::array<uint8_t, 768> defaultpalette;
 
 // ---- the library start-up -----------------------------------------------------
