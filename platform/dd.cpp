@@ -114,8 +114,12 @@ void freeobject(object *o) {
   delete o;
 }
 
+// The frame handed to the back end: kept between presents (under the lock),
+// so that its store is reused.
+frame presented;
+
 void present(const surface *s) {
-  frame f;
+  frame &f = presented;
   f.width = s->width;
   f.height = s->height;
   f.bits = static_cast<int32_t>(s->format.bits);
@@ -123,12 +127,12 @@ void present(const surface *s) {
   f.format = s->format;
   f.fullscreen = (s->owner->coop & coop_fullscreen) != 0;
   f.windowid = s->owner->windowid;
-  f.pixels.assign(s->store.get(), s->store.get() + s->bytes);
-  if (s->pal != nullptr)
-    for (int i = 0; i < 256; ++i) {
-      const colour &c = s->pal->entries[i];
-      f.palette[i] = (uint32_t{c.red} << 16) | (uint32_t{c.green} << 8) | c.blue;
-    }
+  f.pixels.resize(s->bytes);
+  std::memcpy(f.pixels.data(), s->store.get(), s->bytes);
+  for (int i = 0; i < 256; ++i) {
+    const colour c = s->pal != nullptr ? s->pal->entries[i] : colour{};
+    f.palette[i] = (uint32_t{c.red} << 16) | (uint32_t{c.green} << 8) | c.blue;
+  }
   if (backendtable().present != nullptr) backendtable().present(f);
 }
 
@@ -543,6 +547,15 @@ result blit(surface *dst, const rect *dstrect, surface *src, const rect *srcrect
     const int32_t tw = quarter ? sh : sw, th = quarter ? sw : sh;  // the turned source's size
     if ((tw != dw || th != dh) && ((dst->owner->emulation ? hw.hel.flags : hw.hal.flags) & cap_bltstretch) == 0)
       return err_unsupported;
+    if (src != dst && sw == dw && sh == dh && (flags & ~blt_colourfill) == 0) {
+      // A plain copy between two surfaces: row by row.
+      for (int32_t y = 0; y < sh; ++y)
+        std::memcpy(dst->store.get() + static_cast<size_t>(d.top + y) * dst->pitch + d.left * n,
+                    src->store.get() + static_cast<size_t>(r.top + y) * src->pitch + r.left * n,
+                    static_cast<size_t>(sw) * n);
+      if (isprimaryfront(dst)) present(dst);
+      return ok;
+    }
     // The source rows first, so that a blit within one surface reads what was there.
     std::vector<uint8_t> copy(static_cast<size_t>(sw) * sh * n);
     for (int32_t y = 0; y < sh; ++y)

@@ -176,6 +176,8 @@ int32_t canhardwareflip();
 int32_t isbankswitched();
 void getscreensize(int32_t *out3);
 int32_t detectdirect3d();
+// 1 when the frames reach a screen a person watches (not the headless back end).
+int32_t displayshown();
 void enterwinlock();
 void leavewinlock();
 

@@ -24,6 +24,12 @@ bool lastlocksucceeded = true;
 
 windisplay *record(windisplay *d) { return d != nullptr ? d : &displayrecord; }
 
+// The display lock lives as long as the process: looked up once.
+critsect *displaylock() {
+  static critsect *const lock = getdisplaylock();
+  return lock;
+}
+
 void clearlock(windisplay *d) {
   d->lockedsurface = nullptr;
   d->lockaddress = nullptr;
@@ -63,7 +69,7 @@ int32_t lockrestore(windisplay *display, dd::surface *s, lockdesc *out) {
     // The old surfaces are released on the way: the display's page that s
     // was is locked in its new form.
     bool wasprimary = s == d->primary, wasback = s == d->back;
-    critsect *lock = getdisplaylock();
+    critsect *lock = displaylock();
     leavecritsect(lock);
     reinitgraphics();
     entercritsect(lock);
@@ -98,7 +104,7 @@ int32_t locksurface(windisplay *display, void *surface, window *w) {
     lockfailed = 0;
     return 1;
   }
-  critsect *lock = getdisplaylock();
+  critsect *lock = displaylock();
   entercritsect(lock);
   lockdesc got;
   int32_t r;
@@ -145,7 +151,7 @@ void unlocksurface(windisplay *display) {
     clearlock(d);
     locktime = static_cast<int32_t>(plat::millis() - lockstart);
     if (locktime > longestlock) longestlock = locktime;
-    leavecritsect(getdisplaylock());
+    leavecritsect(displaylock());
   }
   lockfailed = 0;
 }
@@ -156,7 +162,7 @@ int32_t relocksurface(windisplay *display) {
   if (s == nullptr) return 1;
   void *address = d->lockaddress;
   unlocksurface(d);
-  critsect *lock = getdisplaylock();
+  critsect *lock = displaylock();
   // The others waiting for the display get their turn here.
   entercritsect(lock);
   lockstart = plat::millis();

@@ -21,7 +21,7 @@ uint32_t ddcapsflags = 0;
 std::atomic<int32_t> displaychangecount{0};
 void countdisplaychange() { displaychangecount.fetch_add(1); }
 displaychangeproc displaychangehook = countdisplaychange;
-int32_t ddrawdebuglevel = 1;
+int32_t ddrawdebuglevel = 0;
 
 namespace {
 

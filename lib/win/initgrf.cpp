@@ -425,6 +425,8 @@ int32_t detectdirectsound() {
   return 1;
 }
 
+int32_t displayshown() { return plat::backend() == plat::backendkind::sdl ? 1 : 0; }
+
 void enterwinlock() { entercritsect(getwindowlock()); }
 void leavewinlock() { leavecritsect(getwindowlock()); }
 

@@ -232,6 +232,9 @@ struct frame {
 // Headless: the last frame presented and the number of presents so far.
 frame lastframe();
 uint64_t presentcount();
+// The sdl back end: what its window shows now, as 0x00RRGGBB pixels; false
+// when there is no window (or another back end runs).
+bool sdlshown(std::vector<uint32_t> *pixels, int32_t *width, int32_t *height);
 
 // ---- the hardware as tests shape it ----------------------------------------------
 struct hardware {

@@ -42,7 +42,7 @@ class WinDisplay : public testing::Test {
   void TearDown() override {
     restoregraphics();
     resetdisplaymodule();
-    ddrawdebuglevel = 1;
+    ddrawdebuglevel = 0;
     initdebuglevel = 0;
   }
 
@@ -52,10 +52,13 @@ class WinDisplay : public testing::Test {
     int32_t keep = debugoutput;
     debugoutput = 2;
     initdebuglevel = 1;
+    ddrawdebuglevel = 1;
     testing::internal::CaptureStdout();
     call();
     std::string out = testing::internal::GetCapturedStdout();
     debugoutput = keep;
+    ddrawdebuglevel = 0;
+    initdebuglevel = 0;
     return out;
   }
 
