@@ -475,6 +475,27 @@ TEST_F(WinDisplay, AFailedModeIsNeverChosenAgain) {
   EXPECT_EQ(oncecalls, 2);
 }
 
+TEST_F(WinDisplay, WithNoCandidateLeftTheDefaultModeIsAsked) {
+  // The one listed mode fails when chosen; nothing smaller or 8-bit fits, so
+  // the default 640 x 480 x 16 is asked for, and comes back centred in it.
+  sethardwaremodes({mode(800, 600, dd::format565())});
+  ASSERT_NE(openmainwindow(640, 480, 1), 0);
+  preinitgraphics();
+  ASSERT_EQ(initddrawgraphics(0), 1);
+  oncecalls = 0;
+  setwinmessagehandler(msg_setdisplaymode, failfirstset);
+  displayrecord.width.store(800);
+  displayrecord.height.store(600);
+  displayrecord.depth = 16;
+  std::string out = traced([] { EXPECT_EQ(selectddrawmode(nullptr), 1); });
+  EXPECT_NE(out.find("[INIT] try smaller\n"), std::string::npos);
+  EXPECT_NE(out.find("[INIT] try 8bit\n"), std::string::npos);
+  EXPECT_NE(out.find("[INIT] attempting default resolution\n"), std::string::npos);
+  EXPECT_EQ(displayrecord.currentmode, -1);
+  EXPECT_EQ(displayrecord.width.load(), 640);
+  EXPECT_EQ(displayrecord.x.load(), 80);
+}
+
 TEST_F(WinDisplay, WhenEveryModeFailsTheEmulationIsTriedOnce) {
   sethardwaremodes({mode(640, 480, dd::format32())});
   std::string out = traced([] { EXPECT_EQ(initgraphics(640, 480, 16), 0); });
