@@ -59,6 +59,7 @@ void softtexupload(void *texture, const uint8_t *pixels, const uint32_t *ramp) {
     store32(t->fontdraw + 4 * i, e);
   }
   buildblendtables(t->fontdraw);
+  fontdrawchanged();
 }
 
 void softtexfree(void *texture) {

@@ -69,6 +69,7 @@ void updatetextramp() {
     for (int32_t i = 0; i < 16; i++) store32(buffer + 4 * i, text.ramp[i]);
   }
   if (currentwindow.bpp <= 8) buildblendtables(buffer);
+  fontdrawchanged();
 }
 
 void inittextdraw() {
@@ -136,6 +137,68 @@ void fortext1(int32_t x, int32_t y, const uint8_t *shape, int32_t glyphx, int32_
   }
 }
 
+namespace {
+
+// A draw buffer's ramp prepared for 16-bit windows: what each entry does to a
+// pixel and its packed colour; made again when a ramp changes.
+struct preparedramp {
+  const uint8_t *fontdraw = nullptr;
+  uint32_t generation = 0;
+  uint32_t ramp[16];
+  uint16_t solid[16];
+  uint8_t kind[16];  // 0 leaves the pixel, 1 replaces it, 2 blends
+};
+preparedramp prepared;
+uint32_t rampgeneration = 1;
+
+const preparedramp &prepare(const uint8_t *fontdraw) {
+  if (prepared.fontdraw == fontdraw && prepared.generation == rampgeneration) return prepared;
+  for (int32_t k = 0; k < 16; k++) {
+    const uint32_t e = rampentry(fontdraw, k), a = e >> 24;
+    prepared.ramp[k] = e;
+    prepared.kind[k] = a < 0x10 ? 0 : a >= 0xFC ? 1 : 2;
+    prepared.solid[k] =
+        static_cast<uint16_t>((((e >> 16) & 0xFF) >> 3) << 11 | (((e >> 8) & 0xFF) >> 2) << 5 | ((e & 0xFF) >> 3));
+  }
+  prepared.fontdraw = fontdraw;
+  prepared.generation = rampgeneration;
+  return prepared;
+}
+
+inline void blend565pixel(const preparedramp &r, uint8_t *out, int32_t n) {
+  if (r.kind[n] == 1)
+    store16(out, r.solid[n]);
+  else if (r.kind[n] == 2)
+    store16(out, over565(load16(out), r.ramp[n]));
+}
+
+// The common case: a glyph wholly inside a 16-bit window with side-by-side
+// pixels, two pixels a glyph byte.
+void blitglyph565(const preparedramp &r, uint8_t *const *lines, int32_t xoffset, const uint8_t *pixels,
+                  int32_t rowbytes, int32_t glyphx, int32_t glyphy, int32_t width, int32_t height) {
+  for (int32_t j = 0; j < height; j++) {
+    uint8_t *out = lines[j] + xoffset;
+    const uint8_t *source = pixels + static_cast<ptrdiff_t>(glyphy + j) * rowbytes + (glyphx >> 1);
+    int32_t i = 0;
+    if (glyphx & 1) {
+      blend565pixel(r, out, *source++ & 15);
+      out += 2;
+      i = 1;
+    }
+    for (; i + 1 < width; i += 2, out += 4) {
+      const uint8_t b = *source++;
+      if (b == 0) continue;
+      blend565pixel(r, out, b >> 4);
+      blend565pixel(r, out + 2, b & 15);
+    }
+    if (i < width) blend565pixel(r, out, *source >> 4);
+  }
+}
+
+}  // namespace
+
+void fontdrawchanged() { rampgeneration++; }
+
 void blitglyphramp(const uint8_t *fontdraw, int32_t x, int32_t y, const uint8_t *shape, int32_t glyphx,
                    int32_t glyphy, int32_t width, int32_t height, int32_t rowbytes) {
   if (fontdraw == nullptr || !cuttoshape(shape, glyphx, glyphy, &width, &height)) return;
@@ -145,21 +208,40 @@ void blitglyphramp(const uint8_t *fontdraw, int32_t x, int32_t y, const uint8_t 
   for (int32_t k = 0; k < 16; k++) ramp[k] = rampentry(fontdraw, k);
   bool inside = x >= w.minx && y >= w.miny && x + width <= w.maxx && y + height <= w.maxy;
   if (inside && (w.bpp == 16 || w.bpp == 15 || w.bpp == 8)) {
-    uint8_t *base = static_cast<uint8_t *>(w.base);
+    // The window's fields in locals: the pixel stores may alias them.
+    const int32_t bpp = w.bpp;
+    uint8_t *const base = static_cast<uint8_t *>(w.base);
+    const int32_t *const rows = w.rows;
+    const int32_t *const columns = w.columns;
+    const int32_t step = bpp == 8 ? 1 : 2;
+    // Pixels of a row lie side by side when the column table is linear.
+    const bool linear = columns[x + width - 1] - columns[x] == (width - 1) * step;
+    const uint8_t *tables = fontdraw + fontdrawtables;
+    if (bpp == 16 && linear && height <= 256) {
+      uint8_t *lines[256];
+      for (int32_t j = 0; j < height; j++) lines[j] = base + rows[y + j];
+      blitglyph565(prepare(fontdraw), lines, columns[x], pixels, rowbytes, glyphx, glyphy, width, height);
+      return;
+    }
     for (int32_t j = 0; j < height; j++) {
-      uint8_t *line = base + w.rows[y + j];
-      for (int32_t i = 0; i < width; i++) {
-        int32_t n = nibble(pixels, rowbytes, glyphx + i, glyphy + j);
-        uint8_t *p = line + w.columns[x + i];
-        if (w.bpp == 8) {
-          *p = fontdraw[fontdrawtables + 256 * n + *p];
+      uint8_t *const line = base + rows[y + j];
+      const uint8_t *source = pixels + static_cast<ptrdiff_t>(glyphy + j) * rowbytes;
+      uint8_t *out = line + columns[x];
+      for (int32_t i = 0; i < width; i++, out += step) {
+        const int32_t px = glyphx + i;
+        const int32_t n = (px & 1) ? (source[px >> 1] & 15) : (source[px >> 1] >> 4);
+        uint8_t *p = linear ? out : line + columns[x + i];
+        if (bpp == 8) {
+          *p = tables[256 * n + *p];
           continue;
         }
-        uint32_t e = ramp[n];
-        uint32_t a = e >> 24;
+        const uint32_t e = ramp[n];
+        const uint32_t a = e >> 24;
         if (a < 0x10) continue;
-        if (w.bpp == 16) {
-          store16(p, blend565(load16(p), e));
+        if (bpp == 16) {
+          store16(p, a >= 0xFC ? static_cast<uint16_t>((((e >> 16) & 0xFF) >> 3) << 11 | (((e >> 8) & 0xFF) >> 2) << 5 |
+                                                        ((e & 0xFF) >> 3))
+                               : over565(load16(p), e));
         } else if (a >= 0xFC) {
           store16(p, static_cast<uint16_t>((((e >> 16) & 0xFF) >> 3) << 10 | (((e >> 8) & 0xFF) >> 3) << 5 |
                                            ((e & 0xFF) >> 3)));

@@ -140,6 +140,8 @@ void blitglyphramp(const uint8_t *fontdraw, int32_t x, int32_t y, const uint8_t 
                    int32_t glyphy, int32_t width, int32_t height, int32_t rowbytes);
 // Rebuilds the 8-bit blend tables of a draw buffer from its 16 ramp entries.
 void buildblendtables(uint8_t *fontdraw);
+// Tells the glyph writers that a draw buffer's ramp has changed.
+void fontdrawchanged();
 
 int32_t getcharbyte(const uint8_t **cursor);
 int32_t asciitojis(int32_t code);
