@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "cpu.h"
 #include "debug.h"
 #include "errors.h"
 #include "file.h"
@@ -28,6 +29,7 @@
 #include "setbig.h"
 #include "startup.h"
 #include "systask.h"
+#include "threads.h"
 #include "timer.h"
 #include "vecmath.h"
 
@@ -53,14 +55,15 @@ class suitereset : public testing::EmptyTestEventListener {
     startoutput = debugoutput;
     startview = viewprojection;
     startrows = rowtables;
-    startstyle = extrawindowstyle;
-    startring = keyring;
-    starttracking = keyboardtracking.load();
+    startcpu = cpuhardware;
     startnearz = nearzint;
   }
 
   void OnTestEnd(const testing::TestInfo &) override {
     runexitroutines();
+    // The main window closes while the platform still has it.
+    resetstartup();
+    resetlowtimers();
     lockbig();
     if (currentbig.header != nullptr) purgememadr(currentbig.header);
     currentbig = archivehook{};
@@ -81,9 +84,12 @@ class suitereset : public testing::EmptyTestEventListener {
     // The timer's and the system tasks' tables, the random state, the top-up
     // function and the text screen's switch as the program starts with them.
     for (auto &c : timercallbacks) c.store(nullptr);
-    for (auto &c : lowtimercallbacks) c.store(nullptr);
-    tickservice.store(nullptr);
+    settickservice(nullptr);  // its thread ends before the next test
     timerfrequency.store(0);
+    resetticks();  // the system tasks' count runs on: their last pass is kept
+    timermeasure.store(0);
+    timercycles.store(0);
+    timerhold.store(0);
     for (systask &t : systasks) {
       t.routine.store(nullptr);
       t.interval.store(0);
@@ -92,21 +98,15 @@ class suitereset : public testing::EmptyTestEventListener {
     }
     randomstate = startrandom;
     settopupcallback(nullptr);
-    // The loading check, the keys, the mouse and the joystick count as at start.
-    viewchangehook = nullptr;
-    extrawindowstyle = startstyle;
+    // The loading check, the keys, the mouse, the joystick count, the page
+    // size and the processor probes as at start.
     postloadcallback = nullptr;
-    for (auto &k : keydowntable) k.store(0);
-    keyboardtracking.store(starttracking);
-    capslockstate.store(0);
-    userbreak.store(0);
-    keyring = startring;
-    mousesnap.x.store(0);
-    mousesnap.y.store(0);
-    mousesnap.buttons.store(0);
-    mouseshowroutine = nullptr;
-    mousehideroutine = nullptr;
-    mousereadroutine = nullptr;
+    resetkeyboard();
+    resetmouse();
+    resetsyspagesize();
+    cpuhardware = startcpu;
+    isp5 = isp6 = ismmx = isrdts = iscyrix = 0;
+    cpuspeed = 0;
     joystickcount = 0;
     joystickcounted = 0;
     monoscreen.store(2);
@@ -139,9 +139,7 @@ class suitereset : public testing::EmptyTestEventListener {
   int32_t startmono = 0;
   int32_t startoutput = 0;
   rowspace startrows{};
-  uint32_t startstyle = 0;
-  keyringstate startring{};
-  int32_t starttracking = 0;
+  cpuprobe startcpu{};
   projectionvalues startview{};
   decltype(nearzint) startnearz{};
 };

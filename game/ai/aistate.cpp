@@ -180,6 +180,7 @@ constexpr statefield aimatchtailfields[] = {
     STATEFIELD(aimatch, bankstamp),
     STATEFIELD(aimatch, shottimer),
     STATEFIELD(aimatch, offsidebox),
+    STATEFIELD(aimatch, ppwingplaced),
 };
 
 constexpr auto aimatchfields =

@@ -166,6 +166,8 @@ struct aimatch {
   int32_t shottimer;
   // The offside hold's clamp box: x low, z low, x high, z high.
   std::array<int16_t, 4> offsidebox;
+  // The power-play wings that power play 2 has placed (ppw_left, ppw_right).
+  uint8_t ppwingplaced;
 };
 
 extern std::array<aiactor, 16> aiactors;

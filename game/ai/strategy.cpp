@@ -305,6 +305,29 @@ void setstrategybyscore(int32_t) {
     if (aiteams.linelevel[size_t(team)] != before[size_t(team)]) aiteams.strategyflags[size_t(team)] |= sf_linechanged;
 }
 
+void applyteamstrategyword(int32_t team, uint32_t word) {
+  teamai &t = teamaiof(team);
+  auto field = [word](int32_t n) { return int32_t((word >> (3 * n)) & 7); };
+  t.offenceuser = field(0);
+  t.coverageuser = field(1);
+  t.powerplayuser = field(2);
+  t.penaltykilluser = field(3);
+  t.neutraluser = field(4);
+  t.neutraldefuser = field(5);
+  t.breakoutuser = field(6);
+  t.forecheckuser = field(7);
+  t.aggressionuser = field(8);
+  t.aggression2user = field(9);
+}
+
+void setupmatchai() {
+  resetteamai();
+  for (int32_t team = 0; team < 2; team++) {
+    applyteamstrategyword(team, gdget32(teamblock(team) + team_strategy));
+    teamaiof(team).allowmask = matchallowmask;
+  }
+}
+
 int32_t teamchangeflag(int32_t side) { return (aiteams.strategyflags[size_t(side & 1)] & sf_linechanged) != 0 ? 1 : 0; }
 
 int32_t teamchangethreshold(int32_t side) { return aiteams.linethreshold[size_t(side & 1)]; }

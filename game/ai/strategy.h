@@ -8,6 +8,10 @@
 // The allowed values of each setting by aggression level 1..5 (bit n value n).
 enum : int32_t { st_offence, st_neutral, st_breakout, st_powerplay, st_coverage, st_neutraldef, st_forecheck, st_penaltykill };
 extern const std::array<std::array<uint16_t, 5>, 8> allowedvalues;
+// The values each setting may take at the start of a match (bit n value n):
+// 1-6 for offence, coverage, breakout and forecheck, 1-4 for the power play
+// and the penalty kill, 1-2 neutral, 1-3 neutral zone without the puck.
+inline constexpr std::array<int16_t, 8> matchallowmask = {126, 6, 126, 30, 126, 14, 126, 30};
 
 // A value of the row allowed by the mask, tried at the level and its
 // neighbours, with the preferred value (0 none) as one more candidate; -1 none.

@@ -6,11 +6,11 @@
 #include "ai/aistate.h"
 #include "ai/positions.h"
 #include "ai/requests.h"
+#include "ai/sysframe.h"
 #include "ai/teamai.h"
 #include "engine/gamedata.h"
 #include "engine/pass.h"
 #include "engine/ratings.h"
-#include "pending.h"
 
 int32_t teamsystem(int32_t team) {
   int32_t s = teamaiof(team).currentsystem;
@@ -34,12 +34,35 @@ int32_t inforecheck(const actor *a) {
   return s >= sys_forecheck1 && s <= sys_forecheck5 ? 1 : 0;
 }
 
+const std::array<systemroutine, sys_count> systemroutines = {
+    nullptr,
+    tacticoffence1, tacticoffence2, tacticoffence3, tacticoffence4, tacticoffence5,
+    tacticneutral1,
+    tacticbreakout1, tacticbreakout2, tacticbreakout3, tacticbreakout4, tacticbreakout5,
+    tacticpowerplay1, tacticpowerplay2, tacticpowerplay3,
+    tacticcoverage1, tacticcoverage2, tacticcoverage3, tacticcoverage4, tacticcoverage5,
+    tacticneutraldefence1, tacticneutraldefence2,
+    tacticforecheck1, tacticforecheck2, tacticforecheck3, tacticforecheck4, tacticforecheck5,
+    tacticpenaltykill1, tacticpenaltykill2, tacticpenaltykill3,
+};
+
 int32_t runsystem(actor *a, movegoal *order) {
-  int32_t s = teamsystem(teamof(a));
-  if (s == sys_none) return 0;
-  if (order == nullptr) return systemruns(a, s);
-  PENDING("the team systems' targets");
-  return 0;
+  if (a == nullptr) return 0;
+  systemroutine routine = systemroutines[size_t(teamsystem(teamof(a)))];
+  return routine != nullptr ? routine(a, order) : 0;
+}
+
+// ---- what the systems share --------------------------------------------------------
+
+int32_t sysframe::passpending() { return pendingpassteam() >= 0 ? 1 : 0; }
+
+actor *sysframe::mateat(const actor *a, int32_t p) { return findbyplayposition(&teams[size_t(teamof(a))], p); }
+
+void sysframe::referencepoint(int32_t *x, int32_t *z) {
+  const actor *r = holderplayer();
+  if (r == nullptr) r = puckactor;
+  *x = projectx(r);
+  *z = projectz(r);
 }
 
 // ---- the choice ---------------------------------------------------------------------

@@ -262,10 +262,6 @@ void resetteamai() {
   passreq().receiver = -1;
 }
 
-void initzonepoints() {
-  PENDING("the zone reference points");
-}
-
 void notegoalieinnet(int32_t) {
   PENDING("the team AI's note of a player returning from the box");
 }

@@ -25,6 +25,12 @@ void findcrossoption();
 actor *deepestattacker(int32_t team);
 // Resets both team AI records.
 void resetteamai();
+// The match set-up of the team AI: resets both records, copies each team's
+// strategy word from its game-data block into the user-fixed values and opens
+// every setting's allowed values.
+void setupmatchai();
+// Copies the ten fields of a strategy word into the team's user-fixed values.
+void applyteamstrategyword(int32_t team, uint32_t word);
 // Resets the strategy levels and timers at a period start.
 void setstrategytimes(int32_t next);
 // Re-chooses the strategy levels from the score (home minus away).

@@ -293,7 +293,7 @@ void refillteams() {
 }
 
 void loadteamsettings() {
-  resetteamai();
+  setupmatchai();
   PENDING("the handicaps and strategy settings of the team AI records");
 }
 

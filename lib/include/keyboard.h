@@ -94,6 +94,9 @@ void numlockoff();
 int32_t checkjapanesekeyboard();
 // Whether the Japanese scan-code table is in use.
 bool japanesekeyboard();
+// Every key state, the ring, the reader, the routines and the scan-code table
+// as at start (between tests that share one process).
+void resetkeyboard();
 
 // The substitute key code of a virtual key (Page Up 0x4900, F1 0x3B00, ...),
 // 0 for none; and whether a message is a key-down with one.

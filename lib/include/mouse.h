@@ -37,6 +37,8 @@ void setmousexy(int32_t x, int32_t y);
 // The front end's click callback, called with the buttons on button-down messages.
 void setmouseclick(mouseclickproc routine);
 int32_t mousevisibility();
+// The mouse as at start, before initmouse (between tests that share one process).
+void resetmouse();
 
 int32_t lib_mbutton(windisplay *d, plat::window *w, uint32_t message, uintptr_t wordvalue, intptr_t longvalue,
                     intptr_t *result);

@@ -78,6 +78,10 @@ int32_t sendwinmessage(uint32_t message, intptr_t longvalue, uintptr_t wordvalue
 // only re-centred, 0 on failure.
 intptr_t openmainwindow(int32_t width, int32_t height, int32_t fullscreen);
 void closemainwindow();
+// Closes the main window and puts the window state back as at start: no
+// class, no handlers, no name, no hook, no callbacks (between tests that
+// share one process; runs after the exit routines, before the platform reset).
+void resetstartup();
 plat::window *getmainhwnd();
 // The thread id of the main window's thread, 0 while none runs.
 uint32_t getwindowthreadid();

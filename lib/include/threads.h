@@ -87,3 +87,5 @@ void freesyspages(void *address);
 
 // The system page size once allocsyspages has asked for it, 0 before.
 uint32_t getsyspagesize();
+// Forgets the page size, as at start (between tests that share one process).
+void resetsyspagesize();

@@ -75,6 +75,9 @@ void stoplowtimer();
 void kicklowtimer();
 // 1 while the secondary timer thread is meant to run (its lock exists).
 int32_t lowtimeractive();
+// Stops the secondary timer thread, waits for one that a callback stopped,
+// and empties the list (between tests that share one process).
+void resetlowtimers();
 
 // ---- tick helpers -------------------------------------------------------------
 

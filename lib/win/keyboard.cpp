@@ -446,6 +446,24 @@ int32_t checkjapanesekeyboard() {
 
 bool japanesekeyboard() { return scancodetable.load() != nullptr; }
 
+void resetkeyboard() {
+  for (auto &k : keydowntable) k.store(0);
+  keyboardtracking.store(0);
+  capslockstate.store(0);
+  userbreak.store(1);
+  userbreakscan = 69;
+  critsect *lock = getringlock();
+  entercritsect(lock);
+  keyring = keyringstate{{}, 0, 0, maxringkeys, 0};
+  leavecritsect(lock);
+  scancodetable.store(nullptr);
+  keyreader.store(stdkeyreader);
+  for (keyroutine &r : keyroutines) r = nullptr;
+  for (uint8_t &s : charslots) s = 0;
+  for (uint8_t &s : highslots) s = 0;
+  keynesting = 1;
+}
+
 uint16_t substitutecode(uint32_t vk) {
   for (const substitute &s : substitutes)
     if (s.vk == vk) return s.code;

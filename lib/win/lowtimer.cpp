@@ -96,6 +96,13 @@ void stoplowtimer() {
 
 void kicklowtimer() { signalwake(wakelow); }
 
+void resetlowtimers() {
+  stoplowtimer();
+  // A thread that its own callback stopped deletes its lock on the way out.
+  for (int i = 0; i < 5000 && retiredlock.load() != nullptr; i++) plat::sleepms(1);
+  for (std::atomic<timerroutine> &c : lowtimercallbacks) c.store(nullptr);
+}
+
 void addlowtimer(timerroutine routine) {
   if (routine == nullptr) return;
   if (lowtimerlock.load() == nullptr) wininittimer();

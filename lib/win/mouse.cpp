@@ -129,6 +129,26 @@ void setmouseclick(mouseclickproc routine) { clickcallback.store(routine); }
 
 int32_t mousevisibility() { return visibility.load(); }
 
+void resetmouse() {
+  mouseon.store(0);
+  windowlockused.store(nullptr);
+  mousex.store(0);
+  mousey.store(0);
+  mousebuttons.store(0);
+  minx.store(0);
+  miny.store(0);
+  maxx.store(0);
+  maxy.store(0);
+  visibility.store(0);
+  clickcallback.store(nullptr);
+  mousesnap.x.store(0);
+  mousesnap.y.store(0);
+  mousesnap.buttons.store(0);
+  mouseshowroutine = nullptr;
+  mousehideroutine = nullptr;
+  mousereadroutine = nullptr;
+}
+
 int32_t lib_mbutton(windisplay *, plat::window *w, uint32_t, uintptr_t wp, intptr_t lp, intptr_t *) {
   return mousemessage(w, wp, lp, 1);
 }

@@ -592,6 +592,32 @@ void closemainwindow() {
   if (classregistrations > 0 && --classregistrations == 0) plat::unregisterclass(appname);
 }
 
+void resetstartup() {
+  activatecallback.store(nullptr);
+  closemainwindow();
+  while (classregistrations > 0) closemainwindow();
+  uninstallhook();
+  keyhookrequested.store(0);
+  altcombination.store(0);
+  keycallback.store(nullptr);
+  // The table and its "installed" mark go together: the next open installs
+  // the library's handlers again, the window thread's stop among them.
+  critsect *lock = getwindowlock();
+  entercritsect(lock);
+  for (msghandler &h : msghandlertable) h = msghandler{0, nullptr};
+  msghandlercount = 0;
+  handlersinstalled = 0;
+  leavecritsect(lock);
+  viewchangehook = nullptr;
+  extrawindowstyle = plat::ws_visible;
+  appname[0] = 0;
+  stopflag.store(0);
+  activeflag.store(0);
+  activationstate.store(0);
+  savedscreensaver.store(0);
+  savedpoweroff.store(0);
+}
+
 plat::window *getmainhwnd() { return displayrecord.hwnd.load(); }
 
 void setactivatecallback(activateproc routine) { activatecallback.store(routine); }

@@ -335,3 +335,5 @@ void *allocsyspages(uint32_t *bytes) {
 void freesyspages(void *address) { plat::freepages(address); }
 
 uint32_t getsyspagesize() { return syspagesize.load(std::memory_order_relaxed); }
+
+void resetsyspagesize() { syspagesize.store(0); }

@@ -2,6 +2,9 @@
 
 #include "ai/aiengine.h"
 #include "ai/aistate.h"
+#include "ai/zonepoints.h"
+#include "engine/gamedata.h"
+#include "engine/pass.h"
 #include "engine/pairgeom.h"
 #include "matchworld.h"
 
@@ -37,6 +40,8 @@ void clearaiscene() {
   clearmatchworld();
   playerpaircacheclear();
   clearaistate();
+  clearpossession();
+  initzonepoints();
   // Settings are chosen: a scene's tick draws nothing unless a test asks.
   for (teamai &t : aiteams.team) {
     t.offencephase = t.neutralphase = t.neutraldefphase = t.systemphase = 0;
@@ -88,6 +93,13 @@ actor &placeactor(int32_t i, int32_t x, int32_t z, int32_t vx, int32_t vz) {
 
 void givepuck(int32_t holder) { puckactor->holder = int8_t(holder); }
 
+void setinternationalrink(bool international) {
+  uint32_t options = optionsword() & ~(3u << 18);
+  gdput32(gd_options, options | (international ? 1u << 18 : 0u));
+  setrinksize();
+  initzonepoints();
+}
+
 void scriptrand(std::initializer_list<std::pair<int32_t, int32_t>> calls) {
   for (const auto &c : calls) aispies.rands.push_back(c);
 }
@@ -104,4 +116,6 @@ void aiscenetest::TearDown() {
   aispies = aiscenespies{};
   clearmatchworld();
   playerpaircacheclear();
+  clearpossession();
+  initzonepoints();
 }

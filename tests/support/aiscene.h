@@ -34,7 +34,8 @@ extern aiscenespies aispies;
 
 // Clears the match world, the AI state and the spies, and points the AI's
 // services at the spies.  Every setting's phase is 0 (chosen), so a tick
-// draws no random numbers for the settings.
+// draws no random numbers for the settings.  The rink is the standard one
+// with its zone reference points filled; no pass is pending.
 void clearaiscene();
 // Puts both teams on the ice: home players 0..5 attack +z, away 6..11 attack
 // -z, roster and play position i % 6, the goalies in.
@@ -43,6 +44,9 @@ void aiteamsonice();
 actor &placeactor(int32_t i, int32_t x, int32_t z, int32_t vx = 0, int32_t vz = 0);
 // Gives the puck to the player (-1 loose, 12 the referee).
 void givepuck(int32_t holder);
+// Plays the scene on the international rink (or back on the standard one):
+// the rink words and the zone reference points follow.
+void setinternationalrink(bool international);
 // Scripts the next random numbers: pairs of (range asked for, answer).
 void scriptrand(std::initializer_list<std::pair<int32_t, int32_t>> calls);
 

@@ -78,6 +78,7 @@ std::vector<uint8_t> buildgamedata(const gamedataplan &plan) {
   for (int32_t side = 0; side < 2; side++) {
     int32_t base = teamblock(side);
     g[size_t(base + team_id)] = side == 0 ? plan.hometeam : plan.awayteam;
+    put32le(&g[size_t(base + team_strategy)], plan.strategy[size_t(side)]);
     std::array<uint8_t, 60> lines = defaultlinetable();
     memcpy(&g[size_t(base + team_lines)], lines.data(), lines.size());
     const std::array<rosterplayer, 20> &roster = side == 0 ? plan.home : plan.away;

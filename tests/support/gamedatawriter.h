@@ -24,6 +24,7 @@ struct gamedataplan {
   uint8_t hometeam = 1;   // team ids
   uint8_t awayteam = 2;
   std::array<uint8_t, 12> humans{};  // controller set-up bytes 0..11: the user playing each position
+  std::array<uint32_t, 2> strategy{};  // each team's strategy word, home first (0: every setting automatic)
   std::array<rosterplayer, 20> home;
   std::array<rosterplayer, 20> away;
   gamedataplan();

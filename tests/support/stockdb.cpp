@@ -168,3 +168,33 @@ stockdb makestockdb(const stockdbdesc &desc) {
 }
 
 std::vector<uint8_t> stockdbfile(const stockdb &db, int n) { return builddbfile(n == 0 ? db.base : db.common); }
+
+dbfileplan stockcdcommon(const stockdb &db, uint32_t key, uint32_t count, uint32_t seed) {
+  draw d(seed);
+  dbchunkplan c;
+  c.key = key;
+  c.count = count;
+  c.recordsize = 256;
+  for (uint32_t r = 0; r < count; r++) {
+    teamrecorddesc s;
+    s.byte0 = uint8_t(r & 0x7F);
+    s.teamword = d.next();
+    s.strategy = d.next();
+    for (int i = 0; i < 40; i++) {
+      bool goalie = i == 37 || i == 38;
+      if (i >= 18 && !goalie) continue;
+      slotworddesc w;
+      w.player = uint32_t((7 * r + uint32_t(i)) % uint32_t(db.stockcount));
+      w.position = goalie ? 5 : uint32_t(1 + i % 4);
+      w.dressed = true;
+      w.jersey = d.next() & 0x7F;
+      s.slots[size_t(i)] = slotword(w);
+    }
+    for (int n = 0; n < 18; n++) s.lines[size_t(n)] = uint8_t(n);
+    teamline(s, 64) = 37;
+    teamline(s, 65) = 38;
+    recordbytes b = teamrecordbytes(s);
+    c.data.insert(c.data.end(), b.begin(), b.end());
+  }
+  return dbfileplan{1, "CD Common", {randomchunk(4, 3, d), c, randomchunk(11, 1, d)}};
+}

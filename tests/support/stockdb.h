@@ -34,3 +34,11 @@ stockdb makestockdb(const stockdbdesc &desc = {});
 // The bytes of file 0 or file 1 (installstockdb of stockfixture.h writes both
 // into a test installation).
 std::vector<uint8_t> stockdbfile(const stockdb &db, int n);
+
+// A CD's common file for the roster import: file 1 whose chunk `key` holds
+// `count` team records drawn from the seed.  Record r is used, byte 0 bits
+// 0-6 = r, its team word drawn; slots 0..17 name skaters and 37, 38 goalies
+// of the database's stock players (from id 7 r on, wrapping), dressed, with
+// the first six units' places and the goalie places filled.  Install it in
+// the CD's "DB" folder as dbfilename(1).
+dbfileplan stockcdcommon(const stockdb &db, uint32_t key, uint32_t count, uint32_t seed);

@@ -8,6 +8,9 @@
 #include "aiscene.h"
 #include "engine/gamedata.h"
 #include "engine/human.h"
+#include "engine/setupcmd.h"
+#include "gamedatawriter.h"
+#include "matchworld.h"
 
 namespace {
 
@@ -149,6 +152,94 @@ TEST_F(Strategy, PossessionBookkeeping) {
   EXPECT_EQ(t.possessiontime, -1);
   EXPECT_EQ(t.offencephase, -2);
   EXPECT_EQ(t.powerplay, 2);
+}
+
+// A strategy word from its ten fields in bit order (offence first).
+uint32_t strategyword(std::initializer_list<uint32_t> fields) {
+  uint32_t word = 0, shift = 0;
+  for (uint32_t f : fields) word |= (f & 7) << shift, shift += 3;
+  return word;
+}
+
+TEST_F(Strategy, MatchSetUpReadsEachTeamsStrategyWord) {
+  gamedataplan plan;
+  plan.strategy = {strategyword({1, 2, 3, 4, 5, 6, 7, 1, 2, 3}), strategyword({0, 0, 0, 0, 0, 0, 0, 0, 7, 6})};
+  clearmatchworld(buildgamedata(plan));
+  aiteamsonice();
+  for (teamai &t : aiteams.team) {
+    t.offencephase = t.coveragephase = 2;
+    t.shadowown = t.shadowopp = 3;
+    t.allowmask.fill(0);
+  }
+  setupmatchai();
+  const teamai &h = teamaiof(0), &a = teamaiof(1);
+  const int32_t home[] = {h.offenceuser, h.coverageuser, h.powerplayuser, h.penaltykilluser, h.neutraluser,
+                          h.neutraldefuser, h.breakoutuser, h.forecheckuser, h.aggressionuser, h.aggression2user};
+  for (int32_t n = 0; n < 10; n++) EXPECT_EQ(home[n], n < 7 ? n + 1 : n - 6) << "field " << n;
+  EXPECT_EQ(a.offenceuser, 0);
+  EXPECT_EQ(a.aggressionuser, 7);
+  EXPECT_EQ(a.aggression2user, 6);
+  for (const teamai *t : {&h, &a}) {
+    EXPECT_EQ(t->allowmask[st_offence], 126);
+    EXPECT_EQ(t->allowmask[st_powerplay], 30);
+    EXPECT_EQ(t->allowmask[st_penaltykill], 30);
+    EXPECT_EQ(t->allowmask[st_neutral], 6);
+    EXPECT_EQ(t->allowmask[st_neutraldef], 14);
+    EXPECT_EQ(t->allowmask[st_coverage], 126);
+    EXPECT_EQ(t->allowmask[st_breakout], 126);
+    EXPECT_EQ(t->allowmask[st_forecheck], 126);
+    // The reset ran first: every setting is chosen again.
+    EXPECT_EQ(t->offencephase, -1);
+    EXPECT_EQ(t->coveragephase, -1);
+    EXPECT_EQ(t->shadowown, -1);
+  }
+  // The away team's automatic settings now draw from the open masks at the
+  // user aggression (7 counts as 5): coverage at level 5 is one of {2, 3}.
+  gdput32(gd_options, 2u << 14);
+  teamai &away = teamaiof(1);
+  away.offencephase = away.neutralphase = away.systemphase = away.powerplayphase = 0;
+  away.neutraldefphase = away.forecheckphase = away.penaltykillphase = 0;
+  teamai &home0 = teamaiof(0);
+  home0.offencephase = home0.neutralphase = home0.systemphase = home0.powerplayphase = 0;
+  home0.coveragephase = home0.neutraldefphase = home0.forecheckphase = home0.penaltykillphase = 0;
+  scriptrand({{2, 1}});
+  choosesettings();
+  EXPECT_EQ(away.coverage, 3);
+  // Coverage 3 couples the neutral zone without the puck to 5.
+  EXPECT_EQ(away.neutraldef, 5);
+}
+
+TEST_F(Strategy, InGameStrategyCommandResetsChangedSettings) {
+  gamedataplan plan;
+  plan.strategy[0] = strategyword({1, 1, 1, 1, 0, 0, 0, 0, 3, 3});
+  clearmatchworld(buildgamedata(plan));
+  aiteamsonice();
+  setupmatchai();
+  teamai &t = teamaiof(0);
+  t.offencephase = t.coveragephase = t.powerplayphase = t.penaltykillphase = 2;
+  t.shadowown = t.shadowopp = 3;
+  // Offence and coverage change; power play and penalty kill stay; both
+  // aggression values are written whatever they were.
+  uint32_t word = strategyword({2, 4, 1, 1, 0, 0, 0, 0, 3, 5});
+  applystrategyword(0, &word);
+  EXPECT_EQ(t.offenceuser, 2);
+  EXPECT_EQ(t.coverageuser, 4);
+  EXPECT_EQ(t.offencephase, -1);
+  EXPECT_EQ(t.coveragephase, -1);
+  EXPECT_EQ(t.shadowown, -1);
+  EXPECT_EQ(t.shadowopp, -1);
+  EXPECT_EQ(t.powerplayphase, 2);
+  EXPECT_EQ(t.penaltykillphase, 2);
+  EXPECT_EQ(t.aggressionuser, 3);
+  EXPECT_EQ(t.aggression2user, 5);
+  // Only the coverage changes now: the offence keeps its phase.
+  t.offencephase = 1;
+  t.shadowown = 2;
+  word = strategyword({2, 5, 1, 1, 0, 0, 0, 0, 3, 5});
+  applystrategyword(0, &word);
+  EXPECT_EQ(t.offencephase, 1);
+  EXPECT_EQ(t.coveragephase, -1);
+  EXPECT_EQ(t.shadowown, -1);
 }
 
 TEST_F(Strategy, LineStrategy) {

@@ -210,6 +210,7 @@ TEST(CpuSpeed, TimerDtsTakesTheSecondSmallestOfTheLastFourRounds) {
   cpuhardware.counter = scripted;
   // Pairs of reads: differences 999 (the first round, discarded), 400, 100, 300, 200.
   script = {0, 999, 1000, 1400, 2000, 2100, 3000, 3300, 4000, 4200};
+  reads = 0;
   int32_t start = getticks();
   EXPECT_EQ(timerdts(), 5 * 200);
   EXPECT_EQ(reads, 10u);
@@ -233,6 +234,8 @@ TEST(CpuSpeed, WithoutACounterTheDivisionLoopIsCountedByClass) {
   // About 233 MHz on a family-6 processor: 5,635,908 loops a second, a quarter of it a round.
   const int64_t quarter = 1408977;
   loops = {1, quarter + 50, quarter, quarter - 7000, quarter + 9};
+  rounds = 0;
+  roundticks.clear();
   plat::setmanualclock(true);
   inittimer(120);
   isrdts = 0;

@@ -171,6 +171,8 @@ void bindmany(std::integer_sequence<int, N...>) {
 }  // namespace
 
 TEST(KeyReader, ABoundKeyRunsItsRoutineAndReadsAsZeroNestedReadsAreUnbound) {
+  routinecalls.clear();
+  insidereads.clear();
   setkeyqueuesize(32);
   setkeyroutine('a', readsinside);
   putringkey('a', 30, 0);
@@ -188,6 +190,8 @@ TEST(KeyReader, ABoundKeyRunsItsRoutineAndReadsAsZeroNestedReadsAreUnbound) {
 }
 
 TEST(KeyReader, ExtendedCodesAboveTheHighByteTableShareItsLastEntry) {
+  routinecalls.clear();
+  insidereads.clear();
   setkeyqueuesize(32);
   setkeyroutine(0x8700, plainroutine);  // above 0x84: not bound
   putringkey(0x8700, 87, 0);

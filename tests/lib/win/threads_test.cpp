@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "abortcatch.h"
@@ -30,6 +32,9 @@ void waitfor(F done) {
 }  // namespace
 
 TEST(Threads, MainThreadIsTheFirstUser) {
+  seenmain = -1;
+  seenself = -1;
+  seenid = 0;
   initthreads();
   EXPECT_EQ(ismainthread(nullptr), 1);
   EXPECT_EQ(ismainthread(THISTHREAD), 1);
@@ -165,30 +170,55 @@ TEST(Events, LastErrorIsPerThreadAndErrorTextFixed) {
   EXPECT_STREQ(text, "[    0] sorry, not implemented");
 }
 
-TEST(CritSects, PoolGrowsByPageRunsAndReusesFreedSlots) {
-  ASSERT_EQ(plat::pagesize(), 4096u) << "slot counts below assume 4 KB pages";
+namespace {
+
+// The pool's first run as a fresh process makes it: the display lock takes
+// the last slot and the others are handed out towards the run's start, the
+// 129th lock opens a second run, and a freed slot is the next one handed out.
+// What is wrong goes to stderr; the exit code is the number of faults.
+[[noreturn]] void checkfreshpool() {
+  int faults = 0;
+  auto check = [&faults](bool ok, const char *what) {
+    if (!ok) {
+      fprintf(stderr, "pool: %s\n", what);
+      faults++;
+    }
+  };
   initthreads();  // the display lock takes the first slot
   critsect *first = getdisplaylock();
-  ASSERT_NE(first, nullptr);
+  check(first != nullptr, "no display lock");
   critsect *slots[128];
   for (int i = 0; i < 127; i++) {
     slots[i] = createcritsect();
-    ASSERT_NE(slots[i], nullptr);
+    if (slots[i] == nullptr) {
+      check(false, "a lock of the first run is missing");
+      exit(faults);
+    }
     // Handed out from the end of the run towards its start.
-    EXPECT_EQ(slots[i], (i == 0 ? first : slots[i - 1]) - 1);
+    check(slots[i] == (i == 0 ? first : slots[i - 1]) - 1, "a lock of the first run is out of order");
   }
-  EXPECT_EQ(reinterpret_cast<uintptr_t>(slots[126]) % 4096, 0u);  // the run's first slot
+  check(reinterpret_cast<uintptr_t>(slots[126]) % 4096 == 0, "the run does not start on a page");
   slots[127] = createcritsect();  // the 129th: a new run
   uintptr_t run = reinterpret_cast<uintptr_t>(slots[126]);
   uintptr_t newslot = reinterpret_cast<uintptr_t>(slots[127]);
-  EXPECT_TRUE(newslot < run || newslot >= run + 4096);
+  check(newslot < run || newslot >= run + 4096, "the 129th lock is inside the first run");
 
   critsect *victim = slots[40];
   deletecritsect(victim);
-  EXPECT_EQ(victim->tag, critsectfreetag);
-  EXPECT_EQ(createcritsect(), victim);
-  EXPECT_EQ(victim->tag, 0u);
+  check(victim->tag == critsectfreetag, "a freed slot is not marked free");
+  check(createcritsect() == victim, "the freed slot is not handed out next");
+  check(victim->tag == 0u, "a slot handed out again keeps the free mark");
   deletecritsect(nullptr);  // ignored
+  exit(faults);
+}
+
+}  // namespace
+
+// The pool lives for the whole program (every module keeps its locks), so its
+// layout is checked in a process of its own.
+TEST(CritSectsDeathTest, PoolGrowsByPageRunsAndReusesFreedSlots) {
+  ASSERT_EQ(plat::pagesize(), 4096u) << "slot counts below assume 4 KB pages";
+  EXPECT_EXIT(checkfreshpool(), testing::ExitedWithCode(0), "");
 }
 
 TEST(CritSects, RecursiveAcrossThreads) {

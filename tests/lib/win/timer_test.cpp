@@ -255,6 +255,7 @@ void filler() {}
 }  // namespace
 
 TEST(TimerCallbacks, SlotsListFullAndOrderOfRuns) {
+  callorder.clear();
   EXPECT_EQ(addtimer(cba), 0);
   EXPECT_EQ(addtimer(cbb), 1);
   EXPECT_EQ(addtimer(cba), 0);  // present already
@@ -319,6 +320,7 @@ void otherservice() {
 }  // namespace
 
 TEST(TimerThreads, TickServiceRunsOnceAtStartThenPerExpiry) {
+  serviceruns = 0;
   startmanual(0);
   inittimer(120);
   settickservice(service);
@@ -368,9 +370,13 @@ void removesitself() {
   removelowtimer(removesitself);
 }
 bool lowended() { return !haswake(wakelow); }
+void clearlowruns() {
+  for (std::atomic<int> &r : lowruns) r = 0;
+}
 }  // namespace
 
 TEST(TimerThreads, LowTimerThreadLivesWhileARoutineIsRegistered) {
+  clearlowruns();
   startmanual(0);
   inittimer(120);
   EXPECT_EQ(lowtimeractive(), 0);
@@ -396,6 +402,7 @@ TEST(TimerThreads, LowTimerThreadLivesWhileARoutineIsRegistered) {
 }
 
 TEST(TimerThreads, FullLowTimerListDropsTheNinthAndRemovalKeepsThemPacked) {
+  clearlowruns();
   startmanual(0);
   inittimer(120);
   for (timerroutine r : {low<0>, low<1>, low<2>, low<3>, low<4>, low<5>, low<6>, low<7>, low<8>}) addlowtimer(r);
@@ -414,6 +421,7 @@ TEST(TimerThreads, FullLowTimerListDropsTheNinthAndRemovalKeepsThemPacked) {
 }
 
 TEST(TimerThreads, ALowTimerRoutineMayRemoveItself) {
+  clearlowruns();
   startmanual(0);
   inittimer(120);
   addlowtimer(removesitself);
@@ -428,6 +436,7 @@ TEST(TimerThreads, ALowTimerRoutineMayRemoveItself) {
 }
 
 TEST(TimerThreads, SecondaryThreadThatCannotStartIsReported) {
+  reports.clear();
   aborthook = carryon;
   plat::faults().threadcreate = true;
   addlowtimer(low<0>);

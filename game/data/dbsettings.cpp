@@ -1,0 +1,4 @@
+// The match settings record in memory.
+#include "data/dbsettings.h"
+
+DBsettingsrecord DBsettings = {};
