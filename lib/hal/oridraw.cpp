@@ -11,7 +11,9 @@
 #include "oriprims.h"
 #include "primlist.h"
 #include "rounding.h"
+#include "shape.h"
 #include "sortkeys.h"
+#include "texpoly.h"
 
 oricamera oricam = {{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, {0, 0, 0}, 0};
 
@@ -30,6 +32,22 @@ std::array<int32_t, orikeycount> keys;
 std::array<intptr_t, orikeycount> keyfaces;
 
 bool drawable(const oriinstance *in) { return in->screen != nullptr && in->camerapoints != nullptr; }
+
+// A quad with its own texture coordinates, as the textured face table's
+// entry draws it, but with the coordinates kept inside the texture: they come
+// from the model file, and the fill reads the texel each one names.
+void drawfaceuvinside(const void *shape, const int32_t *uvindices, const int32_t *indices, int32_t mode) {
+  std::array<screenpointint, 4> p;
+  std::array<texcoord, 4> uv;
+  int32_t umax = shapewidth(shape) - 1, vmax = shapeheight(shape) - 1;
+  for (size_t i = 0; i < 4; i++) {
+    p[i] = facescreen[indices[i]];
+    const texcoord &t = faceuv[uvindices[i]];
+    int32_t u = t.u < 0 ? 0 : t.u > umax ? umax : t.u, v = t.v < 0 ? 0 : t.v > vmax ? vmax : t.v;
+    uv[i] = {int32_t(uint32_t(u) << 16), int32_t(uint32_t(v) << 16)};
+  }
+  texpoly(shape, 4, uv.data(), p.data(), 0, mode);
+}
 
 }  // namespace
 
@@ -118,7 +136,10 @@ void oridrawface(int32_t face) {
       int32_t variant = facevariant(draw);
       if (variant != 1 && variant != 2) variant = 0;
       int32_t base = n == 3 ? 0 : (draw & fd_explicituv) ? 3 : 9;
-      facetextable[size_t(base + variant)](slot->texture, orifaceuvs(m, face), vertices);
+      if (base == 3)
+        drawfaceuvinside(slot->texture, orifaceuvs(m, face), vertices, variant);
+      else
+        facetextable[size_t(base + variant)](slot->texture, orifaceuvs(m, face), vertices);
     } else {
       drawfacecolour(slot != nullptr ? slot->pixel : 0, n, vertices);
     }

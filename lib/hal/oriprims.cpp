@@ -79,6 +79,20 @@ void defaultcorners(primword *r, const void *shape) {
   r[primquaduv + 7].value = int32_t(uint32_t(h - 1) << 16);
 }
 
+// Keeps a textured record's coordinates inside its texture: the fill reads
+// the texel each coordinate names, and coordinates come from the model file
+// and from callers, not from the texture.
+void clampuv(primword *r, int32_t kind, const void *shape) {
+  kindwords k = wordsof(kind);
+  if (shape == nullptr || k.uv < 0 || kind == 9 || kind == 16) return;  // kinds 9 and 16 read no texels
+  int32_t umax = int32_t(uint32_t(shapewidth(shape)) << 16) - 1, vmax = int32_t(uint32_t(shapeheight(shape)) << 16) - 1;
+  for (int32_t i = 0; i < k.vertices; i++) {
+    int32_t &u = r[k.uv + 2 * i].value, &v = r[k.uv + 2 * i + 1].value;
+    u = u < 0 ? 0 : u > umax ? umax : u;
+    v = v < 0 ? 0 : v > vmax ? vmax : v;
+  }
+}
+
 template <typename F>
 void eachmaterialprim(oriinstance *in, int32_t material, F call) {
   if (!(in->status & os_faceprims) || in->prims == nullptr) return;
@@ -88,6 +102,13 @@ void eachmaterialprim(oriinstance *in, int32_t material, F call) {
     if (facematerial(draw) != material || in->prims[f] == nullptr) continue;
     call(f, draw, in->prims[f]);
   }
+}
+
+// A float coordinate times 65536, rounded (out of range: the nearest end).
+int32_t fixedof(float f) {
+  double d = std::nearbyint(double(f) * 65536.0);
+  if (!(d > -2147483648.0)) return INT32_MIN;
+  return d < 2147483647.0 ? int32_t(d) : INT32_MAX;
 }
 
 }  // namespace
@@ -172,6 +193,7 @@ primword **orimakefaceprims(oriinstance *in, uint32_t memclass) {
       } else {
         defaultcorners(r, texture);
       }
+      clampuv(r, kind, texture);
     }
     r += size;
   }
@@ -206,6 +228,7 @@ void orisetprimtexture(oriinstance *in, int32_t face, const void *shape) {
     default:
       break;
   }
+  clampuv(r, facekind(draw), shape);
 }
 
 void orisetprimtextures(oriinstance *in, int32_t material, const void *shape) {
@@ -227,9 +250,10 @@ void orisetprimuv(oriinstance *in, int32_t material, int32_t point, const float 
     const int32_t *vertices = orifacevertices(in->model, f);
     for (int32_t j = 0; j < k.vertices; j++) {
       if (vertices[j] != point) continue;
-      r[k.uv + 2 * j].value = int32_t(std::lrint(double(uv[0]) * 65536.0));
-      r[k.uv + 2 * j + 1].value = int32_t(std::lrint(double(uv[1]) * 65536.0));
+      r[k.uv + 2 * j].value = fixedof(uv[0]);
+      r[k.uv + 2 * j + 1].value = fixedof(uv[1]);
     }
+    clampuv(r, facekind(draw), r[k.texture].address);
   });
 }
 

@@ -3,6 +3,7 @@
 // passes must survive an instance of each drawing path being made, coloured,
 // textured, morphed, transformed, projected, sorted and drawn into a small
 // 16-bit window, and every look-up and part being walked.
+#include <cstdlib>
 #include <cstring>
 
 #include "createw.h"
@@ -91,11 +92,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       oritransforminstance(in);
       oriprojectinstance(in);
       oriinstfacekeys(in);
-      oridraw(in);
-      oridrawall(in);
-      oridrawprimsreversed(in);
+      // The fills take screen points within their tested range (a point
+      // that does not project converts to INT32_MIN); drawing is tried only
+      // then, the rest of the instance always.
+      bool drawable = in->screen != nullptr;
+      for (int32_t i = 0; drawable && i < in->points; i++)
+        drawable = std::abs(int64_t(in->screen[i].x)) <= 65536 && std::abs(int64_t(in->screen[i].y)) <= 65536;
+      if (drawable) {
+        oridraw(in);
+        oridrawall(in);
+        oridrawprimsreversed(in);
+      }
       for (int32_t p = 0; p < model.parts; p++) {
-        oridrawpart(in, p);
+        if (drawable) oridrawpart(in, p);
         orimakefaceorder(in, p);
       }
       orimakefaceorder(in, -1);

@@ -175,8 +175,8 @@ oriwmodel oricube(float s) {
   oriwmodel m;
   for (int32_t i = 0; i < 8; i++)
     m.points.push_back({(i & 1) ? s : -s, (i & 2) ? s : -s, (i & 4) ? s : -s});
-  // Each face seen from outside, its corners in one turning sense.
-  const int32_t quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  // Each face seen from outside turns the way that faces the eye on screen.
+  const int32_t quads[6][4] = {{1, 3, 2, 0}, {6, 7, 5, 4}, {4, 5, 1, 0}, {3, 7, 6, 2}, {2, 6, 4, 0}, {5, 7, 3, 1}};
   for (int32_t f = 0; f < 6; f++) {
     oriwface face;
     face.vertices.assign(quads[f], quads[f] + 4);

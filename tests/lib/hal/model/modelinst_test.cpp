@@ -255,11 +255,11 @@ TEST_F(instancefixture, VertexCoordinatesAreRoundedSixteenSixteen) {
   oriinstance *in = oricreateinstance(&h.model, defaultmemtype, oi_faceprims);
   const primword *r = in->prims[5];
   EXPECT_EQ(r[primquaduv + 2].value, 1 << 16);  // the table's texels, shifted
-  // Face 5 is {1, 3, 7, 5}: point 7 is its vertex 2.
+  // Face 5 is {5, 7, 3, 1}: point 7 is its vertex 1.
   float uv[2] = {0.5f, 2.00001f};
   orisetvertexuv(in, 5, 7, uv);
-  EXPECT_EQ(r[primquaduv + 4].value, 32768);
-  EXPECT_EQ(r[primquaduv + 5].value, 131073);
+  EXPECT_EQ(r[primquaduv + 2].value, 32768);
+  EXPECT_EQ(r[primquaduv + 3].value, 131073);
   float other[2] = {3.0f, 3.0f};
   orisetvertexuv(in, 5, 0, other);  // not a vertex of the face
   EXPECT_EQ(r[primquaduv + 0].value, 0);
