@@ -161,18 +161,25 @@ inline int16_t inner16(int32_t s0, int32_t s1, int32_t f) {
 #if defined(__SSE2__)
 // Four inner frames of a mono voice at once: the pairs (s0, s1) gathered as
 // 32-bit words, one multiply-add with the weight pairs.
-inline int64_t inner16x4mono(const int16_t *src, int64_t p, uint32_t step, int16_t *out) {
-  std::array<int32_t, 4> pairs, weights;
-  for (int j = 0; j < 4; j++, p += step) {
-    int32_t f = static_cast<int32_t>(p & 0xFFFF);
-    memcpy(&pairs[size_t(j)], src + (p >> 16), 4);
-    weights[size_t(j)] = ((65535 - f) >> 1) | ((f >> 1) << 16);
-  }
-  __m128i v = _mm_madd_epi16(_mm_set_epi32(pairs[3], pairs[2], pairs[1], pairs[0]),
-                             _mm_set_epi32(weights[3], weights[2], weights[1], weights[0]));
+// The weights are formed in the lanes from the low 32 bits of the four
+// positions: w0 = (65535 - f) >> 1 low, w1 = f >> 1 high.
+inline __m128i weights16(__m128i positions) {
+  const __m128i low = _mm_set1_epi32(0xFFFF);
+  __m128i f = _mm_and_si128(positions, low);
+  __m128i w0 = _mm_srli_epi32(_mm_sub_epi32(low, f), 1);
+  __m128i w1 = _mm_slli_epi32(_mm_srli_epi32(f, 1), 16);
+  return _mm_or_si128(w0, w1);
+}
+
+inline void inner16x4mono(const int16_t *src, int64_t p, uint32_t step, __m128i positions, int16_t *out) {
+  int32_t a, b, c, d;
+  memcpy(&a, src + (p >> 16), 4);
+  memcpy(&b, src + ((p + step) >> 16), 4);
+  memcpy(&c, src + ((p + 2 * int64_t(step)) >> 16), 4);
+  memcpy(&d, src + ((p + 3 * int64_t(step)) >> 16), 4);
+  __m128i v = _mm_madd_epi16(_mm_set_epi32(d, c, b, a), weights16(positions));
   v = _mm_srai_epi32(v, 15);
   _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packs_epi32(v, v));
-  return p;
 }
 
 // Two inner frames of a stereo voice: each frame's (L0, R0, L1, R1) turned
@@ -199,7 +206,15 @@ void interp16(const sndinterp &s, int32_t n, const int16_t *src, int16_t *out) {
   int32_t k = 0;
 #if defined(__SSE2__)
   if constexpr (Channels == 1) {
-    for (; k + 4 < n; k += 4) p = inner16x4mono(src, p, s.step, out + k);
+    uint32_t low = static_cast<uint32_t>(p);
+    __m128i positions = _mm_set_epi32(int32_t(low + 3 * s.step), int32_t(low + 2 * s.step), int32_t(low + s.step),
+                                      int32_t(low));
+    const __m128i advance = _mm_set1_epi32(int32_t(4 * s.step));
+    for (; k + 4 < n; k += 4) {
+      inner16x4mono(src, p, s.step, positions, out + k);
+      p += 4 * int64_t(s.step);
+      positions = _mm_add_epi32(positions, advance);
+    }
   } else {
     for (; k + 2 < n; k += 2) p = inner16x2stereo(src, p, s.step, out + 2 * k);
   }
