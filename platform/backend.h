@@ -70,14 +70,16 @@ struct backendops {
   void (*audioservice)();
 
   // ---- display (plat/dd.h) ----
-  // Shows the primary's frame; called after a flip, a blit onto it or its unlock.
-  void (*present)(const dd::frame &f);
+  // Shows the primary's frame; called after a flip, a blit onto it or its
+  // unlock.  The back end may take the frame's pixel store (exchanging it for
+  // one of the same kind), so that a kept frame costs no second copy.
+  void (*present)(dd::frame &f);
 };
 
 namespace dd {
 // The display slots of the two tables.
-void headlesspresent(const frame &f);
-void sdlpresent(const frame &f);
+void headlesspresent(frame &f);
+void sdlpresent(frame &f);
 }  // namespace dd
 
 // The tables, in the order $RINKGAME_BACKEND lists them.

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "backend.h"
+#include "plat/ui.h"
 
 namespace plat::dd {
 
@@ -82,7 +83,18 @@ modedesc makemode(int32_t w, int32_t h, pixelformat f, int32_t refresh, bool mod
 int32_t bytesper(const pixelformat &f) { return static_cast<int32_t>((f.bits + 7) / 8); }
 
 // The mode in force for an object: the one set, else the desktop's.
-const modedesc &modeof(const object *o) { return o->hasmode ? o->mode : hw.desktop; }
+// The desktop takes the size of the screen the windows are placed on.
+modedesc modeof(const object *o) {
+  if (o->hasmode) return o->mode;
+  modedesc m = hw.desktop;
+  int w = 0, h = 0;
+  plat::screensize(&w, &h);
+  if (w > 0 && h > 0) {
+    m.width = w;
+    m.height = h;
+  }
+  return m;
+}
 
 void freesurface(surface *s) {
   object *o = s->owner;
@@ -102,8 +114,12 @@ void freeobject(object *o) {
   delete o;
 }
 
+// The frame handed to the back end: kept between presents (under the lock),
+// so that its store is reused.
+frame presented;
+
 void present(const surface *s) {
-  frame f;
+  frame &f = presented;
   f.width = s->width;
   f.height = s->height;
   f.bits = static_cast<int32_t>(s->format.bits);
@@ -111,12 +127,12 @@ void present(const surface *s) {
   f.format = s->format;
   f.fullscreen = (s->owner->coop & coop_fullscreen) != 0;
   f.windowid = s->owner->windowid;
-  f.pixels.assign(s->store.get(), s->store.get() + s->bytes);
-  if (s->pal != nullptr)
-    for (int i = 0; i < 256; ++i) {
-      const colour &c = s->pal->entries[i];
-      f.palette[i] = (uint32_t{c.red} << 16) | (uint32_t{c.green} << 8) | c.blue;
-    }
+  f.pixels.resize(s->bytes);
+  std::memcpy(f.pixels.data(), s->store.get(), s->bytes);
+  for (int i = 0; i < 256; ++i) {
+    const colour c = s->pal != nullptr ? s->pal->entries[i] : colour{};
+    f.palette[i] = (uint32_t{c.red} << 16) | (uint32_t{c.green} << 8) | c.blue;
+  }
   if (backendtable().present != nullptr) backendtable().present(f);
 }
 
@@ -401,7 +417,7 @@ result getattached(surface *s, uint32_t caps, surface **out) {
 result describe(surface *s, surfacedesc *out) {
   std::lock_guard g(ddlock);
   if (s == nullptr || out == nullptr) return err_invalidparams;
-  *out = surfacedesc{s->caps, s->width, s->height, s->back != nullptr ? 1 : 0, s->format, s->pitch};
+  *out = surfacedesc{s->caps, s->width, s->height, s->back != nullptr ? 1 : 0, s->format, s->pitch, s->store.get()};
   return ok;
 }
 
@@ -525,8 +541,21 @@ result blit(surface *dst, const rect *dstrect, surface *src, const rect *srcrect
     if (src->format.bits != dst->format.bits) return err_unsupported;
     if ((flags & blt_keysrc) != 0 && !src->haskey) return err_nocolourkey;
     const int32_t sw = r.right - r.left, sh = r.bottom - r.top, dw = d.right - d.left, dh = d.bottom - d.top;
-    if ((sw != dw || sh != dh) && ((dst->owner->emulation ? hw.hel.flags : hw.hal.flags) & cap_bltstretch) == 0)
+    // A quarter turn lays the source's rows along the destination's columns.
+    const bool quarter = (flags & (blt_rotate90 | blt_rotate270)) != 0;
+    if ((flags & blt_rotate90) != 0 && (flags & blt_rotate270) != 0) return err_invalidparams;
+    const int32_t tw = quarter ? sh : sw, th = quarter ? sw : sh;  // the turned source's size
+    if ((tw != dw || th != dh) && ((dst->owner->emulation ? hw.hel.flags : hw.hal.flags) & cap_bltstretch) == 0)
       return err_unsupported;
+    if (src != dst && sw == dw && sh == dh && (flags & ~blt_colourfill) == 0) {
+      // A plain copy between two surfaces: row by row.
+      for (int32_t y = 0; y < sh; ++y)
+        std::memcpy(dst->store.get() + static_cast<size_t>(d.top + y) * dst->pitch + d.left * n,
+                    src->store.get() + static_cast<size_t>(r.top + y) * src->pitch + r.left * n,
+                    static_cast<size_t>(sw) * n);
+      if (isprimaryfront(dst)) present(dst);
+      return ok;
+    }
     // The source rows first, so that a blit within one surface reads what was there.
     std::vector<uint8_t> copy(static_cast<size_t>(sw) * sh * n);
     for (int32_t y = 0; y < sh; ++y)
@@ -541,6 +570,20 @@ result blit(surface *dst, const rect *dstrect, surface *src, const rect *srcrect
       for (int32_t x = 0; x < dw; ++x) {
         int32_t sx = static_cast<int32_t>(static_cast<int64_t>(x) * sw / dw);
         if (mirrorx) sx = sw - 1 - sx;
+        if (quarter) {
+          // Destination (x, y) in the turned image: tx along its width, ty down its height.
+          int32_t tx = static_cast<int32_t>(static_cast<int64_t>(x) * tw / dw);
+          int32_t ty = static_cast<int32_t>(static_cast<int64_t>(y) * th / dh);
+          if (mirrorx) tx = tw - 1 - tx;
+          if (mirrory) ty = th - 1 - ty;
+          if ((flags & blt_rotate90) != 0) {
+            sx = ty;
+            sy = sh - 1 - tx;
+          } else {
+            sx = sw - 1 - ty;
+            sy = tx;
+          }
+        }
         const uint32_t v = readpixel(&copy[(static_cast<size_t>(sy) * sw + sx) * n], n);
         if ((flags & blt_keysrc) != 0 && v == src->key) continue;
         writepixel(row + (d.left + x) * n, n, v);

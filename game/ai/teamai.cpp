@@ -5,6 +5,7 @@
 #include "ai/aiengine.h"
 #include "ai/aistate.h"
 #include "ai/lanes.h"
+#include "ai/playanalysis.h"
 #include "ai/strategy.h"
 #include "ai/systems.h"
 #include "engine/pairgeom.h"
@@ -27,8 +28,7 @@ int16_t positionbit(uint8_t index) {
 
 bool teamattackspositive(int32_t team) { return attackspositive(&actors[size_t((team & 1) * 6)]); }
 
-// The team play analysis.
-void analyseteamplay(teamai &) { PENDING("the team play analysis"); }
+}  // namespace
 
 void handoverplays(int32_t team) {
   teamai &t = teamaiof(team);
@@ -79,8 +79,6 @@ void handoverplays(int32_t team) {
       break;
   }
 }
-
-}  // namespace
 
 int32_t puckzone(int32_t team) {
   const actor &puck = *puckactor;
@@ -239,7 +237,7 @@ void teamaitick() {
   // 6. Systems and plays.
   for (int32_t team = 0; team < 2; team++) {
     chooseteamtactic(team);
-    analyseteamplay(teamaiof(team));
+    analyseplay(teamaiof(team));
   }
   // 7.
   handoverplays(0);

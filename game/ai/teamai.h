@@ -21,6 +21,9 @@ void buildpositionmap(int32_t team);
 void findmostadvanced();
 void findlastman();
 void findcrossoption();
+// The play hand-over and the masks of the team's play (the tick's last step
+// for each team).
+void handoverplays(int32_t team);
 // The team's most advanced skater of the tick (the goalie when none).
 actor *deepestattacker(int32_t team);
 // Resets both team AI records.

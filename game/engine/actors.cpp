@@ -7,6 +7,7 @@
 
 #include "ai/teamai.h"
 #include "engine/animctl.h"
+#include "engine/animset.h"
 #include "engine/ctrl.h"
 #include "engine/fight.h"
 #include "engine/gameclock.h"
@@ -14,6 +15,7 @@
 #include "engine/human.h"
 #include "engine/lines.h"
 #include "engine/matchdrv.h"
+#include "engine/pass.h"
 #include "engine/presflow.h"
 #include "engine/replay.h"
 #include "engine/rules.h"
@@ -39,12 +41,31 @@ matchstate mstate{};
 std::array<startentry, actorcount> starttable{};
 const uint8_t *currentdrill = nullptr;
 int32_t currentdrillsize = 0;
+playtracking tracking{};
+std::array<uint8_t, requestareasize> requestarea{};
 
 namespace {
 
 constexpr int16_t fullenergy = 4096;
 constexpr int32_t referee = 40;  // the referee's figure
+constexpr int32_t defaultanimnumber = 533;  // every actor's default animation (flat number)
+constexpr int32_t regularperiod = 300;      // seconds
 
+// The six strategy settings of a team's strategy word: offence, coverage,
+// power play, penalty kill and the two aggressions, three bits each.
+constexpr std::array<uint8_t, 6> strategyshifts = {0, 3, 6, 9, 24, 27};
+
+// The row of a flat animation number, -1 when no set holds it.
+int32_t rowofnumber(int32_t number) {
+  for (const animsetinfo &set : animsets)
+    if (number >= set.firstnumber && number < set.firstnumber + set.count)
+      return set.firstrow + number - set.firstnumber;
+  return -1;
+}
+
+const uint8_t *drillhead() {
+  return indrill() && currentdrill != nullptr && currentdrillsize >= drill_headsize ? currentdrill : nullptr;
+}
 
 }  // namespace
 
@@ -69,6 +90,38 @@ void setrinksize() {
   rink.goalline = wide ? 4176 : 4272;
   rink.blueline = 1412;
 }
+
+// ---- the drill record -----------------------------------------------------------
+
+uint8_t drillflags() {
+  const uint8_t *d = drillhead();
+  return d != nullptr ? d[drill_flags] : 0;
+}
+
+int32_t drilllineupfield(int32_t side, int32_t k) {
+  const uint8_t *d = drillhead();
+  if (d == nullptr || k < 0 || k >= 12) return 0;
+  const uint8_t *f = d + drill_lineup + drill_lineupsize * (side & 1);
+  uint64_t bits = 0;
+  for (int32_t i = 0; i < drill_lineupsize; i++) bits |= uint64_t(f[i]) << (8 * i);
+  return int32_t((bits >> (3 * k)) & 7);
+}
+
+int32_t drillperiodlength() {
+  const uint8_t *d = drillhead();
+  int32_t seconds = d != nullptr ? get16le(d + drill_periodlength) : 0;
+  return seconds != 0 ? seconds : regularperiod;
+}
+
+void drillshottarget(int32_t *x, int32_t *y, int32_t *z) {
+  const uint8_t *d = drillhead();
+  *x = d != nullptr ? int16_t(get16le(d + drill_shottarget)) : 0;
+  *y = d != nullptr ? int16_t(get16le(d + drill_shottarget + 2)) : 0;
+  *z = d != nullptr ? int16_t(get16le(d + drill_shottarget + 4)) : 0;
+}
+
+int16_t refereeposeword() { return int16_t(get16le(reservebytes(reserve_setup, 0))); }
+void setrefereeposeword(int16_t word) { put16le(reservebytes(reserve_setup, 0), uint16_t(word)); }
 
 // ---- start table --------------------------------------------------------------
 
@@ -145,7 +198,7 @@ void placefigures() {
     mstate.seatwant[size_t(i)] = 255;
     mstate.seatcode[size_t(i)] = 255;
   }
-  if (indrill()) PENDING("the mirror request of a drill record");
+  if (drillflags() & dr_mirror) mstate.drillmirror ^= 1;
   for (int32_t i = 0; i < actorcount; i++) {
     actor &a = actors[size_t(i)];
     const startentry &e = starttable[size_t(i)];
@@ -256,7 +309,7 @@ void placefigures() {
   buildonice(&teams[1]);
   if (r.active != 0) mstate.seatwant[refindex] = referee;
   resetforfaceoff(0);
-  if (indrill() && p.holder != refindex) PENDING("the drill flag of the play flags");
+  if (indrill() && p.holder != refindex) mstate.playflags[3] |= pf_drillplay;
 }
 
 actor *puckholder() {
@@ -288,22 +341,39 @@ void clearteamrecords() {
 
 void refillteams() {
   for (matchteam &t : teams) t.energy.fill(fullenergy);
-  if (animslots[refindex] != -1) PENDING("bringing all figures' poses up to date");
+  if (refereeposeword() != -1) PENDING("bringing all figures' poses up to date");
   mstate.puckinnet = -1;
 }
 
+// The handicaps need no copy: `handicapbonus` derives the bonuses from the
+// set-up word, which no command of the match changes.
 void loadteamsettings() {
+  // The team AI's records: reset, each team's strategy word into its user
+  // settings, the allowed systems.
   setupmatchai();
-  PENDING("the handicaps and strategy settings of the team AI records");
 }
 
-void storeteamsettings() { PENDING("the strategy settings of the team AI records"); }
+void storeteamsettings() {
+  for (int32_t side = 0; side < 2; side++) {
+    int32_t place = teamblock(side) + team_strategy;
+    uint32_t word = gdget32(place);
+    for (int32_t s = 0; s < 6; s++) {
+      uint32_t shift = strategyshifts[size_t(s)];
+      word = (word & ~(7u << shift)) | (uint32_t(teamaiusersetting(side, s) & 7) << shift);
+    }
+    gdput32(place, word);
+  }
+}
 
 void restartactoranim(actor *a) {
   motionrecord &m = actormotion(a);
   m = motionrecord{};
   m.speedfactor = 1.0f;
-  PENDING("the actor's default animation");
+  if (a->figure >= 0) PENDING("detaching the figure's pose");
+  // The default animation is the first one an actor plays: one already
+  // animating keeps his chain until the controller chooses his next row.
+  if (a->index < animatedcount && animslots[size_t(a->index)] < 0)
+    playfigureanim(a, rowofnumber(defaultanimnumber), 0, 1.0f, 0, 0, 1);
 }
 
 int32_t cupfinalteam(int32_t away) {
@@ -340,11 +410,16 @@ void countdrillskaters() {
 void clearendmark() { mstate.endmark = 0; }
 
 void clearplayflags() {
+  // The two rule words that no period clear takes.
+  setrulehold(0);
+  setforceinjury(0);
   mstate.playflags = {};
-  PENDING("the two rule counters of the stoppage flags");
 }
 
-void clearmatchstate() {
+namespace {
+
+// The dynamic match state block and the tracking records beside it.
+void clearmatchblock() {
   // The generator and the drill's mirror flag survive the clear.
   uint32_t seed = mstate.randseed;
   uint8_t mirror = mstate.drillmirror;
@@ -352,15 +427,33 @@ void clearmatchstate() {
   mstate.randseed = seed;
   mstate.drillmirror = mirror;
   mstate.stoppagecountdown = -1;  // idle
-  PENDING("the per-tick play tracking records");
-  initmatch();
+  tracking = playtracking{};
+}
+
+// The markers, the no-value words, the pass and shot flags and the request
+// area, which follow the match set-up.
+void clearmatchmarks() {
   clearendmark();
   mstate.playermarkers.fill(255);
   mstate.lasttoucher = -1;  // nobody has touched the puck
   clearruleperiod();
   PENDING("the no-value words of the presentation");
   clearshotstate();
-  PENDING("the pending pass flags and the request area");
+  clearpassrequest();
+  requestarea.fill(0);
+}
+
+}  // namespace
+
+void clearmatchstate() {
+  clearmatchblock();
+  initmatch();
+  clearmatchmarks();
+}
+
+void clearmatchrecords() {
+  clearmatchblock();
+  clearmatchmarks();
 }
 
 void initmatch() {
@@ -372,7 +465,7 @@ void initmatch() {
   mstate.periodsplayed = 0;
   teams[0].onice = 6;
   teams[1].onice = 6;
-  animslots[refindex] = -1;
+  setrefereeposeword(-1);
   refillteams();
   setupperiod(0);
   countdrillskaters();
@@ -397,22 +490,26 @@ void resetfigures(int32_t next) {
   if (next != 0) {
     for (int32_t i = 0; i < playercount; i++) actors[size_t(i)].flags ^= af_attackplus;
   }
-  PENDING("the per-controller slots of the players");
+  hslots.slotactor.fill(-1);
   for (actor &a : actors) a.controller = -1;
 }
 
 void setupperiod(int32_t next) {
   PENDING("the team AI's period counters");
   setstrategytimes(next);
-  if (indrill()) PENDING("the drill's line-up and period length");
-  mstate.periodlengths = {300, 300, 300, 300};
+  mstate.periodlengths = {regularperiod, regularperiod, regularperiod, regularperiod};
+  if (drillflags() & dr_lineup) {
+    for (int32_t side = 0; side < 2; side++)
+      for (int32_t k = 0; k < 12; k++) gdput8(teamblock(side) + team_lines + k, uint8_t(drilllineupfield(side, k)));
+  }
+  if (indrill()) mstate.periodlengths[0] = int16_t(drillperiodlength());
   resetfigures(next);
   clockstartperiod();
   evperiodstart(mstate.period);
   clearruleperiod();
   if (!indrill() && mstate.period == 0) setstate(puckactor, bs_pucknothing);
   mstate.playflags[1] |= pf_setupdue;
-  PENDING("the match state's changed mark");
+  mstate.seatschanged = 1;
   // A fresh period: the first tick holds the clock, the frame pacing starts
   // again, the settle count restarts and the match is not over.
   mstate.clockhold = 1;

@@ -338,7 +338,9 @@ constexpr workfield reserve_puck{20, 4};         // the puck's stoppage, glass a
 constexpr workfield reserve_rules{2560, 96};     // goals, offside, icing, injuries
 constexpr workfield reserve_penalty{3584, 1440}; // calls, the box, the penalty shot
 constexpr workfield reserve_shot{5024, 112};     // the shot under way and its meter
-static_assert(fieldsapart(std::array{reserve_flow, reserve_puck, reserve_rules, reserve_penalty, reserve_shot},
+constexpr workfield reserve_setup{24, 2};        // the match set-up's words: the referee's pose word
+static_assert(fieldsapart(std::array{reserve_flow, reserve_puck, reserve_rules, reserve_penalty, reserve_shot,
+                                     reserve_setup},
                           matchstatereserve));
 
 // Play flags.
@@ -347,6 +349,9 @@ enum : uint8_t {
   pf_endsswitched = 0x02,  // [0]
   pf_setupdue = 0x04,      // [1]
   pf_secondpassed = 0x40,  // [2]
+  // [3]: a drill that opens with the puck on a player's stick (not in the
+  // referee's hand): set at the placement, cleared with the play flags.
+  pf_drillplay = 0x01,
 };
 
 // ---- the tables -----------------------------------------------------------------
@@ -367,6 +372,8 @@ inline actor *const net14actor = &actors[net14index];
 inline actor *const net15actor = &actors[net15index];
 
 inline bool playstopped() { return (mstate.playflags[0] & pf_stopped) != 0; }
+// The match runs a drill that opened with the puck on a player's stick.
+inline bool drillplay() { return (mstate.playflags[3] & pf_drillplay) != 0; }
 inline uint8_t currentstate(const actor *a) { return a->ring[a->ringtop & 7]; }
 inline objective &actorobjective(const actor *a) { return objectives[a->objective & 15]; }
 inline motionrecord &actormotion(const actor *a) { return motions[a->motion & 15]; }
@@ -442,11 +449,51 @@ static_assert(sizeof(startentry) == 16);
 constexpr float maxstartspeed = 1024.0f;  // a start speed beyond it reads as 0
 constexpr int32_t drillstarttable = 38;  // offset of the start table in a drill record
 constexpr int32_t drillstartsize = 256;
+// The drill record's own fields before its start table.
+constexpr int32_t drill_flags = 14;        // byte: dr_ bits below
+constexpr int32_t drill_periodlength = 16; // u16: the period length in seconds, 0 the regular 300
+// 2 x 5 bytes: twelve 3-bit line-up fields a team, home first; field k is
+// entry k of the team's line table (the first two lines).
+constexpr int32_t drill_lineup = 18;
+constexpr int32_t drill_lineupsize = 5;
+constexpr int32_t drill_shottarget = 28;   // 3 x i16: across, height and along of the scripted shot
+constexpr int32_t drill_headsize = 34;     // a record shorter than this has none of these fields
+enum : uint8_t {
+  dr_mirror = 0x01,    // each placement toggles the mirror flag
+  dr_scripted = 0x02,  // shots aim at the scripted target
+  dr_perfect = 0x04,   // shots fly without an error
+  dr_lineup = 0x08,    // the record carries a line-up for both teams
+};
 extern std::array<startentry, actorcount> starttable;
 
 // The drill of a coaching drill match (a loaded drill file), null otherwise.
 extern const uint8_t *currentdrill;
 extern int32_t currentdrillsize;
+
+// The current drill's flag byte (dr_ bits), 0 outside a drill or for a
+// record too short to hold it.
+uint8_t drillflags();
+// Line-up field k (0..11) of the side, 0 when the drill holds none.
+int32_t drilllineupfield(int32_t side, int32_t k);
+// The drill's period length in seconds, 300 when it names none.
+int32_t drillperiodlength();
+// The scripted shot's target: across, height, along.
+void drillshottarget(int32_t *x, int32_t *y, int32_t *z);
+
+// Records outside the match-state block that the match clear resets.
+struct playtracking {
+  std::array<uint8_t, 20> situation;  // the per-tick play tracking of the events
+  std::array<uint8_t, 28> sequence;
+};
+extern playtracking tracking;
+constexpr int32_t requestareasize = 48;
+// The request area of the match AI's team-play requests.
+extern std::array<uint8_t, requestareasize> requestarea;
+// The referee's pose word: -1 at the match start, 0 once a penalty shot has
+// ended; while it is not -1 the next period refills bring all poses up to
+// date.
+int16_t refereeposeword();
+void setrefereeposeword(int16_t word);
 
 // ---- operations -----------------------------------------------------------------
 
@@ -456,6 +503,11 @@ void placefigures();
 actor *getplaytarget(actor *a);
 void initmatch();
 void clearmatchstate();
+// The records part of the clear alone (the match state, the tracking
+// records, markers, no-value words, pass and shot flags, request area),
+// without the set-up of the match (initmatch) that the full clear runs
+// between them.
+void clearmatchrecords();
 void initmatchstate();
 void clearendmark();
 void clearplayflags();

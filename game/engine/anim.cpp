@@ -852,6 +852,9 @@ void restoreanimstates() {
     uint8_t ended = s.blendflags & ab_ended;
     rewindanim(&s);
     seekanim(&s, frame);
+    // A record that has stepped past its last frame (an ended one-shot, a
+    // one-frame entry) is stepped there again: the seek stops at the last.
+    while (s.frame < frame) stepanim(&s);
     s.blendflags = uint8_t((s.blendflags & ~ab_ended) | ended);
   }
 }

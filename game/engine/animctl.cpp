@@ -58,7 +58,7 @@ constexpr std::array<int32_t, 7> extrafallrows = {10003, 10005, 10006, 10012, 10
 }  // namespace
 
 animstate *playfigureanim(actor *a, int32_t row, int32_t extraflags, float speed, int32_t startframe, int32_t lock,
-                          int32_t nocrossfade) {
+                          int32_t nocrossfade, int32_t blendframes) {
   uint8_t *bank = nullptr;
   animentry *e = rowentry(row, &bank);
   int32_t *slot = slotof(a);
@@ -102,7 +102,8 @@ animstate *playfigureanim(actor *a, int32_t row, int32_t extraflags, float speed
   animwork.scale = 1.0f;  // the figure's size
   animwork.flags = uint16_t(0x0060 | (lefthanded(a) ? 0x01 : 0) | extraflags);
   animwork.handler = animentryhandler(e);
-  animstate *s = nocrossfade ? startanim(slot, &animwork) : blendanim(slot, &animwork, playstopped() ? 8 : 6);
+  int32_t blend = blendframes >= 0 ? blendframes : playstopped() ? 8 : 6;
+  animstate *s = nocrossfade ? startanim(slot, &animwork) : blendanim(slot, &animwork, blend);
   if (s == nullptr) return nullptr;
   if (cls & cb_locomotion) {
     if ((m.flags & mf_chooserstarted) && holdspuck(a)) {

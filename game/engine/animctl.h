@@ -59,8 +59,10 @@ void setactorpendingaction(actor *a, int32_t action);
 // Starts a row on the actor: extra flags OR the play flags, speed the time
 // scale, start frame -1 from the first frame, lock 1 sets the animation lock,
 // nocrossfade 1 cuts instead of blending.  Null when nothing started.
+// A crossfade runs over `blendframes`, or with -1 over the controller's own
+// 8 frames while play is stopped and 6 while it runs.
 animstate *playfigureanim(actor *a, int32_t row, int32_t extraflags, float speed, int32_t startframe, int32_t lock,
-                          int32_t nocrossfade);
+                          int32_t nocrossfade, int32_t blendframes = -1);
 // Speed factor 1.0, no drift, no turn: the state of a fresh motion.
 void resetanimblend(motionrecord *motion);
 

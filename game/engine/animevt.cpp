@@ -505,7 +505,8 @@ bool goalieskatebit(const actor *) {
   return false;
 }
 
-bool drillmatch() { return indrill(); }
+// The match's drill flag: a drill that opened with the puck on a stick.
+bool drillmatch() { return drillplay(); }
 
 // The heading offset that keeps the actor moving along its present heading.
 int16_t keepheading(const actor *a) { return angle16(a->heading - a->facing); }

@@ -28,6 +28,7 @@
 #include "events/gsnd.h"
 #include "fixmath.h"
 #include "pending.h"
+#include "present/scene.h"
 
 checkrequest checkreq;
 checkwords checkstate{};
@@ -655,17 +656,26 @@ void checkhitevent(animstate *state) {
     fallreaction(v, playerangle(v, a), state->row);
     return;
   }
-  // 4. Momentum: the lighter player gives way.
-  PENDING("the checker's row speed and the victim's speed row (animation controller)");
+  // 4. Momentum: the checker moves at his row's own speed, the lighter
+  // player gives way.
+  float root[3];
+  animrootmotion(state, root);
+  if (std::isfinite(root[2]) && root[2] >= 0.0f) a->speed = root[2];
   float wa = float(playerweight(a)), wb = float(playerweight(v));
   v->speed *= wa / (wb + wa);
+  // The victim's reaction: a stagger row at random, whose motion sets his
+  // speed offset, played at speed 1.0.
+  int32_t reaction = staggerrows[size_t(gamerand(int32_t(staggerrows.size())))];
+  resetanimblend(&vm);
+  hitmotion(v, reaction);
   am.flags |= ck_contact;
   vm.flags |= ck_contact;
   am.partner = v->index;
   vm.partner = a->index;
   setlastcontact(a, v->index);
   setlastcontact(v, a->index);
-  PENDING("the victim's reaction row at speed 1.0 (player contacts)");
+  playfigureanim(v, reaction, 0, 1.0f, -1, 1, 0);
+  if (v->figure >= 0) setfaceexpr(v->figure, 2);
 }
 
 void stickcheckevent(animstate *state) {
@@ -688,7 +698,7 @@ void stickcheckevent(animstate *state) {
                   (animentryflags(state->entry) & 0x20) != 0 && state->scale > 0.0f;
   if (boardrow) {
     startrow(a, 1071, 1.0f);
-    PENDING("the board-fall flag (player contacts)");
+    actormotion(a).flags |= boardfallflag;
     return;
   }
   notecontact(a, state->row);
@@ -763,6 +773,10 @@ void stealcheck(animstate *state) {
   }
   // 5. The row ends.
   if (!((state->blendflags & ab_ended) && !holdspuck(a))) endcheckanim(state);
+}
+
+void stealfollowup(actor *robbed) {
+  if (robbed != nullptr && robbed->index < animatedcount) actormotion(robbed).flags |= mf_passlock;
 }
 
 int32_t stickgrab(actor *a) {

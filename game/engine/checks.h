@@ -128,6 +128,12 @@ void liftfollowevent(animstate *state);
 int32_t checkreadiness(animstate *state, actor *a);
 // 1 when the puck came loose.
 int32_t pokecheck(actor *a);
+// The follow-up for a holder robbed by a steal: like the carrier of a poke,
+// he may not pick the puck straight back up.
+void stealfollowup(actor *robbed);
+// The board-fall flag of a stick check's board row: the motion record's
+// fall bit (bit 17), which also holds the look overlays off.
+constexpr uint32_t boardfallflag = 1u << 17;
 int32_t stickgrab(actor *a);
 struct stepvalues;
 void motionstep(animstate *state, stepvalues *step);

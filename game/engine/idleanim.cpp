@@ -214,7 +214,7 @@ int32_t chooseskaterow(actor *goalie) {
   float goalline = float(rink.goalline);
   uint32_t options = sideoptions(goalie);
   int32_t wanted;
-  if (indrill()) {
+  if (drillplay()) {
     wanted = row_drill;
   } else if ((goalie->flags & af_puck) != 0 && (actormotion(goalie).flags & mf_goaliehold) == 0) {
     wanted = row_holdpuck;

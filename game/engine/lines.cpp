@@ -925,7 +925,13 @@ void clearcontrolassign() {
 
 void clearlinechoices() { PENDING("the line-choice marks of the menus"); }
 
-void releaseshooterseats() { PENDING("the penalty shooter's bench seats"); }
+// The bench seats held for players skating there (the penalty shooter's
+// line among them) are given up, and the bench is seated again.
+void releaseshooterseats() {
+  for (uint8_t &seat : mstate.benchseats)
+    if (seat == reserved) seat = noseat;
+  mstate.seatschanged = 1;
+}
 
 void clearallseats() {
   for (int32_t p = 0; p < animatedcount; p++) assignseat(p, 255, 255);

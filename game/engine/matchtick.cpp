@@ -188,7 +188,9 @@ void updatefigures() {
         attachpuck();
       } else if (h != nullptr && h->index < playercount) {
         attachpuck();
-        PENDING("the holder's carried-puck offset and heading");
+        // The carried puck moves as its holder does.
+        a.speed = h->speed;
+        a.heading = h->heading;
       } else {
         collideactor(&a);  // the loose puck's clamps and motion step
       }

@@ -14,6 +14,7 @@
 #include "engine/gamedata.h"
 #include "engine/gamerand.h"
 #include "engine/human.h"
+#include "engine/checks.h"
 #include "engine/penalty.h"
 #include "engine/puck.h"
 #include "engine/ratings.h"
@@ -525,7 +526,7 @@ void puckcontactresult(actor *puck, actor *player, int32_t type) {
   uint32_t a = aisituationword(attacksplus(player) ? 1 : 0);
   actor *holder = puckholder();
   if (holder != nullptr && (holder == refereeactor || holder->ownteam == player->ownteam)) return;
-  PENDING("the goalie-freeze check of the penalty module (goaliefreezecheck, with 0)");
+  goaliefreezecheck(player, 0);
   notepossessiontouch(player);
   if (holder == nullptr && player->countdown == 0) {
     if ((a & ((1u << 0) | (1u << 17))) != 0) {
@@ -563,8 +564,7 @@ void puckcontactresult(actor *puck, actor *player, int32_t type) {
   if (holder != nullptr) {
     // An opponent held it: it comes off his stick.
     holder->countdown = 20;
-    if ((mstate.playflags[1] & 0x08) != 0)
-      PENDING("the steal follow-up of the checks module for the robbed holder");
+    if ((mstate.playflags[1] & 0x08) != 0) stealfollowup(holder);
     puck->holder = -1;
     mstate.playflags[1] &= uint8_t(~0x0C);
     if (puck->fy > 96.0f) tumblepuck(puck);
@@ -617,7 +617,7 @@ void takepuck(actor *player, int32_t glide) {
   }
   mstate.playflags[1] &= uint8_t(~0x0C);
   if (isgoalie(player)) {
-    PENDING("the goalie-freeze check of the penalty module (goaliefreezecheck, with 0)");
+    goaliefreezecheck(player, 0);
     endpenaltyshot();
   }
   possessionchange(player);

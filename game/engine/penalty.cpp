@@ -11,6 +11,7 @@
 #include "bytes.h"
 #include "engine/actors.h"
 #include "engine/anim.h"
+#include "engine/animevt.h"
 #include "engine/contact.h"
 #include "engine/fight.h"
 #include "engine/flow.h"
@@ -975,7 +976,7 @@ void endpenaltyshot() {
   setstoppagespot(x, z);
   setplayspot(x, z);
   setstate(refereeactor, bs_rpickup);
-  PENDING("the referee's pose word");
+  setrefereeposeword(0);
   evnoop3();
   mstate.playflags[0] |= pf_stopped;
 }
@@ -1035,7 +1036,7 @@ void statepenalty(actor *a) {
     a->flags &= uint8_t(~(af_absent | af_justentered));
     a->flags2 |= af2_tobench | af2_leaving;
     releasecontroller(a);
-    if (gamerand(2) == 0 && fightrunning() == 0) PENDING("the slump animation of a penalised player");
+    if (gamerand(2) == 0 && fightrunning() == 0) penaltyreactanim(a);  // he slumps on his way
     if (a->figure >= 0) setfaceexpr(a->figure, 0);
     put16le(pbytes(pr_tripticks + 2 * a->index), 0);
     movegoal g;
@@ -1062,6 +1063,16 @@ void seatinbox(actor *a) {
   arriveinbox(a);
   addboxcount(sideofactor(a), 1);
   a->position = -1;
+}
+
+void backtoboxseat(actor *a) {
+  if (!isplayer(a) || currentstate(a) != bs_dopen) return;
+  standat(a, seatx(), boxz(sideofactor(a)), 0xC000);
+}
+
+void goaliefreezecheck(actor *goalie, int32_t frozen) {
+  if (frozen == 0 || goalie == nullptr || !isgoalie(goalie) || playstopped()) return;
+  callpenalty(puckactor, ik_covered, 0);
 }
 
 void statedopen(actor *a) {
@@ -1135,7 +1146,7 @@ void stategamemiscon(actor *a) {
     a->heading = int16_t(fixatan2(exitx - a->x, exitz - a->z));
   }
   if (std::abs(a->x - exitx) > 144 || std::abs(a->z - exitz) > 144) return;
-  PENDING("the standing animation of a player leaving for the dressing room");
+  standstill(a);  // he stands at the exit as he leaves
   outofgame(a);
   a->active = 0;
   a->flags |= af_absent;

@@ -18,6 +18,7 @@ constexpr int32_t penaltyreservesize = reserve_penalty.size;
 enum : int32_t {
   ik_periodend = 1,
   ik_setpiece = 3,
+  ik_covered = 9,
   ik_injury = 12,
   ik_keepsdelay = 14,
   ik_firstpenalty = 15,
@@ -118,6 +119,12 @@ void endpenaltyshot();
 // Seats a player in the penalty box at once (a player still on his way
 // when the faceoff is prepared).
 void seatinbox(actor *a);
+// A player whose box door is still open (state 19) goes back to his seat
+// in the box: its place and facing; the door step then runs as usual.
+void backtoboxseat(actor *a);
+// The check of a goalie freezing the puck: `frozen` 0 when he takes it in
+// play (nothing to call), else the puck is covered and play stops (kind 9).
+void goaliefreezecheck(actor *goalie, int32_t frozen);
 // Serves one penalty.
 void addboxpenalty(int32_t side, int32_t slot, int32_t manpower, int32_t seconds, int32_t minor, int32_t kind);
 // Behaviour state 18: skate to the penalty box.

@@ -323,7 +323,7 @@ void goalaftermath(int32_t side) {
     actor &a = actors[size_t(i)];
     // Off the ice (in the box, position -1) or the goalie.
     if (a.active == 0 || a.position <= 0) {
-      if (currentstate(&a) == bs_dopen) PENDING("a scoring player in the box back to his seat");
+      backtoboxseat(&a);
       continue;
     }
     if ((a.flags2 & af2_frozen) != 0) continue;

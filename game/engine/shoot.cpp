@@ -298,9 +298,9 @@ int32_t chooseshotrow(actor *shooter, int32_t type) {
   resetanimblend(&m);
   shotstep(shooter) = 0;
   passturnmotion(shooter, row);
-  // The row with extra flags 16 at speed 1.0 (the controller's start blends
-  // its own way: the blend of 50 for row 274 is not carried).
-  playfigureanim(shooter, row, 16, 1.0f, -1, 0, 0);
+  // The row with extra flags 16 at speed 1.0; row 274 blends in over 50
+  // frames, the others as the controller's start blends.
+  playfigureanim(shooter, row, 16, 1.0f, -1, 0, 0, row == 274 ? 50 : -1);
   if (shotkind != 1) {
     m.twist = 0;
     shothold(shooter) |= mh_shot;
@@ -395,9 +395,15 @@ void shotaimpoint(actor *shooter) {
     aimfromtable(shooter, clearaimacross, clearaimheight);
     return;
   }
-  if (indrill()) {
-    // Needs the drill's scripted shot target and the breakaway check of the AI.
-    PENDING("the drill's scripted shot");
+  if (drillflags() & dr_scripted) {
+    // The drill's own target, in rink coordinates.
+    int32_t x, y, z;
+    drillshottarget(&x, &y, &z);
+    shotaimx = float(x);
+    shotaimy = float(y);
+    shottargetz = float(z);
+    PENDING("the breakaway check");  // needs checkbreakaway of the AI
+    return;
   }
   if (shotoptions & so_autoaim) PENDING("the AI's aim choice");  // keeps the aim code as set
   aimfromtable(shooter, shotaimacross, shotaimheight);
@@ -414,7 +420,7 @@ void shotaccuracy(actor *shooter, const shotmeterfields &meter, const releasefra
   int32_t h = (getmodelrating(shooter, 5) + 100) / 2 * m / 100 * q / 100;
   if (skilllevel() >= 2 && (shotflags & sf_counted)) h = h * 90 / 100;
   int32_t l = 100 - (h < 100 ? h : 100);
-  if (indrill()) PENDING("the drill's perfect shot");
+  if (drillflags() & dr_perfect) l = 0;
   int32_t r1 = gamerand(l);
   int32_t r2 = gamerand(l);
   int32_t t = l - r1;

@@ -3,13 +3,14 @@
 // window and its clip box.
 #include "createw.h"
 
+#include "display.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "errors.h"
 #include "mem.h"
-#include "pending.h"
 #include "row.h"
 #include "validwin.h"
 
@@ -165,6 +166,8 @@ void removewindow(window *w) {
 
 int32_t setcurrentwindow(const window *w) {
   if (w != nullptr && checkwindow(w) == 0) return 0;
+  // The 3D layer selects windows over its own locked buffers.
+  if (grfhooks.selectwindow != nullptr) return grfhooks.selectwindow(w);
   // The copy is taken before the lock: w may be currentwindow itself.
   window chosen{};
   if (w != nullptr) chosen = *w;
@@ -253,21 +256,4 @@ void restorewindows(const void *buffer) {
   setcurrentwindow(&first);
   reporterrors.store(saved);
   memcpy(static_cast<void *>(&displaywindowrecord), p + sizeof(window), savedisplaybytes);
-}
-
-// ---- display services, neutral until the display exists --------------------------
-
-int32_t locksurface(windisplay *, void *surface, window *) {
-  if (surface == nullptr) return 1;
-  PENDING("the 2D graphics library's surface locks");
-  return 0;
-}
-
-void unlocksurface(windisplay *) { PENDING("the 2D graphics library's surface locks"); }
-
-void releasesurface(windisplay *, void *) { PENDING("the 2D graphics library's surface release"); }
-
-int32_t isdisplaymodex() {
-  PENDING("the 2D graphics library's display modes");
-  return 0;
 }

@@ -41,9 +41,9 @@ window *getdisplaywindow();
 window *getbackwindow();
 void setclip(int32_t minx, int32_t miny, int32_t maxx, int32_t maxy);
 
-// Display services the window selection uses; they need the display and stay
-// neutral until it exists: a memory window locks nothing and succeeds, a
-// surface cannot be locked yet.
+// Display services the window selection uses: a memory window locks nothing
+// and succeeds; a video window's surface is locked and the window's address
+// refreshed.
 int32_t locksurface(windisplay *display, void *surface, window *w);
 void unlocksurface(windisplay *display);
 void releasesurface(windisplay *display, void *surface);

@@ -12,28 +12,72 @@ int32_t issurfacelocked();
 
 namespace plat {
 struct window;
-}
+namespace dd {
+struct object;
+struct surface;
+struct palette;
+struct clipper;
+}  // namespace dd
+}  // namespace plat
+
+struct window;
 
 // One entry of the display's palette: red, green, blue, flags.
 struct paletteentry {
   uint8_t red, green, blue, flags;
 };
 
-// The display record handed to every main-window message handler.  The fields
-// the core library uses: the main window, the full-screen flag, the client
-// area's screen origin and size, and the DirectDraw object (non-null while one
-// exists).  Words the window thread and the main thread share are atomics.
-// The palette entries the display shows, with the range not yet uploaded
-// (first 256, last -1 when clean).
+// One display mode the hardware lists.  Flags: the capability word at
+// enumeration time, plus 0x01 alpha depth, 0x02 z-buffer depth, 0x04 Mode X,
+// 0x10 flipping (when configured), bit 31 setting it failed.
+struct displaymode {
+  int32_t width, height;
+  int32_t refresh;  // 0 when the description carries none
+  uint32_t flags;
+  uint16_t pages;
+  uint8_t depth;       // bits per pixel
+  uint8_t colourbits;  // 15 for a 5-5-5 16-bit mode
+};
+constexpr uint32_t modefailed = 0x80000000u;
+
+// The program's display: the display object, its modes, the surfaces with
+// their windows and the palette of 8-bit modes.  Words the window thread and
+// the main thread share are atomics.  The palette entries are the colours
+// last given to the palette object, with the range not yet uploaded (first
+// 256, last -1 when clean).
 struct windisplay {
-  std::atomic<plat::window *> hwnd;
-  std::atomic<uint8_t> fullscreen;
-  std::atomic<int32_t> x, y;           // client origin on the screen
-  std::atomic<int32_t> width, height;  // client size
-  std::atomic<void *> ddobject;
-  paletteentry paletteentries[256];
-  int32_t palettefirst = 256;
-  int32_t palettelast = -1;
+  std::atomic<plat::dd::object *> ddobject{nullptr};
+  plat::dd::clipper *clipper = nullptr;
+  int32_t modecount = 0;    // capacity while the list fills, then the count
+  int32_t currentmode = -1;  // -1: the default mode
+  displaymode *modelist = nullptr;  // block "DDRAWMODES"
+  std::atomic<int32_t> width{0}, height{0};  // requested, then obtained (the client size when windowed)
+  int32_t depth = 0;
+  int32_t memclass = 0;
+  plat::dd::palette *paletteobject = nullptr;
+  int32_t paletteversion = 0, palettesize = 0;
+  paletteentry paletteentries[256]{};
+  int16_t palettefirst = 256;
+  int16_t palettelast = -1;
+  uint8_t sysmemb = 0;     // either system-memory flag asks for system memory
+  uint8_t sysmemd = 0;
+  uint8_t libmemback = 0;  // the back window lives in library memory
+  uint8_t videopages = 0;  // 1 or 2
+  plat::dd::surface *lockedsurface = nullptr;
+  void *lockaddress = nullptr;
+  plat::dd::surface *primary = nullptr;
+  plat::dd::surface *back = nullptr;
+  window *displaywin = nullptr;
+  window *backwin = nullptr;
+  std::atomic<plat::window *> hwnd{nullptr};
+  uint8_t colourbits = 0;
+  std::atomic<uint8_t> fullscreen{0};
+  uint8_t modexrequested = 0;
+  uint8_t modexdisplay = 0;
+  uint8_t hardwareflips = 0;
+  uint8_t bankswitched = 0;
+  uint8_t flippages = 0;   // 2: show the back page by flipping, 1: by copying
+  std::atomic<int32_t> x{0}, y{0};  // windowed: the client origin; full screen: the centring offset
 };
 
 // The one display record of the program.

@@ -121,7 +121,8 @@ int32_t forceexittask(int32_t argument, int32_t lateness);
 
 // ---- the default palette ------------------------------------------------------
 
-// 256 RGB triples: the 16 EGA colours, then the library's ramps, white last.
+// 256 RGB triples: the 16 text colours, a grey ramp down, twelve colour ramps
+// of 16, and a grey ramp up to white.
 extern const std::array<uint8_t, 768> defaultpalette;
 
 // ---- the library start-up -----------------------------------------------------

@@ -55,12 +55,6 @@ int32_t memorybits(int32_t type) {
 
 }  // namespace
 
-int32_t relockwindow() {
-  if (currentwindow.surface == nullptr) return 1;
-  PENDING("the 2D graphics library's surface relock");
-  return 1;
-}
-
 void movdfl(const void *shape, int32_t x, int32_t y, const pixelops *t) {
   int32_t type = shapetypebyte(shape);
   if (shapetypebits(type) == 0) {

@@ -729,7 +729,7 @@ void initsystemfont() {
   if (systemfontready) return;
   systemfontready = true;
   FONT_initindices(0);
-  systemfontobject = FONT_create(getsystemfont());
+  systemfontobject = FONT_create(getsystemfont4());
   addexitroutine(closesystemfont);
 }
 
@@ -785,11 +785,11 @@ constexpr rgb egacolours[16] = {
     {252, 84, 84},   {252, 84, 252},  {252, 252, 84},  {252, 252, 252}, // light red, magenta, yellow, white
 };
 
-// The ramps' full colours: each gives a ramp from pale to full and one from
-// full to dark, 8 entries each, from entry 32 on.
-constexpr rgb rampcolours[14] = {
-    {252, 0, 0},   {252, 126, 0}, {252, 252, 0}, {126, 252, 0}, {0, 252, 0},   {0, 252, 126},  {0, 252, 252},
-    {0, 126, 252}, {0, 0, 252},   {126, 0, 252}, {252, 0, 252}, {252, 0, 126}, {168, 84, 0},   {252, 168, 126},
+// The twelve ramps' full colours: red, orange, yellow, yellow-green, green,
+// cyan, azure, blue, violet, magenta and two browns.
+constexpr rgb rampcolours[12] = {
+    {252, 0, 0},   {252, 126, 0}, {252, 252, 0}, {126, 252, 0}, {0, 252, 0},  {0, 252, 252},
+    {0, 126, 252}, {0, 0, 252},   {126, 0, 252}, {252, 0, 252}, {168, 84, 0}, {126, 84, 42},
 };
 
 constexpr std::array<uint8_t, 768> makepalette() {
@@ -804,17 +804,19 @@ constexpr std::array<uint8_t, 768> makepalette() {
     int v = 252 - i * 220 / 15;  // grey from 252 down to 32
     put(16 + i, v, v, v);
   }
-  for (int k = 0; k < 14; k++) {
+  // Each ramp runs over 16 entries from 32 on: a pale tint to the full colour
+  // in 8 steps, then down to a dark shade in 8 more.
+  for (int k = 0; k < 12; k++) {
     const rgb c = rampcolours[k];
     for (int j = 0; j < 8; j++) {
-      // Pale to full: six sevenths of the way to 252 at first, none at the end.
       auto pale = [j](int f) { return f + (252 - f) * (7 - j) * 6 / 49; };
       put(32 + 16 * k + j, pale(c.r), pale(c.g), pale(c.b));
-      // Full to dark: down to an eighth.
-      auto dark = [j](int f) { return f * (8 - j) / 8; };
+      auto dark = [j](int f) { return f * (8 - j) / 9; };
       put(40 + 16 * k + j, dark(c.r), dark(c.g), dark(c.b));
     }
   }
+  // Grey from black in steps of 8 to 0xF0, then white.
+  for (int i = 0; i < 31; i++) put(224 + i, 8 * i, 8 * i, 8 * i);
   put(255, 255, 255, 255);
   return p;
 }

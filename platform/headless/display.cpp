@@ -13,7 +13,7 @@ frame kept;
 uint64_t presents = 0;
 }  // namespace
 
-void headlesspresent(const frame &f) {
+void headlesspresent(frame &f) {
   std::lock_guard g(framelock);
   kept.width = f.width;
   kept.height = f.height;
@@ -22,7 +22,7 @@ void headlesspresent(const frame &f) {
   kept.fullscreen = f.fullscreen;
   kept.windowid = f.windowid;
   kept.format = f.format;
-  kept.pixels.assign(f.pixels.begin(), f.pixels.end());  // keeps its storage between presents
+  kept.pixels.swap(f.pixels);  // the presenter's store comes back to it for the next frame
   std::copy(std::begin(f.palette), std::end(f.palette), std::begin(kept.palette));
   ++presents;
 }

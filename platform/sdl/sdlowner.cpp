@@ -409,6 +409,63 @@ void placewindow(uint32_t id, int x, int y, int width, int height) {
   });
 }
 
+void showframe(const uint32_t *pixels, int width, int height, bool fullscreen) {
+  call([&] {
+    if (own().windows.empty()) return;
+    SDL_Window *w = own().windows.rbegin()->second.get();  // the newest: the program's window
+    SDL_Surface *target = SDL_GetWindowSurface(w);
+    if (target == nullptr) return;
+    SDL_Surface *source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t *>(pixels), width, height, 32,
+                                                             width * 4, SDL_PIXELFORMAT_RGB888);
+    if (source == nullptr) return;
+    if (fullscreen) {
+      // Fit the frame into the screen, keeping its shape.
+      SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+      int tw = target->w, th = target->h;
+      int64_t sw = width, sh = height;
+      SDL_Rect to{0, 0, tw, th};
+      if (static_cast<int64_t>(tw) * sh > static_cast<int64_t>(th) * sw) {
+        to.w = static_cast<int>(th * sw / sh);
+        to.x = (tw - to.w) / 2;
+      } else {
+        to.h = static_cast<int>(tw * sh / sw);
+        to.y = (th - to.h) / 2;
+      }
+      SDL_BlitScaled(source, nullptr, target, &to);
+    } else {
+      // The frame is the desktop: the window shows what lies under its client area.
+      int x = 0, y = 0;
+      SDL_GetWindowPosition(w, &x, &y);
+      SDL_Rect from{x, y, target->w, target->h};
+      SDL_BlitSurface(source, &from, target, nullptr);
+    }
+    SDL_FreeSurface(source);
+    SDL_UpdateWindowSurface(w);
+  });
+}
+
+bool readshown(std::vector<uint32_t> *pixels, int *width, int *height) {
+  bool got = false;
+  call([&] {
+    if (own().windows.empty()) return;
+    SDL_Surface *shown = SDL_GetWindowSurface(own().windows.rbegin()->second.get());
+    if (shown == nullptr) return;
+    SDL_Surface *copy = SDL_ConvertSurfaceFormat(shown, SDL_PIXELFORMAT_RGB888, 0);
+    if (copy == nullptr) return;
+    pixels->assign(static_cast<size_t>(copy->w) * static_cast<size_t>(copy->h), 0);
+    SDL_LockSurface(copy);
+    for (int y = 0; y < copy->h; y++)
+      memcpy(pixels->data() + static_cast<size_t>(y) * copy->w, static_cast<uint8_t *>(copy->pixels) + y * copy->pitch,
+             static_cast<size_t>(copy->w) * 4);
+    SDL_UnlockSurface(copy);
+    *width = copy->w;
+    *height = copy->h;
+    SDL_FreeSurface(copy);
+    got = true;
+  });
+  return got;
+}
+
 void minimisewindow(uint32_t id) {
   withwindow(id, [](SDL_Window *w) { SDL_MinimizeWindow(w); });
 }

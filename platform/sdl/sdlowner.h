@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "../backend.h"
 
@@ -37,6 +38,11 @@ bool screensize(int *width, int *height);
 // The toggle states of Caps, Num and Scroll Lock as SDL holds them.
 void lockstates(bool *caps, bool *num, bool *scroll);
 void setlockstates(bool caps, bool num, bool scroll);
+// Shows a frame of 0x00RRGGBB pixels in the program's window: scaled to fit
+// (full screen) or the part under the window (a desktop-sized frame).
+void showframe(const uint32_t *pixels, int width, int height, bool fullscreen);
+// The pixels the program's window shows now, as 0x00RRGGBB; false without one.
+bool readshown(std::vector<uint32_t> *pixels, int *width, int *height);
 // -1 when SDL could not show it.
 int messagebox(const char *text, const char *caption, bool okcancel);
 

@@ -18,8 +18,11 @@ void clearmatchworld(std::span<const uint8_t> block) {
   animslots.fill(-1);
   teams = {};
   humanposition.fill(0);
-  mstate = matchstate{};
-  mstate.lasttoucher = -1;
+  // The game's own clear of the match records; the generator and the
+  // drill's mirror flag, which that clear keeps, start from nothing here.
+  mstate.randseed = 0;
+  mstate.drillmirror = 0;
+  clearmatchrecords();
   setrinksize();
   puckactor->holder = -1;
   for (int32_t i = 0; i < actorcount; i++) {

@@ -165,6 +165,7 @@ struct surfacedesc {
   int32_t backbuffers;    // primary with sc_flip | sc_complex
   pixelformat format;     // bits 0: the mode's format
   int32_t pitch;          // filled by describe
+  void *bits = nullptr;   // filled by describe: the pixels' fixed address
 };
 result createsurface(object *o, const surfacedesc &desc, surface **out);
 // The surface of a flip chain attached with caps (sc_backbuffer).
@@ -195,6 +196,8 @@ enum : uint32_t {
   blt_mirrorleftright = 0x04,
   blt_mirrorupdown = 0x08,
   blt_rotate180 = 0x10,
+  blt_rotate90 = 0x20,   // clockwise; the source's width becomes the height
+  blt_rotate270 = 0x40,
 };
 result blit(surface *dst, const rect *dstrect, surface *src, const rect *srcrect, uint32_t flags, uint32_t fillcolour);
 
@@ -229,6 +232,9 @@ struct frame {
 // Headless: the last frame presented and the number of presents so far.
 frame lastframe();
 uint64_t presentcount();
+// The sdl back end: what its window shows now, as 0x00RRGGBB pixels; false
+// when there is no window (or another back end runs).
+bool sdlshown(std::vector<uint32_t> *pixels, int32_t *width, int32_t *height);
 
 // ---- the hardware as tests shape it ----------------------------------------------
 struct hardware {

@@ -4,8 +4,10 @@
 #include "ai/aiengine.h"
 #include "ai/aistate.h"
 #include "ai/requests.h"
+#include "ai/systems.h"
 #include "ai/teamai.h"
 #include "aiscene.h"
+#include "engine/gamedata.h"
 #include "engine/pairgeom.h"
 #include "engine/pass.h"
 
@@ -243,7 +245,7 @@ TEST_F(teamtick, PlaysHandedOverTheSameTick) {
     away.teamaiplay = r.other;
     away.playactor = 7, away.playactor2 = 8, away.playactor3 = 9;
     home.aiflags = tf_shotplay;
-    teamaitick();
+    handoverplays(0);
     EXPECT_EQ(home.teamaiplay, r.mine);
     EXPECT_EQ(home.playactor, r.a);
     EXPECT_EQ(home.playactor2, r.b);
@@ -258,9 +260,33 @@ TEST_F(teamtick, PlaysHandedOverTheSameTick) {
   teamaiof(1).teamaiplay = 1;
   teamaiof(0).teamaiplay = 9;
   teamaiof(0).aiflags = tf_shotplay;
-  teamaitick();
+  handoverplays(0);
   EXPECT_EQ(teamaiof(0).teamaiplay, 9);
   EXPECT_NE(teamaiof(0).aiflags & tf_shotplay, 0);
+  // In the tick the hand-over follows the analysis of both teams: an away
+  // carrier past the home defence (a one-on-one rush) gives the home team
+  // its defending play the same tick.
+  clearaiscene();
+  aiteamsonice();
+  gdput32(gd_options, 2u << 14);
+  for (int32_t i = 0; i < 12; i++) placeactor(i, 0, 4000);  // everybody far up the rink
+  placeactor(0, 0, -4200);
+  placeactor(6, 0, 4200);
+  placeactor(2, 600, -2000);   // the deepest skater toward the end the carrier attacks
+  placeactor(9, -600, -1800);  // the carrier, second
+  placeactor(1, 0, 1000);      // third, of the other team: one on one
+  placeactor(puckindex, -600, -1800);
+  givepuck(9);
+  // The home team's coverage 5 allows it no plays of its own (its last-man
+  // read would name its last man against the rush).
+  teamaiof(0).coverage = 5;
+  teamaitick();
+  EXPECT_EQ(teamaiof(1).teamaiplay, 1);
+  EXPECT_EQ(teamaiof(1).playactor, 9);
+  EXPECT_EQ(teamaiof(1).playactor2, 2);
+  EXPECT_EQ(teamaiof(0).teamaiplay, 5);
+  EXPECT_EQ(teamaiof(0).playactor, 2);
+  EXPECT_EQ(teamaiof(0).playactor2, 9);
 }
 
 TEST_F(teamtick, MasksByPlay) {
@@ -283,9 +309,10 @@ TEST_F(teamtick, MasksByPlay) {
     aiteamsonice();
     givepuck(9);
     teamai &t = teamaiof(0);
+    chooseteamtactic(0);
     t.teamaiplay = r.play;
     t.playactor = 3, t.playactor2 = 4;
-    teamaitick();
+    handoverplays(0);
     EXPECT_EQ(t.chasemask, r.chase);
     EXPECT_EQ(t.supportmask, r.support);
     EXPECT_EQ((t.aiflags & tf_freeplay) != 0, r.freeplay);

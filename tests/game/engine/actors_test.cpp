@@ -9,6 +9,11 @@
 #include "engine/gamedata.h"
 #include "engine/gamerand.h"
 #include "engine/staterng.h"
+#include "ai/teamai.h"
+#include "engine/anim.h"
+#include "engine/human.h"
+#include "engine/penalty.h"
+#include "engine/rules.h"
 #include "matchharness.h"
 
 namespace {
@@ -311,4 +316,178 @@ TEST(MatchSetUp, CupFinalAndDrillCounts) {
   EXPECT_EQ(mstate.pulledgoalie[1], 18);
   currentdrill = nullptr;
   currentdrillsize = 0;
+}
+
+// ---- the set-up's own records -----------------------------------------------------------
+
+namespace {
+
+// A drill record with the fields before its start table: the flag byte, the
+// period length, the line-ups and the scripted shot's target.
+std::vector<uint8_t> drillwithhead(uint8_t flags, uint16_t seconds) {
+  std::vector<uint8_t> d = drillrecord();
+  d[size_t(drill_flags)] = flags;
+  put16le(&d[size_t(drill_periodlength)], seconds);
+  // Home fields k = 0..11 are k % 8, away fields 7 - k % 8.
+  for (int32_t side = 0; side < 2; side++) {
+    uint64_t bits = 0;
+    for (int32_t k = 0; k < 12; k++) bits |= uint64_t(side == 0 ? k % 8 : 7 - k % 8) << (3 * k);
+    for (int32_t i = 0; i < drill_lineupsize; i++)
+      d[size_t(drill_lineup + drill_lineupsize * side + i)] = uint8_t(bits >> (8 * i));
+  }
+  put16le(&d[size_t(drill_shottarget)], uint16_t(-120));
+  put16le(&d[size_t(drill_shottarget + 2)], 60);
+  put16le(&d[size_t(drill_shottarget + 4)], 4272);
+  return d;
+}
+
+struct drillsetup : testing::Test {
+  void TearDown() override {
+    harnessstop();
+    currentdrill = nullptr;
+    currentdrillsize = 0;
+    mstate.drillmirror = 0;
+  }
+  void start(const std::vector<uint8_t> &drill) {
+    currentdrill = drill.data();
+    currentdrillsize = int32_t(drill.size());
+    gamedataplan plan;
+    plan.gamekind = gk_drill;
+    harnessstart(plan);
+  }
+};
+
+}  // namespace
+
+TEST_F(drillsetup, TheMirrorRequestTogglesAtEachPlacement) {
+  std::vector<uint8_t> drill = drillwithhead(dr_mirror, 0);
+  start(drill);
+  // The first placement of the match turned the flag on.
+  EXPECT_EQ(mstate.drillmirror, 1);
+  EXPECT_EQ(actors[1].x, -300);
+  placefigures();
+  EXPECT_EQ(mstate.drillmirror, 0);
+  EXPECT_EQ(actors[1].x, 300);
+  placefigures();
+  EXPECT_EQ(mstate.drillmirror, 1);
+  EXPECT_EQ(actors[1].heading, -0x4000);
+}
+
+TEST_F(drillsetup, ADrillWithoutHeadFieldsKeepsTheTeamsAndTheRegularPeriod) {
+  std::vector<uint8_t> drill = drillrecord();
+  std::array<uint8_t, linetablesize> lines{};
+  start(drill);
+  memcpy(lines.data(), &gamedata[size_t(gd_hometeam + team_lines)], lines.size());
+  EXPECT_EQ(mstate.drillmirror, 0);
+  EXPECT_EQ(mstate.periodlengths[0], 300);
+  EXPECT_EQ(memcmp(lines.data(), defaultlinetable().data(), lines.size()), 0);
+  // A record too short for the head fields reads as one without them.
+  drill = drillwithhead(dr_mirror | dr_lineup, 90);
+  currentdrill = drill.data();
+  currentdrillsize = drill_headsize - 1;
+  EXPECT_EQ(drillflags(), 0);
+  EXPECT_EQ(drillperiodlength(), 300);
+  EXPECT_EQ(drilllineupfield(0, 3), 0);
+}
+
+TEST_F(drillsetup, TheLineUpAndThePeriodLengthComeFromTheDrill) {
+  std::vector<uint8_t> drill = drillwithhead(dr_lineup, 90);
+  start(drill);
+  EXPECT_EQ(mstate.periodlengths[0], 90);
+  EXPECT_EQ(mstate.secondsleft, 90);
+  for (int32_t k = 0; k < 12; k++) {
+    EXPECT_EQ(gamedata[size_t(gd_hometeam + team_lines + k)], k % 8) << k;
+    EXPECT_EQ(gamedata[size_t(gd_awayteam + team_lines + k)], 7 - k % 8) << k;
+  }
+  // The rest of the line table is the team's own.
+  EXPECT_EQ(gamedata[size_t(gd_hometeam + team_lines + 52)], defaultlinetable()[52]);
+}
+
+TEST_F(drillsetup, TheDrillFlagMarksAPlayerHoldingThePuck) {
+  struct row {
+    int8_t holder;
+    bool flag;
+  };
+  // A loose puck counts as not in the referee's hand.
+  const row rows[] = {{1, true}, {int8_t(refindex), false}, {-1, true}};
+  for (const row &r : rows) {
+    std::vector<uint8_t> drill = drillrecord();
+    drill[size_t(drillstarttable + 16 * puckindex)] = uint8_t(r.holder);
+    start(drill);
+    EXPECT_EQ(drillplay(), r.flag) << int(r.holder);
+    harnessstop();
+  }
+  // Outside a drill the flag is never set, whoever holds the puck.
+  currentdrill = nullptr;
+  currentdrillsize = 0;
+  harnessstart();
+  EXPECT_FALSE(drillplay());
+}
+
+TEST(MatchSetUp, TeamSettingsComeFromAndGoBackToTheStrategyWords) {
+  loadblock(0, 0);
+  // Offence 5, coverage 2, power play 7, penalty kill 1, the aggressions 3
+  // and 6; the pending bit and the bits between the fields are not settings.
+  uint32_t home = 5u | 2u << 3 | 7u << 6 | 1u << 9 | 3u << 24 | 6u << 27 | 1u << 30 | 0xABu << 12;
+  uint32_t away = 1u | 1u << 3 | 1u << 6 | 1u << 9 | 1u << 24 | 1u << 27;
+  gdput32(gd_hometeam + team_strategy, home);
+  gdput32(gd_awayteam + team_strategy, away);
+  loadteamsettings();
+  const int32_t homesettings[6] = {5, 2, 7, 1, 3, 6};
+  for (int32_t s = 0; s < 6; s++) {
+    EXPECT_EQ(teamaiusersetting(0, s), homesettings[s]) << s;
+    EXPECT_EQ(teamaiusersetting(1, s), 1) << s;
+  }
+  setteamaiusersetting(0, 2, 4);
+  setteamaiusersetting(1, 5, 0);
+  storeteamsettings();
+  EXPECT_EQ(gdget32(gd_hometeam + team_strategy), (home & ~(7u << 6)) | 4u << 6);
+  EXPECT_EQ(gdget32(gd_awayteam + team_strategy), away & ~(7u << 27));
+  resetteamai();
+}
+
+TEST(MatchSetUp, TheMatchStartClearsTheSetUpsOwnRecords) {
+  loadblock(0, 0);
+  setrulehold(1);
+  setforceinjury(1);
+  tracking.situation[3] = 7;
+  tracking.sequence[27] = 7;
+  requestarea[47] = 7;
+  hslots.slotactor.fill(3);
+  harnessstart();
+  EXPECT_EQ(rulehold(), 0);
+  EXPECT_EQ(forceinjury(), 0);
+  EXPECT_EQ(tracking.situation[3], 0);
+  EXPECT_EQ(tracking.sequence[27], 0);
+  EXPECT_EQ(requestarea[47], 0);
+  for (int16_t a : hslots.slotactor) EXPECT_EQ(a, -1);
+  EXPECT_EQ(refereeposeword(), -1);
+  EXPECT_EQ(mstate.seatschanged, 1);
+  // A player put on without an animation starts the default one, animation
+  // 533 of the sets; one already animating keeps his.
+  const animstate *playing = animat(animslots[4]);
+  ASSERT_NE(playing, nullptr);
+  int32_t row = playing->row;
+  restartactoranim(&actors[4]);
+  EXPECT_EQ(animat(animslots[4])->row, row);
+  for (animstate *s = animat(animslots[3]); s != nullptr;) s = animfree(s);
+  animslots[3] = -1;
+  restartactoranim(&actors[3]);
+  const animstate *head = animat(animslots[3]);
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(head->row, 9 * 256 + (533 - 496));
+  EXPECT_EQ(motions[3].speedfactor, 1.0f);
+  harnessstop();
+}
+
+TEST(MatchSetUp, AnEndedPenaltyShotLeavesThePoseWordForTheNextPeriod) {
+  loadblock(0, 0);
+  harnessstart();
+  EXPECT_EQ(refereeposeword(), -1);
+  mstate.penaltyshot = 1;
+  mstate.playflags[0] &= uint8_t(~pf_stopped);
+  endpenaltyshot();
+  EXPECT_EQ(refereeposeword(), 0);
+  EXPECT_EQ(currentstate(refereeactor), bs_rpickup);
+  harnessstop();
 }

@@ -19,6 +19,7 @@
 #include "engine/animset.h"
 #include "engine/gameclock.h"
 #include "engine/stateblk.h"
+#include "matchharness.h"
 
 namespace {
 
@@ -186,4 +187,28 @@ TEST(AnimRestoreAcross, PlayingChainsRestoredInAnotherProcessDecodeTheSame) {
   EXPECT_FALSE(mine.empty());
   EXPECT_EQ(theirs, mine);
   std::filesystem::remove_all(dir);
+}
+
+// Every record of a played match restores to the bytes it had, also a record
+// whose frame counter has stepped past its last frame (an ended one-shot, a
+// one-frame entry): the restore runs on the live pool every 50 ticks and
+// must change nothing.
+TEST(AnimRestore, EveryRecordOfAPlayedMatchRestoresToItsOwnBytes) {
+  harnessstart();
+  for (int32_t t = 0; t < 3000; t++) {
+    harnesstick(scriptedtick(t));
+    if (t % 50 != 49) continue;
+    int32_t n = animctl.count;
+    std::vector<animstate> saved;
+    saved.resize(size_t(n));
+    for (int32_t i = 0; i < n; i++) saved[size_t(i)] = *animat(i);
+    restoreanimstates();
+    for (int32_t i = 0; i < n; i++) {
+      const animstate &live = saved[size_t(i)];
+      const animstate *back = animat(i);
+      ASSERT_EQ(memcmp(&live, back, animstatesavesize), 0)
+          << "tick " << t << " record " << i << " row " << live.row << " frame " << live.frame << "/" << back->frame;
+    }
+  }
+  harnessstop();
 }

@@ -3,13 +3,16 @@
 // of a body check and the position flags.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "animfixture.h"
 #include "engine/actors.h"
 #include "engine/anim.h"
+#include "engine/animset.h"
 #include "engine/checks.h"
+#include "engine/contact.h"
 #include "engine/gamedata.h"
 #include "engine/gamerand.h"
 #include "engine/pairgeom.h"
@@ -674,3 +677,98 @@ TEST_F(checksworld, GoalieGlancesSwingOutAndSettle) {
 }
 
 }  // namespace
+
+// ---- the momentum of a check and the board row of a stick check ----------------------------
+
+namespace {
+
+animkeys stillentry(const char *name, uint8_t flags = 0, int32_t travel = 0) {
+  animkeys k;
+  k.name = name;
+  k.flags = flags;
+  k.values = {{0, 0, travel}, {0, 0, travel}};
+  k.frameflags = {1, 1};
+  return k;
+}
+
+}  // namespace
+
+TEST_F(checkhit, ACheckThatLandsWithoutAKnockdownExchangesMomentum) {
+  // Set 4 (the checker's row 1029, travelling 9 a frame) and set 3 (the
+  // victim's stagger rows) as banks of still entries.
+  std::vector<animkeys> set4(49, stillentry("interfer"));
+  set4[5] = stillentry("hit", 0, 9);
+  animfixture fx(set4);
+  std::vector<animkeys> set3(44, stillentry("fall"));
+  std::vector<uint8_t> fallbank = buildanimbank(set3);
+  animbanks = {};
+  animbanks[3] = fallbank.data();
+  animbanks[4] = fx.bank;
+  for (uint32_t seed : {5u, 77u, 901u}) {
+    SetUp();
+    setskill(3);
+    actor &a = put(0, 0, 0, 0, 5.0f);  // slower than the victim: no knockdown
+    actor &v = put(7, 0, 150, 0, 10.0f);
+    v.animslot = 7;
+    v.rating0 = 0;
+    a.rating0 = 20;
+    objectivework8(actorobjective(&a), ow_checkvictim) = 7;
+    animrequest r = fx.request(5, 0x0060);
+    r.owner = 0;
+    r.row = 1029;
+    slot = -1;
+    animstate *s = startanim(&slot, &r);
+    ASSERT_NE(s, nullptr);
+    float root[3];
+    animrootmotion(s, root);
+    ASSERT_NE(root[2], 5.0f);
+    setgamerand(seed);
+    checkhitevent(s);
+    ASSERT_NE(actormotion(&v).flags & ck_contact, 0u) << seed;
+    // The checker moves at his row's own speed.
+    EXPECT_FLOAT_EQ(a.speed, root[2]);
+    // The victim staggers on one of the bump rows at speed 1.0.
+    const animstate *head = animat(animslots[7]);
+    ASSERT_NE(head, nullptr);
+    EXPECT_NE(std::find(staggerrows.begin(), staggerrows.end(), head->row), staggerrows.end()) << head->row;
+    EXPECT_EQ(actormotion(&v).speedrequest, 1.0f);
+    animfree(animat(animslots[7]));
+    animslots[7] = -1;
+    animfree(s);
+  }
+  animbanks = {};
+}
+
+TEST_F(checkhit, AStickCheckOnABoardRowFallsIntoTheBoards) {
+  std::vector<animkeys> set4(49, stillentry("interfer"));
+  set4[5] = stillentry("board", 0x20);
+  animfixture fx(set4);
+  animbanks = {};
+  animbanks[4] = fx.bank;
+  for (bool board : {true, false}) {
+    SetUp();
+    actor &a = put(0, 0, 0, 0, 5.0f);
+    a.animslot = 0;
+    animrequest r = fx.request(board ? 5 : 6, 0x0060);
+    r.owner = 0;
+    r.row = board ? 1029 : 1030;
+    slot = -1;
+    animstate *s = startanim(&slot, &r);
+    ASSERT_NE(s, nullptr);
+    stickcheckevent(s);
+    const animstate *head = animat(animslots[0]);
+    EXPECT_EQ(head != nullptr && head->row == 1071, board);
+    EXPECT_EQ((actormotion(&a).flags & boardfallflag) != 0, board);
+    if (head != nullptr) animfree(animat(animslots[0]));
+    animslots[0] = -1;
+    if (animat(slot) != nullptr) animfree(animat(slot));
+  }
+  animbanks = {};
+}
+
+TEST_F(checksworld, ARobbedHolderMayNotTakeThePuckStraightBack) {
+  actor &c = put(7, 0, 0, 0);
+  stealfollowup(&c);
+  EXPECT_NE(actormotion(&c).flags & mf_passlock, 0u);
+  stealfollowup(nullptr);  // nobody robbed: nothing
+}

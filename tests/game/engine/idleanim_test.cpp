@@ -234,10 +234,17 @@ TEST(IdleAnim, GoalieBaseRows) {
     if (r.playing >= 0) playfigureanim(&a, r.playing, 0, 1.0f, -1, 0, 1);
     EXPECT_EQ(chooseskaterow(&a), r.wanted) << r.x << " " << r.z << " puck " << r.puckz;
   }
-  // In a drill the goalie skates his drill row.
+  // In a drill that opened with the puck on a stick (the drill flag of the
+  // play flags) the goalie skates his drill row; without the flag, as in a
+  // match: stopped play gives the stopped row.
   reactionsworld w;
   gdput8(gd_gamekind, 3);
+  mstate.playflags[0] = pf_stopped;
+  mstate.playflags[3] = pf_drillplay;
   EXPECT_EQ(chooseskaterow(&goalie()), 1289);
+  mstate.playflags[3] = 0;
+  EXPECT_EQ(chooseskaterow(&goalie()), 1288);
+  mstate.playflags = {};
 }
 
 // ---- the waiting skater --------------------------------------------------------------------

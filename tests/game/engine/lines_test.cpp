@@ -362,3 +362,18 @@ TEST_F(linesfixture, SentOffPlayerSkatesToHisSeatAndSits) {
 }
 
 }  // namespace
+
+// Before a penalty shot the seats held for players skating to the bench are
+// given up; the seated players keep theirs and the bench is seated again.
+TEST_F(linesfixture, TheShotsReservedBenchSeatsAreReleased) {
+  mstate.benchseats.fill(255);
+  mstate.benchseats[3] = 254;
+  mstate.benchseats[14] = 254;
+  mstate.benchseats[5] = 7;
+  mstate.seatschanged = 0;
+  releaseshooterseats();
+  EXPECT_EQ(mstate.benchseats[3], 255);
+  EXPECT_EQ(mstate.benchseats[14], 255);
+  EXPECT_EQ(mstate.benchseats[5], 7);
+  EXPECT_EQ(mstate.seatschanged, 1);
+}

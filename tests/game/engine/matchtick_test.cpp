@@ -73,10 +73,10 @@ TEST(MatchTick, StepsRunInTheirFixedOrder) {
   std::vector<std::string> calls = pendingcalls([] { matchtick(); });
   // Built steps show through the placeholders they still call: the
   // presentation through its overlays, skating through its motion stand-in,
-  // possession through the team-play query and the AI's puck contact, the
-  // team AI through its play analysis.
+  // possession through the team-play query and the AI's puck contact (the
+  // team AI tick calls no placeholder any more).
   expectorder(calls, {"overlayupdate", "directorupdate", "evclocksecond", "carrierdecision", "tracksituation",
-                      "analyseteamplay", "kinematicstep", "teamplaypending", "puckcontact"});
+                      "kinematicstep", "teamplaypending", "puckcontact"});
 }
 
 // The two-line pass marks are refreshed each live tick only when the option
@@ -277,4 +277,26 @@ TEST(MatchTick, BusyOutlivesTheTickWhileTheContactEventsLastOne) {
     for (uint32_t other : {uint32_t(mf_slide1), uint32_t(mf_slide2), uint32_t(mf_contact), uint32_t(mf_setpiece),
                            uint32_t(mf_chooserstarted), uint32_t(mf_driftoff), uint32_t(mf_aioverlay)})
       EXPECT_EQ(bit & other, 0u);
+}
+
+// A player's puck moves as he does: it takes his speed and heading each tick,
+// while the referee's puck keeps its own.
+TEST(MatchTick, TheCarriedPuckTakesItsHoldersSpeedAndHeading) {
+  harnessstart();
+  playon();
+  actor &h = actors[4];
+  puckactor->holder = 4;
+  h.speed = 7.5f;
+  h.heading = 0x1234;
+  harnesstick(plaintick());
+  EXPECT_EQ(puckactor->speed, h.speed);
+  EXPECT_EQ(puckactor->heading, h.heading);
+  puckactor->holder = int8_t(refindex);
+  puckactor->speed = 0.0f;
+  puckactor->heading = 5;
+  refereeactor->speed = 3.0f;
+  refereeactor->heading = 0x2000;
+  harnesstick(plaintick());
+  EXPECT_NE(puckactor->heading, refereeactor->heading);
+  harnessstop();
 }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/actors.h"
+#include "engine/anim.h"
+#include "engine/animctl.h"
 #include "engine/flow.h"
 #include "engine/gamedata.h"
 #include "engine/gamerand.h"
@@ -762,3 +764,66 @@ TEST(PenaltyFlow, ACallInPlayEndsInTheBoxAndItsClockRunsWithPlay) {
 }
 
 }  // namespace
+
+// On his way to the box a player slumps about every other time (one of the
+// reaction rows 547, 548, 554), never while a fight runs; a player leaving for
+// the dressing room stands (row 513) as he goes.
+TEST_F(penaltyfixture, APenalisedPlayerSlumpsAboutHalfTheTimeAndAnEjectedOneStands) {
+  int32_t slumps = 0;
+  for (uint32_t seed = 1; seed <= 40; seed++) {
+    actor *a = player(1, 2);
+    setgamerand(seed * 7919u);
+    setstate(a, bs_penalty);
+    a->flags |= af_justentered;
+    playfigureanim(a, 0, 0, 1.0f, -1, 0, 1);  // a skating row, not a slump
+    statepenalty(a);
+    const animstate *head = animat(animslots[a->index]);
+    ASSERT_NE(head, nullptr);
+    if (head->row != 0) {
+      EXPECT_TRUE(head->row == 547 || head->row == 548 || head->row == 554) << head->row;
+      slumps++;
+    }
+  }
+  EXPECT_GT(slumps, 8);
+  EXPECT_LT(slumps, 32);
+
+  actor *e = player(0, 4);
+  setstate(e, bs_gamemiscon);
+  e->x = rink.halfwidth;
+  e->z = 0;
+  stategamemiscon(e);
+  const animstate *head = animat(animslots[e->index]);
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(head->row, 513);
+  EXPECT_EQ(e->active, 0);
+}
+
+// A player whose box door is still open goes back to his seat when his team
+// scores; the goalie freeze check with 0 (a goalie taking the puck in play)
+// calls nothing.
+TEST_F(penaltyfixture, TheBoxSeatAndTheGoalieFreezeCheck) {
+  actor *a = player(0, 3);
+  sendtobox(a);
+  a->x = 1738;
+  a->z = -495;
+  statepenalty(a);
+  ASSERT_EQ(currentstate(a), bs_dopen);
+  a->x = 1000;
+  a->z = 0;
+  a->facing = 0;
+  backtoboxseat(a);
+  EXPECT_EQ(a->z, -495);
+  EXPECT_EQ(a->facing, int16_t(0xC000));
+  actor *b = player(0, 4);
+  int32_t bx = b->x;
+  backtoboxseat(b);  // not in the box: nothing
+  EXPECT_EQ(b->x, bx);
+
+  actor *g = player(1, 0);
+  uint8_t before = mstate.lastcall;
+  goaliefreezecheck(g, 0);
+  EXPECT_FALSE(playstopped());
+  EXPECT_EQ(mstate.lastcall, before);
+  goaliefreezecheck(g, 1);
+  EXPECT_EQ(mstate.lastcall, ik_covered);
+}

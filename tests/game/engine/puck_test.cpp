@@ -215,3 +215,83 @@ TEST_F(puckfixture, APuckDroppingOntoTheNetComesToRestOnItsTop) {
   EXPECT_EQ(mstate.lastcall, 3) << "the set-piece stoppage";
   EXPECT_EQ(mstate.puckinnet, -1);
 }
+
+// A net knocked out of its place (net 15 moved 600 across, its mouth still
+// toward centre ice) while play is stopped: the mesh keeps the puck out from
+// behind and in once it is inside, the mouth lets it in, the roof throws it
+// back up, and an inactive net is not there at all.
+TEST_F(puckfixture, ADisplacedNetsMeshMouthAndRoof) {
+  const float G = float(rink.goalline);
+  struct netcase {
+    const char *name;
+    int32_t innet;             // puckinnet before
+    float py, pz, y, z, fvy;   // previous and current height and depth behind the goal line
+    bool active;
+    int32_t result;
+    int32_t innetafter;
+    float minz, maxz;          // where the puck ends, behind the goal line
+  };
+  const netcase cases[] = {
+      {"the back mesh from outside", -1, 0, 200, 0, 160, 0, true, 1, -1, 170.0f, 200.0f},
+      {"in front of the net", -1, 0, -100, 0, -60, 0, true, 0, -1, -60.0f, -60.0f},
+      {"through the mouth", -1, 0, -20, 0, 30, 0, true, 0, 0, 30.0f, 30.0f},
+      {"the back mesh from inside", 0, 0, 140, 0, 170, 0, true, 1, 0, 100.0f, 160.0f},
+      {"onto the roof", -1, 200, 100, 185, 100, -15, true, 1, -1, 100.0f, 100.0f},
+      {"an inactive net", -1, 0, 200, 0, 160, 0, false, 0, -1, 160.0f, 160.0f},
+  };
+  for (const netcase &c : cases) {
+    SetUp();
+    mstate.playflags[0] |= pf_stopped;
+    actor &net = *net15actor;
+    net.fx = 600.0f;
+    net.x = 600;
+    net.active = c.active ? 1 : 0;
+    setpuckinnet(c.innet);
+    actor &p = place(600.0f, c.y, G + c.z, 40.0f, 0x8000, c.fvy);
+    p.prevfy = c.py;
+    p.prevfz = G + c.pz;
+    p.fvz = c.z - c.pz;
+    EXPECT_EQ(collidenet(&p, &net), c.result) << c.name;
+    EXPECT_EQ(puckinnetcopy(), c.innetafter) << c.name;
+    EXPECT_GE(p.fz - G, c.minz - 0.5f) << c.name;
+    EXPECT_LE(p.fz - G, c.maxz + 0.5f) << c.name;
+    if (c.result == 1 && c.py == 0.0f) {
+      EXPECT_LE(p.speed, 40.0f * 0.5f + 0.01f) << c.name;
+    }
+    if (c.py > 0.0f) {
+      // The roof throws the puck back up at half its speed.
+      EXPECT_FLOAT_EQ(p.fvy, 7.5f);
+      EXPECT_GE(p.fy, 193.0f);
+    }
+  }
+}
+
+// The mesh is a half ellipse of 180 across and 110 deep, 12 larger for a puck
+// outside; a puck inside that has passed through is put back on it.
+TEST_F(puckfixture, TheNetMeshCrossing) {
+  struct meshcase {
+    const char *name;
+    int32_t innet, inmouth;
+    float px, pz, x, z;
+    int32_t hit;
+    float t, hz;
+  };
+  const meshcase cases[] = {
+      {"from behind", -1, 0, 0, -200, 0, -100, 1, 0.78f, -122.0f},
+      {"short of the side", -1, 0, 300, 0, 250, 0, 0, 0, 0},
+      {"passed through from inside", 0, 0, 0, -140, 0, -150, 1, -3.0f, -110.0f},
+      {"outside and moving away", -1, 0, 0, -140, 0, -150, 0, 0, 0},
+      {"in through the mouth to the back", 0, 1, 0, 100, 0, -120, 1, 210.0f / 220.0f, -110.0f},
+      {"in through the mouth, short of the back", 0, 1, 0, 150, 0, 50, 0, 0, 0},
+  };
+  for (const meshcase &c : cases) {
+    setpuckinnet(c.innet);
+    segment seg{{c.x, 0, c.z}, {c.px, 0, c.pz}, {c.x - c.px, 0, c.z - c.pz}};
+    crossing k{};
+    ASSERT_EQ(netbodyhit(seg, 0.0f, c.inmouth, &k), c.hit) << c.name;
+    if (c.hit == 0) continue;
+    EXPECT_NEAR(k.t, c.t, 1e-4f) << c.name;
+    EXPECT_NEAR(k.z, c.hz, 1e-3f) << c.name;
+  }
+  setpuckinnet(-1);
+}

@@ -724,3 +724,73 @@ TEST_F(shotanimfixture, SkipHelpersSeekTheRelease) {
 }
 
 }  // namespace
+
+// Row 274 blends in over 50 frames; the other shot rows over the
+// controller's own frames.
+TEST_F(shotanimfixture, TheSlapShotRowBlendsInOverFiftyFrames) {
+  struct blendcase {
+    int16_t facing;
+    int32_t row;
+    int32_t frames;
+  };
+  // Rows 256..275 of set 1, 60 frames each: longer than the blend.
+  anim.reset();
+  std::vector<animkeys> entries(20);
+  for (size_t i = 0; i < entries.size(); i++) {
+    entries[i].name = "s" + std::to_string(256 + i);
+    entries[i].values.assign(60, std::vector<int32_t>(3, 0));
+  }
+  anim = std::make_unique<animfixture>(entries);
+  animbanks[1] = anim->bank;
+  const blendcase cases[] = {{int16_t(0x4000), 274, 50}, {0, 260, playstopped() ? 8 : 6}};
+  for (const blendcase &c : cases) {
+    animslots.fill(-1);
+    start(257);
+    tick(2);
+    shooter->facing = c.facing;
+    shooter->attr[13] = 0;
+    shotphase = sp_setup;
+    ASSERT_EQ(chooseshotrow(shooter, 1), c.row);
+    ASSERT_NE(head(), nullptr);
+    EXPECT_EQ(head()->row, c.row);
+    EXPECT_FLOAT_EQ(head()->weightstep, 1.0f / float(c.frames)) << c.row;
+  }
+}
+
+// A drill's scripted shot flies at the drill's own target, and a perfect one
+// without any error.
+TEST_F(shootfixture, ADrillScriptsTheTargetAndCanMakeTheShotPerfect) {
+  std::vector<uint8_t> drill(400, 0);
+  drill[size_t(drill_flags)] = dr_scripted | dr_perfect;
+  put16le(&drill[size_t(drill_shottarget)], uint16_t(-150));
+  put16le(&drill[size_t(drill_shottarget + 2)], 40);
+  put16le(&drill[size_t(drill_shottarget + 4)], uint16_t(-4272));
+  gdput8(gd_gamekind, gk_drill);
+  currentdrill = drill.data();
+  currentdrillsize = int32_t(drill.size());
+  shotphase = sp_setup;
+  shotoptions = 0;
+  shotaim = 0;
+  shotaimpoint(shooter);
+  EXPECT_FLOAT_EQ(float(shotaimx), -150.0f);
+  EXPECT_FLOAT_EQ(float(shotaimy), 40.0f);
+  EXPECT_FLOAT_EQ(float(shottargetz), -4272.0f);
+  // The worst meter segment of a poor shooter: no error at all.
+  setratings(40, 40);
+  shotmeter.early = 30;
+  shotmeter.sweet = 40;
+  shotmeter.late = 30;
+  shotmeter.percent = 95;
+  releaseframes entry = getreleaseframes(272);
+  shotaccuracy(shooter, shotmeter, entry);
+  EXPECT_FLOAT_EQ(float(shotaimx), -150.0f);
+  EXPECT_FLOAT_EQ(float(shotaimy), 40.0f);
+  // Without the drill's marks the table aims and the error comes back.
+  drill[size_t(drill_flags)] = 0;
+  shotaimpoint(shooter);
+  EXPECT_FLOAT_EQ(float(shotaimx), -120.0f);
+  shotaccuracy(shooter, shotmeter, entry);
+  EXPECT_NE(float(shotaimx), -120.0f);
+  currentdrill = nullptr;
+  currentdrillsize = 0;
+}

@@ -1,6 +1,7 @@
 // Memory windows: limits, depths, layout of the block, shared tables, the
 // failures; the current window, its clip box, and saving the window records.
 #include "createw.h"
+#include "plat/dd.h"
 
 #include <gtest/gtest.h>
 
@@ -258,8 +259,18 @@ TEST(CurrentWindow, AnUnlockableSurfaceSelectsTheScratchWindow) {
   ASSERT_NE(w, nullptr);
   window video = *w;
   video.kind = 255;
-  int32_t surface = 0;
-  video.surface = &surface;  // no display: its surface cannot be locked
+  // A surface of the display service whose locks fail.
+  plat::dd::object *o = plat::dd::create(plat::dd::driverdefault, nullptr);
+  ASSERT_EQ(plat::dd::setcooperative(o, 1, plat::dd::coop_normal), plat::dd::ok);
+  plat::dd::surfacedesc desc{};
+  desc.caps = plat::dd::sc_offscreen;
+  desc.width = 64;
+  desc.height = 64;
+  desc.format = plat::dd::format565();
+  plat::dd::surface *surface = nullptr;
+  ASSERT_EQ(plat::dd::createsurface(o, desc, &surface), plat::dd::ok);
+  plat::dd::faultswitches().lock = true;
+  video.surface = surface;
   EXPECT_EQ(setcurrentwindow(&video), 0);
   ASSERT_NE(scratchwindow, nullptr);
   EXPECT_EQ(currentwindow.base, scratchwindow->base);
@@ -270,6 +281,8 @@ TEST(CurrentWindow, AnUnlockableSurfaceSelectsTheScratchWindow) {
   EXPECT_EQ(setcurrentwindow(&video), 0);
   EXPECT_EQ(scratchwindow, first);  // made once
   displaydepth.store(0);
+  plat::dd::faultswitches().lock = false;
+  plat::dd::release(o);
 }
 
 TEST(CurrentWindow, DisplayAndBackWindowRecords) {

@@ -1,0 +1,20 @@
+// Formatted opaque text at a position (single-byte fonts only).
+#include <cstdarg>
+#include <cstdio>
+
+#include "errors.h"
+#include "text.h"
+
+void movftxy(int32_t x, int32_t y, const char *format, ...) {
+  if (text.reader == getcharjis) {
+    seterrorcontext("font\\textmovf", "movftxy", __LINE__);
+    abortmessage("text function - THIS FUNCTION DOES NOT SUPPORT JIS STRINGS.\n");
+    return;
+  }
+  char line[256];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  fortextopaquexy(x, y, line);
+}

@@ -1,0 +1,276 @@
+// The software glyph writers and the text draw buffer: the buffer ramp and
+// the 8-bit blend tables, 1-bit glyphs in the foreground colour, 4-bit glyphs
+// blended through the ramp or written with the text state's ramp entries.
+#include <algorithm>
+#include <cstring>
+
+#include "createw.h"
+#include "errors.h"
+#include "mem.h"
+#include "palette.h"
+#include "pixel.h"
+#include "shape.h"
+#include "text.h"
+
+namespace {
+
+constexpr const char *textpcmodule = "font\\textpc";
+
+uint32_t rampentry(const uint8_t *fontdraw, int32_t k) { return load32(fontdraw + 4 * k); }
+
+// The glyph rectangle cut to the glyph shape, so that no writer reads past it.
+bool cuttoshape(const uint8_t *shape, int32_t glyphx, int32_t glyphy, int32_t *width, int32_t *height) {
+  if (glyphx < 0 || glyphy < 0) return false;
+  *width = std::min(*width, shapewidth(shape) - glyphx);
+  *height = std::min(*height, shapeheight(shape) - glyphy);
+  return *width > 0 && *height > 0;
+}
+
+inline int32_t nibble(const uint8_t *pixels, int32_t rowbytes, int32_t px, int32_t py) {
+  uint8_t b = pixels[static_cast<ptrdiff_t>(py) * rowbytes + px / 2];
+  return (px & 1) ? (b & 15) : (b >> 4);
+}
+
+}  // namespace
+
+void buildblendtables(uint8_t *fontdraw) {
+  for (int32_t k = 0; k < 16; k++) {
+    uint32_t e = rampentry(fontdraw, k);
+    uint32_t a = e >> 24;
+    uint8_t *table = fontdraw + fontdrawtables + 256 * k;
+    for (int32_t p = 0; p < 256; p++) {
+      if (a == 0) {
+        table[p] = static_cast<uint8_t>(p);
+        continue;
+      }
+      uint32_t c = 0xFF000000u;
+      for (int shift = 0; shift < 24; shift += 8) {
+        uint32_t pc = (palette[p] >> shift) & 0xFF, ec = (e >> shift) & 0xFF;
+        c |= std::min<uint32_t>(255, pc * (255 - a) / 255 + ec) << shift;
+      }
+      table[p] = static_cast<uint8_t>(getcolour(c));
+    }
+  }
+}
+
+void updatetextramp() {
+  uint8_t *buffer = text.fontdraw;
+  if (buffer == nullptr) return;
+  if (text.rampgiven == 0) {
+    if (text.blend != 0 && text.glyphbits == 4) {
+      uint32_t f = getargb(text.foreground);
+      for (uint32_t i = 0; i < 16; i++) {
+        uint32_t e = (255 * i / 15) << 24;
+        for (int shift = 0; shift < 24; shift += 8) e |= (((f >> shift) & 0xFF) * i / 15) << shift;
+        store32(buffer + 4 * i, e);
+      }
+    }
+  } else {
+    for (int32_t i = 0; i < 16; i++) store32(buffer + 4 * i, text.ramp[i]);
+  }
+  if (currentwindow.bpp <= 8) buildblendtables(buffer);
+  fontdrawchanged();
+}
+
+void inittextdraw() {
+  if (text.fontdraw == nullptr) {
+    seterrorcontext(textpcmodule, "inittextdraw", __LINE__);
+    text.fontdraw = static_cast<uint8_t *>(reservememadr("fontdraw", fontdrawsize, defaultmemtype));
+    if (text.fontdraw != nullptr) memset(text.fontdraw, 0, fontdrawsize);
+  }
+  updatetextramp();
+  if (text.glyphbits == 1)
+    text.writer = fortext1;
+  else if (text.blend != 0)
+    text.writer = blitglyphaa;
+  else
+    text.writer = blitglyphpixels;
+  text.begin = nullptr;
+  text.end = nullptr;
+}
+
+void removetextdraw() {
+  if (text.fontdraw != nullptr) purgememadr(text.fontdraw);
+  text.fontdraw = nullptr;
+  text.writer = nullptr;
+}
+
+void fortext1(int32_t x, int32_t y, const uint8_t *shape, int32_t glyphx, int32_t glyphy, int32_t width,
+              int32_t height, int32_t rowbytes) {
+  const window &w = currentwindow;
+  if (w.bpp != 8 && w.bpp != 15 && w.bpp != 16 && w.bpp != 24 && w.bpp != 32) {
+    seterrorcontext(textpcmodule, "fortext1", __LINE__);
+    abortmessage("fortext1 - BLIT TO %d BPP NOT IMPLEMENTED.\n", w.bpp);
+    return;
+  }
+  if (!cuttoshape(shape, glyphx, glyphy, &width, &height)) return;
+  const uint8_t *pixels = shape + shapeheadersize;
+  const uint32_t colour = text.foreground;
+  int32_t left = std::max(0, w.minx - x), right = std::min(width, w.maxx - x);
+  int32_t top = std::max(0, w.miny - y), bottom = std::min(height, w.maxy - y);
+  uint8_t *base = static_cast<uint8_t *>(w.base);
+  for (int32_t j = top; j < bottom; j++) {
+    const uint8_t *row = pixels + static_cast<ptrdiff_t>(glyphy + j) * rowbytes;
+    uint8_t *line = base + w.rows[y + j];
+    for (int32_t i = left; i < right; i++) {
+      int32_t px = glyphx + i;
+      if ((row[px >> 3] & (0x80 >> (px & 7))) == 0) continue;
+      uint8_t *p = line + w.columns[x + i];
+      switch (w.bpp) {
+        case 8:
+          *p = static_cast<uint8_t>(colour);
+          break;
+        case 15:
+        case 16:
+          store16(p, static_cast<uint16_t>(colour));
+          break;
+        case 24:  // the colour's low three bytes, as every 24-bit pixel is stored
+          p[0] = static_cast<uint8_t>(colour);
+          p[1] = static_cast<uint8_t>(colour >> 8);
+          p[2] = static_cast<uint8_t>(colour >> 16);
+          break;
+        default:
+          store32(p, colour);
+          break;
+      }
+    }
+  }
+}
+
+namespace {
+
+// A draw buffer's ramp prepared for 16-bit windows: what each entry does to a
+// pixel and its packed colour; made again when a ramp changes.
+struct preparedramp {
+  const uint8_t *fontdraw = nullptr;
+  uint32_t generation = 0;
+  uint32_t ramp[16];
+  uint16_t solid[16];
+  uint8_t kind[16];  // 0 leaves the pixel, 1 replaces it, 2 blends
+};
+preparedramp prepared;
+uint32_t rampgeneration = 1;
+
+const preparedramp &prepare(const uint8_t *fontdraw) {
+  if (prepared.fontdraw == fontdraw && prepared.generation == rampgeneration) return prepared;
+  for (int32_t k = 0; k < 16; k++) {
+    const uint32_t e = rampentry(fontdraw, k), a = e >> 24;
+    prepared.ramp[k] = e;
+    prepared.kind[k] = a < 0x10 ? 0 : a >= 0xFC ? 1 : 2;
+    prepared.solid[k] =
+        static_cast<uint16_t>((((e >> 16) & 0xFF) >> 3) << 11 | (((e >> 8) & 0xFF) >> 2) << 5 | ((e & 0xFF) >> 3));
+  }
+  prepared.fontdraw = fontdraw;
+  prepared.generation = rampgeneration;
+  return prepared;
+}
+
+inline void blend565pixel(const preparedramp &r, uint8_t *out, int32_t n) {
+  if (r.kind[n] == 1)
+    store16(out, r.solid[n]);
+  else if (r.kind[n] == 2)
+    store16(out, over565(load16(out), r.ramp[n]));
+}
+
+// The common case: a glyph wholly inside a 16-bit window with side-by-side
+// pixels, two pixels a glyph byte.
+void blitglyph565(const preparedramp &r, uint8_t *const *lines, int32_t xoffset, const uint8_t *pixels,
+                  int32_t rowbytes, int32_t glyphx, int32_t glyphy, int32_t width, int32_t height) {
+  for (int32_t j = 0; j < height; j++) {
+    uint8_t *out = lines[j] + xoffset;
+    const uint8_t *source = pixels + static_cast<ptrdiff_t>(glyphy + j) * rowbytes + (glyphx >> 1);
+    int32_t i = 0;
+    if (glyphx & 1) {
+      blend565pixel(r, out, *source++ & 15);
+      out += 2;
+      i = 1;
+    }
+    for (; i + 1 < width; i += 2, out += 4) {
+      const uint8_t b = *source++;
+      if (b == 0) continue;
+      blend565pixel(r, out, b >> 4);
+      blend565pixel(r, out + 2, b & 15);
+    }
+    if (i < width) blend565pixel(r, out, *source >> 4);
+  }
+}
+
+}  // namespace
+
+void fontdrawchanged() { rampgeneration++; }
+
+void blitglyphramp(const uint8_t *fontdraw, int32_t x, int32_t y, const uint8_t *shape, int32_t glyphx,
+                   int32_t glyphy, int32_t width, int32_t height, int32_t rowbytes) {
+  if (fontdraw == nullptr || !cuttoshape(shape, glyphx, glyphy, &width, &height)) return;
+  const window &w = currentwindow;
+  const uint8_t *pixels = shape + shapeheadersize;
+  uint32_t ramp[16];
+  for (int32_t k = 0; k < 16; k++) ramp[k] = rampentry(fontdraw, k);
+  bool inside = x >= w.minx && y >= w.miny && x + width <= w.maxx && y + height <= w.maxy;
+  if (inside && (w.bpp == 16 || w.bpp == 15 || w.bpp == 8)) {
+    // The window's fields in locals: the pixel stores may alias them.
+    const int32_t bpp = w.bpp;
+    uint8_t *const base = static_cast<uint8_t *>(w.base);
+    const int32_t *const rows = w.rows;
+    const int32_t *const columns = w.columns;
+    const int32_t step = bpp == 8 ? 1 : 2;
+    // Pixels of a row lie side by side when the column table is linear.
+    const bool linear = columns[x + width - 1] - columns[x] == (width - 1) * step;
+    const uint8_t *tables = fontdraw + fontdrawtables;
+    if (bpp == 16 && linear && height <= 256) {
+      uint8_t *lines[256];
+      for (int32_t j = 0; j < height; j++) lines[j] = base + rows[y + j];
+      blitglyph565(prepare(fontdraw), lines, columns[x], pixels, rowbytes, glyphx, glyphy, width, height);
+      return;
+    }
+    for (int32_t j = 0; j < height; j++) {
+      uint8_t *const line = base + rows[y + j];
+      const uint8_t *source = pixels + static_cast<ptrdiff_t>(glyphy + j) * rowbytes;
+      uint8_t *out = line + columns[x];
+      for (int32_t i = 0; i < width; i++, out += step) {
+        const int32_t px = glyphx + i;
+        const int32_t n = (px & 1) ? (source[px >> 1] & 15) : (source[px >> 1] >> 4);
+        uint8_t *p = linear ? out : line + columns[x + i];
+        if (bpp == 8) {
+          *p = tables[256 * n + *p];
+          continue;
+        }
+        const uint32_t e = ramp[n];
+        const uint32_t a = e >> 24;
+        if (a < 0x10) continue;
+        if (bpp == 16) {
+          store16(p, a >= 0xFC ? static_cast<uint16_t>((((e >> 16) & 0xFF) >> 3) << 11 | (((e >> 8) & 0xFF) >> 2) << 5 |
+                                                        ((e & 0xFF) >> 3))
+                               : over565(load16(p), e));
+        } else if (a >= 0xFC) {
+          store16(p, static_cast<uint16_t>((((e >> 16) & 0xFF) >> 3) << 10 | (((e >> 8) & 0xFF) >> 3) << 5 |
+                                           ((e & 0xFF) >> 3)));
+        } else {
+          store16(p, over555(load16(p), e));
+        }
+      }
+    }
+    return;
+  }
+  for (int32_t j = 0; j < height; j++)
+    for (int32_t i = 0; i < width; i++) {
+      int32_t n = nibble(pixels, rowbytes, glyphx + i, glyphy + j);
+      if (n != 0) blendpixel(x + i, y + j, ramp[n]);
+    }
+}
+
+void blitglyphaa(int32_t x, int32_t y, const uint8_t *shape, int32_t glyphx, int32_t glyphy, int32_t width,
+                 int32_t height, int32_t rowbytes) {
+  blitglyphramp(text.fontdraw, x, y, shape, glyphx, glyphy, width, height, rowbytes);
+}
+
+void blitglyphpixels(int32_t x, int32_t y, const uint8_t *shape, int32_t glyphx, int32_t glyphy, int32_t width,
+                     int32_t height, int32_t rowbytes) {
+  if (!cuttoshape(shape, glyphx, glyphy, &width, &height)) return;
+  const uint8_t *pixels = shape + shapeheadersize;
+  for (int32_t j = 0; j < height; j++)
+    for (int32_t i = 0; i < width; i++) {
+      int32_t n = nibble(pixels, rowbytes, glyphx + i, glyphy + j);
+      if (n != 0) writepixel(x + i, y + j, text.ramp[n]);
+    }
+}
