@@ -31,14 +31,14 @@ struct slotspec {
 
 // A database whose attribute table the builder reads: ids 100.. are free to
 // be given ratings.  The random generator is put back afterwards.
-struct linesfixture {
+struct lineupfixture {
   stockfixture f{stockdbdesc{2, 20, 1403, 8}};
   uint32_t crandbefore = getcrand();
-  linesfixture() {
+  lineupfixture() {
     EXPECT_EQ(DBopen(), DB_OK);
     EXPECT_EQ(DBloadleague(), DB_OK);
   }
-  ~linesfixture() { setcrand(crandbefore); }
+  ~lineupfixture() { setcrand(crandbefore); }
 
   void rate(uint32_t id, int rating) { airecordset(leaguetables.airecs[id], 0, uint32_t(rating - 1)); }
 
@@ -175,7 +175,7 @@ TEST(Lines, RatingsAndTheFitTable) {
 }
 
 TEST(Lines, ABuiltLineUpIsValidAndLeftAloneTheSecondTime) {
-  linesfixture x;
+  lineupfixture x;
   // 24 skaters and 3 goalies, none dressed, an empty line table.
   std::vector<slotspec> v;
   for (int i = 0; i < 24; i++) v.push_back({i, uint32_t(1 + i % 4), false, 10 + i});
@@ -204,7 +204,7 @@ TEST(Lines, ABuiltLineUpIsValidAndLeftAloneTheSecondTime) {
 }
 
 TEST(Lines, DressingMakesUpEighteenSkatersAndTwoGoalies) {
-  linesfixture x;
+  lineupfixture x;
   // Eight defencemen and sixteen forwards, rated by slot; the best six
   // defencemen and twelve forwards are dressed, and of the goalies rated 10,
   // 30 and 20 the second and third.
@@ -243,7 +243,7 @@ TEST(Lines, DressingMakesUpEighteenSkatersAndTwoGoalies) {
 }
 
 TEST(Lines, OfTwentyDressedSkatersThoseInNoLineOrPairAreUndressed) {
-  linesfixture x;
+  lineupfixture x;
   std::vector<slotspec> v = eighteen();
   v.push_back({18, C, true, 60});
   v.push_back({19, D, true, 60});
@@ -266,7 +266,7 @@ TEST(Lines, OfTwentyDressedSkatersThoseInNoLineOrPairAreUndressed) {
 TEST(Lines, AnUnavailablePlayerIsUndressedAndLeavesEveryPlace) {
   for (uint32_t status : {2u, 3u}) {
     SCOPED_TRACE(status);
-    linesfixture x;
+    lineupfixture x;
     std::vector<slotspec> v = eighteen();
     v.push_back({18, LW, false, 20});  // the one who comes in
     teamrecord t = x.team(v);
@@ -284,7 +284,7 @@ TEST(Lines, AnUnavailablePlayerIsUndressedAndLeavesEveryPlace) {
 }
 
 TEST(Lines, GoaliesAndSkatersNeverTakeEachOthersPlaces) {
-  linesfixture x;
+  lineupfixture x;
   std::vector<slotspec> v = eighteen();
   v.push_back({20, G, true, 64});  // a goalie in a skater slot
   v.push_back({39, C, true, 64});  // a skater in a goalie slot
@@ -335,7 +335,7 @@ TEST(Lines, TheFitTableDecidesThenTheWeighedRatingThenListOrder) {
   };
   for (const row &r : rows) {
     SCOPED_TRACE(r.what);
-    linesfixture x;
+    lineupfixture x;
     std::vector<slotspec> v;
     const uint32_t forwards[11] = {C, RW, LW, C, RW, LW, C, RW, LW, C, RW};
     for (int i = 0; i < 11; i++) v.push_back({i, forwards[i], true, 40});
@@ -362,7 +362,7 @@ TEST(Lines, TheFitTableDecidesThenTheWeighedRatingThenListOrder) {
 TEST(Lines, SpecialUnitsTakeForwardsFirstThenDefencemen) {
   // With one rating for all and enough players of each position, every
   // place gets a player of the position it asks for.
-  linesfixture x;
+  lineupfixture x;
   teamrecord t = x.team(eighteen());
   ASSERT_EQ(autolines(&t), 1);
   ASSERT_EQ(linesvalid(&t), 1);
@@ -383,7 +383,7 @@ TEST(Lines, SpecialUnitsTakeForwardsFirstThenDefencemen) {
 }
 
 TEST(Lines, TheCheckNamesEveryWayALineUpCanBeWrong) {
-  linesfixture x;
+  lineupfixture x;
   std::vector<slotspec> v = eighteen();
   v.push_back({20, C, false});
   v.push_back({39, G, false});
@@ -423,7 +423,7 @@ TEST(Lines, TheCheckNamesEveryWayALineUpCanBeWrong) {
 }
 
 TEST(Lines, HelpersClearCleanAndCount) {
-  linesfixture x;
+  lineupfixture x;
   std::vector<slotspec> v = eighteen();
   v.push_back({20, C, true, 30, 2});  // dressed but unavailable
   teamrecord t = x.team(v, [](teamrecorddesc &s) {
@@ -457,7 +457,7 @@ TEST(Lines, HelpersClearCleanAndCount) {
 }
 
 TEST(Lines, SkatersOfIds1290To1402DrawOneRandomEach) {
-  linesfixture x;
+  lineupfixture x;
   std::vector<slotspec> v;
   for (int i = 0; i < 20; i++) v.push_back({i, uint32_t(1 + i % 4), false, 40, 0, uint32_t(1280 + i)});
   v.push_back({37, G, false, 40, 0, 1300});
