@@ -1,9 +1,13 @@
-// The team AI tick and the opponent scan against one engine tick, on a
-// six-on-six match with a held puck.
+// The team AI tick (settings, system choice and play analysis for both
+// teams), the team systems and the opponent scan against one engine tick, on
+// a six-on-six match with a held puck.
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include "ai/aistate.h"
 #include "ai/lanes.h"
+#include "ai/systems.h"
 #include "ai/teamai.h"
 #include "engine/actors.h"
 #include "engine/matchtick.h"
@@ -31,15 +35,62 @@ void setupscene() {
   mstate.playflags[0] &= uint8_t(~pf_stopped);
 }
 
+// The situations of the team AI tick: 0 the home centre carries in the
+// middle; 1 the same with every setting of both teams chosen again each
+// tick; 2 an away carrier behind the home net (the trap and the lane covers).
+void situation(int32_t kind) {
+  if (kind == 2) {
+    actors[9].x = 300, actors[9].z = -(rink.goalline + 200);
+    actors[1].x = 600, actors[1].z = -(rink.goalline - 200);
+    actors[2].x = -300, actors[2].z = -(rink.goalline + 100);
+    for (int32_t i : {1, 2, 9}) {
+      actor &a = actors[size_t(i)];
+      a.fx = float(a.x), a.fz = float(a.z);
+    }
+    puckactor->holder = 9;
+    puckactor->x = actors[9].x, puckactor->z = actors[9].z;
+  }
+  if (kind == 1) {
+    for (teamai &t : aiteams.team) {
+      t.offencephase = t.neutralphase = t.neutraldefphase = t.systemphase = -1;
+      t.coveragephase = t.forecheckphase = t.powerplayphase = t.penaltykillphase = -1;
+    }
+  }
+}
+
 void BM_teamaitick(benchmark::State &state) {
   setupscene();
+  int32_t kind = int32_t(state.range(0));
   for (auto _ : state) {
+    situation(kind);
     mstate.gameclock += 333;
     teamaitick();
     benchmark::ClobberMemory();
   }
+  state.SetLabel(kind == 0 ? "settled" : kind == 1 ? "every setting chosen" : "trap behind the net");
 }
-BENCHMARK(BM_teamaitick);
+BENCHMARK(BM_teamaitick)->Arg(0)->Arg(1)->Arg(2);
+
+// Every system asked for the target of every skater of its team (what the
+// positional states ask once a tick each).
+void BM_runsystem(benchmark::State &state) {
+  setupscene();
+  movegoal order;
+  for (auto _ : state) {
+    for (int32_t sys = sys_offence1; sys < sys_count; sys++) {
+      for (int32_t team = 0; team < 2; team++) {
+        teamaiof(team).currentsystem = sys;
+        for (int32_t k = 1; k < 6; k++) {
+          order = movegoal{};
+          benchmark::DoNotOptimize(runsystem(&actors[size_t(team * 6 + k)], &order));
+        }
+      }
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(sys_count - 1) * 10);
+}
+BENCHMARK(BM_runsystem);
 
 void BM_scanopponents(benchmark::State &state) {
   setupscene();
@@ -65,5 +116,29 @@ void BM_enginematchtick(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_enginematchtick);
+
+// Both in one run: the team AI tick's time as a share of one engine tick's
+// (the goal is 0.4 at most), on the same scene.
+void BM_teamtickshare(benchmark::State &state) {
+  setupscene();
+  using clock = std::chrono::steady_clock;
+  clock::duration team{}, engine{};
+  int32_t tick = 0;
+  for (auto _ : state) {
+    mstate.playflags[0] &= uint8_t(~pf_stopped);
+    clock::time_point a = clock::now();
+    mstate.gameclock += 333;
+    teamaitick();
+    clock::time_point b = clock::now();
+    harnesstick(scriptedtick(tick++));
+    clock::time_point c = clock::now();
+    team += b - a;
+    engine += c - b;
+    benchmark::ClobberMemory();
+  }
+  double e = double(engine.count());
+  state.counters["share"] = e > 0 ? double(team.count()) / e : 0.0;
+}
+BENCHMARK(BM_teamtickshare);
 
 }  // namespace

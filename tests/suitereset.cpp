@@ -1,8 +1,9 @@
-// Linked into every test program: after each test the library's exit routines
-// run (as at the program's end: the main window closes, the timer stops), the
-// platform is put back as it is at start and the environment as the program
-// found it, so that tests pass in any order and all in one process.  What
-// else a test changes in the library or the game its own fixture restores.
+// Linked into every test program: after each test a match left running
+// ends, the library's exit routines run (as at the program's end: the main
+// window closes, the timer stops), the library's and the game's state, the
+// platform and the environment are put back as the program found them, so
+// that tests pass in any order and all in one process.  What else a test
+// changes its own fixture restores.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -12,7 +13,20 @@
 #include <string>
 
 #include "cpu.h"
+#include "data/config.h"
+#include "data/gamefile.h"
 #include "debug.h"
+#include "display.h"
+#include "engine/animevt.h"
+#include "engine/actors.h"
+#include "engine/animset.h"
+#include "engine/fight.h"
+#include "engine/gamedata.h"
+#include "engine/human.h"
+#include "engine/pass.h"
+#include "engine/pairgeom.h"
+#include "engine/replay.h"
+#include "engine/stateblk.h"
 #include "errors.h"
 #include "file.h"
 #include "fixmath.h"
@@ -22,6 +36,7 @@
 #include "joystick.h"
 #include "keyboard.h"
 #include "loadfile.h"
+#include "matchharness.h"
 #include "mouse.h"
 #include "plat/headless.h"
 #include "randnum.h"
@@ -56,14 +71,38 @@ class suitereset : public testing::EmptyTestEventListener {
     startview = viewprojection;
     startrows = rowtables;
     startcpu = cpuhardware;
+    startconfig = config;
+    startfolders = datafolders;
+    starthandlers = animhandlers;
+    startfight = fight;
+    startworld.save();
     startnearz = nearzint;
   }
 
   void OnTestEnd(const testing::TestInfo &) override {
+    // A match a test left running ends as the game ends it.
+    harnessreset();
+    // The recorder off, its buffer freed, the state-block registry empty and
+    // closed.
+    replayreset();
+    closestateblocks();
     runexitroutines();
     // The main window closes while the platform still has it.
     resetstartup();
+    resetdisplaymodule();
     resetlowtimers();
+    // The game's animation banks, its settings and data folders as at start.
+    resetanimsets();
+    animhandlers = starthandlers;
+    fight = startfight;
+    // The pair cache's clear only marks its entries stale; a fresh process
+    // starts with them zero, as the saved state then shows.
+    paircache.fill(pairentry{});
+    // The match world and the game-data block as at start (the teams' kept
+    // bytes survive a match start; a test starts without them).
+    startworld.restore();
+    config = startconfig;
+    datafolders = startfolders;
     lockbig();
     if (currentbig.header != nullptr) purgememadr(currentbig.header);
     currentbig = archivehook{};
@@ -140,6 +179,71 @@ class suitereset : public testing::EmptyTestEventListener {
   int32_t startoutput = 0;
   rowspace startrows{};
   cpuprobe startcpu{};
+  configrecord startconfig{};
+  decltype(datafolders) startfolders{};
+  decltype(animhandlers) starthandlers{};
+  fightwords startfight{};
+  // The game's match world: the rink, the actors and their records, the
+  // teams, the match state, the start table, the drill, the game data, the
+  // possession words, the figures' points and the human controls.
+  struct gameworld {
+    rinkwords rink{};
+    decltype(::actors) actors{};
+    decltype(::objectives) objectives{};
+    decltype(::motions) motions{};
+    decltype(::steers) steers{};
+    decltype(::animslots) animslots{};
+    decltype(::teams) teams{};
+    matchstate state{};
+    decltype(::starttable) starttable{};
+    const uint8_t *drill = nullptr;
+    int32_t drillsize = 0;
+    decltype(::gamedata) data{};
+    possessionwords possession{};
+    decltype(::figurepoints) figurepoints{};
+    humanslots slots{};
+    humanscratch input{};
+    humanactionlayer humanlayer{};
+    void save() {
+      rink = ::rink;
+      actors = ::actors;
+      objectives = ::objectives;
+      motions = ::motions;
+      steers = ::steers;
+      animslots = ::animslots;
+      teams = ::teams;
+      state = ::mstate;
+      starttable = ::starttable;
+      drill = currentdrill;
+      drillsize = currentdrillsize;
+      data = ::gamedata;
+      possession = ::possession;
+      figurepoints = ::figurepoints;
+      slots = hslots;
+      input = hinput;
+      humanlayer = humanactions;
+    }
+    void restore() const {
+      ::rink = rink;
+      ::actors = actors;
+      ::objectives = objectives;
+      ::motions = motions;
+      ::steers = steers;
+      ::animslots = animslots;
+      ::teams = teams;
+      ::mstate = state;
+      ::starttable = starttable;
+      currentdrill = drill;
+      currentdrillsize = drillsize;
+      ::gamedata = data;
+      ::possession = possession;
+      ::figurepoints = figurepoints;
+      hslots = slots;
+      hinput = input;
+      humanactions = humanlayer;
+    }
+  };
+  gameworld startworld{};
   projectionvalues startview{};
   decltype(nearzint) startnearz{};
 };

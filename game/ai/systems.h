@@ -85,7 +85,8 @@ int32_t markfor(actor *a, movegoal *order);
 int32_t mayleavemark(actor *a);
 // The actor's coverage-1 box in rink coordinates: x from, z to, x to, z from.
 void coverbox(const actor *a, std::array<int32_t, 4> &box);
-// 1 when the actor stands in its box or leads the team's play 6, 7, 8, 11 or 12.
+// 1 when the actor stands in its coverage-1 box (written into box first) or
+// leads the team's play 6, 7, 8, 11 or 12.
 int32_t inzonebox(const actor *a, std::array<int32_t, 4> &box);
 // The trap's line: 0 while the puck is in the team's own zone; else 1 with
 // the mode (1 by the puck, 2 a fixed line) and the fixed line's depth.

@@ -378,3 +378,23 @@ void freeanims() {
     bank = nullptr;
   }
 }
+
+void resetanimsets() {
+  animbanks.fill(nullptr);
+  animfirstnumbers.fill(0);
+  animsummaries.fill(animsummary{});
+  animsyncframes.fill(0);
+  fallcontactframes.fill(0);
+  falltoptravel.fill(0.0f);
+  interferecontactframes.fill(0);
+  puckjoint = -1;
+  stikheeljoint = -1;
+  animjoints.fill(0);
+  savecontactframe.fill(0);
+  savecontactframef.fill(0.0f);
+  savecontactpoints.fill({0.0f, 0.0f, 0.0f});
+  savelistlowest.fill(0);
+  savelisthighest.fill(0);
+  savelowest = 10000;
+  savehighest = -1;
+}

@@ -102,6 +102,9 @@ float rowtotaltravel(int32_t row);
 
 void loadanims();
 void freeanims();
+// Forgets the banks without freeing them and clears what their load derived,
+// as at start (after each test, whose memory closes with it).
+void resetanimsets();
 void summariseanims(int32_t firstrow, int32_t count);
 void summariseanim(int32_t row, animsummary *summary);
 void savecontacttables();

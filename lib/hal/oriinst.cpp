@@ -178,6 +178,8 @@ void orimakefaceorder(oriinstance *in, int32_t part) {
     int32_t count = 0;
     const int32_t *list = nullptr;
     origetpartfaces(m, part, &count, &list);
+    // The list holds room for every face once; a part listing more is cut.
+    if (count > m->faces) count = m->faces;
     for (int32_t i = 0; i < count; i++) in->faceorder[n++] = list[i];
   }
   in->faceordercount = n;

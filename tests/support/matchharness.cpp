@@ -27,7 +27,13 @@
 #include "mem.h"
 #include "plat/files.h"
 
+namespace {
+// A match started by harnessstart and not yet stopped.
+bool harnessrunning = false;
+}  // namespace
+
 void harnessstart(const gamedataplan &plan) {
+  harnessreset();
   // The match loads its animation sets: an installation with the synthetic
   // archive, made once a process.
   static installtree tree;
@@ -64,6 +70,7 @@ void harnessstart(const gamedataplan &plan) {
   memcpy(&gamedata[gd_workawaylines], &gamedata[gd_awayteam + team_lines], linetablesize);
   for (int32_t k = 0; k < 12; k++) humanposition[size_t(k)] = gamedata[size_t(gd_ctrlsetup + k)] != 0 ? (k < 6 ? 1 : 2) : 0;
   controllerring.attached.store(1);
+  harnessrunning = true;
   startmatch();
 }
 
@@ -73,11 +80,16 @@ uint8_t *heldbank = nullptr;
 }  // namespace
 
 void harnessstop() {
+  harnessrunning = false;
   if (heldbank != nullptr) {
     animbanks[0] = heldbank;
     heldbank = nullptr;
   }
   endmatch();
+}
+
+void harnessreset() {
+  if (harnessrunning) harnessstop();
 }
 
 void harnesstick(const tickcommand &command) {

@@ -19,6 +19,9 @@
 // that wants the ring runs sampleinputtask itself.
 void harnessstart(const gamedataplan &plan = gamedataplan{});
 void harnessstop();
+// Stops a match that a test started and left running (the reset after each
+// test, before the memory closes).
+void harnessreset();
 
 // One tick, as the match frame's tick loop runs it.
 void harnesstick(const tickcommand &command);

@@ -6,6 +6,7 @@
 #include "ai/aistate.h"
 #include "ai/carrier.h"
 #include "ai/systems.h"
+#include "ai/teamai.h"
 #include "ai/zonepoints.h"
 #include "aiscene.h"
 #include "aiscenesystems.h"
@@ -632,6 +633,76 @@ TEST_F(OffSystems, RunSystemDispatchAndMembership) {
   // An id out of range counts as none.
   teamaiof(0).currentsystem = 99;
   EXPECT_EQ(runsystem(&actors[4], &o), 0);
+}
+
+}  // namespace
+
+namespace {
+
+int32_t halfrand(int32_t n) { return n / 2; }
+
+// Every system, every position, on both rinks and in a few situations: the
+// away team's targets in the scene turned by half a turn are the home
+// team's turned alike.
+TEST_F(OffSystems, EverySystemMirrorsBetweenTheEnds) {
+  struct scene {
+    int32_t holder;  // home numbering
+    int32_t px, pz;
+    int16_t phase;
+    bool left;
+  };
+  const scene scenes[] = {
+      {4, 300, 3000, 1, true}, {1, -700, -3900, 2, false}, {9, 500, -2500, 3, true},
+      {-1, -200, 600, 4, false}, {0, 40, -4200, 1, false}, {8, 900, 1700, 2, true},
+  };
+  for (bool wide : {false, true}) {
+    for (int32_t sys = sys_offence1; sys < sys_count; sys++) {
+      for (const scene &sc : scenes) {
+        for (int32_t p = 1; p <= 5; p++) {
+          SCOPED_TRACE(testing::Message() << (wide ? "wide " : "") << "system " << sys << " holder " << sc.holder
+                                          << " position " << p);
+          std::array<int32_t, 2> result{};
+          std::array<std::array<int32_t, 2>, 2> point{};
+          for (bool away : {false, true}) {
+            clearaiscene();
+            aiteamsonice();
+            gdput32(gd_options, 2u << 14);
+            setinternationalrink(wide);
+            aisvc.gamerand = halfrand;
+            systemscene s{away};
+            for (int32_t i = 1; i < 12; i++)
+              if (i != 6) s.put(i, -1700 + 311 * i, i < 6 ? -2900 + 530 * i : 2700 - 470 * (i - 6));
+            s.put(0, 0, -rink.goalline + 100);
+            s.put(6, 0, rink.goalline - 100);
+            if (sc.holder >= 0) s.put(sc.holder, sc.px, sc.pz);
+            s.puck(sc.holder, sc.px, sc.pz);
+            if (sc.holder >= 0) s.state(sc.holder, bs_puckc);
+            buildpositionmap(0);
+            buildpositionmap(1);
+            for (int32_t w = 0; w < 2; w++) {
+              teamai &t = s.team(w);
+              t.offencephase = t.neutralphase = t.systemphase = sc.phase;
+              t.neutraldefphase = t.coveragephase = t.forecheckphase = sc.phase;
+              if (sc.left) t.aiflags |= tf_leftside;
+              t.shadowown = s.idx(w == 0 ? 3 : 9);
+              t.shadowopp = s.idx(w == 0 ? 9 : 3);
+            }
+            aim.lastman[size_t(teamof(&s.at(1)))] = int16_t(s.idx(1));
+            aim.mostadvanced[size_t(teamof(&s.at(7)))] = int16_t(s.idx(8));
+            movegoal o;
+            result[away] = runfor(s, p, sys, o);
+            point[away] = o.point;
+          }
+          EXPECT_EQ(result[0], result[1]);
+          if (result[0] != 0 && point[0][0] != untouched) {
+            EXPECT_EQ(point[1][0], -point[0][0]);
+            EXPECT_EQ(point[1][1], -point[0][1]);
+          }
+        }
+      }
+    }
+  }
+  setinternationalrink(false);
 }
 
 }  // namespace

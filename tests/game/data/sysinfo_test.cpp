@@ -112,6 +112,7 @@ TEST(SysInfo, SmallQueries) {
 }
 
 TEST(Activation, WithoutHardwareTheCheckOnlyReports) {
+  morvelcalls().clear();
   ASSERT_NE(openwindow(), nullptr);
   hookactivateapp();
   injectstep(plat::headless::scriptstep{plat::msg_activateapp, 0, 0, 0});
@@ -128,6 +129,7 @@ TEST(Activation, WithoutHardwareTheCheckOnlyReports) {
 }
 
 TEST(Activation, OneRestAndOneRestoreForEachSwitch) {
+  morvelcalls().clear();
   ASSERT_NE(openwindow(), nullptr);
   hookactivateapp();
   hookactivateapp();  // hooking twice does not chain the handler to itself

@@ -262,6 +262,8 @@ TEST(AnimPlay, FramesEndsLoopsAndCatchUp) {
   animfixture fx({ramp("walk", 5, 6), ramp("still", 1, 6)});
   animhandlers[5] = countinghandler;
   handlercalls = 0;
+  handlerframes.clear();
+  handlerended.clear();
   int32_t slot = -1;
   animrequest r = fx.request(0, 0x0050);  // every-frame event, end event
   r.handler = 5;

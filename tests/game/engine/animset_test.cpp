@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <unistd.h>
 #include <string>
 
 #include "abortcatch.h"
@@ -202,17 +205,48 @@ TEST(AnimSets, SaveContactFramesAndPoints) {
   EXPECT_GE(savehighest, savelisthighest[0]);
 }
 
-TEST(AnimSets, LoadOrderShownByAMissingSet) {
-  // Without "g_saves.4da" the load stops there: every set before it in the
-  // load order is loaded, the three after it are not.
-  std::vector<vivfile> files = synthanimfiles();
-  files.erase(files.begin() + 7);
-  tempdrive c;
-  defaultmemtype = 1;
-  initmem(1 << 23);
-  writebytes(c.host("gamedata/anims.viv"), buildviv(files));
-  fatalerror f = expectfatal([] { loadanims(); });
-  EXPECT_NE(f.message, "");
+namespace {
+
+// The folder of the death test's drive, removed by the hook before it ends
+// the program.
+std::string missingsetfolder;
+
+// The loader's fatal error ends the program; at that moment every set before
+// "g_saves.4da" in the load order is loaded and the three after it are not.
+// The exit code is the number of sets that are not so.
+int32_t missingsetreport(const char *) {
+  int wrong = 0;
   for (int32_t s = 0; s < animsetcount; s++)
-    EXPECT_EQ(animbanks[size_t(s)] != nullptr, s != 7 && s != 10 && s != 15) << s;
+    if ((animbanks[size_t(s)] != nullptr) != (s != 7 && s != 10 && s != 15)) {
+      fprintf(stderr, "set %d\n", static_cast<int>(s));
+      wrong++;
+    }
+  std::error_code ignored;
+  std::filesystem::remove_all(missingsetfolder, ignored);
+  _exit(wrong);
+}
+
+}  // namespace
+
+// Without "g_saves.4da" the load stops there.  The report comes from inside
+// the archive's lock, so the test lets it end a process of its own, as it
+// ends the game.
+TEST(AnimSetsDeathTest, LoadOrderShownByAMissingSet) {
+  EXPECT_EXIT(
+      {
+        std::vector<vivfile> files = synthanimfiles();
+        files.erase(files.begin() + 7);
+        tempdrive c;
+        missingsetfolder = c.root;
+        defaultmemtype = 1;
+        initmem(1 << 23);
+        writebytes(c.host("gamedata/anims.viv"), buildviv(files));
+        aborthook = missingsetreport;
+        loadanims();
+        fprintf(stderr, "the load went on\n");
+        std::error_code ignored;
+        std::filesystem::remove_all(missingsetfolder, ignored);
+        _exit(100);
+      },
+      testing::ExitedWithCode(0), "");
 }

@@ -52,6 +52,7 @@ TEST(FramePacing, LagRules) {
        {{5, 0, 5, 0}, {5, 0, 5, 0}, {5, 0, 5, 0}, {5, 0, 5, 0}, {5, 0, 5, 0}, {-1, 0, 0, -1},
         {4, 0, 5, -1}, {4, 0, 5, -1}, {4, 0, 5, -1}, {4, 0, 5, -1}, {4, 0, 5, -1}, {4, 0, 5, -1}}},
   };
+  skippacing = 0;  // an instant replay's end leaves it set
   for (const scenario &s : scenarios) {
     framebase = s.base;
     latecount = 0;

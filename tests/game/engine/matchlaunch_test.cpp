@@ -18,6 +18,7 @@
 #include "engine/gamerand.h"
 #include "engine/human.h"
 #include "engine/tickcmd.h"
+#include "filefixture.h"
 #include "frontend/dispman.h"
 #include "gamedatawriter.h"
 #include "graphics.h"
@@ -331,7 +332,11 @@ TEST(Drills, LoadedFromTheDrillArchivePackedToTheFront) {
   EXPECT_EQ(drilltable[2], nullptr);
   freealldrills();
   EXPECT_EQ(drilltable[0], nullptr);
-  // A single drill that is missing is the loader's fatal error.
-  fatalerror e = expectfatal([] { loaddrill(3); });
-  EXPECT_FALSE(e.message.empty());
+  // A single drill that is missing is the loader's fatal error.  The report
+  // comes while the archive is locked: the hook lets the loader go on (a
+  // thrown report would leave the lock held), and nothing is loaded.
+  recordaborts();
+  EXPECT_EQ(loaddrill(3), nullptr);
+  EXPECT_FALSE(recordedaborts().empty());
+  aborthook = nullptr;
 }

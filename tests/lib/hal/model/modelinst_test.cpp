@@ -127,7 +127,9 @@ TEST_F(instancefixture, TheBlockHoldsTheArraysInOrderByOption) {
 }
 
 TEST_F(instancefixture, ScreenRoomNodesFaceOrderAndTheCount) {
-  heldmodel h(oritwopart());
+  oriwmodel w = oritwopart();
+  w.parts.push_back({"many", 0, 0, 0, {0, 1, 2, 3, 0, 1, 2, 3}, 0});  // more entries than faces
+  heldmodel h(w);
   // The primitive list reserves the screen points' room and leaves the field null.
   oriinstance *list = oricreateinstance(&h.model, defaultmemtype, oi_primlist);
   EXPECT_EQ(list->screen, nullptr);
@@ -149,7 +151,9 @@ TEST_F(instancefixture, ScreenRoomNodesFaceOrderAndTheCount) {
   orimakefaceorder(nodes, 1);  // a range
   ASSERT_EQ(nodes->faceordercount, 3);
   EXPECT_EQ(nodes->faceorder[2], 3);
-  orimakefaceorder(nodes, 2);  // past the parts: every face without bit 10
+  orimakefaceorder(nodes, 2);  // the list holds a face order's room only
+  EXPECT_EQ(nodes->faceordercount, 4);
+  orimakefaceorder(nodes, 3);  // past the parts: every face without bit 10
   EXPECT_EQ(nodes->faceordercount, 3);
   orideleteinstance(list);
   orideleteinstance(noscreen);
