@@ -588,6 +588,11 @@ void closemainwindow() {
     // The thread's record is done with: its loop has ended.
     plat::closethread(windowthread.handle);
     windowthread.handle = nullptr;
+  } else if (windowthread.handle != nullptr) {
+    // The thread ended its loop without being asked here: its record goes too.
+    windowthreadid.store(0);
+    plat::closethread(windowthread.handle);
+    windowthread.handle = nullptr;
   }
   if (classregistrations > 0 && --classregistrations == 0) plat::unregisterclass(appname);
 }
