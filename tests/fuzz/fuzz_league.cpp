@@ -3,13 +3,16 @@
 // entries, used both as the league's schedule and as the stock schedule.
 // Whatever the record holds (team counts, ids, positions, division sizes),
 // every reader stays inside its tables, the bracket and the built game lists
-// name only positions of the league, and nothing is left allocated.
+// name only positions of the league, the match data names two teams and
+// leaves the current game as it was, and nothing is left allocated.
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "bytes.h"
+#include "data/config.h"
 #include "data/crand.h"
+#include "data/gamebuild.h"
 #include "data/dbleague.h"
 #include "data/dbstats.h"
 #include "data/league.h"
@@ -115,6 +118,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (written > 0) checkgames(games, written);
   leagueseedbracket();
   for (int32_t s = 0; s < 32; s++) fuzzcheck(leaguebracket(s) == 255 || leaguebracket(s) < std::max(teams, 1));
+
+  // The match data of the league's current game and of the first entry.
+  int32_t savedmode = config.currentmode;
+  config.currentmode = 4 + data[2] % 5;
+  std::vector<uint8_t> block(3203, 0);
+  std::vector<uint8_t> current(record.begin() + 8001, record.begin() + 8007);
+  DBbuildgamedata(block.data());
+  fuzzcheck(block[59] < 51 && block[60] < 51);
+  if (count > 0) {
+    DBbuildgamefor(schedule.data(), block.data());
+    fuzzcheck(std::equal(current.begin(), current.end(), record.begin() + 8001));
+  }
+  config.currentmode = savedmode;
 
   char name[70];
   memcpy(text, record.data() + 8069, 60);
