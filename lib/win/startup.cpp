@@ -560,6 +560,8 @@ intptr_t openmainwindow(int32_t width, int32_t height, int32_t fullscreen) {
     plat::closethread(record.handle);  // the thread ends without a window
     return 0;
   }
+  // A window thread that ended on its own left its record open.
+  if (windowthread.handle != nullptr) plat::closethread(windowthread.handle);
   windowthread = record;
   if (isfullscreen()) {
     savescreensettings(false);
