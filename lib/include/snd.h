@@ -87,6 +87,29 @@ int32_t SNDpitchbend(int32_t handle, int32_t bend);
 int32_t SNDpan(int32_t handle, int32_t pan);
 int32_t SNDmastervol(int32_t volume);
 
+// ---- positional sound ---------------------------------------------------------------
+
+// Sets the direction of a sound (azimuth 0x10000 a full turn, clockwise seen
+// from above; elevation clamped to -16384..16383).
+int32_t SNDpos3d(int32_t handle, int32_t azimuth, int32_t elevation);
+
+// Integer vectors of three int32 (x right, y up, z ahead).
+int32_t iSNDveclen(const int32_t *v);
+// v scaled to the length (a zero vector stays zero).
+void iSNDvecsetlen(const int32_t *v, int32_t length, int32_t *result);
+void iSNDvecsub(const int32_t *a, const int32_t *b, int32_t *result);
+void iSNDvecadd(const int32_t *a, const int32_t *b, int32_t *result);
+// The part of v along the axis and the rest across it.
+void iSNDvecproject(const int32_t *v, const int32_t *axis, int32_t *along, int32_t *across);
+// The angle between a and b in 1,024-per-turn units, 0..512.
+int32_t iSNDvecangle(const int32_t *a, const int32_t *b);
+// Each component x the 16.16 factor, rounded half up; returns result.
+int32_t *iSNDvecscale(const int32_t *v, int32_t factor, int32_t *result);
+int32_t iSNDvecdist(const int32_t *a, const int32_t *b);
+// The arcsine of a 16.16 value in 1,024-per-turn units (-256..256), and of y / r.
+int32_t iSNDarcsine(int32_t k);
+int32_t iSNDarcsineratio(int32_t y, int32_t r);
+
 // ---- the packet player ------------------------------------------------------------
 
 // A caller's packets played on a voice of its own: the player lives in memory
