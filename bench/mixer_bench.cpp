@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "../tests/support/mixreference.h"
 #include "cpu.h"
 #include "sndlib.h"
 
@@ -36,5 +37,127 @@ BENCHMARK(BM_MixSixteenVoicesFloat);
 
 void BM_MixSixteenVoicesFixed(benchmark::State &state) { mixall(state, true); }
 BENCHMARK(BM_MixSixteenVoicesFixed);
+
+}  // namespace
+
+// The kernels against per-frame reference loops of the same arithmetic:
+// 256 frames of a mono voice at step 1.5 (interpolators) and into the mix
+// buffer (dry kernels).
+namespace {
+
+constexpr int32_t kernelframes = 256;
+constexpr uint32_t kernelstep = 0x18000;
+
+std::vector<int16_t> kernel16(2 * 400 + 8);
+std::vector<float> kernelf(2 * 400 + 8);
+
+void prepare() {
+  for (size_t i = 0; i < kernel16.size(); i++) {
+    kernel16[i] = int16_t((i * 7919) % 60000 - 30000);
+    kernelf[i] = float(kernel16[i]);
+  }
+}
+
+void BM_Interp16Kernel(benchmark::State &state) {
+  prepare();
+  std::vector<int16_t> out(2 * kernelframes);
+  int channels = int(state.range(0));
+  for (auto _ : state) {
+    sndinterp s{};
+    s.linear = 1;
+    s.step = kernelstep;
+    int32_t fetched = iSNDinterpneeded(s, kernelframes);
+    benchmark::DoNotOptimize(iSNDinterp16(s, kernelframes, channels, false, kernel16.data() + 4, fetched, out.data()));
+  }
+}
+BENCHMARK(BM_Interp16Kernel)->Arg(1)->Arg(2);
+
+void BM_Interp16Reference(benchmark::State &state) {
+  prepare();
+  std::vector<int16_t> out(2 * kernelframes);
+  int channels = int(state.range(0));
+  for (auto _ : state) {
+    referenceinterp16(kernel16.data() + 4, 0, kernelstep, kernelframes, channels, false, out.data());
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_Interp16Reference)->Arg(1)->Arg(2);
+
+void BM_InterpFloatKernel(benchmark::State &state) {
+  prepare();
+  std::vector<float> out(2 * kernelframes);
+  int channels = int(state.range(0));
+  for (auto _ : state) {
+    sndinterp s{};
+    s.linear = 1;
+    s.step = kernelstep;
+    int32_t fetched = iSNDinterpneeded(s, kernelframes);
+    benchmark::DoNotOptimize(iSNDinterpfloat(s, kernelframes, channels, kernelf.data() + 4, fetched, out.data()));
+  }
+}
+BENCHMARK(BM_InterpFloatKernel)->Arg(1)->Arg(2);
+
+void BM_InterpFloatReference(benchmark::State &state) {
+  prepare();
+  std::vector<float> out(2 * kernelframes);
+  int channels = int(state.range(0));
+  for (auto _ : state) {
+    referenceinterpfloat(kernelf.data() + 4, 0, kernelstep, kernelframes, channels, true, out.data());
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_InterpFloatReference)->Arg(1)->Arg(2);
+
+void BM_Dry16Kernel(benchmark::State &state) {
+  prepare();
+  std::vector<int16_t> mix(2 * kernelframes);
+  mixvoice v{};
+  v.drygainl = 100 * 256;
+  v.drygainr = 60 * 256;
+  int channels = int(state.range(0));
+  for (auto _ : state) {
+    iSNDdrymix16(v, kernelframes, channels, false, kernel16.data(), mix.data());
+    benchmark::DoNotOptimize(mix.data());
+  }
+}
+BENCHMARK(BM_Dry16Kernel)->Arg(1)->Arg(2);
+
+void BM_Dry16Reference(benchmark::State &state) {
+  prepare();
+  std::vector<int16_t> mix(2 * kernelframes);
+  int channels = int(state.range(0));
+  for (auto _ : state) {
+    referencedry16(kernel16.data(), kernelframes, channels, false, 100 * 256, 60 * 256, mix.data());
+    benchmark::DoNotOptimize(mix.data());
+  }
+}
+BENCHMARK(BM_Dry16Reference)->Arg(1)->Arg(2);
+
+void BM_DryFloatKernel(benchmark::State &state) {
+  prepare();
+  std::vector<float> mix(2 * kernelframes);
+  mixvoice v{};
+  v.currentleft = 100;
+  v.currentright = 60;
+  v.gainl = 100.0f / 127.0f;
+  v.gainr = 60.0f / 127.0f;
+  int channels = int(state.range(0));
+  for (auto _ : state) {
+    iSNDdrymixfloat(v, kernelframes, channels, kernelf.data(), mix.data());
+    benchmark::DoNotOptimize(mix.data());
+  }
+}
+BENCHMARK(BM_DryFloatKernel)->Arg(1)->Arg(2);
+
+void BM_DryFloatReference(benchmark::State &state) {
+  prepare();
+  std::vector<float> mix(2 * kernelframes);
+  int channels = int(state.range(0));
+  for (auto _ : state) {
+    referencedryfloat(kernelf.data(), kernelframes, channels, 100, 60, mix.data());
+    benchmark::DoNotOptimize(mix.data());
+  }
+}
+BENCHMARK(BM_DryFloatReference)->Arg(1)->Arg(2);
 
 }  // namespace

@@ -158,7 +158,19 @@ bool installationok() {
   return false;
 }
 
-// The display back for the front end after a match.
+// A saved file's head: the full 3,203 bytes, a magic of the kind asked for and
+// the number it was asked by.
+bool plausiblehead(const uint8_t *head, bool highlight, uint32_t number) {
+  uint32_t magic = get32le(head + gd_magic);
+  if ((magic == gd_highlightmagic) != highlight) return false;
+  return get32le(head + gd_filenumber) == number;
+}
+
+}  // namespace
+
+// The display back for the front end after a match.  The screen windows get
+// their tables again in the row space made anew: rows a pitch apart over the
+// height, columns a pixel's bytes apart over the width.
 void restorefrontenddisplay() {
   if (config.hardwareacceleration == 0) {
     initgraphics(640, 480, 16);
@@ -173,20 +185,12 @@ void restorefrontenddisplay() {
   for (int32_t n = 0; n < 2; n++) {
     window *w = getscreenwindow(n);
     if (w == nullptr) continue;
-    w->rows = addrow(0, w->width, 0, w->height);
-    w->columns = addrow(0, 1, 3, (w->height + 1) & ~1);
+    int32_t bits = w->bpp == 15 ? 16 : w->bpp;
+    // A window in library memory keeps its shape header before the rows.
+    w->rows = addrow(w->kind == 0 ? 16 : 0, w->pitch, 0, w->height);
+    w->columns = addrow(0, bits, 3, w->width);
   }
 }
-
-// A saved file's head: the full 3,203 bytes, a magic of the kind asked for and
-// the number it was asked by.
-bool plausiblehead(const uint8_t *head, bool highlight, uint32_t number) {
-  uint32_t magic = get32le(head + gd_magic);
-  if ((magic == gd_highlightmagic) != highlight) return false;
-  return get32le(head + gd_filenumber) == number;
-}
-
-}  // namespace
 
 const char *startupmessage(int32_t message, int32_t language) {
   if (message < 0 || message > 2) message = msg_installation;

@@ -13,6 +13,8 @@ int32_t playgame();
 void loadgamestate();
 // Start, play and end one match, then the drill clean-up.
 void runmatch();
+// The front end's display again after a match (and the screen windows' tables).
+void restorefrontenddisplay();
 // The system's millisecond time.
 uint32_t systemtime();
 // Called whenever the cursor shape is set: keeps an 8-bit cursor window of

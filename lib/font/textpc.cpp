@@ -139,14 +139,16 @@ void fortext1(int32_t x, int32_t y, const uint8_t *shape, int32_t glyphx, int32_
 
 namespace {
 
-// A draw buffer's ramp prepared for 16-bit windows: what each entry does to a
-// pixel and its packed colour; made again when a ramp changes.
+// A draw buffer's ramp prepared for 16-bit windows: for each entry and each
+// value of a destination channel, the channel the entry leaves there, packed
+// in place (the destination itself below alpha 16, the entry's colour from
+// 252, else the premultiplied over), so that a pixel is three look-ups.
+// Made again when a ramp changes.
 struct preparedramp {
   const uint8_t *fontdraw = nullptr;
   uint32_t generation = 0;
-  uint32_t ramp[16];
-  uint16_t solid[16];
-  uint8_t kind[16];  // 0 leaves the pixel, 1 replaces it, 2 blends
+  uint16_t red[16][32], green[16][64], blue[16][32];
+  bool zeroleaves;  // nibble 0 leaves the pixel
 };
 preparedramp prepared;
 uint32_t rampgeneration = 1;
@@ -154,22 +156,28 @@ uint32_t rampgeneration = 1;
 const preparedramp &prepare(const uint8_t *fontdraw) {
   if (prepared.fontdraw == fontdraw && prepared.generation == rampgeneration) return prepared;
   for (int32_t k = 0; k < 16; k++) {
-    const uint32_t e = rampentry(fontdraw, k), a = e >> 24;
-    prepared.ramp[k] = e;
-    prepared.kind[k] = a < 0x10 ? 0 : a >= 0xFC ? 1 : 2;
-    prepared.solid[k] =
-        static_cast<uint16_t>((((e >> 16) & 0xFF) >> 3) << 11 | (((e >> 8) & 0xFF) >> 2) << 5 | ((e & 0xFF) >> 3));
+    const uint32_t e = rampentry(fontdraw, k);
+    for (uint32_t v = 0; v < 64; v++) {
+      // The whole pixel with this value in every channel, through the same
+      // blend as the single pixel.
+      const uint16_t d = static_cast<uint16_t>((v & 31) << 11 | v << 5 | (v & 31));
+      const uint16_t out = blend565(d, e);
+      if (v < 32) {
+        prepared.red[k][v] = out & 0xF800;
+        prepared.blue[k][v] = out & 0x001F;
+      }
+      prepared.green[k][v] = out & 0x07E0;
+    }
   }
+  prepared.zeroleaves = (rampentry(fontdraw, 0) >> 24) < 0x10;
   prepared.fontdraw = fontdraw;
   prepared.generation = rampgeneration;
   return prepared;
 }
 
 inline void blend565pixel(const preparedramp &r, uint8_t *out, int32_t n) {
-  if (r.kind[n] == 1)
-    store16(out, r.solid[n]);
-  else if (r.kind[n] == 2)
-    store16(out, over565(load16(out), r.ramp[n]));
+  const uint16_t d = load16(out);
+  store16(out, static_cast<uint16_t>(r.red[n][d >> 11] | r.green[n][(d >> 5) & 63] | r.blue[n][d & 31]));
 }
 
 // The common case: a glyph wholly inside a 16-bit window with side-by-side
@@ -187,7 +195,7 @@ void blitglyph565(const preparedramp &r, uint8_t *const *lines, int32_t xoffset,
     }
     for (; i + 1 < width; i += 2, out += 4) {
       const uint8_t b = *source++;
-      if (b == 0) continue;
+      if (b == 0 && r.zeroleaves) continue;
       blend565pixel(r, out, b >> 4);
       blend565pixel(r, out + 2, b & 15);
     }

@@ -156,15 +156,17 @@ namespace {
 
 // The 16.16 fraction of n over d (the same sign, |n| <= |d|) without overflow:
 // the integer quotient shifted left 16 plus the remainder's 16.16 quotient.
-int32_t fraction16(int32_t n, int32_t d) {
-  int64_t q = int64_t(n) / d, r = int64_t(n) % d;
+// The differences are taken in 64 bits by the callers: points that did not
+// project sit at the ends of the 32-bit range.
+int32_t fraction16(int64_t n, int64_t d) {
+  int64_t q = n / d, r = n % d;
   return int32_t(uint32_t((q << 16) + (r << 16) / d));
 }
 
 }  // namespace
 
 int32_t clipxfixed(const screenpointint *a, const screenpointint *b, screenpointint *out, int32_t c) {
-  int32_t t = fraction16(c - a->x, b->x - a->x);
+  int32_t t = fraction16(int64_t(c) - a->x, int64_t(b->x) - a->x);
   int32_t y = fixlerp(a->y, b->y, t);
   if (c == a->x && y == a->y) return 0;
   *out = {c, y};
@@ -172,7 +174,7 @@ int32_t clipxfixed(const screenpointint *a, const screenpointint *b, screenpoint
 }
 
 int32_t clipyfixed(const screenpointint *a, const screenpointint *b, screenpointint *out, int32_t c) {
-  int32_t t = fraction16(c - a->y, b->y - a->y);
+  int32_t t = fraction16(int64_t(c) - a->y, int64_t(b->y) - a->y);
   int32_t x = fixlerp(a->x, b->x, t);
   if (c == a->y && x == a->x) return 0;
   *out = {x, c};
@@ -195,8 +197,8 @@ namespace {
 // fixratio takes its numerator as a 16-bit value; a crossing further than
 // that from the inside end gets the exact fraction, so that the new vertex
 // stays on the edge (the same value wherever the numerator fits).
-int32_t crossingratio(int32_t n, int32_t d) {
-  if (d == 0 || (n >= -32768 && n <= 32767)) return fixratio(n, d);
+int32_t crossingratio(int64_t n, int64_t d) {
+  if (d == 0 || (n >= -32768 && n <= 32767 && d >= INT32_MIN && d <= INT32_MAX)) return fixratio(int32_t(n), int32_t(d));
   return fraction16(n, d);
 }
 
@@ -204,7 +206,7 @@ int32_t crossingratio(int32_t n, int32_t d) {
 
 int32_t clipxuv(const screenpointint *a, const screenpointint *b, const texcoord *uva, const texcoord *uvb,
                 screenpointint *out, texcoord *outuv, int32_t c) {
-  int32_t t = crossingratio(c - a->x, b->x - a->x);
+  int32_t t = crossingratio(int64_t(c) - a->x, int64_t(b->x) - a->x);
   int32_t y = fixlerp(a->y, b->y, t);
   if (c == a->x && y == a->y) return 0;
   *out = {c, y};
@@ -214,7 +216,7 @@ int32_t clipxuv(const screenpointint *a, const screenpointint *b, const texcoord
 
 int32_t clipyuv(const screenpointint *a, const screenpointint *b, const texcoord *uva, const texcoord *uvb,
                 screenpointint *out, texcoord *outuv, int32_t c) {
-  int32_t t = crossingratio(c - a->y, b->y - a->y);
+  int32_t t = crossingratio(int64_t(c) - a->y, int64_t(b->y) - a->y);
   int32_t x = fixlerp(a->x, b->x, t);
   if (c == a->y && x == a->x) return 0;
   *out = {x, c};

@@ -60,7 +60,8 @@ struct adpcmobject {
   int32_t next;        // next frame to deliver
 };
 
-// Decodes the block at b into out (28 frames), the previous samples moving on.
+// Decodes the block at b into out (28 frames), the previous samples moving
+// on.  The filter and the nibble row are chosen once per channel.
 template <bool Mmx, int Channels>
 void decodeblockat(const uint8_t *b, std::array<sample<Mmx>, 2 * Channels> &previous, sample<Mmx> *out) {
   for (int32_t c = 0; c < Channels; c++) {
@@ -72,6 +73,8 @@ void decodeblockat(const uint8_t *b, std::array<sample<Mmx>, 2 * Channels> &prev
       filter = c == 0 ? b[0] >> 4 : b[0] & 15;
       shift = c == 0 ? b[1] >> 4 : b[1] & 15;
     }
+    if (filter > 3) filter = 0;  // filters past 3 predict nothing
+    const std::array<int32_t, 16> &row = nibbles.n[size_t(shift)];
     auto x1 = previous[2 * c], x2 = previous[2 * c + 1];
     for (int32_t i = 0; i < blockframes; i++) {
       int32_t nib;
@@ -79,12 +82,14 @@ void decodeblockat(const uint8_t *b, std::array<sample<Mmx>, 2 * Channels> &prev
         nib = (b[1 + i / 2] >> ((i & 1) ? 0 : 4)) & 15;
       else
         nib = (b[2 + i] >> (c == 0 ? 4 : 0)) & 15;
-      int32_t n = iSNDadpcmnibble(shift, nib);
+      int32_t n = row[size_t(nib)];
       sample<Mmx> x;
-      if constexpr (Mmx)
-        x = iSNDadpcm16(filter, x1, x2, n);
-      else
-        x = iSNDadpcmfloat(filter, x1, x2, n);
+      if constexpr (Mmx) {
+        int32_t acc = filters16[size_t(filter)][0] * x1 + filters16[size_t(filter)][1] * x2 + n * 256;
+        x = static_cast<int16_t>(static_cast<uint32_t>(acc) >> 8);  // bits 8..23, wrapping
+      } else {
+        x = filtersf[size_t(filter)][0] * x1 + filtersf[size_t(filter)][1] * x2 + static_cast<float>(n);
+      }
       out[i * Channels + c] = x;
       x2 = x1;
       x1 = x;
@@ -106,7 +111,8 @@ int32_t decode(void *state, int32_t n, void *destination) {
   auto &o = *static_cast<adpcmobject<Mmx, Channels> *>(state);
   auto *out = static_cast<sample<Mmx> *>(destination);
   if (!o.looping && o.next >= o.position && o.position >= o.total) return -1;
-  for (int32_t k = 0; k < n; k++) {
+  int32_t k = 0;
+  while (k < n) {
     if (o.looping && o.next > o.loopend) {
       // Back to the loop start, with the predictor it had there.
       o.previous = o.atloop;
@@ -117,8 +123,7 @@ int32_t decode(void *state, int32_t n, void *destination) {
     if (o.blockat < 0 || o.next >= o.blockat + blockframes) {
       int32_t index = o.next / blockframes;
       if (!o.looping && index * blockframes >= o.total) {
-        for (; k < n; k++)
-          for (int32_t c = 0; c < Channels; c++) out[k * Channels + c] = 0;
+        std::fill(out + k * Channels, out + n * Channels, sample<Mmx>(0));
         break;
       }
       if (o.looping && !o.saved && index == o.loopstart / blockframes) {
@@ -127,8 +132,13 @@ int32_t decode(void *state, int32_t n, void *destination) {
       }
       decodeblock(o, index);
     }
-    for (int32_t c = 0; c < Channels; c++) out[k * Channels + c] = o.block[size_t((o.next - o.blockat) * Channels + c)];
-    o.next++;
+    // A run of frames from the block, up to its end or the loop end.
+    int32_t end = o.blockat + blockframes;
+    if (o.looping && o.loopend + 1 < end) end = o.loopend + 1;
+    int32_t run = std::min(n - k, end - o.next);
+    std::copy_n(o.block.data() + (o.next - o.blockat) * Channels, run * Channels, out + k * Channels);
+    o.next += run;
+    k += run;
   }
   return 1;
 }

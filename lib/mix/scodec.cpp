@@ -3,6 +3,7 @@
 // The MMX path's readers copy samples as they are (an 8-bit sample widened
 // to a 16-bit element), the floating-point path's convert while copying.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "bytes.h"
@@ -43,10 +44,23 @@ void copyframes(const uint8_t *data, int32_t channels, bool eightbit, bool mmx, 
     const uint8_t *src = data + first * 2;
     if (mmx) {
       int16_t *out = static_cast<int16_t *>(destination) + d;
-      for (int32_t i = 0; i < samples; i++) out[i] = static_cast<int16_t>(get16le(src + 2 * i));
+      if constexpr (std::endian::native == std::endian::little)
+        memcpy(out, src, size_t(samples) * 2);
+      else
+        for (int32_t i = 0; i < samples; i++) out[i] = static_cast<int16_t>(get16le(src + 2 * i));
     } else {
       float *out = static_cast<float *>(destination) + d;
-      for (int32_t i = 0; i < samples; i++) out[i] = static_cast<float>(static_cast<int16_t>(get16le(src + 2 * i)));
+      if constexpr (std::endian::native == std::endian::little) {
+        // Whole runs through a small buffer, so that the conversion is one plain loop.
+        std::array<int16_t, 256> run;
+        for (int32_t at = 0; at < samples; at += 256) {
+          int32_t count = std::min(256, samples - at);
+          memcpy(run.data(), src + 2 * size_t(at), size_t(count) * 2);
+          for (int32_t i = 0; i < count; i++) out[at + i] = static_cast<float>(run[size_t(i)]);
+        }
+      } else {
+        for (int32_t i = 0; i < samples; i++) out[i] = static_cast<float>(static_cast<int16_t>(get16le(src + 2 * i)));
+      }
     }
   }
 }

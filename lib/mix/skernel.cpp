@@ -8,6 +8,12 @@
 // deliver, and the (at most two) frames before it that outputs still read are
 // kept and placed in front of the decoded frames.
 #include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <xmmintrin.h>
+#endif
 
 #include "sndlib.h"
 
@@ -77,9 +83,45 @@ namespace {
 template <int Channels, bool Linear>
 void interpfloat(const sndinterp &s, int32_t n, const float *src, float *out) {
   int64_t p = s.position;
-  for (int32_t k = 0; k < n; k++, p += s.step) {
+  int32_t k = 0;
+#if defined(__SSE2__)
+  // Four (mono) or two (stereo) linear frames at once: the same products and
+  // sums as the loop below, lane by lane.
+  if constexpr (Linear) {
+    const __m128 one = _mm_set1_ps(1.0f), scale = _mm_set1_ps(fractionscale);
+    if constexpr (Channels == 1) {
+      for (; k + 4 <= n; k += 4) {
+        const float *p0 = src + (p >> 16), *p1 = src + ((p + s.step) >> 16);
+        const float *p2 = src + ((p + 2 * int64_t(s.step)) >> 16), *p3 = src + ((p + 3 * int64_t(s.step)) >> 16);
+        __m128i f = _mm_set_epi32(static_cast<int32_t>((p + 3 * int64_t(s.step)) & 0xFFFF),
+                                  static_cast<int32_t>((p + 2 * int64_t(s.step)) & 0xFFFF),
+                                  static_cast<int32_t>((p + s.step) & 0xFFFF), static_cast<int32_t>(p & 0xFFFF));
+        p += 4 * int64_t(s.step);
+        __m128 a = _mm_set_ps(p3[0], p2[0], p1[0], p0[0]);
+        __m128 b = _mm_set_ps(p3[1], p2[1], p1[1], p0[1]);
+        __m128 t = _mm_mul_ps(_mm_cvtepi32_ps(f), scale);
+        __m128 v = _mm_add_ps(_mm_mul_ps(a, _mm_sub_ps(one, t)), _mm_mul_ps(b, t));
+        _mm_storeu_ps(out + k, v);
+      }
+    } else {
+      for (; k + 2 <= n; k += 2) {
+        int64_t q = p + s.step;
+        const float *pa = src + 2 * (p >> 16), *pb = src + 2 * (q >> 16);
+        __m128 a = _mm_movelh_ps(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(pa))),
+                                 _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(pb))));
+        __m128 b = _mm_movelh_ps(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(pa + 2))),
+                                 _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(pb + 2))));
+        int32_t fa = static_cast<int32_t>(p & 0xFFFF), fb = static_cast<int32_t>(q & 0xFFFF);
+        __m128 t = _mm_mul_ps(_mm_cvtepi32_ps(_mm_set_epi32(fb, fb, fa, fa)), scale);
+        _mm_storeu_ps(out + 2 * k, _mm_add_ps(_mm_mul_ps(a, _mm_sub_ps(one, t)), _mm_mul_ps(b, t)));
+        p = q + s.step;
+      }
+    }
+  }
+#endif
+  for (; k < n; k++, p += s.step) {
     int64_t i = p >> 16;
-    float t = static_cast<float>(static_cast<uint32_t>(p & 0xFFFF)) * fractionscale;
+    float t = static_cast<float>(static_cast<int32_t>(p & 0xFFFF)) * fractionscale;
     for (int32_t c = 0; c < Channels; c++) {
       float s0 = src[i * Channels + c];
       if constexpr (Linear)
@@ -108,32 +150,122 @@ const float *iSNDinterpfloat(sndinterp &s, int32_t n, int32_t channels, const fl
 
 namespace {
 
+// One inner frame of the linear interpolator: the halved weights of the
+// fraction, products summed in 32 bits (an 8-bit sample gives the same value
+// at its own scale).
+inline int16_t inner16(int32_t s0, int32_t s1, int32_t f) {
+  int32_t w0 = (65535 - f) >> 1, w1 = f >> 1;
+  return static_cast<int16_t>((w0 * s0 + w1 * s1) >> 15);
+}
+
+#if defined(__SSE2__)
+// Four inner frames of a mono voice at once: the pairs (s0, s1) gathered as
+// 32-bit words, one multiply-add with the weight pairs.
+// The weights are formed in the lanes from the low 32 bits of the four
+// positions: w0 = (65535 - f) >> 1 low, w1 = f >> 1 high.
+inline __m128i weights16(__m128i positions) {
+  const __m128i low = _mm_set1_epi32(0xFFFF);
+  __m128i f = _mm_and_si128(positions, low);
+  __m128i w0 = _mm_srli_epi32(_mm_sub_epi32(low, f), 1);
+  __m128i w1 = _mm_slli_epi32(_mm_srli_epi32(f, 1), 16);
+  return _mm_or_si128(w0, w1);
+}
+
+inline void inner16x4mono(const int16_t *src, int64_t p, uint32_t step, __m128i positions, int16_t *out) {
+  int32_t a, b, c, d;
+  memcpy(&a, src + (p >> 16), 4);
+  memcpy(&b, src + ((p + step) >> 16), 4);
+  memcpy(&c, src + ((p + 2 * int64_t(step)) >> 16), 4);
+  memcpy(&d, src + ((p + 3 * int64_t(step)) >> 16), 4);
+  __m128i v = _mm_madd_epi16(_mm_set_epi32(d, c, b, a), weights16(positions));
+  v = _mm_srai_epi32(v, 15);
+  _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packs_epi32(v, v));
+}
+
+// Two inner frames of a stereo voice: each frame's (L0, R0, L1, R1) turned
+// into (L0, L1, R0, R1) pairs for the multiply-add.
+inline int64_t inner16x2stereo(const int16_t *src, int64_t p, uint32_t step, int16_t *out) {
+  int64_t q = p + step;
+  int32_t fa = static_cast<int32_t>(p & 0xFFFF), fb = static_cast<int32_t>(q & 0xFFFF);
+  __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(src + 2 * (p >> 16)));
+  __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(src + 2 * (q >> 16)));
+  __m128i x = _mm_unpacklo_epi64(a, b);
+  x = _mm_shufflelo_epi16(x, _MM_SHUFFLE(3, 1, 2, 0));
+  x = _mm_shufflehi_epi16(x, _MM_SHUFFLE(3, 1, 2, 0));
+  int32_t wa = ((65535 - fa) >> 1) | ((fa >> 1) << 16), wb = ((65535 - fb) >> 1) | ((fb >> 1) << 16);
+  __m128i w = _mm_set_epi32(wb, wb, wa, wa);
+  __m128i v = _mm_srai_epi32(_mm_madd_epi16(x, w), 15);
+  _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packs_epi32(v, v));
+  return q + step;
+}
+#endif
+
 template <int Channels, bool Eightbit>
 void interp16(const sndinterp &s, int32_t n, const int16_t *src, int16_t *out) {
   int64_t p = s.position;
-  for (int32_t k = 0; k < n; k++, p += s.step) {
+  int32_t k = 0;
+#if defined(__SSE2__)
+  if constexpr (Channels == 1) {
+    uint32_t low = static_cast<uint32_t>(p);
+    __m128i positions = _mm_set_epi32(int32_t(low + 3 * s.step), int32_t(low + 2 * s.step), int32_t(low + s.step),
+                                      int32_t(low));
+    const __m128i advance = _mm_set1_epi32(int32_t(4 * s.step));
+    for (; k + 4 < n; k += 4) {
+      inner16x4mono(src, p, s.step, positions, out + k);
+      p += 4 * int64_t(s.step);
+      positions = _mm_add_epi32(positions, advance);
+    }
+  } else {
+    for (; k + 2 < n; k += 2) p = inner16x2stereo(src, p, s.step, out + 2 * k);
+  }
+#endif
+  for (; k + 1 < n; k++, p += s.step) {
     int64_t i = p >> 16;
     int32_t f = static_cast<int32_t>(p & 0xFFFF);
-    int32_t w0 = (65535 - f) >> 1, w1 = f >> 1;
+    for (int32_t c = 0; c < Channels; c++)
+      out[k * Channels + c] = inner16(src[i * Channels + c], src[(i + 1) * Channels + c], f);
+  }
+  if (k < n) {
+    // The last frame of a call weighs with the whole fraction.
+    int64_t i = p >> 16;
+    int32_t f = static_cast<int32_t>(p & 0xFFFF);
     for (int32_t c = 0; c < Channels; c++) {
       int32_t s0 = src[i * Channels + c], s1 = src[(i + 1) * Channels + c];
-      int32_t v;
-      if (k + 1 < n) {
-        v = Eightbit ? (w0 * s0 * 256 + w1 * s1 * 256) >> 23 : (w0 * s0 + w1 * s1) >> 15;
-      } else {
-        // The last frame of a call weighs with the whole fraction.
-        int64_t a = Eightbit ? s0 * 256 : s0, b = Eightbit ? s1 * 256 : s1;
-        int64_t w = ((a * (65535 - f)) >> 16) + ((b * f) >> 16);
-        v = static_cast<int32_t>(Eightbit ? w >> 8 : w);
-      }
-      out[k * Channels + c] = static_cast<int16_t>(v);
+      int64_t a = Eightbit ? s0 * 256 : s0, b = Eightbit ? s1 * 256 : s1;
+      int64_t w = ((a * (65535 - f)) >> 16) + ((b * f) >> 16);
+      out[k * Channels + c] = static_cast<int16_t>(Eightbit ? w >> 8 : w);
     }
   }
 }
 
 template <int Channels, bool Eightbit>
 void dry16(const mixvoice &v, int32_t n, const int16_t *source, int16_t *mix) {
-  for (int32_t k = 0; k < n; k++) {
+  int32_t k = 0;
+#if defined(__SSE2__)
+  // The high half of each product and a saturating add, eight samples at a time.
+  const __m128i gains = _mm_set_epi16(int16_t(v.drygainr), int16_t(v.drygainl), int16_t(v.drygainr),
+                                      int16_t(v.drygainl), int16_t(v.drygainr), int16_t(v.drygainl),
+                                      int16_t(v.drygainr), int16_t(v.drygainl));
+  auto *m = reinterpret_cast<__m128i *>(mix);
+  if constexpr (Channels == 1) {
+    for (; k + 8 <= n; k += 8) {
+      __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source + k));
+      if constexpr (Eightbit) x = _mm_slli_epi16(x, 8);
+      __m128i lo = _mm_unpacklo_epi16(x, x), hi = _mm_unpackhi_epi16(x, x);
+      __m128i *at = m + k / 4;
+      _mm_storeu_si128(at, _mm_adds_epi16(_mm_loadu_si128(at), _mm_mulhi_epi16(lo, gains)));
+      _mm_storeu_si128(at + 1, _mm_adds_epi16(_mm_loadu_si128(at + 1), _mm_mulhi_epi16(hi, gains)));
+    }
+  } else {
+    for (; k + 4 <= n; k += 4) {
+      __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source + 2 * k));
+      if constexpr (Eightbit) x = _mm_slli_epi16(x, 8);
+      __m128i *at = m + k / 4;
+      _mm_storeu_si128(at, _mm_adds_epi16(_mm_loadu_si128(at), _mm_mulhi_epi16(x, gains)));
+    }
+  }
+#endif
+  for (; k < n; k++) {
     int32_t a = source[k * Channels], b = Channels == 2 ? source[k * Channels + 1] : a;
     if (Eightbit) {
       a *= 256;
@@ -166,7 +298,31 @@ namespace {
 // or left out (volume 0); the choice is made once per call.
 template <int Channels, int Left, int Right>
 void drymember(float gl, float gr, int32_t n, const float *source, float *mix) {
-  for (int32_t k = 0; k < n; k++) {
+  int32_t k = 0;
+#if defined(__SSE2__)
+  // A side left out adds nothing (its lanes masked to 0), a side unscaled is
+  // multiplied by 1.0: the same sums as the loop below.
+  const __m128 gains = _mm_set_ps(Right == 1 ? 1.0f : gr, Left == 1 ? 1.0f : gl, Right == 1 ? 1.0f : gr,
+                                  Left == 1 ? 1.0f : gl);
+  const __m128 keep = _mm_castsi128_ps(_mm_set_epi32(Right == 0 ? 0 : -1, Left == 0 ? 0 : -1, Right == 0 ? 0 : -1,
+                                                     Left == 0 ? 0 : -1));
+  if constexpr (Channels == 1) {
+    for (; k + 4 <= n; k += 4) {
+      __m128 x = _mm_loadu_ps(source + k);
+      __m128 lo = _mm_unpacklo_ps(x, x), hi = _mm_unpackhi_ps(x, x);
+      float *at = mix + 2 * k;
+      _mm_storeu_ps(at, _mm_add_ps(_mm_loadu_ps(at), _mm_and_ps(keep, _mm_mul_ps(lo, gains))));
+      _mm_storeu_ps(at + 4, _mm_add_ps(_mm_loadu_ps(at + 4), _mm_and_ps(keep, _mm_mul_ps(hi, gains))));
+    }
+  } else {
+    for (; k + 2 <= n; k += 2) {
+      __m128 x = _mm_loadu_ps(source + 2 * k);
+      float *at = mix + 2 * k;
+      _mm_storeu_ps(at, _mm_add_ps(_mm_loadu_ps(at), _mm_and_ps(keep, _mm_mul_ps(x, gains))));
+    }
+  }
+#endif
+  for (; k < n; k++) {
     float a = source[k * Channels];
     float b = Channels == 2 ? source[k * Channels + 1] : a;
     if constexpr (Left == 1) mix[2 * k] += a;

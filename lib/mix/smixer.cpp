@@ -2,7 +2,6 @@
 // interpolator, ramped and scaled into a stereo mix buffer, which the output
 // converter turns into the driver's format.  It runs inside the driver's
 // serve call under the audio lock and takes no lock of its own.
-#include <cmath>
 #include <cstring>
 
 #include "cpu.h"
@@ -73,47 +72,55 @@ int32_t mixvoiceframes(mixvoice &v, int32_t n, int32_t at) {
 
 int16_t sat(int32_t v) { return static_cast<int16_t>(v < -32768 ? -32768 : (v > 32767 ? 32767 : v)); }
 
+// To the nearest whole number (ties to even) held in lo..hi; NaN gives lo.
+// Held first, then rounded by adding and taking away 1.5 x 2^23, which
+// leaves the nearest whole number of any value held in the 16-bit range.
 int32_t roundclamp(float x, int32_t lo, int32_t hi) {
-  float r = std::nearbyint(x);  // to nearest, ties to even
-  if (!(r >= static_cast<float>(lo))) return lo;
-  if (r > static_cast<float>(hi)) return hi;
+  float l = static_cast<float>(lo), h = static_cast<float>(hi);
+  x = !(x >= l) ? l : (x > h ? h : x);
+  float r = (x + 12582912.0f) - 12582912.0f;
   return static_cast<int32_t>(r);
 }
 
+// The output converters, one loop per format and path.
 void convert(void *output, int32_t n) {
   int32_t f = outputformat.load();
   uint8_t *o8 = static_cast<uint8_t *>(output);
   int16_t *o16 = static_cast<int16_t *>(output);
-  for (int32_t i = 0; i < n; i++) {
-    if (mmxpath) {
-      int32_t l = mix16[2 * i], r = mix16[2 * i + 1];
-      switch (f) {
-        case 1: o8[i] = static_cast<uint8_t>((sat(l + r) >> 8) + 128); break;
-        case 2:
-          o8[2 * i] = static_cast<uint8_t>((sat(2 * l) >> 8) + 128);
-          o8[2 * i + 1] = static_cast<uint8_t>((sat(2 * r) >> 8) + 128);
-          break;
-        case 4: o16[i] = sat(l + r); break;
-        default:
-          o16[2 * i] = sat(2 * l);
-          o16[2 * i + 1] = sat(2 * r);
-          break;
-      }
-    } else {
-      float l = mixf[2 * i], r = mixf[2 * i + 1];
-      switch (f) {
-        case 1: o8[i] = static_cast<uint8_t>(roundclamp((l + r) * 0.001953125f, -128, 127) + 128); break;
-        case 2:
-          o8[2 * i] = static_cast<uint8_t>((roundclamp(l, -32768, 32767) >> 8) + 128);
-          o8[2 * i + 1] = static_cast<uint8_t>((roundclamp(r, -32768, 32767) >> 8) + 128);
-          break;
-        case 4: o16[i] = static_cast<int16_t>(roundclamp((l + r) * 0.5f, -32768, 32767)); break;
-        default:
-          o16[2 * i] = static_cast<int16_t>(roundclamp(l, -32768, 32767));
-          o16[2 * i + 1] = static_cast<int16_t>(roundclamp(r, -32768, 32767));
-          break;
-      }
+  const int16_t *m16 = mix16.data();
+  const float *mf = mixf.data();
+  if (mmxpath) {
+    switch (f) {
+      case 1:
+        for (int32_t i = 0; i < n; i++) o8[i] = static_cast<uint8_t>((sat(m16[2 * i] + m16[2 * i + 1]) >> 8) + 128);
+        break;
+      case 2:
+        for (int32_t i = 0; i < 2 * n; i++) o8[i] = static_cast<uint8_t>((sat(2 * m16[i]) >> 8) + 128);
+        break;
+      case 4:
+        for (int32_t i = 0; i < n; i++) o16[i] = sat(m16[2 * i] + m16[2 * i + 1]);
+        break;
+      default:
+        for (int32_t i = 0; i < 2 * n; i++) o16[i] = sat(2 * m16[i]);
+        break;
     }
+    return;
+  }
+  switch (f) {
+    case 1:
+      for (int32_t i = 0; i < n; i++)
+        o8[i] = static_cast<uint8_t>(roundclamp((mf[2 * i] + mf[2 * i + 1]) * 0.001953125f, -128, 127) + 128);
+      break;
+    case 2:
+      for (int32_t i = 0; i < 2 * n; i++) o8[i] = static_cast<uint8_t>((roundclamp(mf[i], -32768, 32767) >> 8) + 128);
+      break;
+    case 4:
+      for (int32_t i = 0; i < n; i++)
+        o16[i] = static_cast<int16_t>(roundclamp((mf[2 * i] + mf[2 * i + 1]) * 0.5f, -32768, 32767));
+      break;
+    default:
+      for (int32_t i = 0; i < 2 * n; i++) o16[i] = static_cast<int16_t>(roundclamp(mf[i], -32768, 32767));
+      break;
   }
 }
 

@@ -235,7 +235,8 @@ void setmodeentry(windisplay *display, int32_t n, const dd::modedesc &m, int32_t
   // The record takes what the surface really is, also in the default mode
   // (which has no entry).
   if (take != 0) {
-    if (d->fullscreen.load() != 0) {
+    // A larger mode than asked keeps the asked size, centred in it.
+    if (d->fullscreen.load() != 0 && d->x.load() == 0 && d->y.load() == 0) {
       d->width.store(m.width);
       d->height.store(m.height);
     }

@@ -3,6 +3,7 @@
 // copied from the previous frame.  Everything stays inside its buffers: the
 // stream reads as zeros past its end, a block whose scan position passes 63
 // ends the frame, and copied blocks read only inside the previous frame.
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -225,7 +226,14 @@ int32_t worky[16 * 16];
 int32_t workcb[8 * 8];
 int32_t workcr[8 * 8];
 
-inline int32_t roundeven(float v) { return static_cast<int32_t>(std::nearbyint(v)); }
+// Corrupt streams can give coefficients whose sums leave 32 bits: the
+// transform wraps them (as the machine's adds do) instead of overflowing.
+inline int32_t wrapadd(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
+inline int32_t wrapsub(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
+inline int32_t roundeven(float v) {
+  const float r = std::nearbyint(v);
+  return r >= 2147483520.0f ? INT32_MAX : r <= -2147483648.0f ? INT32_MIN : static_cast<int32_t>(r);
+}
 inline int32_t halfsqrt2(int32_t a) {
   return static_cast<int32_t>((static_cast<int64_t>(a) * 1518500250) >> 32) * 2;
 }
@@ -234,23 +242,24 @@ inline int32_t halfsqrt2(int32_t a) {
 inline void transform(const int32_t *x, int32_t step, int32_t *o, int32_t ostep) {
   const int32_t x0 = x[0], x1 = x[step], x2 = x[2 * step], x3 = x[3 * step], x4 = x[4 * step], x5 = x[5 * step],
                 x6 = x[6 * step], x7 = x[7 * step];
-  const int32_t z13 = x5 + x3, z10 = x5 - x3, z11 = x1 + x7, z12 = x1 - x7, t7 = z11 + z13;
-  const float z5 = static_cast<float>(z10 + z12) * 0.38268343f;
+  const int32_t z13 = wrapadd(x5, x3), z10 = wrapsub(x5, x3), z11 = wrapadd(x1, x7), z12 = wrapsub(x1, x7);
+  const int32_t t7 = wrapadd(z11, z13);
+  const float z5 = static_cast<float>(wrapadd(z10, z12)) * 0.38268343f;
   const int32_t a = roundeven(static_cast<float>(z10) * 0.5411961f + z5);
   const int32_t b = roundeven(static_cast<float>(z12) * 1.306563f - z5);
-  const int32_t m1 = halfsqrt2(z11 - z13);
-  const int32_t p0 = b + t7, p1 = m1 + b, p2 = a + m1, p3 = a;
-  const int32_t m2 = halfsqrt2(x2 - x6);
-  const int32_t e0 = (x2 + x6) + m2, e1 = (x0 - x4) + m2, e2 = (x0 - x4) - m2;
-  const int32_t f0 = (x0 + x4) + e0, f3 = (x0 + x4) - e0;
-  o[0] = f0 + p0;
-  o[7 * ostep] = f0 - p0;
-  o[ostep] = e1 + p1;
-  o[6 * ostep] = e1 - p1;
-  o[2 * ostep] = e2 + p2;
-  o[5 * ostep] = e2 - p2;
-  o[3 * ostep] = f3 + p3;
-  o[4 * ostep] = f3 - p3;
+  const int32_t m1 = halfsqrt2(wrapsub(z11, z13));
+  const int32_t p0 = wrapadd(b, t7), p1 = wrapadd(m1, b), p2 = wrapadd(a, m1), p3 = a;
+  const int32_t m2 = halfsqrt2(wrapsub(x2, x6));
+  const int32_t e0 = wrapadd(wrapadd(x2, x6), m2), e1 = wrapadd(wrapsub(x0, x4), m2), e2 = wrapsub(wrapsub(x0, x4), m2);
+  const int32_t f0 = wrapadd(wrapadd(x0, x4), e0), f3 = wrapsub(wrapadd(x0, x4), e0);
+  o[0] = wrapadd(f0, p0);
+  o[7 * ostep] = wrapsub(f0, p0);
+  o[ostep] = wrapadd(e1, p1);
+  o[6 * ostep] = wrapsub(e1, p1);
+  o[2 * ostep] = wrapadd(e2, p2);
+  o[5 * ostep] = wrapsub(e2, p2);
+  o[3 * ostep] = wrapadd(f3, p3);
+  o[4 * ostep] = wrapsub(f3, p3);
 }
 
 inline uint32_t packsample(int32_t w) { return madclamp[static_cast<uint8_t>(w >> 16)]; }
@@ -335,7 +344,7 @@ int32_t maddecodeblock(std::array<int32_t, 64> &block) {
     p += run;
     if (p > 63) return -1;
     const int32_t index = madscan[p];
-    block[index] = level * maddq[index];
+    block[index] = static_cast<int32_t>(static_cast<int64_t>(level) * maddq[index]);
     p++;
   }
 }

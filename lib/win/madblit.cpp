@@ -21,6 +21,8 @@ constexpr int64_t relockpixels = 153600;
 
 std::array<uint32_t, 128> lumasums{}, cbsums{}, crsums{};
 std::array<uint32_t, 512> redpixels{}, greenpixels{}, bluepixels{};
+// Both chroma partial sums of every (Cb, Cr) pair, by Cb << 7 | Cr.
+std::array<uint32_t, 128 * 128> chromasums{};
 int32_t tabledepth = 0;
 
 inline int32_t roundeven(float v) { return static_cast<int32_t>(std::nearbyint(v)); }
@@ -45,7 +47,7 @@ inline uint32_t pixelpair(uint32_t luma, uint32_t chroma) {
   const uint32_t s = luma + chroma;
   return redpixels[s >> 23] + greenpixels[(s >> 11) & 511] + bluepixels[s & 511];
 }
-inline uint32_t chromaof(uint32_t word) { return cbsums[(word >> 8) & 0x7F] + crsums[word & 0x7F]; }
+inline uint32_t chromaof(uint32_t word) { return chromasums[((word >> 1) & 0x3F80) | (word & 0x7F)]; }
 inline uint32_t lumaof(uint32_t sample) { return lumasums[sample & 0x7F]; }
 // The per-byte average of two frame words.
 inline uint32_t averageword(uint32_t a, uint32_t b) { return (a & b) + (((a ^ b) >> 1) & 0x7F7F7F7F); }
@@ -94,6 +96,8 @@ void buildyuvtables(int32_t depth) {
     cbsums[i] = field(chromagreenu(i)) << 11 | field(chromablue(i));
     crsums[i] = field(chromared(i)) << 23 | field(chromagreenv(i)) << 11;
   }
+  for (int32_t u = 0; u < 128; u++)
+    for (int32_t v = 0; v < 128; v++) chromasums[u << 7 | v] = cbsums[u] + crsums[v];
   const bool sixteen = depth == 16;
   for (int32_t s = 0; s < 512; s++) {
     redpixels[s] = channelpair(clamp255(2 * s - 177), 5, sixteen ? 11 : 10);

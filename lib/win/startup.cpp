@@ -560,6 +560,8 @@ intptr_t openmainwindow(int32_t width, int32_t height, int32_t fullscreen) {
     plat::closethread(record.handle);  // the thread ends without a window
     return 0;
   }
+  // A window thread that ended on its own left its record open.
+  if (windowthread.handle != nullptr) plat::closethread(windowthread.handle);
   windowthread = record;
   if (isfullscreen()) {
     savescreensettings(false);
@@ -586,6 +588,11 @@ void closemainwindow() {
     windowthreadid.store(0);
     restorescreensettings();
     // The thread's record is done with: its loop has ended.
+    plat::closethread(windowthread.handle);
+    windowthread.handle = nullptr;
+  } else if (windowthread.handle != nullptr) {
+    // The thread ended its loop without being asked here: its record goes too.
+    windowthreadid.store(0);
     plat::closethread(windowthread.handle);
     windowthread.handle = nullptr;
   }

@@ -368,6 +368,35 @@ TEST_F(Display, BlitsCopyMirrorStretchAndKey) {
   EXPECT_EQ(key, 0x13u);
 }
 
+TEST_F(Display, QuarterTurnsLayRowsAlongColumns) {
+  object *o = fullscreen(640, 480, 8);
+  surface *src = offscreen(o, 8, 4);
+  surface *dst = offscreen(o, 4, 4);
+  fillramp(src);
+  const rect part{0, 0, 3, 2};  // 3 wide, 2 high: turned it is 2 wide, 3 high
+  const rect turned{0, 0, 2, 3};
+  struct row {
+    uint32_t flags;
+    std::vector<uint8_t> expected;  // the 2 x 3 result, row by row
+  };
+  const row rows[] = {
+      {blt_rotate90, {0x10, 0x00, 0x11, 0x01, 0x12, 0x02}},
+      {blt_rotate270, {0x02, 0x12, 0x01, 0x11, 0x00, 0x10}},
+      {blt_rotate90 | blt_mirrorleftright, {0x00, 0x10, 0x01, 0x11, 0x02, 0x12}},
+  };
+  for (const row &r : rows) {
+    ASSERT_EQ(blit(dst, nullptr, nullptr, nullptr, blt_colourfill, 0xEE), ok);
+    ASSERT_EQ(blit(dst, &turned, src, &part, r.flags, 0), ok) << r.flags;
+    std::vector<uint8_t> got = pixels(dst, 4, 3);
+    std::vector<uint8_t> cut;
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 2; ++x) cut.push_back(got[static_cast<size_t>(y * 4 + x)]);
+    EXPECT_EQ(cut, r.expected) << r.flags;
+    EXPECT_EQ(got[2], 0xEE);  // nothing beyond the turned rectangle
+  }
+  EXPECT_EQ(blit(dst, &turned, src, &part, blt_rotate90 | blt_rotate270, 0), err_invalidparams);
+}
+
 TEST_F(Display, BlitRectanglesAreValidated) {
   object *o = fullscreen(640, 480, 8);
   surface *src = offscreen(o, 8, 4);

@@ -12,6 +12,12 @@
 namespace fs = std::filesystem;
 
 tempdrive::tempdrive(char driveletter, plat::drivekind kind) : letter(driveletter) {
+  char folder[4096];
+  if (plat::drivefolder(letter, folder, sizeof folder)) {
+    before = folder;
+    char drive[4] = {letter, ':', '\\', 0};
+    beforekind = plat::getdrivekind(drive);
+  }
   fs::path base = fs::temp_directory_path();
   std::random_device random;
   for (int attempt = 0; root.empty(); attempt++) {
@@ -21,6 +27,7 @@ tempdrive::tempdrive(char driveletter, plat::drivekind kind) : letter(drivelette
     if (fs::create_directory(base / name)) root = (base / name).string();
   }
   plat::setdrive(letter, root.c_str(), kind);
+  if (plat::drivefolder(letter, folder, sizeof folder)) mapped = folder;
   if (kind != plat::drivekind::cdrom) {
     char drive[4] = {letter, ':', '\\', 0};
     plat::changedir(drive);
@@ -28,6 +35,10 @@ tempdrive::tempdrive(char driveletter, plat::drivekind kind) : letter(drivelette
 }
 
 tempdrive::~tempdrive() {
+  // Only a drive still mapped here goes back: a later mapping stays.
+  char folder[4096];
+  if (plat::drivefolder(letter, folder, sizeof folder) && mapped == folder)
+    plat::setdrive(letter, before.empty() ? nullptr : before.c_str(), beforekind);
   std::error_code ignored;
   fs::remove_all(root, ignored);
 }

@@ -10,7 +10,7 @@
 
 // A new empty folder under the system's temporary folder, mapped as the drive
 // (C: by default) and made the current directory's drive; removed with all it
-// holds at the end.
+// holds at the end, when the drive goes back to what it was mapped to before.
 struct tempdrive {
   explicit tempdrive(char letter = 'C', plat::drivekind kind = plat::drivekind::fixed);
   ~tempdrive();
@@ -22,6 +22,10 @@ struct tempdrive {
 
   char letter;
   std::string root;
+  // The drive's mapping before this one: its folder ("" when unmapped) and
+  // kind; and the folder as the drive map holds this one.
+  std::string before, mapped;
+  plat::drivekind beforekind = plat::drivekind::none;
 };
 
 // Writes bytes to a host file, making its folders.

@@ -275,6 +275,23 @@ testing::AssertionResult matchesgolden(const char *name, const window *w, uint32
   return testing::AssertionFailure() << name << ": hash " << actual << " expected " << expected;
 }
 
+testing::AssertionResult matcheshash(const char *name, uint64_t hash) {
+  char line[40];
+  snprintf(line, sizeof line, "fnv1a64 %016llX\n", static_cast<unsigned long long>(hash));
+  std::string path = goldenfolder() + "/" + name + ".txt";
+  if (updating()) {
+    std::filesystem::create_directories(goldenfolder());
+    std::ofstream(path) << line;
+    return testing::AssertionSuccess();
+  }
+  std::ifstream in(path);
+  if (!in) return testing::AssertionFailure() << "no golden file " << path << " (RINK_UPDATE_GOLDEN=1 writes it)";
+  std::stringstream text;
+  text << in.rdbuf();
+  if (text.str() == line) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << name << ": hash " << line << " expected " << text.str();
+}
+
 // ---- the drawing globals ---------------------------------------------------------
 
 void drawingmemory(int32_t bytes) {

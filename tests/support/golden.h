@@ -30,6 +30,9 @@ testing::AssertionResult matchesgrid(const char *name, const window *w, uint32_t
 // 64 pixels, else the line "fnv1a64 HEX".
 testing::AssertionResult matchesgolden(const char *name, const window *w, uint32_t background);
 
+// A 64-bit hash against tests/golden/NAME.txt (the line "fnv1a64 HEX").
+testing::AssertionResult matcheshash(const char *name, uint64_t hash);
+
 // A window's pixels as an RGBA PNG (stored deflate blocks), colours through
 // the palette for 4 and 8 bits.
 void writewindowpng(const std::string &path, const window *w);

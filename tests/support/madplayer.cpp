@@ -65,7 +65,8 @@ bool madopen(madplayer *p, const uint8_t *file, size_t size, bool loop) {
 int32_t madupdate(madplayer *p) {
   int32_t decoded = 0;
   const uint32_t now = getmsticks();
-  // A movie with no frame time plays one record an update.
+  // At most one frame is decoded an update; late records are dropped or
+  // skipped on the way (a movie with no frame time walks one record).
   for (int32_t records = 0; !p->ended && records < (p->duration == 0 ? 1 : 4096); records++) {
     const uint32_t due = p->start + static_cast<uint32_t>((p->frames * p->duration) >> 16);
     const int32_t late = static_cast<int32_t>(now - due);
@@ -88,6 +89,7 @@ int32_t madupdate(madplayer *p) {
       decoded++;
     }
     if (!advance(p, offset, r)) p->ended = true;
+    if (decoded > 0) break;  // one frame shown an update
   }
   return decoded;
 }

@@ -31,6 +31,7 @@ struct madplayer {
 // Opens a movie and decodes its first frame; false when the first record is
 // not a key frame of a size the decoder takes, or memory is short.
 bool madopen(madplayer *p, const uint8_t *file, size_t size, bool loop);
-// Plays every frame whose time has come; returns the frames decoded.
+// Plays the next frame whose time has come (dropping and skipping late
+// records on the way); returns the frames decoded (0 or 1).
 int32_t madupdate(madplayer *p);
 void madclose(madplayer *p);

@@ -150,6 +150,7 @@ TEST(MatchSetUp, DefaultFormationAndPlacement) {
   EXPECT_EQ(mstate.seatwant[12], 40);
   EXPECT_EQ(mstate.placedplayers[0], 6);
   EXPECT_EQ(mstate.placedplayers[1], 6);
+  harnessstop();
 }
 
 TEST(MatchSetUp, TeamsAndPeriodAtMatchStart) {
@@ -176,6 +177,7 @@ TEST(MatchSetUp, TeamsAndPeriodAtMatchStart) {
   EXPECT_EQ(mstate.clockhold, 1);
   EXPECT_EQ(mstate.stoppagecountdown, -1);
   for (uint8_t m : mstate.playermarkers) EXPECT_EQ(m, 255);
+  harnessstop();
 }
 
 TEST(MatchSetUp, ClearingTheMatchStateKeepsTheGeneratorAndTheDrillMirror) {
@@ -210,6 +212,7 @@ TEST(MatchSetUp, AShootoutPlacesOnlyTheRefereeThePuckAndTheNets) {
   }
   for (int i = 12; i < 16; i++) EXPECT_EQ(actors[size_t(i)].active, 1) << i;
   EXPECT_EQ(mstate.seatschanged, 1);
+  harnessstop();
 }
 
 TEST(MatchSetUp, ADrillPlacesFromItsStartTableAndMirrorsOnRequest) {
@@ -244,6 +247,7 @@ TEST(MatchSetUp, ADrillPlacesFromItsStartTableAndMirrorsOnRequest) {
   EXPECT_EQ(puckactor->x, -300);
   currentdrill = nullptr;
   currentdrillsize = 0;
+  harnessstop();
 }
 
 TEST(MatchSetUp, ABrokenDrillRecordPlaysTheDefault) {
@@ -262,6 +266,7 @@ TEST(MatchSetUp, ABrokenDrillRecordPlaysTheDefault) {
   EXPECT_EQ(actors[1].z, -1412);
   currentdrill = nullptr;
   currentdrillsize = 0;
+  harnessstop();
 }
 
 TEST(MatchSetUp, PlayTargetAndTheChangeOfEnds) {
@@ -289,6 +294,7 @@ TEST(MatchSetUp, PlayTargetAndTheChangeOfEnds) {
   EXPECT_EQ(mstate.period, 3);
   EXPECT_EQ((mstate.playflags[0] & pf_endsswitched) != 0, ends);
   EXPECT_EQ(actors[0].flags & af_attackplus, attack);
+  harnessstop();
 }
 
 TEST(MatchSetUp, CupFinalAndDrillCounts) {
@@ -316,6 +322,7 @@ TEST(MatchSetUp, CupFinalAndDrillCounts) {
   EXPECT_EQ(mstate.pulledgoalie[1], 18);
   currentdrill = nullptr;
   currentdrillsize = 0;
+  harnessstop();
 }
 
 // ---- the set-up's own records -----------------------------------------------------------

@@ -118,4 +118,5 @@ TEST(Determinism, SeparateRunsAndARestoredSnapshotAgreeTickByTick) {
   for (std::string line; std::getline(lines, line);)
     if (line.find(" !AIDYNAM") != std::string::npos) dynamic.insert(line.substr(line.rfind(' ') + 1));
   EXPECT_GT(dynamic.size(), size_t(ticks / 2));
+  harnessstop();
 }

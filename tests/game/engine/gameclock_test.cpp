@@ -141,6 +141,7 @@ TEST(GameClock, IceTimeOnceAClockSecondForPlayersOnTheIce) {
   EXPECT_EQ(gdget16(statline(1, 18)), 3);
   EXPECT_EQ(gdget16(statline(0, 19)), 0);
   EXPECT_EQ(gdget16(statline(1, 7)), 0);
+  harnessstop();
 }
 
 TEST(GameClock, TheClockOnlyEverAdvances) {

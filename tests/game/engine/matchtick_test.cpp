@@ -107,6 +107,7 @@ TEST(MatchTick, TheFirstTickAfterTheSetUpSkipsTheClockOnce) {
   EXPECT_EQ(mstate.secondsleft, 299);
   EXPECT_EQ(mstate.subticks, 15);
   EXPECT_EQ(mstate.gameclock, 666);
+  harnessstop();
 }
 
 TEST(MatchTick, StoppedPlayHoldsThePeriodClockButNotTheGameClock) {
@@ -123,6 +124,7 @@ TEST(MatchTick, StoppedPlayHoldsThePeriodClockButNotTheGameClock) {
   EXPECT_EQ(actors[3].countdown8, 0);
   for (int i = 0; i < 30; i++) harnesstick(plaintick());
   EXPECT_EQ(mstate.settle, 20);
+  harnessstop();
 }
 
 TEST(MatchTick, TheActorUpdateRefreshesDistancesNearestAndGoalies) {
@@ -153,6 +155,7 @@ TEST(MatchTick, TheActorUpdateRefreshesDistancesNearestAndGoalies) {
   EXPECT_EQ(actors[9].deadline, 0);  // the clock passed it
   EXPECT_EQ(actors[10].deadline, 1000000);
   EXPECT_EQ(actors[net14index].prevfx, 12.5f);
+  harnessstop();
 }
 
 TEST(MatchTick, StoppageSkateFlag) {
@@ -177,6 +180,7 @@ TEST(MatchTick, StoppageSkateFlag) {
   playon();
   harnesstick(plaintick());
   EXPECT_EQ(mstate.stoppageskate, 0);
+  harnessstop();
 }
 
 TEST(MatchTick, ANetRunsNoBehaviourHandler) {
@@ -189,6 +193,7 @@ TEST(MatchTick, ANetRunsNoBehaviourHandler) {
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "statecupbearer"), 0);
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "statecupfollow"), 0);
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "statedefd"), 1);
+  harnessstop();
 }
 
 TEST(MatchTick, ADrillWhistlesAndCountsWhileItsConditionHolds) {
@@ -222,6 +227,7 @@ TEST(MatchTick, ADrillWhistlesAndCountsWhileItsConditionHolds) {
   EXPECT_EQ(mstate.drillcounts[0], 4);
   currentdrill = nullptr;
   currentdrillsize = 0;
+  harnessstop();
 }
 
 TEST(MatchTick, DrillWordsByInfractionAndPlace) {
@@ -260,6 +266,7 @@ TEST(MatchTick, DrillWordsByInfractionAndPlace) {
   }
   currentdrill = nullptr;
   currentdrillsize = 0;
+  harnessstop();
 }
 
 TEST(MatchTick, BusyOutlivesTheTickWhileTheContactEventsLastOne) {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "createw.h"
+#include "data/config.h"
+#include "engine/gamemain.h"
 #include "display.h"
 #include "frontend/frontend.h"
 #include "graphics.h"
@@ -115,4 +117,22 @@ TEST(PaletteCard, ShownThroughSdlsDummyDriverUntilAKey) {
   restoregraphics();
   resetdisplaymodule();
   plat::setbackend(plat::backendkind::headless);
+}
+
+TEST(PaletteCard, AfterAMatchTheScreenWindowsTablesAreTheDisplays) {
+  plat::setmanualclock(true);
+  initmem(1 << 23);
+  initlib();
+  ASSERT_EQ(displayready.load(), 1);
+  config.hardwareacceleration = 0;
+  restorefrontenddisplay();
+  for (int32_t n = 0; n < 2; n++) {
+    window *w = getscreenwindow(n);
+    ASSERT_NE(w, nullptr) << n;
+    ASSERT_EQ(w->bpp, 16);
+    for (int32_t y = 0; y < w->height; y++) ASSERT_EQ(w->rows[y], y * w->pitch) << n << " row " << y;
+    for (int32_t x = 0; x < w->width; x++) ASSERT_EQ(w->columns[x], 2 * x) << n << " column " << x;
+  }
+  restoregraphics();
+  resetdisplaymodule();
 }

@@ -282,3 +282,31 @@ TEST(TextDrawing, JisStringsDrawTheirFullWidthGlyphs) {
   EXPECT_EQ(text.cursorx, 8);
   EXPECT_EQ(textpixels(s), 8);
 }
+
+TEST(TextDrawing, WholeGlyphAndPixelByPixelBlendsAgree) {
+  // Every nibble over a background of varied pixels (entry 0 transparent, as
+  // the pixel-by-pixel path skips nibble 0), drawn inside the clip box
+  // (the whole-glyph path) and with one column clipped (pixel by pixel).
+  ffnfont font = ffncells({65}, 4, 16, 2);
+  for (int32_t i = 0; i < 32; i++) font.image[static_cast<size_t>(i)] = static_cast<uint8_t>(i % 16);
+  const uint32_t given[16] = {0x00000000, 0x10101010, 0x40302010, 0x80604020, 0xC0A08040, 0xFC0000FC, 0x0F0F0F0F,
+                              0x20FFFFFF, 0x90909090, 0xFFFFFFFF, 0x7F7F7F7F, 0x33112233, 0xEE102030, 0x01020304,
+                              0xFB808080, 0x80FF0000};
+  for (bool ramped : {false, true}) {
+    std::vector<uint32_t> whole, clipped;
+    for (bool clip : {false, true}) {
+      textfixture t(18, 2, 16);
+      for (int32_t y = 0; y < 2; y++)
+        for (int32_t x = 0; x < 18; x++) writepixel(x, y, static_cast<uint32_t>(x * 0x0841 + y * 0x1234));
+      t.use(font);
+      textcolour(0xFFE0, 0);
+      if (ramped) settextramp(given);
+      if (clip) setclip(0, 0, 16, 2);
+      fortextxy("A", 1, 0);
+      std::vector<uint32_t> &out = clip ? clipped : whole;
+      for (int32_t y = 0; y < 2; y++)
+        for (int32_t x = 1; x < 16; x++) out.push_back(readpixel(x, y));
+    }
+    EXPECT_EQ(whole, clipped) << ramped;
+  }
+}

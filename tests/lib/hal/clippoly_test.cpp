@@ -117,6 +117,28 @@ TEST(Reciprocals, OneOverN) {
   for (int32_t n : {1, 3, 7, 1023, 1200, 1600, reciprocalcount - 1}) EXPECT_EQ(reciprocals[size_t(n)], 1.0f / float(n));
 }
 
+TEST(WindowEdges, CrossingsFromTheEndsOfTheRange) {
+  // A point that did not project lies at the end of the 32-bit range; the
+  // crossing with a window edge is still found on the edge, both families.
+  const int32_t lo = INT32_MIN, hi = INT32_MAX;
+  struct edgecase { screenpointint a, b; int32_t c; bool vertical; };
+  const edgecase cases[] = {
+      {{10, 0}, {lo, 8}, 0, true},  {{-10, 0}, {hi, 8}, 0, true},   {{0, 10}, {8, lo}, 0, false},
+      {{0, -10}, {8, hi}, 0, false}, {{639, 5}, {lo, lo}, 320, true}, {{5, 479}, {hi, hi}, 240, false},
+  };
+  for (const edgecase &k : cases) {
+    screenpointint out{}, outuv{};
+    texcoord ua{0, 0}, ub{0x40000, 0x40000}, ouv{};
+    int32_t n = k.vertical ? clipxfixed(&k.a, &k.b, &out, k.c) : clipyfixed(&k.a, &k.b, &out, k.c);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(k.vertical ? out.x : out.y, k.c);
+    n = k.vertical ? clipxuv(&k.a, &k.b, &ua, &ub, &outuv, &ouv, k.c) : clipyuv(&k.a, &k.b, &ua, &ub, &outuv, &ouv, k.c);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(k.vertical ? outuv.x : outuv.y, k.c);
+    EXPECT_EQ(k.vertical ? outuv.y : outuv.x, k.vertical ? out.y : out.x);
+  }
+}
+
 TEST(WindowEdges, IntegerCrossings) {
   // t from the inside end; y rounded through fixlerp.
   screenpointint a{10, 0}, b{-10, 5}, out{};

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "abortcatch.h"
+#include "blit.h"
 #include "createw.h"
 #include "debug.h"
 #include "display.h"
@@ -474,6 +475,27 @@ TEST_F(WinDisplay, AFailedModeIsNeverChosenAgain) {
   EXPECT_EQ(oncecalls, 2);
 }
 
+TEST_F(WinDisplay, WithNoCandidateLeftTheDefaultModeIsAsked) {
+  // The one listed mode fails when chosen; nothing smaller or 8-bit fits, so
+  // the default 640 x 480 x 16 is asked for, and comes back centred in it.
+  sethardwaremodes({mode(800, 600, dd::format565())});
+  ASSERT_NE(openmainwindow(640, 480, 1), 0);
+  preinitgraphics();
+  ASSERT_EQ(initddrawgraphics(0), 1);
+  oncecalls = 0;
+  setwinmessagehandler(msg_setdisplaymode, failfirstset);
+  displayrecord.width.store(800);
+  displayrecord.height.store(600);
+  displayrecord.depth = 16;
+  std::string out = traced([] { EXPECT_EQ(selectddrawmode(nullptr), 1); });
+  EXPECT_NE(out.find("[INIT] try smaller\n"), std::string::npos);
+  EXPECT_NE(out.find("[INIT] try 8bit\n"), std::string::npos);
+  EXPECT_NE(out.find("[INIT] attempting default resolution\n"), std::string::npos);
+  EXPECT_EQ(displayrecord.currentmode, -1);
+  EXPECT_EQ(displayrecord.width.load(), 640);
+  EXPECT_EQ(displayrecord.x.load(), 80);
+}
+
 TEST_F(WinDisplay, WhenEveryModeFailsTheEmulationIsTriedOnce) {
   sethardwaremodes({mode(640, 480, dd::format32())});
   std::string out = traced([] { EXPECT_EQ(initgraphics(640, 480, 16), 0); });
@@ -638,4 +660,48 @@ TEST_F(WinDisplay, ModeQueries) {
   EXPECT_EQ(getdisplaycaps(&mask, &bank), 8 << 20);
   EXPECT_EQ(mask, 0x01 | 0x04);
   EXPECT_EQ(bank, 0);
+}
+
+// ---- the 3D layer's hooks -------------------------------------------------------------------
+
+namespace {
+std::vector<const window *> selected;
+int32_t hookopens = 0, hookflips = 0, hookrestores = 0;
+}  // namespace
+
+TEST_F(WinDisplay, TheThreeDLayersHooksTakeTheWorkOver) {
+  ASSERT_EQ(initgraphics(640, 480, 16), 1);
+  selected.clear();
+  hookopens = hookflips = hookrestores = 0;
+  grfhooks.selectwindow = [](const window *w) -> int32_t {
+    selected.push_back(w);
+    return 5;
+  };
+  grfhooks.opengraphics = [](int32_t w, int32_t h, int32_t d) -> int32_t {
+    hookopens++;
+    return w + h + d;
+  };
+  grfhooks.pageflip = [] { hookflips++; };
+  grfhooks.restore = [] { hookrestores++; };
+  // The selection goes to the hook, which takes the hardware lock itself.
+  EXPECT_EQ(setcurrentwindow(&backwindowrecord), 5);
+  EXPECT_EQ(issurfacelocked(), 0);
+  ASSERT_EQ(selected.size(), 1u);
+  EXPECT_EQ(selected[0], &backwindowrecord);
+  // A relock of a window over a surface lets the hook go and take it again.
+  currentwindow = backwindowrecord;
+  selected.clear();
+  EXPECT_EQ(relockwindow(), 1);
+  ASSERT_EQ(selected.size(), 2u);
+  EXPECT_EQ(selected[0], nullptr);
+  EXPECT_NE(selected[1], nullptr);
+  EXPECT_EQ(initgraphics(1, 2, 3), 6);
+  pageflip();
+  restoregraphics();
+  EXPECT_EQ(hookopens, 1);
+  EXPECT_EQ(hookflips, 1);
+  EXPECT_EQ(hookrestores, 1);
+  EXPECT_NE(getmainhwnd(), nullptr);  // the hook restored, not the library
+  grfhooks = grfhookset{};
+  currentwindow = window{};
 }

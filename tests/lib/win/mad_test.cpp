@@ -165,6 +165,24 @@ TEST(MadStream, CorruptBlocksEndTheFrame) {
   EXPECT_EQ(maddecodeblock(block), -1);
 }
 
+TEST(MadTransform, HugeCoefficientsWrapWithoutOverflow) {
+  // The largest levels at the largest scale: products and sums leave 32 bits
+  // and wrap; the decoder neither overflows nor reads outside its block.
+  madbitwriter w;
+  w.putdc(-128);
+  for (int32_t i = 0; i < 20; i++) w.putescape(i % 3, (i & 1) ? -512 : 511);
+  w.putend();
+  std::vector<uint8_t> b = w.bytes();
+  madbeginframe(b.data(), static_cast<int32_t>(b.size()), 0, 255, nullptr, 16, 16);
+  std::array<int32_t, 64> block;
+  const int32_t p = maddecodeblock(block);
+  ASSERT_GT(p, 1);
+  int32_t out[64];
+  madidct(block, p, out, 8);
+  std::set<int32_t> values(out, out + 64);
+  EXPECT_GT(values.size(), 1u);
+}
+
 TEST(MadTransform, DcOnlyAndTheFullTransformAgree) {
   std::array<int32_t, 64> c{};
   c[0] = -1 * 32768;
