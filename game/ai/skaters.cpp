@@ -4,18 +4,6 @@
 
 #include "pending.h"
 
-void statedefd(actor *) {
-  PENDING("behaviour state 3");
-}
-
-void statewingd(actor *) {
-  PENDING("behaviour state 4");
-}
-
-void statecenterd(actor *) {
-  PENDING("behaviour state 5");
-}
-
 void statepuckc(actor *) {
   PENDING("behaviour state 9");
 }
@@ -38,10 +26,6 @@ void statecentero(actor *) {
 
 void statecovero(actor *) {
   PENDING("behaviour state 15");
-}
-
-void statecoverd(actor *) {
-  PENDING("behaviour state 16");
 }
 
 void statebreakaway(actor *) {

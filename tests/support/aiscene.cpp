@@ -3,6 +3,7 @@
 #include "ai/aiengine.h"
 #include "ai/aistate.h"
 #include "ai/zonepoints.h"
+#include "engine/checks.h"
 #include "engine/gamedata.h"
 #include "engine/pass.h"
 #include "engine/pairgeom.h"
@@ -34,6 +35,12 @@ void spyidle(actor *a) { aispies.idles.push_back(a->index); }
 void spyfacing(actor *a, int32_t) { aispies.facings.push_back(a->index); }
 void spypassdecision(actor *a) { aispies.passdecisions.push_back(a->index); }
 
+int16_t spycheck(actor *a, checkrequest *request, int32_t code) {
+  aispies.checks.push_back({a->index, request->victim != nullptr ? request->victim->index : -1, request->cone,
+                            request->count, code});
+  return request->outcome = aispies.checkanswer;
+}
+
 }  // namespace
 
 void clearaiscene() {
@@ -54,6 +61,7 @@ void clearaiscene() {
   aisvc.positionidleanim = spyidle;
   aisvc.setfacing = spyfacing;
   aisvc.carrierpassdecision = spypassdecision;
+  aisvc.startcheck = spycheck;
 }
 
 void aiteamsonice() {

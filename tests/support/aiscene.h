@@ -26,6 +26,17 @@ struct aiscenespies {
   std::vector<int32_t> idles;    // actors given a position idle
   std::vector<int32_t> facings;  // actors turned by setfacing
   std::vector<int32_t> passdecisions;
+  // The checks asked of the engine: the checker, victim, variant, force and
+  // code; each is answered with checkanswer (1 refused, 0 started).
+  struct checkcall {
+    int32_t actor;
+    int32_t victim;
+    int32_t variant;
+    int32_t force;
+    int32_t code;
+  };
+  std::vector<checkcall> checks;
+  int16_t checkanswer = 1;
   // The scripted random numbers: the range each call must ask for and the answer.
   std::deque<std::pair<int32_t, int32_t>> rands;
   int32_t randcalls = 0;

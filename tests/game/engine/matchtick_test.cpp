@@ -192,7 +192,7 @@ TEST(MatchTick, ANetRunsNoBehaviourHandler) {
   std::vector<std::string> calls = pendingcalls([] { harnesstick(plaintick()); });
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "statecupbearer"), 0);
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "statecupfollow"), 0);
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "statedefd"), 1);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "stategoalie"), 1);
   harnessstop();
 }
 

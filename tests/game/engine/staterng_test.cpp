@@ -120,7 +120,7 @@ TEST(StateDispatch, TeamPlayThenBehaviourAndNothingBeyondTheTables) {
   };
   const std::vector<row> rows = {
       {bs_nothing, tp_pass, {"tplaypass"}},             // state 0 still runs its team play
-      {bs_defd, tp_none, {"statedefd"}},
+      {bs_breakaway, tp_none, {"statebreakaway"}},
       {bs_puckc, tp_shoot, {"tplayshoot", "statepuckc"}},
       {bs_refnorm, tp_none, {"staterefnorm"}},
       {bs_poffplay, tp_none, {}},                       // an empty handler
