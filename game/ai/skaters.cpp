@@ -12,22 +12,6 @@ void statenearest(actor *) {
   PENDING("behaviour state 10");
 }
 
-void statedefo(actor *) {
-  PENDING("behaviour state 11");
-}
-
-void statewingo(actor *) {
-  PENDING("behaviour state 12");
-}
-
-void statecentero(actor *) {
-  PENDING("behaviour state 13");
-}
-
-void statecovero(actor *) {
-  PENDING("behaviour state 15");
-}
-
 void statebreakaway(actor *) {
   PENDING("behaviour state 27");
 }

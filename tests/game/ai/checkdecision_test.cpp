@@ -334,4 +334,22 @@ TEST_F(checkdecisions, CloseOnASlowCarrier) {
   EXPECT_EQ(loadsteer(&actors[1]).target, 7);
 }
 
+TEST_F(checkdecisions, TheLastManHoldsBackFromACarrierPastIt) {
+  // At skill 0 a computer carrier gets no code 5; the last man does not
+  // try the fallback once the carrier is nearer its net than itself.
+  gdput32(gd_options, 0u);
+  carrierscene(100);
+  aim.lastman[0] = 1;
+  EXPECT_EQ(checkdecision(&actors[1]), 0);
+  EXPECT_TRUE(aispies.checks.empty());
+  // Not the last man (pressure as the chaser): the fallback goes.
+  aim.lastman[0] = 0;
+  actors[1].ring[0] = bs_nearest;
+  aim.mostadvanced[1] = 7;
+  checkdecision(&actors[1]);
+  ASSERT_EQ(aispies.checks.size(), 1u);
+  EXPECT_EQ(aispies.checks[0].code, 4);
+  EXPECT_EQ(aispies.checks[0].variant, 0);
+}
+
 }  // namespace
