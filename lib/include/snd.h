@@ -58,6 +58,10 @@ int32_t cSNDbankremove(int32_t bank, int32_t unused);
 int32_t SNDbankheadersize(int32_t bank);
 int32_t SNDbankheadercopy(void *memory, int32_t bank);
 int32_t SNDbankremovepat(int32_t bank, int32_t patch);
+// Created banks: the bytes of a header of n patch slots (-8 unless n is
+// 1..65535), and the header written into memory and entered in the table.
+int32_t SNDbankcreatesize(int32_t patches);
+int32_t SNDbankcreate(int32_t patches, void *memory);
 
 // ---- playing -------------------------------------------------------------------------
 
@@ -86,6 +90,9 @@ int32_t SNDautovol(int32_t handle, int32_t ticks, int32_t target);
 int32_t SNDpitchbend(int32_t handle, int32_t bend);
 int32_t SNDpan(int32_t handle, int32_t pan);
 int32_t SNDmastervol(int32_t volume);
+// The remaining play time of a sound in hundredths of a second (a group's
+// longest); -7 for a hardware voice or a sound of unknown length.
+int32_t SNDsoundtimeleft(int32_t handle);
 
 // ---- positional sound ---------------------------------------------------------------
 
