@@ -94,6 +94,20 @@ int32_t SNDmastervol(int32_t volume);
 // longest); -7 for a hardware voice or a sound of unknown length.
 int32_t SNDsoundtimeleft(int32_t handle);
 
+// ---- the speech player ----------------------------------------------------------------
+
+int32_t SNDspeechinit(int32_t volume);
+int32_t SNDspeechautovol(int32_t volume, int32_t ticks);
+int32_t SNDphraseadd(int32_t bank, int32_t patch, int32_t overlap);
+int32_t SNDphrasestatus(int32_t index);
+int32_t SNDphrasesqueued();
+int32_t SNDsentencestart();
+int32_t SNDsentencestop();
+int32_t SNDsentencestatus();
+int32_t SNDspeechrestore();
+// Forgets the player (tests start from it).
+void iSNDresetspeech();
+
 // ---- positional sound ---------------------------------------------------------------
 
 // Sets the direction of a sound (azimuth 0x10000 a full turn, clockwise seen
