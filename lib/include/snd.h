@@ -58,6 +58,10 @@ int32_t cSNDbankremove(int32_t bank, int32_t unused);
 int32_t SNDbankheadersize(int32_t bank);
 int32_t SNDbankheadercopy(void *memory, int32_t bank);
 int32_t SNDbankremovepat(int32_t bank, int32_t patch);
+// Created banks: the bytes of a header of n patch slots (-8 unless n is
+// 1..65535), and the header written into memory and entered in the table.
+int32_t SNDbankcreatesize(int32_t patches);
+int32_t SNDbankcreate(int32_t patches, void *memory);
 
 // ---- playing -------------------------------------------------------------------------
 
@@ -86,6 +90,46 @@ int32_t SNDautovol(int32_t handle, int32_t ticks, int32_t target);
 int32_t SNDpitchbend(int32_t handle, int32_t bend);
 int32_t SNDpan(int32_t handle, int32_t pan);
 int32_t SNDmastervol(int32_t volume);
+// The remaining play time of a sound in hundredths of a second (a group's
+// longest); -7 for a hardware voice or a sound of unknown length.
+int32_t SNDsoundtimeleft(int32_t handle);
+
+// ---- the speech player ----------------------------------------------------------------
+
+int32_t SNDspeechinit(int32_t volume);
+int32_t SNDspeechautovol(int32_t volume, int32_t ticks);
+int32_t SNDphraseadd(int32_t bank, int32_t patch, int32_t overlap);
+int32_t SNDphrasestatus(int32_t index);
+int32_t SNDphrasesqueued();
+int32_t SNDsentencestart();
+int32_t SNDsentencestop();
+int32_t SNDsentencestatus();
+int32_t SNDspeechrestore();
+// Forgets the player (tests start from it).
+void iSNDresetspeech();
+
+// ---- positional sound ---------------------------------------------------------------
+
+// Sets the direction of a sound (azimuth 0x10000 a full turn, clockwise seen
+// from above; elevation clamped to -16384..16383).
+int32_t SNDpos3d(int32_t handle, int32_t azimuth, int32_t elevation);
+
+// Integer vectors of three int32 (x right, y up, z ahead).
+int32_t iSNDveclen(const int32_t *v);
+// v scaled to the length (a zero vector stays zero).
+void iSNDvecsetlen(const int32_t *v, int32_t length, int32_t *result);
+void iSNDvecsub(const int32_t *a, const int32_t *b, int32_t *result);
+void iSNDvecadd(const int32_t *a, const int32_t *b, int32_t *result);
+// The part of v along the axis and the rest across it.
+void iSNDvecproject(const int32_t *v, const int32_t *axis, int32_t *along, int32_t *across);
+// The angle between a and b in 1,024-per-turn units, 0..512.
+int32_t iSNDvecangle(const int32_t *a, const int32_t *b);
+// Each component x the 16.16 factor, rounded half up; returns result.
+int32_t *iSNDvecscale(const int32_t *v, int32_t factor, int32_t *result);
+int32_t iSNDvecdist(const int32_t *a, const int32_t *b);
+// The arcsine of a 16.16 value in 1,024-per-turn units (-256..256), and of y / r.
+int32_t iSNDarcsine(int32_t k);
+int32_t iSNDarcsineratio(int32_t y, int32_t r);
 
 // ---- the packet player ------------------------------------------------------------
 

@@ -306,6 +306,9 @@ int32_t iSNDpan(int32_t channel, int32_t pan);
 int32_t iSNDplatform3dpos(int32_t channel, int32_t azimuth, int32_t elevation);
 int32_t iSNDplatformdetune(int32_t channel, int32_t pitch);
 int32_t iSNDplatformtick();
+// The remaining play time of a mixed channel in hundredths of a second,
+// corrected by its pitch; -7 for a hardware voice or a sound of unknown length.
+int32_t iSNDplatformtimeleft(int32_t channel);
 // Starts a channel on the mixer for the packet player; the packet format is
 // the sample rate and the format word (channels in bits 0..1, the
 // representation 0, 8, 12 or 16 above them).
