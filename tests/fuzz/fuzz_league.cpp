@@ -98,10 +98,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (int32_t j = 0; j < 3; j++) leaguedivisionof(c, j);
   }
   char text[80];
+  // A field filled to its end without a terminator gives all of its bytes.
   leaguename(text, sizeof text);
-  fuzzcheck(strlen(text) < 60);
+  fuzzcheck(strlen(text) <= size_t(lg_namesize));
   leagueusername(data[1] % 30, text, sizeof text);
-  fuzzcheck(strlen(text) < 30);
+  fuzzcheck(strlen(text) <= size_t(te_usernamesize));
 
   int32_t next = -1, last = -1;
   leaguenextgame(schedule.data(), count, get16le(data + 8005), &next, &last);
