@@ -350,14 +350,18 @@ int32_t animjointindex(const char *name) {
   return figure != nullptr ? skellocatejoint(figure->joints, name) : -1;
 }
 
-void loadanims() {
-  animwork = animtemplate;
-  animbanks.fill(nullptr);
-  for (size_t s = 0; s < animsets.size(); s++) animfirstnumbers[s] = animsets[s].firstnumber;
+void locateanimjoints() {
   puckjoint = animjointindex("puck");
   stikheeljoint = animjointindex("stikheel");
   headjoint = animjointindex("head");
   for (size_t j = 0; j < jointnames.size(); j++) animjoints[j] = int8_t(animjointindex(jointnames[j]));
+}
+
+void loadanims() {
+  animwork = animtemplate;
+  animbanks.fill(nullptr);
+  for (size_t s = 0; s < animsets.size(); s++) animfirstnumbers[s] = animsets[s].firstnumber;
+  locateanimjoints();
   opengamebigbyname("ANIMS.VIV");
   for (int32_t set : animloadorder) {
     const animsetinfo &info = animsets[size_t(set)];

@@ -122,3 +122,5 @@ void savecontactpoint(int32_t row, int32_t selector, int32_t slot);
 void applyanimtuning(const animtuning *table, int32_t rows, uint32_t setmask);
 // The index of a joint of the first figure's skeleton, -1 when absent.
 int32_t animjointindex(const char *name);
+// Looks up the joints above (match start, after the scene loaded the figures).
+void locateanimjoints();
