@@ -15,6 +15,7 @@
 #include "snd.h"
 #include "sndlib.h"
 #include "sndspch.h"
+#include "startup.h"
 #include "spchwriter.h"
 #include "timer.h"
 #include "winscript.h"
