@@ -8,16 +8,8 @@ void statepuckc(actor *) {
   PENDING("behaviour state 9");
 }
 
-void statenearest(actor *) {
-  PENDING("behaviour state 10");
-}
-
 void statebreakaway(actor *) {
   PENDING("behaviour state 27");
-}
-
-void statedefsupport(actor *) {
-  PENDING("behaviour state 34");
 }
 
 int32_t checkbreakaway() {
