@@ -601,6 +601,7 @@ TEST(GleanStats, GradesAAndBTakeTheLastTestThatHolds) {
 
 TEST(GleanStats, TheDatabaseLoadsBothResultListsAndPutsTheTablesBack) {
   stockfixture f(stockdbdesc{}, false);
+  const auto savedfour = gleantopfour;
   int32_t player = f.stock.playerid(0, 0);
   ASSERT_GE(player, 0);
   // One game in each list; the newer is in key 16, so the order of the
@@ -642,4 +643,5 @@ TEST(GleanStats, TheDatabaseLoadsBothResultListsAndPutsTheTablesBack) {
   EXPECT_EQ(leaguetables.teams, teams);
   DBunloadleague();
   leaguetables = saved;
+  gleantopfour = savedfour;
 }
