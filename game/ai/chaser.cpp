@@ -10,6 +10,7 @@
 #include "ai/aibase.h"
 #include "ai/aiengine.h"
 #include "ai/aistate.h"
+#include "ai/carrier.h"
 #include "ai/checks.h"
 #include "ai/defstates.h"
 #include "ai/defsupport.h"
@@ -45,9 +46,6 @@ bool timedplay(int32_t play) {
 }
 
 bool chasestate(int32_t s) { return s != bs_puckc && s != bs_shoot && s != bs_breakaway; }
-
-// The carrier's slot cut fills the order.
-void slotcut(actor *, movegoal *) { PENDING("the slot cut"); }
 
 // The net the actor attacks.
 actor *attackednet(const actor *a) { return attackspositive(a) ? net15actor : net14actor; }
