@@ -62,6 +62,9 @@ int32_t SNDbankremovepat(int32_t bank, int32_t patch);
 // 1..65535), and the header written into memory and entered in the table.
 int32_t SNDbankcreatesize(int32_t patches);
 int32_t SNDbankcreate(int32_t patches, void *memory);
+// A loaded patch file into the first empty slot of a created bank; the slot
+// goes to patchindex.  The resolution's result (8), or -8 / -9 / negative.
+int32_t SNDbankaddpat(int32_t bank, int32_t *patchindex, void *patch);
 
 // ---- playing -------------------------------------------------------------------------
 
@@ -94,6 +97,32 @@ int32_t SNDmastervol(int32_t volume);
 // longest); -7 for a hardware voice or a sound of unknown length.
 int32_t SNDsoundtimeleft(int32_t handle);
 
+// ---- the audio streamer -----------------------------------------------------------------
+
+struct cdstream;
+// Streamed files, one after another on one stream voice: set up on a stream
+// of the stream reader with play options (volume, pan, bend, effects level).
+int32_t SNDstreamsetup(cdstream *stream, const playopts *options);
+int32_t SNDstreamrestore();
+int32_t SNDstreamqueue(const char *name, int32_t offset);
+int32_t SNDstreaminterrupt(const char *name, int32_t offset);
+int32_t SNDstreampurge();
+int32_t SNDstreamchunksleft();
+int32_t SNDstreambuftime();
+int32_t SNDstreamnotify(int32_t threshold);
+int32_t SNDstreamqueued(int32_t *files, int32_t *ms);
+int32_t SNDstreamautovol(int32_t ticks, int32_t volume);
+int32_t SNDstreamfilesended();
+
+// ---- the effects bus ------------------------------------------------------------------
+
+// Bus 0's effect type (0 none; 5, 10, 20, 30, 40, 50, 100, 110, 120 the
+// reverb), its two parameters (-1 for 127) and master level; a sound's
+// effects level on the bus.
+int32_t SNDfxinitbus(int32_t bus, int32_t masterlevel, int32_t type, int32_t param1, int32_t param2);
+int32_t SNDfxmasterlevel(int32_t bus, int32_t level);
+int32_t SNDfxlevel(int32_t handle, int32_t bus, int32_t level);
+
 // ---- the speech player ----------------------------------------------------------------
 
 int32_t SNDspeechinit(int32_t volume);
@@ -107,6 +136,19 @@ int32_t SNDsentencestatus();
 int32_t SNDspeechrestore();
 // Forgets the player (tests start from it).
 void iSNDresetspeech();
+
+// ---- the crowd ------------------------------------------------------------------------
+
+// The crowd of a crowd file ("CRDl", version 2) over a bank of its layers.
+int32_t SNDcrowdinit(int32_t bank, void *crowdfile);
+int32_t SNDcrowdstart(int32_t volume);
+int32_t SNDcrowdevent(int32_t event);
+int32_t SNDcrowdcontrol(int32_t controllerlevel);
+int32_t SNDcrowdvol(int32_t volume);
+int32_t SNDcrowdpause(int32_t ticks);
+int32_t SNDcrowdresume(int32_t ticks);
+int32_t SNDcrowdstop();
+int32_t SNDcrowdrestore();
 
 // ---- positional sound ---------------------------------------------------------------
 
