@@ -111,10 +111,12 @@ enum textureformat {
 #define TEXTURE_FORMATCOUNT 11
 
 /* The names the texture report prints, by format id. */
-static const char *const textureformatnames[TEXTURE_FORMATCOUNT] = {
-    "TEXTURE_NA",          "TEXTURE_INDEX_4",   "TEXTURE_INDEX_8",          "TEXTURE_ARGB_1555",
-    "TEXTURE_RGB_565",     "TEXTURE_RGB_888",   "TEXTURE_ARGB_8888",        "TEXTURE_ARGB_4444",
-    "TEXTURE_ALPHAINTENSITY_44", "TEXTURE_ALPHAINDEX_88", "TEXTURE_RGB_555"};
+#define MORVEL_TEXTUREFORMATNAMES                                                                    \
+  {                                                                                                  \
+    "TEXTURE_NA", "TEXTURE_INDEX_4", "TEXTURE_INDEX_8", "TEXTURE_ARGB_1555", "TEXTURE_RGB_565",     \
+        "TEXTURE_RGB_888", "TEXTURE_ARGB_8888", "TEXTURE_ARGB_4444", "TEXTURE_ALPHAINTENSITY_44",   \
+        "TEXTURE_ALPHAINDEX_88", "TEXTURE_RGB_555"                                                   \
+  }
 
 /* Render-state ids of MORVEL_setstate.  A state's value is a pointer-sized
  * word; float states carry the float's bits. */
@@ -279,6 +281,7 @@ typedef struct driverslot {
 
 #ifdef __cplusplus
 }  /* extern "C" */
+inline constexpr const char *textureformatnames[TEXTURE_FORMATCOUNT] = MORVEL_TEXTUREFORMATNAMES;
 static_assert(sizeof(screenvertex) == 32, "screenvertex is 32 bytes");
 static_assert(sizeof(drivermode) == 40, "drivermode is 40 bytes");
 static_assert(sizeof(driverslot) == (MORVEL_ENTRYCOUNT + 1) * sizeof(void *), "a slot is 35 words");
