@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -274,6 +276,7 @@ TEST(Fonts, EightBitWindowsBuildGreyRamps) {
   const fontslot &s = fontslots()[0];
   EXPECT_EQ(memcmp(s.cache[0].table, text.ramp.data(), fonttablesize8), 0);
   EXPECT_EQ(text.ramp[15], getcolour(counter.lastramp[15]));
+  const std::array<uint32_t, 16> ramp = text.ramp;
   EXPECT_EQ(text.writer, blitglyphpixels);
   // Colour 0 means colour 1; the colour 0xffff0000 builds no ramp.
   ASSERT_EQ(fontsetcolour(0, 0), 0);
@@ -285,7 +288,7 @@ TEST(Fonts, EightBitWindowsBuildGreyRamps) {
   // A cached colour is copied back.
   ASSERT_EQ(fontsetcolour(colour, 0), 0);
   EXPECT_EQ(counter.ramps, 2);
-  EXPECT_EQ(text.ramp[15], getcolour(counter.lastramp[15]));
+  EXPECT_EQ(text.ramp, ramp);
 }
 
 TEST(Fonts, PrintAnchorsTheTextAndKeepsItsBox) {
