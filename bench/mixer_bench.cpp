@@ -58,105 +58,92 @@ void prepare() {
   }
 }
 
-void BM_Interp16Kernel(benchmark::State &state) {
+// Runs one kernel or reference call a pass into an output of T, mono and
+// stereo by the benchmark's argument.
+template <typename T, typename F>
+void kernelcase(benchmark::State &state, F &&call) {
   prepare();
-  std::vector<int16_t> out(2 * kernelframes);
+  std::vector<T> out(2 * kernelframes);
   int channels = int(state.range(0));
   for (auto _ : state) {
-    sndinterp s{};
-    s.linear = 1;
-    s.step = kernelstep;
-    int32_t fetched = iSNDinterpneeded(s, kernelframes);
-    benchmark::DoNotOptimize(iSNDinterp16(s, kernelframes, channels, false, kernel16.data() + 4, fetched, out.data()));
+    call(channels, out.data());
+    benchmark::DoNotOptimize(out.data());
   }
+}
+
+// The interpolators' state for a fresh call at the kernel step.
+sndinterp freshinterp() {
+  sndinterp s{};
+  s.linear = 1;
+  s.step = kernelstep;
+  return s;
+}
+
+void BM_Interp16Kernel(benchmark::State &state) {
+  kernelcase<int16_t>(state, [](int channels, int16_t *out) {
+    sndinterp s = freshinterp();
+    int32_t fetched = iSNDinterpneeded(s, kernelframes);
+    benchmark::DoNotOptimize(iSNDinterp16(s, kernelframes, channels, false, kernel16.data() + 4, fetched, out));
+  });
 }
 BENCHMARK(BM_Interp16Kernel)->Arg(1)->Arg(2);
 
 void BM_Interp16Reference(benchmark::State &state) {
-  prepare();
-  std::vector<int16_t> out(2 * kernelframes);
-  int channels = int(state.range(0));
-  for (auto _ : state) {
-    referenceinterp16(kernel16.data() + 4, 0, kernelstep, kernelframes, channels, false, out.data());
-    benchmark::DoNotOptimize(out.data());
-  }
+  kernelcase<int16_t>(state, [](int channels, int16_t *out) {
+    referenceinterp16(kernel16.data() + 4, 0, kernelstep, kernelframes, channels, false, out);
+  });
 }
 BENCHMARK(BM_Interp16Reference)->Arg(1)->Arg(2);
 
 void BM_InterpFloatKernel(benchmark::State &state) {
-  prepare();
-  std::vector<float> out(2 * kernelframes);
-  int channels = int(state.range(0));
-  for (auto _ : state) {
-    sndinterp s{};
-    s.linear = 1;
-    s.step = kernelstep;
+  kernelcase<float>(state, [](int channels, float *out) {
+    sndinterp s = freshinterp();
     int32_t fetched = iSNDinterpneeded(s, kernelframes);
-    benchmark::DoNotOptimize(iSNDinterpfloat(s, kernelframes, channels, kernelf.data() + 4, fetched, out.data()));
-  }
+    benchmark::DoNotOptimize(iSNDinterpfloat(s, kernelframes, channels, kernelf.data() + 4, fetched, out));
+  });
 }
 BENCHMARK(BM_InterpFloatKernel)->Arg(1)->Arg(2);
 
 void BM_InterpFloatReference(benchmark::State &state) {
-  prepare();
-  std::vector<float> out(2 * kernelframes);
-  int channels = int(state.range(0));
-  for (auto _ : state) {
-    referenceinterpfloat(kernelf.data() + 4, 0, kernelstep, kernelframes, channels, true, out.data());
-    benchmark::DoNotOptimize(out.data());
-  }
+  kernelcase<float>(state, [](int channels, float *out) {
+    referenceinterpfloat(kernelf.data() + 4, 0, kernelstep, kernelframes, channels, true, out);
+  });
 }
 BENCHMARK(BM_InterpFloatReference)->Arg(1)->Arg(2);
 
 void BM_Dry16Kernel(benchmark::State &state) {
-  prepare();
-  std::vector<int16_t> mix(2 * kernelframes);
   mixvoice v{};
   v.drygainl = 100 * 256;
   v.drygainr = 60 * 256;
-  int channels = int(state.range(0));
-  for (auto _ : state) {
-    iSNDdrymix16(v, kernelframes, channels, false, kernel16.data(), mix.data());
-    benchmark::DoNotOptimize(mix.data());
-  }
+  kernelcase<int16_t>(state, [&v](int channels, int16_t *mix) {
+    iSNDdrymix16(v, kernelframes, channels, false, kernel16.data(), mix);
+  });
 }
 BENCHMARK(BM_Dry16Kernel)->Arg(1)->Arg(2);
 
 void BM_Dry16Reference(benchmark::State &state) {
-  prepare();
-  std::vector<int16_t> mix(2 * kernelframes);
-  int channels = int(state.range(0));
-  for (auto _ : state) {
-    referencedry16(kernel16.data(), kernelframes, channels, false, 100 * 256, 60 * 256, mix.data());
-    benchmark::DoNotOptimize(mix.data());
-  }
+  kernelcase<int16_t>(state, [](int channels, int16_t *mix) {
+    referencedry16(kernel16.data(), kernelframes, channels, false, 100 * 256, 60 * 256, mix);
+  });
 }
 BENCHMARK(BM_Dry16Reference)->Arg(1)->Arg(2);
 
 void BM_DryFloatKernel(benchmark::State &state) {
-  prepare();
-  std::vector<float> mix(2 * kernelframes);
   mixvoice v{};
   v.currentleft = 100;
   v.currentright = 60;
   v.gainl = 100.0f / 127.0f;
   v.gainr = 60.0f / 127.0f;
-  int channels = int(state.range(0));
-  for (auto _ : state) {
-    iSNDdrymixfloat(v, kernelframes, channels, kernelf.data(), mix.data());
-    benchmark::DoNotOptimize(mix.data());
-  }
+  kernelcase<float>(state, [&v](int channels, float *mix) {
+    iSNDdrymixfloat(v, kernelframes, channels, kernelf.data(), mix);
+  });
 }
 BENCHMARK(BM_DryFloatKernel)->Arg(1)->Arg(2);
 
 void BM_DryFloatReference(benchmark::State &state) {
-  prepare();
-  std::vector<float> mix(2 * kernelframes);
-  int channels = int(state.range(0));
-  for (auto _ : state) {
-    referencedryfloat(kernelf.data(), kernelframes, channels, 100, 60, mix.data());
-    benchmark::DoNotOptimize(mix.data());
-  }
+  kernelcase<float>(state, [](int channels, float *mix) {
+    referencedryfloat(kernelf.data(), kernelframes, channels, 100, 60, mix);
+  });
 }
 BENCHMARK(BM_DryFloatReference)->Arg(1)->Arg(2);
 

@@ -3,6 +3,7 @@
 
 #include "ai/aiengine.h"
 #include "ai/aistate.h"
+#include "ai/carrier.h"
 #include "ai/setpieces.h"
 #include "engine/animctl.h"
 #include "engine/animevt.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-void enginepassdecision(actor *) { PENDING("the carrier's pass decision"); }
+void enginepassdecision(actor *carrier) { passdecision(carrier); }
 
 animstate *engineplayfigureanim(actor *a, int32_t row, int32_t extraflags, float speed, int32_t startframe,
                                 int32_t lock, int32_t nocrossfade) {

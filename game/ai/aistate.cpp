@@ -181,6 +181,9 @@ constexpr statefield aimatchtailfields[] = {
     STATEFIELD(aimatch, shottimer),
     STATEFIELD(aimatch, offsidebox),
     STATEFIELD(aimatch, ppwingplaced),
+    STATEFIELD(aimatch, passroundrobin),
+    STATEFIELD(aimatch, shotaioptions),
+    STATEFIELD(aimatch, movecount),
 };
 
 constexpr auto aimatchfields =

@@ -168,6 +168,11 @@ struct aimatch {
   std::array<int16_t, 4> offsidebox;
   // The power-play wings that power play 2 has placed (ppw_left, ppw_right).
   uint8_t ppwingplaced;
+  // The pass search's round-robin slot, the option bits of the pending shot's
+  // request and the last special-move candidate count.
+  int16_t passroundrobin;
+  uint8_t shotaioptions;
+  uint8_t movecount;
 };
 
 extern std::array<aiactor, 16> aiactors;

@@ -199,11 +199,6 @@ int32_t haspowerplay(const matchteam *team) {
   return n >= 5 && o < 5 ? 1 : 0;
 }
 
-int32_t canchangeline(actor *) {
-  PENDING("the AI's line-change test");
-  return 0;
-}
-
 // ---- segment geometry -------------------------------------------------------
 
 float distsq(const float *p, const float *q) {

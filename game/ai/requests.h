@@ -7,6 +7,21 @@
 
 struct actor;
 
+// One request of the action layer, filled by the caller for each call: the
+// target actor, what is asked (kind, modifier, options, direction) and the
+// answer (result: 0 accepted, 1 not applicable, -1 refused because the actor
+// is held; callers that find their actor held write -1 and do not call).
+// The engine's entry points below keep their word arguments and build one
+// record per call.
+struct airequest {
+  actor *target = nullptr;
+  int16_t kind = 0;
+  int16_t modifier = 0;
+  int16_t options = 0;
+  int16_t result = 0;
+  int16_t direction = 0;
+};
+
 // Behaviour state 6 (gotofo).
 void stategotofo(actor *a);
 // Behaviour state 7 (faceoff).
@@ -33,8 +48,9 @@ void tplayshoot(actor *a);
 void tplaypass(actor *a);
 // Team-play state 8 (Tdefshot).
 void tplaydefshot(actor *a);
-// Asks the puck carrier to shoot (kind, options, class).
-int32_t requestshot(actor *a, int32_t kind, int32_t options, int32_t shotclass);
+// Asks the puck carrier to shoot (kind, modifier: the shot options word,
+// options: the AI's option bits); a player without the puck arms a one-timer.
+int32_t requestshot(actor *a, int32_t kind, int32_t modifier, int32_t options);
 // The shot-word bits of the shooter's shot, chosen from the AI flags and the distance.
 int32_t shotstylebits(actor *a);
 
@@ -61,9 +77,9 @@ uint32_t aisituationword(int32_t attackplus);
 int32_t passrequestopen(actor *a, int32_t second);
 
 // ---- what human control asks of the action layer ----
-// Arms a pass to the receiver (kind, follow-up, third word); 0 when armed.
+// Arms a pass to the receiver (kind, modifier: the follow-up, options); 0 when armed.
 int32_t requestpass(actor *passer, actor *receiver, int32_t kind, int32_t second, int32_t third);
-// Arms a pass to a point along angle (second word 1 lifts it); 0 when armed.
+// Arms a pass to a point along angle (modifier 1 lifts it); 0 when armed.
 int32_t requestpasstopoint(actor *passer, int32_t kind, int32_t second, int32_t third, int16_t angle);
 // While a shot is being set up, defers its release (0); else 1.
 int32_t shotrequestopen(actor *a);
@@ -81,7 +97,8 @@ int32_t requestdeflect(actor *a);
 int32_t requestcarrierturn(actor *a);
 // The centre's faceoff draw toward an eighth of a turn (0 toward +z); 0 when drawn.
 int32_t requestfaceoffdraw(actor *centre, int32_t direction);
-// Starts one of the carrier's special moves (kind, second word, mask); 0 when one started.
+// Chooses one of the carrier's special moves (kind: the row or 0 for a
+// random one, modifier 1 starts it, options: the kinds allowed); 0 when found.
 int32_t movechoose(actor *a, int32_t kind, int32_t second, int32_t third);
 // The team's rearmost skater kept by the team AI (0 home, 1 away).
 actor *rearmostskater(int32_t team);

@@ -1,26 +1,5 @@
-// The skaters' positional and play states: defence, offence, the puck
-// carrier, the chaser, defensive support and the breakaway.
+// The skaters' positional and play states live in their own modules: the
+// defensive and offensive positions (defstates, offstates), the puck carrier
+// (carrier), the chaser (chaser), defensive support (defsupport) and the
+// breakaway (breakaway).  This module keeps only their shared header.
 #include "ai/skaters.h"
-
-#include "pending.h"
-
-void statepuckc(actor *) {
-  PENDING("behaviour state 9");
-}
-
-void statenearest(actor *) {
-  PENDING("behaviour state 10");
-}
-
-void statebreakaway(actor *) {
-  PENDING("behaviour state 27");
-}
-
-void statedefsupport(actor *) {
-  PENDING("behaviour state 34");
-}
-
-int32_t checkbreakaway() {
-  PENDING("the breakaway decision");
-  return 0;
-}

@@ -10,6 +10,7 @@
 
 #include "ai/teamai.h"
 #include "engine/actors.h"
+#include "engine/bearing.h"
 #include "engine/animctlhelp.h"
 #include "engine/anim.h"
 #include "engine/animevt.h"
@@ -227,7 +228,7 @@ int32_t boardside(const actor *a, int32_t wanted, int32_t margin) {
     float cx = x > 0 ? float(hw - 960) : -float(hw - 960);
     float cz = z > 0 ? float(hl - 960) : -float(hl - 960);
     if (distto(a, cx, cz) < float(960 - margin)) return wanted;
-    g = int16_t(fixatan2(int32_t((a->fx - cx) * 256.0f), int32_t((a->fz - cz) * 256.0f)));
+    g = floatbearing(a->fx - cx, a->fz - cz, 256.0f);
   } else {
     if (ax < hw - margin && az < hl - margin) return wanted;
     if (ax >= hw - margin)

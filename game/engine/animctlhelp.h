@@ -11,6 +11,7 @@
 #include "engine/anim.h"
 #include "engine/animctl.h"
 #include "engine/animset.h"
+#include "engine/bearing.h"
 #include "engine/rules.h"
 #include "engine/staterng.h"
 #include "fixmath.h"
@@ -93,7 +94,7 @@ inline float distto(const actor *a, float x, float z) {
   return std::sqrt(dx * dx + dz * dz);
 }
 inline int16_t bearingto(const actor *a, float x, float z) {
-  return int16_t(fixatan2(int32_t((x - a->fx) * 256.0f), int32_t((z - a->fz) * 256.0f)));
+  return floatbearing(x - a->fx, z - a->fz, 256.0f);
 }
 
 inline bool oneof(int32_t row, std::initializer_list<int32_t> rows) {

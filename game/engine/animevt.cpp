@@ -9,6 +9,7 @@
 
 #include "ai/goalie.h"
 #include "engine/actors.h"
+#include "engine/bearing.h"
 #include "engine/anim.h"
 #include "engine/animctl.h"
 #include "engine/animset.h"
@@ -752,7 +753,7 @@ void applymotionheading(actor *a) {
              m.driftspeed * float(fixsin(m.driftdirection)) / 65536.0f;
   float vz = a->speed * float(fixcos(a->heading)) / 65536.0f +
              m.driftspeed * float(fixcos(m.driftdirection)) / 65536.0f;
-  a->heading = angle16(fixatan2(int32_t(vx * 256.0f), int32_t(vz * 256.0f)));
+  a->heading = angle16(floatbearing(vx, vz, 256.0f));
   a->speed = std::sqrt(vx * vx + vz * vz);
 }
 
@@ -770,7 +771,7 @@ void driftdecay(actor *a) {
     m.flags |= mf_driftoff;
     return;
   }
-  m.driftdirection = angle16(m.desiredheading + fixatan2(int32_t(across * 256.0f), int32_t(along * 256.0f)));
+  m.driftdirection = angle16(m.desiredheading + floatbearing(across, along, 256.0f));
   m.driftspeed = speed;
 }
 

@@ -9,6 +9,7 @@
 
 #include "ai/positions.h"
 #include "engine/actors.h"
+#include "engine/bearing.h"
 #include "engine/anim.h"
 #include "engine/animctl.h"
 #include "engine/animevt.h"
@@ -54,10 +55,7 @@ int32_t absi(int32_t v) { return v < 0 ? -v : v; }
 int16_t angdiff16(int32_t a, int32_t b) { return int16_t(uint16_t(uint32_t(a) - uint32_t(b))); }
 int16_t clampangle(int32_t v, int32_t limit) { return int16_t(std::clamp(v, -limit, limit)); }
 float fdist(float dx, float dz) { return std::sqrt(dx * dx + dz * dz); }
-int16_t fbearing(float dx, float dz) {
-  auto scale = [](float v) { return int32_t(std::clamp(v * 65536.0f, -2.0e9f, 2.0e9f)); };
-  return int16_t(fixatan2(scale(dx), scale(dz)));
-}
+int16_t fbearing(float dx, float dz) { return floatbearing(dx, dz); }
 
 bool isgoalieactor(const actor *a) { return a->position == 0 && a->index < playercount; }
 

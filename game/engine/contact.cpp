@@ -9,6 +9,7 @@
 
 #include "ai/requests.h"
 #include "engine/actors.h"
+#include "engine/bearing.h"
 #include "engine/anim.h"
 #include "engine/animctl.h"
 #include "engine/animevt.h"
@@ -46,13 +47,7 @@ float flen(float x, float z) { return std::sqrt(x * x + z * z); }
 float sgn(float v) { return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f); }
 
 // The bearing of the offset (x, z): 0 along +z, a quarter turn along +x.
-int16_t bearing(float x, float z) {
-  float m = std::fmax(std::fabs(x), std::fabs(z));
-  if (!(m > 0.0f)) return 0;
-  float scale = 65536.0f;
-  while (m * scale > 1.0e9f) scale *= 0.5f;
-  return ang(fixatan2(int32_t(x * scale), int32_t(z * scale)));
-}
+int16_t bearing(float x, float z) { return floatbearing(x, z); }
 
 bool locked(const actor *a) { return (objectiveflags(a) & of_locked) != 0; }
 bool checking(const actor *a) { return (objectiveflags(a) & of_checking) != 0; }

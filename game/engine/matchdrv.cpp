@@ -296,13 +296,15 @@ void restartmatch() {
   memcpy(&gamedata[gd_workoptions], &gamedata[gd_options], 8);
   memcpy(&gamedata[gd_workhomelines], &gamedata[gd_hometeam + team_lines], linetablesize);
   memcpy(&gamedata[gd_workawaylines], &gamedata[gd_awayteam + team_lines], linetablesize);
-  // The line-card marker of each team's first goalie.
-  int32_t homegoalie = gdget8(gd_hometeam + team_lines + 52);
-  int32_t awaygoalie = gdget8(gd_awayteam + team_lines + 52);
-  gdput8(gd_stats + 124 + gd_statlinesize * homegoalie, 1);
-  gdput8(gd_stats + 124 + gd_statlinesize * homegoalie + 1, 1);
-  gdput8(gd_stats + 384 + gd_statlinesize * awaygoalie, 1);
-  gdput8(gd_stats + 384 + gd_statlinesize * awaygoalie + 1, 1);
+  // Each team's first goalie (line-table byte 52) starts again as the goalie
+  // of record (line byte 8) and as having played (byte 9), as a new match
+  // has him; a line index past the 20 lines marks nothing.
+  for (int32_t side = 0; side < 2; side++) {
+    int32_t goalie = gdget8(teamblock(side) + team_lines + 52);
+    if (goalie >= 20) continue;
+    gdput8(statline(side, goalie) + 8, 1);
+    gdput8(statline(side, goalie) + 9, 1);
+  }
   audiorequest(0, 0);
   pbpenable(1);
   replayrewind();

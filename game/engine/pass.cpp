@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "ai/passes.h"
 #include "ai/requests.h"
 #include "ai/teamai.h"
 #include "engine/actors.h"
@@ -222,10 +223,11 @@ void clearpassrequest() {
   // The pass's pending bits go; its return-pass and one-timer bits stay.
   passrequest &p = passreq();
   p.state &= uint16_t(~(ps_armed | ps_inflight));
-  p.kind = 0;
+  // A request of kind 41 keeps its kind word.
+  if (p.kind != 41) p.kind = 0;
   p.targetx = 0;
   p.targetz = 0;
-  PENDING("the team-play request's own words and pass-pending flags (the AI's request record)");
+  clearpassai();
 }
 
 // ---- aiming ----------------------------------------------------------------------------------

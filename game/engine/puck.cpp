@@ -5,6 +5,7 @@
 
 #include "bytes.h"
 #include "engine/actors.h"
+#include "engine/bearing.h"
 #include "engine/anim.h"
 #include "engine/gamedata.h"
 #include "engine/gamerand.h"
@@ -27,7 +28,7 @@ static_assert(po_end <= reserve_puck.size);
 
 float sinof(int32_t a) { return float(fixsin(a)) / 65536.0f; }
 float cosof(int32_t a) { return float(fixcos(a)) / 65536.0f; }
-int16_t direction(float x, float z) { return int16_t(fixatan2(int32_t(x * 65536.0f), int32_t(z * 65536.0f))); }
+int16_t direction(float x, float z) { return floatbearing(x, z); }
 int32_t angdiff(int32_t a, int32_t b) { return int16_t(uint16_t(uint32_t(a) - uint32_t(b))); }
 float signof(float v) { return v <= 0.0f ? -1.0f : 1.0f; }
 float flength(float x, float z) { return std::sqrt(x * x + z * z); }
@@ -700,6 +701,6 @@ int32_t puckinsidenet(actor *p) {
 }
 
 int32_t refcanpickup(actor *referee, actor *p) {
-  int32_t toward = fixatan2(int32_t((p->fx - referee->fx) * 65536.0f), int32_t((p->fz - referee->fz) * 65536.0f));
+  int32_t toward = floatbearing(p->fx - referee->fx, p->fz - referee->fz);
   return std::abs(angdiff(toward, referee->facing)) <= 10011 && referee->puckdist < 144 ? 1 : 0;
 }

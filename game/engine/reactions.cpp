@@ -6,6 +6,7 @@
 
 #include "ai/positions.h"
 #include "engine/actors.h"
+#include "engine/bearing.h"
 #include "engine/anim.h"
 #include "engine/animctl.h"
 #include "engine/animevt.h"
@@ -444,7 +445,7 @@ void skatetopoint(actor *player, actor *target) {
   float dx = point[0] - player->fx, dz = point[2] - player->fz;
   float d = std::sqrt(dx * dx + dz * dz);
   player->speed = std::fmin(d, 0.5f * topspeed());
-  player->heading = int16_t(fixatan2(int32_t(dx * 65536.0f), int32_t(dz * 65536.0f)));
+  player->heading = floatbearing(dx, dz);
   int32_t turn = angdiff(player->heading, player->facing);
   if (turn > 910) turn = 910;
   if (turn < -910) turn = -910;

@@ -5,6 +5,8 @@
 
 #include "ai/lanes.h"
 #include "ai/requests.h"
+#include "ai/shots.h"
+#include "ai/skaters.h"
 #include "engine/anim.h"
 #include "engine/animctl.h"
 #include "engine/animset.h"
@@ -79,6 +81,13 @@ const std::array<int16_t, 3> clearaimacross = {-1800, 0, 1800};
 const std::array<int16_t, 3> clearaimheight = {240, 144, 0};
 
 namespace {
+
+// The shooter's action request becomes a shot (its kind byte 3).
+void setshotrequest(actor *shooter) {
+  steerfields s = loadsteer(shooter);
+  s.status = 3;
+  storesteer(shooter, s);
+}
 
 constexpr int32_t norelease = 255;
 constexpr int32_t ticklength = clockunitspertick;
@@ -218,8 +227,7 @@ void startshot(actor *shooter) {
   shotaimx = 0.0f;
   shotaimy = 0.0f;
   settargetz(shooter);
-  // Needs the shared action request of the AI: its flags become 3.
-  PENDING("the shooter's action request flags");
+  setshotrequest(shooter);
   chooseshotrow(shooter, shotkind);
   if (shotword(shooter) & sw_skipwindup) {
     animstate *s = actoranim(shooter);
@@ -230,7 +238,7 @@ void startshot(actor *shooter) {
 void startflipshot(actor *shooter) {
   shotdeadline = getgameclock();
   shotword(shooter) = 0x802;
-  PENDING("the shooter's action request flags");
+  setshotrequest(shooter);
   chooseshotrow(shooter, 2);
   shothold(shooter) |= mh_hold;
 }
@@ -264,9 +272,8 @@ int32_t shotdeke(actor *shooter) {
   attackframe(shooter, &p);
   mirrorforteam(shooter, &p);
   if (p.z <= rink.goalline || p.x < -959 || p.x > 959) return 0;
-  // Needs the AI's special-move request: movechoose with the move (25 with
-  // the shooter left of the net, else 24) and the start word 1.
-  PENDING("the wraparound special move");
+  // The wraparound move: 25 with the shooter left of the net, else 24; no shot is made.
+  movechoose(shooter, p.x < 0 ? 25 : 24, 1, 63);
   return 1;
 }
 
@@ -402,12 +409,12 @@ void shotaimpoint(actor *shooter) {
     shotaimx = float(x);
     shotaimy = float(y);
     shottargetz = float(z);
-    PENDING("the breakaway check");  // needs checkbreakaway of the AI
+    checkbreakaway();
     return;
   }
-  if (shotoptions & so_autoaim) PENDING("the AI's aim choice");  // keeps the aim code as set
+  if (shotoptions & so_autoaim) chooseshotaim(shooter);
   aimfromtable(shooter, shotaimacross, shotaimheight);
-  PENDING("the breakaway check");  // needs checkbreakaway of the AI when a breakaway was announced
+  if (breakawaynoted() != 0) checkbreakaway();
 }
 
 void shotaccuracy(actor *shooter, const shotmeterfields &meter, const releaseframes &entry) {
@@ -478,8 +485,7 @@ void shotrelease(actor *shooter) {
   }
   int32_t row = currentrow(shooter);
   releaseframes entry = getreleaseframes(row);
-  PENDING("the breakaway word");  // needs the AI's breakaway word
-  shotbreakaway = 0;
+  shotbreakaway = uint8_t(breakawayword() != 0 ? 1 : 0);
   ruleflags() |= rf_shottravelling;
   actor &puck = *puckactor;
   puck.holder = -1;

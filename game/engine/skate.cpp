@@ -8,6 +8,7 @@
 
 #include "bytes.h"
 #include "engine/actors.h"
+#include "engine/bearing.h"
 #include "engine/animctl.h"
 #include "engine/checks.h"
 #include "engine/gamedata.h"
@@ -78,7 +79,7 @@ actor *actorat(int32_t i) { return i >= 0 && i < actorcount ? &actors[size_t(i)]
 
 int32_t indexof(const actor *a) { return a != nullptr ? a->index : -1; }
 
-int16_t bearing(float dx, float dz) { return int16_t(fixatan2(int32_t(dx * 65536.0f), int32_t(dz * 65536.0f))); }
+int16_t bearing(float dx, float dz) { return floatbearing(dx, dz); }
 
 int16_t bearingi(int32_t dx, int32_t dz) { return int16_t(fixatan2(dx, dz)); }
 

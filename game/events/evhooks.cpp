@@ -259,6 +259,26 @@ void evpassarriving(actor *) {
   PENDING("the pass events");
 }
 
+void evpasscomplete(actor *, actor *) {
+  PENDING("the pass events");
+}
+
+void evpassintercepted(actor *, actor *) {
+  PENDING("the pass events");
+}
+
+void evonetimer() {
+  PENDING("the pass events");
+}
+
+void evcarrierrush(actor *) {
+  PENDING("the carrier's rush events");
+}
+
+void evnoopai(actor *) {
+  PENDING("the special-move event");
+}
+
 void evpickuppuck(actor *) {
   PENDING("the possession events");
 }

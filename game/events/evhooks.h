@@ -115,6 +115,15 @@ void countpass(actor *passer);
 void evdroppass(actor *passer, actor *receiver);
 // A pass nobody took.
 void evpassarriving(actor *receiver);
+// A pass taken by the receiver or a team-mate, and one taken by an opponent.
+void evpasscomplete(actor *taker, actor *passer);
+void evpassintercepted(actor *taker, actor *passer);
+// A one-timer is set up for the pass receiver.
+void evonetimer();
+// Once a tick for the AI's puck carrier.
+void evcarrierrush(actor *carrier);
+// A special move started.
+void evnoopai(actor *carrier);
 void evpickuppuck(actor *player);
 void evpickupslow(actor *player);
 // The puck came off a player (kind of contact).

@@ -219,6 +219,12 @@ int32_t SNDplay(const playopts *o) {
   }
   // The record is copied: the patch's tables stay where they are.
   const sndpatchref ref = sndbanks[bank].patches[o->patchnum];
+  int32_t handle = iSNDplaytaggedpatch(ref, o);
+  iSNDleaveaudio();
+  return handle;
+}
+
+int32_t iSNDplaytaggedpatch(const sndpatchref &ref, const playopts *o) {
   int32_t key = o->keynum, velocity = o->velocity;
   if (key < 0) {
     seterrorcontext(module, "iSNDplaytaggedpatch", __LINE__);
@@ -278,13 +284,9 @@ int32_t SNDplay(const playopts *o) {
   }
   if (failure != 0) {
     for (int32_t i = 0; i < count; i++) SNDstop(started[i]);
-    iSNDleaveaudio();
     return failure;
   }
-  if (count == 0) {
-    iSNDleaveaudio();
-    return snderr_nochannel;
-  }
+  if (count == 0) return snderr_nochannel;
   if (count > 1) {
     for (int32_t i = 0; i < count; i++) {
       int32_t ch = iSNDhandlechan(started[i]);
@@ -293,7 +295,5 @@ int32_t SNDplay(const playopts *o) {
       sndchans[ch].mainmember = i == count - 1 ? 1 : 0;
     }
   }
-  int32_t handle = started[count - 1];
-  iSNDleaveaudio();
-  return handle;
+  return started[count - 1];
 }

@@ -94,6 +94,32 @@ int32_t SNDmastervol(int32_t volume);
 // longest); -7 for a hardware voice or a sound of unknown length.
 int32_t SNDsoundtimeleft(int32_t handle);
 
+// ---- the audio streamer -----------------------------------------------------------------
+
+struct cdstream;
+// Streamed files, one after another on one stream voice: set up on a stream
+// of the stream reader with play options (volume, pan, bend, effects level).
+int32_t SNDstreamsetup(cdstream *stream, const playopts *options);
+int32_t SNDstreamrestore();
+int32_t SNDstreamqueue(const char *name, int32_t offset);
+int32_t SNDstreaminterrupt(const char *name, int32_t offset);
+int32_t SNDstreampurge();
+int32_t SNDstreamchunksleft();
+int32_t SNDstreambuftime();
+int32_t SNDstreamnotify(int32_t threshold);
+int32_t SNDstreamqueued(int32_t *files, int32_t *ms);
+int32_t SNDstreamautovol(int32_t ticks, int32_t volume);
+int32_t SNDstreamfilesended();
+
+// ---- the effects bus ------------------------------------------------------------------
+
+// Bus 0's effect type (0 none; 5, 10, 20, 30, 40, 50, 100, 110, 120 the
+// reverb), its two parameters (-1 for 127) and master level; a sound's
+// effects level on the bus.
+int32_t SNDfxinitbus(int32_t bus, int32_t masterlevel, int32_t type, int32_t param1, int32_t param2);
+int32_t SNDfxmasterlevel(int32_t bus, int32_t level);
+int32_t SNDfxlevel(int32_t handle, int32_t bus, int32_t level);
+
 // ---- the speech player ----------------------------------------------------------------
 
 int32_t SNDspeechinit(int32_t volume);

@@ -333,6 +333,16 @@ struct fxbus {
 };
 extern fxbus sndfxbus;
 
+// Forgets the bus and the mixer's hooks (tests start from it).
+void iSNDresetfx();
+// The platform's effects (win\sdfxinit): installs the effect of a type (the
+// library's effects hook), the bus set-up and master-level hooks, and a
+// channel's send level (nothing for a hardware voice).
+void iSNDwinsetfx(int32_t type);
+int32_t iSNDplatformfxinit(int32_t bus, int32_t type);
+int32_t iSNDplatformfxmaster(int32_t bus);
+int32_t iSNDplatformfxlevel(int32_t channel, int32_t level);
+
 // ---- the software mixer (mix\smixer) ------------------------------------------------------
 
 using sndfinishproc = void (*)(int32_t channel);
@@ -406,6 +416,84 @@ int32_t iSNDpktplayfind(int32_t channel);
 // Forgets every player (tests start from it).
 void iSNDresetpktplay();
 
+// ---- the audio streamer (cmn\sstream) -------------------------------------------------
+
+struct cdstream;
+
+// Plays a patch record's tag list with the options (under the audio lock); the
+// handle or an error.
+int32_t iSNDplaytaggedpatch(const sndpatchref &ref, const playopts *options);
+
+// The format summary of a stream header; two headers have the same format
+// when their first 8 bytes are equal.
+struct hdrinfo {
+  uint8_t tag13;
+  uint8_t streambyte;
+  uint8_t bits;
+  uint8_t compression;
+  uint16_t rate;
+  uint8_t channels;
+  uint8_t spare;
+  int32_t samplecount;
+};
+static_assert(sizeof(hdrinfo) == 12);
+
+constexpr int32_t sndstreamheaderbytes = 92;
+constexpr int32_t sndstreamcounts = 20;
+constexpr int32_t sndstreamfiles = 19;
+
+struct sndstreamer {
+  cdstream *stream;
+  uint8_t *playedhead, *playedtail;  // links: the next chunk's ring offset in the id word
+  uint8_t *current;
+  int32_t voice;
+  int32_t chunksplayed, chunkslisted, byteslisted;
+  std::array<uint8_t, sndstreamheaderbytes> header;
+  int32_t headersize;
+  uint8_t headerpending;
+  uint8_t playstate;
+  uint8_t chunkrate;
+  int8_t channel;
+  uint8_t volume, pan, bend, fxlevel;
+  uint16_t startfailures;
+  uint8_t serviceon;
+  int8_t filesqueued, filesstarted;
+  int8_t notifycountdown;
+  int32_t notifythreshold;
+  uint8_t hadheader;
+  uint8_t feedstate;
+  std::array<int32_t, sndstreamcounts> counts;
+  int8_t countread, countwrite;
+  int32_t chunkstaken;
+  int32_t startthreshold;
+  int32_t topupwanted, topupdeadline;
+  hdrinfo previousformat, newformat;
+  char lastname[128];
+  int32_t filesended;
+  uint8_t setup;      // 1 between set-up and restore
+  uint8_t stopping;   // the old voice was told to stop (format change)
+};
+extern sndstreamer sndstream;
+
+enum : uint8_t { stream_idle = 0, stream_starting = 1, stream_playing = 2, stream_format = 3, stream_interrupted = 4 };
+
+// Forgets the streamer (tests start from it).
+void iSNDresetstream();
+int32_t iSNDstreamservice(int32_t argument, int32_t lateness);
+int32_t iSNDstreampacket(const uint8_t **samples, int32_t *frames, int32_t *bytes);
+int32_t iSNDstreamsetbuftime(int32_t ms);
+void iSNDstreamchecktopup();
+int32_t iSNDstreamparsechunk(uint8_t *chunk);
+void iSNDparseheader(uint8_t *chunk);
+int32_t iSNDstreamstart();
+void iSNDextracthdrinfo(const uint8_t *header, int32_t size, hdrinfo *info);
+void iSNDclearchunk(uint8_t *samples, int32_t frames, int32_t channel);
+void iSNDstreaminit();
+// The stream voice's remaining data chunks of the current file (-14 while
+// idle or starting), and the platform's own share of the buffered data.
+int32_t iSNDplatformstreamtime();
+int32_t iSNDplatformstreamhook();
+
 // Compression 9 (mix\stransform): the decoder of 432-sample blocks.
 constexpr int32_t sndtransformframes = 432;
 constexpr int32_t sndtransformhistory = 324;
@@ -469,3 +557,46 @@ int32_t iSNDmixformat();
 void iSNDmixframes(void *output, int32_t n);
 int32_t iSNDmixramp(int32_t channel, int32_t count);
 void iSNDmixsendvol(int32_t channel);
+
+// ---- the effects bus's mixer hooks and the reverb (mix\sreverb) ---------------------------
+
+// The send hook gets each voice's interpolated frames as they are mixed (n
+// frames for the pass's frame offset), the bus hook the mix buffer after all
+// voices (16-bit pairs on the MMX path, float pairs otherwise), and the reset
+// hook runs at every mixer set-up.
+using sndmixsendhook = void (*)(const mixvoice &v, int32_t n, const void *frames, int32_t offset);
+using sndmixbushook = void (*)(int32_t n, void *mix);
+using sndmixresethook = void (*)();
+void iSNDmixsethooks(sndmixresethook reset, sndmixsendhook send, sndmixbushook bus);
+
+struct sndreverbstage {
+  int32_t start;   // the ring's first float in the delay memory
+  int32_t length;  // floats in the ring (the last one unused)
+  int32_t read, write;
+  float feedback;
+  float g;
+};
+struct sndreverblowpass {
+  float state;
+  float p, q;
+};
+struct sndreverb {
+  uint32_t idle;  // passes since a voice last sent
+  std::array<sndreverbstage, 4> stages;
+  sndreverblowpass lowpassa, lowpassb;
+};
+extern sndreverb sndreverbstate;
+
+// Zeroes the delay memory and lays out the four rings for the output rate.
+int32_t iSNDreverbsetup(int32_t rate);
+void iSNDreverbsend(const mixvoice &v, int32_t n, const void *frames, int32_t offset);
+void iSNDreverbbus(int32_t n, void *mix);
+void iSNDreverbreset();
+// One delay stage and one low-pass filter on one sample, and the whole
+// network over n samples in place.
+float iSNDreverbdelay(sndreverbstage &s, float u);
+float iSNDreverbfilter(sndreverblowpass &f, float u);
+void iSNDreverbnetwork(float *samples, int32_t n);
+// The send buffer of each path (256 stereo frames).
+const float *iSNDreverbsendbuffer();
+const int16_t *iSNDreverbsendbuffer16();

@@ -31,6 +31,11 @@ alignas(16) std::array<float, 2 * passframes> interpf{};
 // the pass that follows it.
 int32_t pending = 0;
 
+// The effects bus's hooks, empty until the bus is set up.
+sndmixresethook resethook = nullptr;
+sndmixsendhook sendhook = nullptr;
+sndmixbushook bushook = nullptr;
+
 void fatal(const char *function, int32_t line, const char *text) {
   seterrorcontext(module, function, line);
   abortmessage("%s", text);
@@ -58,6 +63,7 @@ int32_t mixvoiceframes(mixvoice &v, int32_t n, int32_t at) {
     if (g <= 0) return g;
     const int16_t *frames = iSNDinterp16(v.interp, n, channels, eightbitof(v.format), data, k, interp16.data());
     iSNDdrymix16(v, n, channels, eightbitof(v.format), frames, mix16.data() + 2 * at);
+    if (sendhook != nullptr) sendhook(v, n, frames, at);
     return g;
   }
   float *data = decodef.data() + 4;
@@ -65,6 +71,7 @@ int32_t mixvoiceframes(mixvoice &v, int32_t n, int32_t at) {
   if (g <= 0) return g;
   const float *frames = iSNDinterpfloat(v.interp, n, channels, data, k, interpf.data());
   iSNDdrymixfloat(v, n, channels, frames, mixf.data() + 2 * at);
+  if (sendhook != nullptr) sendhook(v, n, frames, at);
   return g;
 }
 
@@ -153,7 +160,14 @@ int32_t iSNDmixinit(int32_t mode, sndfinishproc notifier) {
   mix16.fill(0);
   mixf.fill(0.0f);
   pending = 0;
+  if (resethook != nullptr) resethook();
   return 0;
+}
+
+void iSNDmixsethooks(sndmixresethook reset, sndmixsendhook send, sndmixbushook bus) {
+  resethook = reset;
+  sendhook = send;
+  bushook = bus;
 }
 
 int32_t iSNDmixreinit(int32_t mode) {
@@ -268,6 +282,12 @@ void iSNDmixframes(void *output, int32_t n) {
     if (c == n) continue;
     int32_t g = mixvoiceframes(v, n - c, c);
     if (g < 0) iSNDmixfinish(i);
+  }
+  if (bushook != nullptr) {
+    if (mmxpath)
+      bushook(n, mix16.data());
+    else
+      bushook(n, mixf.data());
   }
   convert(output, n);
   clearmix(n);

@@ -7,35 +7,16 @@
 #include <vector>
 
 #include "cpu.h"
+#include "fuzzchunks.h"
 #include "fuzzmain.h"
 #include "sndlib.h"
 #include "xaencode.h"
 
 namespace {
 
-const uint8_t *input = nullptr;
-size_t inputsize = 0;
-size_t offered = 0;
-std::vector<uint8_t> chunk;
+fuzzchunks chunks{120, 500, 5, 2};
 
-// Hands out the rest of the input in chunks whose sizes and frame counts
-// come from the input itself; each chunk is a heap copy of its size.
-int32_t source(const uint8_t **samples, int32_t *frames, int32_t *bytes) {
-  if (offered + 3 > inputsize) {
-    *samples = nullptr;
-    return 0;
-  }
-  size_t length = 1 + input[offered] % 120;
-  int32_t count = (input[offered + 1] | input[offered + 2] << 8) % 500;
-  offered += 3;
-  if (length > inputsize - offered) length = inputsize - offered;
-  chunk = std::vector<uint8_t>(input + offered, input + offered + length);
-  offered += length;
-  *samples = chunk.data();
-  *frames = count;
-  *bytes = int32_t(chunk.size());
-  return count % 5 == 2 ? 1 : 0;
-}
+int32_t source(const uint8_t **samples, int32_t *frames, int32_t *bytes) { return chunks.next(samples, frames, bytes); }
 
 }  // namespace
 
@@ -68,9 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
           asked += n;
         }
       }
-      input = copy.data();
-      inputsize = copy.size();
-      offered = 0;
+      chunks.start(copy);
       sndstreampacket = source;
       sndcodecs[size_t(channels == 1 ? 18 : 22)](0, v.codec.data(), nullptr, 0, -1, -1, &v.decode, &v.query);
       for (int call = 0; call < 60; call++)

@@ -6,34 +6,15 @@
 
 #include "c9writer.h"
 #include "cpu.h"
+#include "fuzzchunks.h"
 #include "fuzzmain.h"
 #include "sndlib.h"
 
 namespace {
 
-const uint8_t *input = nullptr;
-size_t inputsize = 0;
-size_t offered = 0;
-std::vector<uint8_t> chunk;
+fuzzchunks chunks{200, 2000, 7, 3};
 
-// Hands out the rest of the input in chunks whose sizes and frame counts
-// come from the input itself.
-int32_t source(const uint8_t **samples, int32_t *frames, int32_t *bytes) {
-  if (offered + 3 > inputsize) {
-    *samples = nullptr;
-    return 0;
-  }
-  size_t length = 1 + input[offered] % 200;
-  int32_t count = (input[offered + 1] | input[offered + 2] << 8) % 2000;
-  offered += 3;
-  if (length > inputsize - offered) length = inputsize - offered;
-  chunk = std::vector<uint8_t>(input + offered, input + offered + length);
-  offered += length;
-  *samples = chunk.data();
-  *frames = count;
-  *bytes = int32_t(chunk.size());
-  return count % 7 == 3 ? 1 : 0;
-}
+int32_t source(const uint8_t **samples, int32_t *frames, int32_t *bytes) { return chunks.next(samples, frames, bytes); }
 
 }  // namespace
 
@@ -64,9 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     sndcodecs[24](0, v.codec.data(), copy.data(), frames, -1, -1, &v.decode, &v.query);
     for (int call = 0; call < 40; call++)
       if (v.decode(v.codec.data(), 1 + (call * 97) % 1500, out.data()) < 0) break;
-    input = copy.data();
-    inputsize = copy.size();
-    offered = 0;
+    chunks.start(copy);
     sndstreampacket = source;
     sndcodecs[26](0, v.codec.data(), nullptr, 0, -1, -1, &v.decode, &v.query);
     for (int call = 0; call < 60; call++)

@@ -252,6 +252,11 @@ TEST_F(OffSystems, DriveToTheNetPhasesAndDecisions) {
     aispies.rands.push_back({2, 0});
     EXPECT_EQ(runfor(s, 3, sys_offence4, o), 1);
     EXPECT_EQ(t.offencephase, 1);
+    // The coin shot: the carrier winds up; put him back on the puck.
+    EXPECT_EQ(currentstate(&s.at(3)), bs_shoot);
+    s.state(3, bs_puckc);
+    s.at(3).hold = 0;
+    s.at(3).teamplay = 0;
     // Deep, slow on the goal line; the centre far behind and nobody in
     // front: speed class 0.
     EXPECT_EQ(o.speedclass, 0);

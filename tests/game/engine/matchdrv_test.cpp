@@ -148,9 +148,10 @@ TEST(MatchDriver, RestartKeepsTheUserRecordsAndClearsTheOtherStatistics) {
   gamedata[gd_hometeam + team_strategy + 3] = 0xC0;
   restartmatch();
   EXPECT_EQ(std::vector<uint8_t>(&gamedata[gd_userrecords], &gamedata[gd_userrecords] + 12 * 296), users);
-  // The home goalie's line card marker (line table entry 52 names line 18).
-  const int32_t marks[] = {gd_stats + 124 + 13 * 18, gd_stats + 124 + 13 * 18 + 1, gd_stats + 384 + 13 * 18,
-                           gd_stats + 384 + 13 * 18 + 1};
+  // Each first goalie (line table entry 52 names line 18) is again the
+  // goalie of record (byte 8) and has played (byte 9).
+  const int32_t marks[] = {gd_stats + 124 + 13 * 18 + 8, gd_stats + 124 + 13 * 18 + 9, gd_stats + 384 + 13 * 18 + 8,
+                           gd_stats + 384 + 13 * 18 + 9};
   for (int32_t k = gd_stats; k < gd_userrecords; k++) {
     bool mark = std::find(std::begin(marks), std::end(marks), k) != std::end(marks);
     ASSERT_EQ(gamedata[size_t(k)], mark ? 1 : 0) << k;
@@ -163,6 +164,15 @@ TEST(MatchDriver, RestartKeepsTheUserRecordsAndClearsTheOtherStatistics) {
   EXPECT_EQ(0, memcmp(&gamedata[gd_workawaylines], &gamedata[gd_awayteam + team_lines], 60));
   EXPECT_EQ(gamedata[gd_hometeam + team_lines + 59], 0);
   EXPECT_EQ(gamedata[gd_hometeam + team_strategy + 3], 0x80);
+  harnessstop();
+}
+
+TEST(MatchDriver, RestartMarksNoGoalieLineOutsideTheTwentyLines) {
+  harnessstart(gamedataplan{});
+  gamedata[gd_hometeam + team_lines + 52] = 20;
+  gamedata[gd_awayteam + team_lines + 52] = 255;
+  restartmatch();
+  for (int32_t k = gd_stats; k < gd_userrecords; k++) ASSERT_EQ(gamedata[size_t(k)], 0) << k;
   harnessstop();
 }
 

@@ -73,10 +73,10 @@ TEST(MatchTick, StepsRunInTheirFixedOrder) {
   std::vector<std::string> calls = pendingcalls([] { matchtick(); });
   // Built steps show through the placeholders they still call: the
   // presentation through its overlays, skating through its motion stand-in,
-  // possession through the team-play query and the AI's puck contact (the
-  // team AI tick calls no placeholder any more).
-  expectorder(calls, {"overlayupdate", "directorupdate", "evclocksecond", "carrierdecision", "tracksituation",
-                      "kinematicstep", "teamplaypending", "puckcontact"});
+  // possession through the AI's puck contact (the team AI tick, the
+  // carrier's move scan and the pending-shot query call no placeholder any more).
+  expectorder(calls, {"overlayupdate", "directorupdate", "evclocksecond", "tracksituation", "kinematicstep",
+                      "puckcontact"});
 }
 
 // The two-line pass marks are refreshed each live tick only when the option

@@ -200,7 +200,8 @@ TEST_F(shootfixture, StartingShotsFlipsAndOneTimers) {
   shotaimx = 50.0f;
   shotevents = 9;
   startshot(shooter);
-  EXPECT_EQ(uint16_t(shotword(shooter)), 0x401);
+  // A computer shooter's shot word carries the release-now bit of its style.
+  EXPECT_EQ(uint16_t(shotword(shooter)), 0x401 | 0x0008);
   EXPECT_EQ(uint16_t(shotflags), sf_setup);
   EXPECT_EQ(int32_t(shotshooter), shooterindex);
   EXPECT_NE(mstate.playflags[3] & 0x08, 0);

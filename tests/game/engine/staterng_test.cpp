@@ -119,9 +119,9 @@ TEST(StateDispatch, TeamPlayThenBehaviourAndNothingBeyondTheTables) {
     std::vector<std::string> calls;
   };
   const std::vector<row> rows = {
-      {bs_nothing, tp_pass, {"tplaypass"}},             // state 0 still runs its team play
-      {bs_breakaway, tp_none, {"statebreakaway"}},
-      {bs_puckc, tp_shoot, {"tplayshoot", "statepuckc"}},
+      {bs_nothing, tp_blockpuck, {"tplayblockpuck"}},   // state 0 still runs its team play
+      {bs_gotofo, tp_none, {"stategotofo"}},
+      {bs_faceoff, tp_blockpuck, {"tplayblockpuck", "statefaceoff"}},
       {bs_refnorm, tp_none, {"staterefnorm"}},
       {bs_poffplay, tp_none, {}},                       // an empty handler
       {40, tp_none, {}},                                // a number without a state

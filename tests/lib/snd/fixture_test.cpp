@@ -32,7 +32,7 @@ void SndTest::SetUp() {
   iSNDresetplatform();
   iSNDresetchannels();
   iSNDresetbanks();
-  sndfxbus = fxbus{0, 0, 0, 0};
+  iSNDresetfx();
   clearreports();
   aborthook = carryon;
   inittimer(120);
@@ -52,6 +52,7 @@ void SndTest::TearDown() {
   iSNDresetchannels();
   iSNDresetplatform();
   iSNDresetstate();
+  iSNDresetfx();
   plat::closeaudio();
   plat::resetsounddriver();
   plat::resetdlfaults();
