@@ -78,6 +78,9 @@ uint32_t madpixelpair(int32_t y, int32_t u, int32_t v);
 int32_t blitmovieframe(int32_t x, int32_t y, const uint32_t *frame, int32_t width, int32_t height, int32_t mode);
 // How many times frame output gave the surface lock up (counted for tests).
 extern int32_t movierelocks;
+// 1 (the default): frames at their size are converted with the processor's
+// vector instructions where it has them; 0: always through the tables.
+extern int32_t madvector;
 
 // Milliseconds since the system started.
 uint32_t getmsticks();

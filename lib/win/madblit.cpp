@@ -6,12 +6,18 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define MAD_HAVE_X86 1
+#endif
+
 #include "blit.h"
 #include "createw.h"
 #include "mad.h"
 #include "pixel.h"
 
 int32_t movierelocks = 0;
+int32_t madvector = 1;
 
 namespace {
 
@@ -80,6 +86,104 @@ void widenedrow(uint8_t *out, const uint32_t *words, int32_t count) {
   }
 }
 
+// A frame row at its size, the table way: each word gives two pixels, the
+// first rounded and the second truncated.
+void plainrow(uint8_t *out, const uint32_t *words, int32_t count) {
+  for (int32_t k = 0; k < count; k++) {
+    const uint32_t c = chromaof(words[k]);
+    const uint32_t a = pixelpair(lumaof(words[k] >> 24), c), b = pixelpair(lumaof(words[k] >> 16), c);
+    store32(out + 4 * k, (a & 0xFFFF) | (b & 0xFFFF0000));
+  }
+}
+
+#ifdef MAD_HAVE_X86
+// The same row sixteen words at a time with 256-bit integer arithmetic, equal
+// to the tables pixel for pixel.  A channel is clamp(2y + 2t + 1, 0, 255),
+// where t is the rounded chroma term; the terms come from a rounding 16-bit
+// multiply of 2u - 127 or 2v - 127 whose constants give the tables' rounding
+// for all 128 values.  The saturating packs do the clamp.  The rounded pixel
+// adds half a step before the pack: below 0 that still truncates to 0, above
+// 255 it still saturates.  Returns the words it did.
+template <bool sixteen>
+__attribute__((target("avx2"))) int32_t vectorrow(uint8_t *out, const uint32_t *words, int32_t count) {
+  const __m256i evens = _mm256_set1_epi16(0xFE);
+  // Each lane's four low halves (chroma), then its four high halves (luma).
+  const __m256i halves = _mm256_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15, 0, 1, 4, 5, 8, 9, 12,
+                                          13, 2, 3, 6, 7, 10, 11, 14, 15);
+  __m256i kred = _mm256_set1_epi16(22939), kgreenu = _mm256_set1_epi16(-5639);
+  __m256i kgreenv = _mm256_set1_epi16(-11701), kblue = _mm256_set1_epi16(29033);
+  __m256i kcentre = _mm256_set1_epi16(127), kfive = _mm256_set1_epi16(5);
+  __m256i kthree = _mm256_set1_epi16(3), kone = _mm256_set1_epi16(1);
+  // The loop has too few registers for every constant; hidden from the
+  // compiler, a spilled one is read back as a memory operand instead of
+  // being built again from its value (three instructions).
+  __asm__("" : "+x"(kred), "+x"(kgreenu), "+x"(kgreenv), "+x"(kblue), "+x"(kcentre), "+x"(kfive), "+x"(kthree),
+          "+x"(kone));
+  int32_t k = 0;
+#pragma GCC unroll 2
+  for (; k + 16 <= count; k += 16) {
+    const __m256i w0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(words + k));
+    const __m256i w1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(words + k + 8));
+    // Words 0-3 and 8-11 in the low lane, 4-7 and 12-15 in the high lane:
+    // the order the byte packs and unpacks below undo.
+    const __m256i s0 = _mm256_shuffle_epi8(w0, halves), s1 = _mm256_shuffle_epi8(w1, halves);
+    const __m256i chroma = _mm256_unpacklo_epi64(s0, s1), luma = _mm256_unpackhi_epi64(s0, s1);
+    // Doubled samples straight from their bytes: 2v, 2u, 2y1, 2y0.
+    const __m256i v2 = _mm256_and_si256(_mm256_slli_epi16(chroma, 1), evens);
+    const __m256i u2 = _mm256_and_si256(_mm256_srli_epi16(chroma, 7), evens);
+    const __m256i xv = _mm256_sub_epi16(v2, kcentre), xu = _mm256_sub_epi16(u2, kcentre);
+    const __m256i tr = _mm256_mulhrs_epi16(xv, kred);
+    const __m256i tg = _mm256_add_epi16(_mm256_mulhrs_epi16(xu, kgreenu), _mm256_mulhrs_epi16(xv, kgreenv));
+    const __m256i tb = _mm256_mulhrs_epi16(xu, kblue);
+    const __m256i tr2 = _mm256_add_epi16(tr, tr), tg2 = _mm256_add_epi16(tg, tg), tb2 = _mm256_add_epi16(tb, tb);
+    // 2y + 1, with half a step for the first (rounded) pixel: 4 for 5-bit
+    // channels, 2 for the 6-bit green.
+    const __m256i d0 = _mm256_and_si256(_mm256_srli_epi16(luma, 7), evens);
+    const __m256i first = _mm256_add_epi16(d0, kfive);
+    const __m256i firstgreen = sixteen ? _mm256_add_epi16(d0, kthree) : first;
+    const __m256i second = _mm256_add_epi16(_mm256_and_si256(_mm256_slli_epi16(luma, 1), evens), kone);
+    // Bytes: the first pixels' channels, then the second pixels', per lane.
+    const __m256i r = _mm256_packus_epi16(_mm256_add_epi16(first, tr2), _mm256_add_epi16(second, tr2));
+    const __m256i g = _mm256_packus_epi16(_mm256_add_epi16(firstgreen, tg2), _mm256_add_epi16(second, tg2));
+    const __m256i b = _mm256_packus_epi16(_mm256_add_epi16(first, tb2), _mm256_add_epi16(second, tb2));
+    // The high and low byte of every pixel.
+    const __m256i blue = _mm256_and_si256(_mm256_srli_epi16(b, 3), _mm256_set1_epi8(0x1F));
+    __m256i high, low;
+    if (sixteen) {
+      high = _mm256_or_si256(_mm256_and_si256(r, _mm256_set1_epi8(int8_t(0xF8))),
+                             _mm256_and_si256(_mm256_srli_epi16(g, 5), _mm256_set1_epi8(0x07)));
+      low = _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(g, 3), _mm256_set1_epi8(int8_t(0xE0))), blue);
+    } else {
+      high = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(r, 1), _mm256_set1_epi8(0x7C)),
+                             _mm256_and_si256(_mm256_srli_epi16(g, 6), _mm256_set1_epi8(0x03)));
+      low = _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(g, 2), _mm256_set1_epi8(int8_t(0xE0))), blue);
+    }
+    const __m256i firstpixels = _mm256_unpacklo_epi8(low, high), secondpixels = _mm256_unpackhi_epi8(low, high);
+    // First and second pixels side by side, words back in order.
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 4 * k), _mm256_unpacklo_epi16(firstpixels, secondpixels));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 4 * k + 32),
+                        _mm256_unpackhi_epi16(firstpixels, secondpixels));
+  }
+  return k;
+}
+
+bool vectorready() {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2;
+}
+#endif
+
+// A frame row at its size: the vector way where the processor has it, the
+// tables for the rest.
+void mode0row(uint8_t *out, const uint32_t *words, int32_t count, int32_t depth) {
+  int32_t done = 0;
+#ifdef MAD_HAVE_X86
+  if (madvector != 0 && vectorready())
+    done = depth == 16 ? vectorrow<true>(out, words, count) : vectorrow<false>(out, words, count);
+#endif
+  plainrow(out + 4 * done, words + done, count - done);
+}
+
 }  // namespace
 
 void madyuvtorgb(int32_t y, int32_t u, int32_t v, int32_t *r, int32_t *g, int32_t *b) {
@@ -127,15 +231,8 @@ int32_t blitmovieframe(int32_t x, int32_t y, const uint32_t *frame, int32_t widt
   if (words < 2 || bottom <= top) return 0;
   const int32_t left = x + first * wordpixels;
   if (mode == 0) {
-    for (int32_t r = top; r < bottom; r++) {
-      const uint32_t *row = frame + static_cast<ptrdiff_t>(r) * h + first;
-      uint8_t *out = pixelat(w, left, y + r);
-      for (int32_t k = 0; k < words; k++) {
-        const uint32_t c = chromaof(row[k]);
-        const uint32_t a = pixelpair(lumaof(row[k] >> 24), c), b = pixelpair(lumaof(row[k] >> 16), c);
-        store32(out + 4 * k, (a & 0xFFFF) | (b & 0xFFFF0000));
-      }
-    }
+    for (int32_t r = top; r < bottom; r++)
+      mode0row(pixelat(w, left, y + r), frame + static_cast<ptrdiff_t>(r) * h + first, words, w.bpp);
     return 0;
   }
   auto drawrow = mode == 3 ? widenedrow : doubledrow;
