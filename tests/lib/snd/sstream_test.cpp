@@ -12,6 +12,7 @@
 #include "filefixture.h"
 #include "iocoord.h"
 #include "sndfixture.h"
+#include "vivwriter.h"
 
 namespace {
 
@@ -478,4 +479,34 @@ TEST_F(SndStream, QueueingPurgingAndQueryingBesideTheServerAndTheReader) {
   EXPECT_GT(sndstream.chunksplayed + sndstream.chunkslisted, 0);
   SNDstreampurge();
   for (const std::string &m : messages()) ADD_FAILURE() << m;
+}
+
+TEST_F(SndStream, TheVoiceStartsWhenTheReaderWaitsForRoom) {
+  setup();
+  // Twelve chunks of 7,000 bytes fill the ring before fifteen are read.
+  write("BIG.ASF", file(mono16(), 40, 3500));
+  SNDstreamqueue("BIG.ASF", 0);
+  pump();
+  EXPECT_LT(sndstream.chunkstaken, 15);
+  EXPECT_EQ(streamwaiting(stream), 1);
+  EXPECT_EQ(sndstream.playstate, stream_playing);
+}
+
+TEST_F(SndStream, AFileInsideAnArchiveIsQueuedByTheArchiveAndItsOffset) {
+  setup();
+  asfwriter a = file(mono16(), 20, 100), b = file(mono16(), 5, 50);
+  std::vector<uint8_t> archive = buildviv({{"music.asf", a.bytes}, {"talk.asf", b.bytes}});
+  writebytes(drive->host("audio.big"), archive);
+  int32_t offset = int32_t(archive.size() - b.bytes.size());
+  ASSERT_EQ(SNDstreamqueue("AUDIO.BIG", offset), 0);
+  pump();
+  EXPECT_EQ(sndstream.playstate, stream_playing);
+  EXPECT_EQ(SNDstreamchunksleft(), 5) << "the entry's chunks, up to its end chunk";
+  int32_t frames = 0;
+  pull(&frames);
+  EXPECT_EQ(frames, 50);
+  // The same archive at another offset only continues the open file.
+  int32_t blocks = countstreamblocks(stream);
+  ASSERT_EQ(SNDstreamqueue("AUDIO.BIG", int32_t(archive.size() - b.bytes.size() - a.bytes.size())), 0);
+  EXPECT_EQ(countstreamblocks(stream), blocks - 1);
 }
