@@ -68,7 +68,7 @@ void decodeandpose(benchmark::State &state) {
   const animmask masks[] = {{0, 0}};
   uint8_t mirror[20];
   for (int32_t g = 0; g < 20; g++) mirror[g] = uint8_t(g ^ 1);
-  const animskeleton skeleton{2, 18, masks, mirror};
+  const animskeleton skeleton{2, 18, masks, mirror, nullptr};
   std::vector<int32_t> slots(16, -1);
   setgameclock(0);
   for (int32_t k = 0; k < 16; k++) {

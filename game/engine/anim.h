@@ -59,13 +59,17 @@ struct animmask {
   uint32_t bits;   // bit g: group g (positions), bit P + g: rotation group g
 };
 
+struct skeleton;
+
 // The pose layout of a skeleton: positions groups first, then rotations,
-// 3 floats a group; masks for partial overlays; every group's left/right twin.
+// 3 floats a group; masks for partial overlays; every group's left/right twin;
+// and the loaded skeleton whose joints a pose places (null for a layout alone).
 struct animskeleton {
   int32_t positions;
   int32_t rotations;
   std::span<const animmask> masks;
   std::span<const uint8_t> mirror;
+  skeleton *joints;
 };
 
 // ---- states ------------------------------------------------------------------------

@@ -9,8 +9,9 @@
 #include "engine/gamemem.h"
 #include "fixmath.h"
 #include "mem.h"
-#include "pending.h"
+#include "present/scene.h"
 #include "setbig.h"
+#include "skeleton.h"
 
 std::array<uint8_t *, animsetcount> animbanks{};
 std::array<int32_t, animsetcount> animfirstnumbers{};
@@ -22,6 +23,7 @@ std::array<uint8_t, 49> interferecontactframes{};
 
 int32_t puckjoint = -1;
 int32_t stikheeljoint = -1;
+int32_t headjoint = -1;
 std::array<int8_t, 15> animjoints{};
 
 namespace {
@@ -30,11 +32,6 @@ namespace {
 constexpr std::array<const char *, 15> jointnames = {
     "rwrist", "lwrist", "stikheel", "stiktip", "lknee",  "lankle", "rknee",  "rankle",
     "pelvis", "back",   "neck",     "lelbow",  "relbow", "lshldr", "rshldr",
-};
-
-enum : uint8_t {
-  j_rwrist = 0, j_lwrist = 1, j_stikheel = 2, j_lknee = 4, j_rknee = 6, j_pelvis = 8,
-  j_back = 9, j_lshldr = 13, j_rshldr = 14,
 };
 
 }  // namespace
@@ -348,18 +345,23 @@ void applyanimtuning(const animtuning *table, int32_t rows, uint32_t setmask) {
   }
 }
 
-int32_t animjointindex(const char *) {
-  PENDING("the joints of the first figure's skeleton");
-  return -1;
+int32_t animjointindex(const char *name) {
+  const animskeleton *figure = figureskeleton(0);
+  return figure != nullptr ? skellocatejoint(figure->joints, name) : -1;
+}
+
+void locateanimjoints() {
+  puckjoint = animjointindex("puck");
+  stikheeljoint = animjointindex("stikheel");
+  headjoint = animjointindex("head");
+  for (size_t j = 0; j < jointnames.size(); j++) animjoints[j] = int8_t(animjointindex(jointnames[j]));
 }
 
 void loadanims() {
   animwork = animtemplate;
   animbanks.fill(nullptr);
   for (size_t s = 0; s < animsets.size(); s++) animfirstnumbers[s] = animsets[s].firstnumber;
-  puckjoint = animjointindex("puck");
-  stikheeljoint = animjointindex("stikheel");
-  for (size_t j = 0; j < jointnames.size(); j++) animjoints[j] = int8_t(animjointindex(jointnames[j]));
+  locateanimjoints();
   opengamebigbyname("ANIMS.VIV");
   for (int32_t set : animloadorder) {
     const animsetinfo &info = animsets[size_t(set)];
@@ -389,6 +391,7 @@ void resetanimsets() {
   interferecontactframes.fill(0);
   puckjoint = -1;
   stikheeljoint = -1;
+  headjoint = -1;
   animjoints.fill(0);
   savecontactframe.fill(0);
   savecontactframef.fill(0.0f);

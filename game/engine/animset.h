@@ -70,10 +70,20 @@ extern std::array<uint8_t, 44> fallcontactframes;
 extern std::array<float, 44> falltoptravel;
 extern std::array<uint8_t, 49> interferecontactframes;
 
-// Joint indices in the first figure's skeleton, -1 when absent.
+// Joint indices in the first figure's skeleton, -1 when absent: "puck",
+// "stikheel", "head" (the figure's head point), and the joint list.
 extern int32_t puckjoint;
 extern int32_t stikheeljoint;
+extern int32_t headjoint;
 extern std::array<int8_t, 15> animjoints;
+// Places in the joint list (its order gives the selector numbers of the save
+// tables): "rwrist", "lwrist", "stikheel", "stiktip", "lknee", "lankle",
+// "rknee", "rankle", "pelvis", "back", "neck", "lelbow", "relbow", "lshldr",
+// "rshldr".
+enum : uint8_t {
+  j_rwrist = 0, j_lwrist = 1, j_stikheel = 2, j_lknee = 4, j_lankle = 5, j_rknee = 6, j_rankle = 7,
+  j_pelvis = 8, j_back = 9, j_lshldr = 13, j_rshldr = 14,
+};
 
 extern std::array<savecontact, 13> savelist1;
 extern std::array<savecontact, 26> savelist2;
@@ -112,3 +122,5 @@ void savecontactpoint(int32_t row, int32_t selector, int32_t slot);
 void applyanimtuning(const animtuning *table, int32_t rows, uint32_t setmask);
 // The index of a joint of the first figure's skeleton, -1 when absent.
 int32_t animjointindex(const char *name);
+// Looks up the joints above (match start, after the scene loaded the figures).
+void locateanimjoints();

@@ -122,10 +122,13 @@ int32_t figureshowsstick(const actor *) {
   return 0;
 }
 
-// The height of a player's head point; a knocked-down player lies low.
-float headheight(const actor *a) {
-  PENDING("the head point of a figure");
-  return (a->flags & ac_down) != 0 ? 0.0f : 200.0f;
+// The height of a player's head point (the posed "head" joint); a player
+// without a figure skeleton stands 200 high, or lies at 0 when knocked down.
+float headheight(actor *a) {
+  if (!hasfigurepoints(a)) return (a->flags & ac_down) != 0 ? 0.0f : 200.0f;
+  float p[3];
+  figurepointpos(a, fp_head, p);
+  return p[1];
 }
 
 void stickheel(actor *a, float *x, float *z) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "ai/passes.h"
 #include "ai/requests.h"
@@ -29,6 +30,8 @@
 #include "fixmath.h"
 #include "pending.h"
 #include "present/scene.h"
+#include "skeleton.h"
+#include "vecmath.h"
 
 possessionwords possession{};
 std::array<std::array<std::array<float, 3>, skeletonpoints>, 13> figurepoints{};
@@ -891,12 +894,94 @@ void attachpuck() {
 
 // ---- skeleton points ---------------------------------------------------------------------------------------
 
+namespace {
+
+// The posing's room: the pose, the leading joints' places, the bone matrices
+// and the posed joints.
+std::vector<float> posefloats;
+std::vector<vector3> poseleading;
+std::vector<matrix3> posematrices;
+std::vector<vector3> posejoints;
+
+// The joint of each figure point, -1 when the skeleton has none.
+int32_t figurepointjoint(int32_t point) {
+  switch (point) {
+    case fp_stikheel: return stikheeljoint;
+    case fp_puck: return puckjoint;
+    case fp_hand0: return animjoints[j_lwrist];
+    case fp_hand1: return animjoints[j_rwrist];
+    case fp_lankle: return animjoints[j_lankle];
+    case fp_rankle: return animjoints[j_rankle];
+    case fp_head: return headjoint;
+    default: return -1;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The figures share one skeleton: an actor without a drawn figure yet poses
+// on the first figure's.
+const animskeleton *figurelayout(const actor *a) {
+  if (a->index >= animatedcount) return nullptr;
+  const animskeleton *layout = figureskeleton(a->figure >= 0 ? a->figure : 0);
+  return layout != nullptr && layout->joints != nullptr ? layout : nullptr;
+}
+
+}  // namespace
+
+bool hasfigurepoints(const actor *a) { return figurelayout(a) != nullptr; }
+
+bool posefigurepoints(const actor *a) {
+  const animskeleton *layout = figurelayout(a);
+  if (layout == nullptr) return false;
+  skeleton *s = layout->joints;
+  int32_t P = layout->positions, R = layout->rotations;
+  // Room for every channel an animation may carry and every group of the
+  // skeleton: what the animation leaves out stays at rest (the leading
+  // joints where the skeleton has them, no rotation).
+  size_t floats = size_t(3 * (P + R));
+  if (floats < size_t(maxanimchannels)) floats = size_t(maxanimchannels);
+  posefloats.assign(floats, 0.0f);
+  for (int32_t j = 0; j < P && j < s->leading; j++) {
+    posefloats[size_t(3 * j)] = s->jointpoints[j].x;
+    posefloats[size_t(3 * j + 1)] = s->jointpoints[j].y;
+    posefloats[size_t(3 * j + 2)] = s->jointpoints[j].z;
+  }
+  animpose(currentanim(a), layout, posefloats.data());
+  // The leading joints are placed from the pose's position groups, the bones
+  // turned by its rotation groups, in the figure's own frame (no turn, no
+  // offset: the facing and position are the caller's).
+  poseleading.assign(size_t(s->leading), vector3{});
+  for (int32_t j = 0; j < s->leading && j < P; j++)
+    poseleading[size_t(j)] = {posefloats[size_t(3 * j)], posefloats[size_t(3 * j + 1)], posefloats[size_t(3 * j + 2)]};
+  posematrices.resize(size_t(s->bonecount));
+  // Joints no bone moves keep their rest places.
+  posejoints.assign(s->jointpoints, s->jointpoints + s->joints);
+  static const matrix3 identity = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+  static const vector3 origin{};
+  // The bone matrices go to room of our own, as every figure's do.
+  matrix3 *shared = s->matrices;
+  if (shared != nullptr) s->matrices = posematrices.data();
+  skelpose(s, &identity, &origin, s->jointpoints, poseleading.data(), posefloats.data() + 3 * P, posejoints.data());
+  s->matrices = shared;
+  std::array<std::array<float, 3>, skeletonpoints> &points = figurepoints[a->index];
+  for (int32_t p = 0; p < skeletonpoints; p++) {
+    int32_t j = figurepointjoint(p);
+    if (j < 0 || j >= s->joints) continue;
+    const vector3 &v = posejoints[size_t(j)];
+    points[size_t(p)] = {v.x, v.y, v.z};
+  }
+  return true;
+}
+
 void figurepointcached(actor *a, int32_t point, float *out) {
   out[0] = out[1] = out[2] = 0.0f;
   if (a->index >= animatedcount || point < 0 || point >= skeletonpoints) return;
   motionrecord &m = actormotion(a);
   if ((m.flags & mf_posed) == 0) {
-    PENDING("posing the figure's skeleton points (animpose of the figure's chain)");
+    posefigurepoints(a);
     m.flags |= mf_posed;
   }
   const std::array<float, 3> &p = figurepoints[a->index][size_t(point)];

@@ -51,8 +51,11 @@ struct passrequest {
 // Release kinds.
 enum : int16_t { rk_none = 0, rk_pass = 1, rk_topoint = 2, rk_deflected = 3, rk_taken = 4, rk_dump = 5 };
 
-constexpr int32_t skeletonpoints = 4;
-enum : int32_t { fp_stikheel = 0, fp_puck = 1, fp_hand0 = 2, fp_hand1 = 3 };
+// The skeleton points of a figure the engine reads: the stick heel, where a
+// carried puck sits, the two hands (the first for an unmirrored figure), the
+// skates and the head.
+constexpr int32_t skeletonpoints = 7;
+enum : int32_t { fp_stikheel = 0, fp_puck = 1, fp_hand0 = 2, fp_hand1 = 3, fp_lankle = 4, fp_rankle = 5, fp_head = 6 };
 
 struct possessionwords {
   int16_t releasekind;
@@ -143,8 +146,17 @@ void glancepuck(actor *player, actor *puck);
 void notetouch(actor *puck, actor *player);
 void notepossessiontouch(actor *player);
 
-// Skeleton points: the figure's points in its own frame, posed once a tick.
+// Skeleton points: the figure's points in its own frame (offsets from the
+// actor's position, before its facing turns them), posed once a tick from the
+// actor's animation on the figures' skeleton.  Without a figure skeleton the
+// points are not posed and keep what they hold.
 extern std::array<std::array<std::array<float, 3>, skeletonpoints>, 13> figurepoints;
+// Poses the actor's figure: its animation's pose on the figures' skeleton,
+// the joints of the points copied into its points.  False without a skeleton.
+bool posefigurepoints(const actor *a);
+// Whether the actor's figure has skeleton points to pose (an animated actor
+// while the figures' skeleton is loaded).
+bool hasfigurepoints(const actor *a);
 void figurepointpos(actor *a, int32_t point, float *out);
 void figurepointcached(actor *a, int32_t point, float *out);
 void figurepointint(actor *a, int32_t point, int32_t *out);

@@ -19,6 +19,7 @@
 #include "engine/gamedata.h"
 #include "engine/gamerand.h"
 #include "engine/lines.h"
+#include "engine/pass.h"
 #include "engine/penalty.h"
 #include "engine/replay.h"
 #include "engine/staterng.h"
@@ -26,7 +27,6 @@
 #include "events/gsnd.h"
 #include "events/pbp.h"
 #include "events/swing.h"
-#include "pending.h"
 #include "present/scene.h"
 
 namespace {
@@ -91,14 +91,23 @@ bool lasttoucheron(int32_t side) {
 int32_t roundto(float v) { return int32_t(std::lround(v)); }
 int64_t square(int64_t v) { return v * v; }
 
-// The two skate points ("lankle", "rankle") of an actor in rink units.
-void skatepoints(const actor *a, int32_t px[2], int32_t pz[2]) {
-  // The posed skeleton points come from figurepointint (passing and
-  // possession); until then both skates stand at the actor's own point.
-  PENDING("the skate points of the posed figure (figurepointint)");
+// The two skate points ("lankle", "rankle") of an actor in rink units: the
+// posed skeleton points rounded; for an actor without a figure skeleton both
+// skates stand at its own point.
+void skatepoints(actor *a, int32_t px[2], int32_t pz[2]) {
+  if (!hasfigurepoints(a)) {
+    for (int32_t k = 0; k < 2; k++) {
+      px[k] = a->x;
+      pz[k] = a->z;
+    }
+    return;
+  }
+  const int32_t points[2] = {fp_lankle, fp_rankle};
   for (int32_t k = 0; k < 2; k++) {
-    px[k] = a->x;
-    pz[k] = a->z;
+    int32_t p[3];
+    figurepointint(a, points[k], p);
+    px[k] = p[0];
+    pz[k] = p[2];
   }
 }
 

@@ -171,11 +171,6 @@ void clearfigureeffects() {
   PENDING("the figures' effects");
 }
 
-const animskeleton *figureskeleton(int32_t) {
-  PENDING("the figures' skeletons");
-  return nullptr;
-}
-
 float *figurepose(int32_t) {
   PENDING("the figures' pose buffers");
   return nullptr;

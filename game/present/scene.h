@@ -85,9 +85,10 @@ void puckjump();
 void scenesetpuck(float x, float y, float z);
 // Clears the figures' effects (after a replay seek).
 void clearfigureeffects();
-// What the idle animations read of a drawn figure: its skeleton and pose
-// buffer (null until the figures are drawn), its kind bits and whether it
-// shows its stick.
+// What the idle animations and the figure points read of a drawn figure: the
+// pose layout of its skeleton (the one all figures share, null until it is
+// loaded; present/figskel), its pose buffer (null until the figures are
+// drawn), its kind bits and whether it shows its stick.
 struct animskeleton;
 const animskeleton *figureskeleton(int32_t figure);
 float *figurepose(int32_t figure);

@@ -227,6 +227,11 @@ void setmethod(const descriptor &d, int32_t method) {
 
 }  // namespace
 
+bool iSNDcheckpatch(const uint8_t *patch, const uint8_t *end) {
+  room r{patch, end};
+  return patch != nullptr && end > patch && checkpatch(r, r, patch, patch);
+}
+
 std::array<sndbank, sndmaxbanks> sndbanks{};
 
 void iSNDresetbanks() {

@@ -10,12 +10,26 @@
 
 namespace {
 
+// The texel row and column of (u, v), kept inside the texture: a span's
+// rounded step can carry the interpolation a little past a coordinate that
+// was clamped to the last row or column, which would read the texels behind
+// the texture (past the end of its block on the last row).
+inline int32_t texrow(int32_t v) {
+  int32_t row = v >> 16;
+  if (row >= spantexheight) row = spantexheight - 1;
+  return row < 0 ? 0 : row;
+}
+inline int32_t texcolumn(int32_t u) {
+  int32_t column = u >> 16;
+  if (column >= spantexwidth) column = spantexwidth - 1;
+  return column < 0 ? 0 : column;
+}
 // The texel at (u, v) of an 8-bit texture, through the row table.
 inline const uint8_t *texel8(int32_t u, int32_t v) {
-  return spantexels + texrowtable[size_t((v + spanrowstart) >> 16)] + (u >> 16);
+  return spantexels + texrowtable[size_t((spanrowstart >> 16) + texrow(v))] + texcolumn(u);
 }
 inline uint16_t texel16(int32_t u, int32_t v) {
-  return load16(spantexels + texrowtable[size_t((v + spanrowstart) >> 16)] + 2 * (u >> 16));
+  return load16(spantexels + texrowtable[size_t((spanrowstart >> 16) + texrow(v))] + 2 * texcolumn(u));
 }
 inline int32_t step(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
 
@@ -73,28 +87,15 @@ struct blendrule {
   }
 };
 
-// The incremental texel address of the word paths: the row step and column
-// step of du and dv, with one more row or column when a fraction carries.
+// The texel walk of the word paths: each texel through the clamped look-up,
+// u and v stepped by the span's steps.
 struct texwalk {
-  const uint8_t *p;
-  uint32_t ufrac, vfrac, dufrac, dvfrac;
-  int32_t ustep, vstep, rowbytes;
-  texwalk(int32_t u, int32_t v)
-      : p(texel8(u, v)),
-        ufrac(uint32_t(u) & 0xFFFF),
-        vfrac(uint32_t(v) & 0xFFFF),
-        dufrac(uint32_t(spandu) & 0xFFFF),
-        dvfrac(uint32_t(spandv) & 0xFFFF),
-        ustep(spandu >> 16),
-        vstep((spandv >> 16) * spanrowbytes),
-        rowbytes(spanrowbytes) {}
+  int32_t u, v, du, dv;
+  texwalk(int32_t u0, int32_t v0) : u(u0), v(v0), du(spandu), dv(spandv) {}
   uint8_t next() {
-    uint8_t t = *p;
-    ufrac += dufrac;
-    vfrac += dvfrac;
-    p += ustep + vstep + int32_t(ufrac >> 16) + (vfrac >> 16 ? rowbytes : 0);
-    ufrac &= 0xFFFF;
-    vfrac &= 0xFFFF;
+    uint8_t t = *texel8(u, v);
+    u = step(u, du);
+    v = step(v, dv);
     return t;
   }
 };
@@ -255,10 +256,10 @@ void span16filter(int32_t u, int32_t v, uint8_t *d, int32_t n) {
   for (int32_t i = 0; i < n; i++, u = step(u, spandu), v = step(v, spandv)) {
     // The four texels around (u, v); a neighbour past the last column or row
     // is the last one, so nothing outside the texture is read.
-    int32_t x = u >> 16, y = v >> 16;
+    int32_t x = texcolumn(u), y = texrow(v);
     int32_t right = x + 1 < spantexwidth ? 1 : 0;
     int32_t down = y + 1 < spantexheight ? 1 : 0;
-    const uint8_t *row = spantexels + texrowtable[size_t((v + spanrowstart) >> 16)];
+    const uint8_t *row = spantexels + texrowtable[size_t((spanrowstart >> 16) + y)];
     const uint8_t *below = row + down * spanrowbytes;
     // An 8-bit texture (the mode's entry of the 8-bit-texture column) is read
     // a byte a texel, through the pixel table, 255 transparent.

@@ -15,6 +15,7 @@ namespace dd = plat::dd;
 int32_t locktime = 0;
 int32_t longestlock = 0;
 int32_t lockfailed = 0;
+std::atomic<int32_t> hostlockflag{0};
 
 namespace {
 
@@ -201,9 +202,10 @@ void resetlockstate() {
   lockfailed = 0;
   lockstart = 0;
   lastlocksucceeded = true;
+  hostlockflag.store(0);
 }
 
-int32_t issurfacelocked() { return displayrecord.lockedsurface != nullptr ? 1 : 0; }
+int32_t issurfacelocked() { return displayrecord.lockedsurface != nullptr || hostlockflag.load() != 0 ? 1 : 0; }
 
 int32_t relockwindow() {
   if (currentwindow.surface == nullptr) return 1;

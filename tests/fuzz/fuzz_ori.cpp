@@ -21,11 +21,9 @@
 namespace {
 
 window *target = nullptr;
-// A 4 x 4 16-bit texture: a shape header and its pixels, followed by two
-// rows of room.  The span walk can step one texel row past the last when
-// its interpolation overshoots a clamped coordinate (the row table keeps a
-// spare row for it), as textures inside a shape file always have behind them.
-std::array<uint8_t, 16 + 32 + 16> texture{};
+// A 4 x 4 16-bit texture: a shape header and its pixels, and nothing behind
+// them, so that a span reading past the texture shows.
+std::array<uint8_t, 16 + 32> texture{};
 
 }  // namespace
 
@@ -39,7 +37,7 @@ void fuzzsetup() {
   texture[0] = 0x78;
   texture[4] = 4;
   texture[6] = 4;
-  for (size_t i = 16; i < 16 + 32; i++) texture[i] = uint8_t(i * 37);
+  for (size_t i = 16; i < texture.size(); i++) texture[i] = uint8_t(i * 37);
   matrix3 identity = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
   orisetcameramatrix(&identity);
   vector3 eye = {0, 0, -6};

@@ -26,10 +26,34 @@
 #include "installtree.h"
 #include "mem.h"
 #include "plat/files.h"
+#include "present/figskel.h"
+#include "skeleton.h"
+#include "skelwriter.h"
 
 namespace {
 // A match started by harnessstart and not yet stopped.
 bool harnessrunning = false;
+// The players' skeleton of the running match.
+skeleton *harnessskeleton = nullptr;
+
+// The figures' skeleton, as the players' loader makes it theirs when the
+// scene loads: the synthetic figure with every joint the engine names, so
+// that the skeleton points are posed headless as in a drawn match.
+void loadharnessskeleton() {
+  std::vector<uint8_t> bytes = buildskel(skelfigure());
+  auto *block = static_cast<uint8_t *>(reservememadr("pcskel.4db", int32_t(bytes.size()), defaultmemtype));
+  ASSERT_NE(block, nullptr);
+  memcpy(block, bytes.data(), bytes.size());
+  const char *fault = skelfixup(&harnessskeleton, block, int32_t(bytes.size()), defaultmemtype);
+  ASSERT_EQ(fault, nullptr) << fault;
+  setfigureskeleton(harnessskeleton);
+}
+
+void freeharnessskeleton() {
+  setfigureskeleton(nullptr);
+  skelfree(harnessskeleton);
+  harnessskeleton = nullptr;
+}
 }  // namespace
 
 void harnessstart(const gamedataplan &plan) {
@@ -71,6 +95,7 @@ void harnessstart(const gamedataplan &plan) {
   for (int32_t k = 0; k < 12; k++) humanposition[size_t(k)] = gamedata[size_t(gd_ctrlsetup + k)] != 0 ? (k < 6 ? 1 : 2) : 0;
   controllerring.attached.store(1);
   harnessrunning = true;
+  loadharnessskeleton();
   startmatch();
 }
 
@@ -86,6 +111,7 @@ void harnessstop() {
     heldbank = nullptr;
   }
   endmatch();
+  freeharnessskeleton();
 }
 
 void harnessreset() {

@@ -111,13 +111,14 @@ skelwfile skelsmall() {
 
 skelwfile skelfigure() {
   skelwfile s;
-  // Joint 0 is the figure's root on the ice; the rest hang on bones.
-  s.joints = {{"root", {0, 0.9f, 0}},     {"pelvis", {0, 0.9f, 0}},     {"back", {0, 1.2f, 0}},
-              {"neck", {0, 1.55f, 0}},    {"head", {0, 1.7f, 0}},       {"lshldr", {-0.2f, 1.5f, 0}},
-              {"lelbow", {-0.3f, 1.2f, 0}}, {"lwrist", {-0.3f, 0.95f, 0.1f}}, {"rshldr", {0.2f, 1.5f, 0}},
-              {"relbow", {0.3f, 1.2f, 0}}, {"rwrist", {0.3f, 0.95f, 0.1f}}, {"stikheel", {0.3f, 0.05f, 0.6f}},
-              {"stiktip", {0.3f, 0.02f, 0.9f}}, {"puck", {0.3f, 0.02f, 0.75f}}, {"lknee", {-0.1f, 0.5f, 0.05f}},
-              {"lankle", {-0.1f, 0.08f, 0}}, {"rknee", {0.1f, 0.5f, 0.05f}}, {"rankle", {0.1f, 0.08f, 0}}};
+  // Joint 0 is the figure's root on the ice; the rest hang on bones.  Rink
+  // units, facing +z, the stick on the +x side.
+  s.joints = {{"root", {0, 0, 0}},         {"pelvis", {0, 90, 0}},        {"back", {0, 120, 0}},
+              {"neck", {0, 155, 0}},       {"head", {0, 170, 0}},         {"lshldr", {-20, 150, 0}},
+              {"lelbow", {-30, 120, 0}},   {"lwrist", {-30, 95, 10}},     {"rshldr", {20, 150, 0}},
+              {"relbow", {30, 120, 0}},    {"rwrist", {30, 95, 10}},      {"stikheel", {30, 5, 60}},
+              {"stiktip", {30, 2, 90}},    {"puck", {30, 2, 75}},         {"lknee", {-10, 50, 5}},
+              {"lankle", {-10, 8, 0}},     {"rknee", {10, 50, 5}},        {"rankle", {10, 8, 0}}};
   s.leading = 1;
   s.bones = {
       {"pelvis", 0, 1, 1, -1, -2, 2, {}},    // 0: the root turns the pelvis

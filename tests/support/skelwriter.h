@@ -57,6 +57,8 @@ void writeskel(const std::string &hostpath, const skelwfile &s);
 // parentless type-1 "Loose" (run: joint 7); masks and a mirror table.
 skelwfile skelsmall();
 // A figure skeleton with every joint the match engine looks up ("puck",
-// "stikheel", "lankle", "rankle", the wrists, ...) on a type-2 root and
-// type-1 chains, standing about 1.8 units tall along y.
+// "stikheel", "lankle", "rankle", "head", the wrists, ...) on a type-2 root
+// and type-1 chains, standing 170 rink units tall along y (its root on the
+// ice, facing +z, the stick on the +x side).  The match harness poses its
+// players on it.
 skelwfile skelfigure();

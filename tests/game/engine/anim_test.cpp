@@ -399,11 +399,11 @@ animkeys constant(const std::string &name, int32_t frames, const std::vector<int
 // Two position groups and one rotation group; groups 0 and 1 are twins.
 const animmask masks[] = {{0, 0b010}, {1, 0b101}};
 const uint8_t mirrors[] = {1, 0, 2};
-const animskeleton skeleton{2, 1, masks, mirrors};
+const animskeleton layout{2, 1, masks, mirrors, nullptr};
 
 std::vector<float> posed(const animstate *head) {
   std::vector<float> out(9, -99.0f);
-  animpose(head, &skeleton, out.data());
+  animpose(head, &layout, out.data());
   return out;
 }
 
@@ -415,7 +415,7 @@ TEST(AnimPose, CrossfadeWeightsOverlaysAndPartialMasks) {
                   constant("over", 10, {11, 22, 33, 44, 55, 66, 77, 88, 99})});
   int32_t slot = -1;
   std::vector<float> out(9, -99.0f);
-  animpose(nullptr, &skeleton, out.data());  // an empty chain leaves the pose alone
+  animpose(nullptr, &layout, out.data());  // an empty chain leaves the pose alone
   EXPECT_EQ(out, std::vector<float>(9, -99.0f));
   animrequest base = fx.request(0), other = fx.request(1), over = fx.request(2);
   animstate *q = startanim(&slot, &base);
@@ -481,11 +481,11 @@ TEST(AnimPose, InterpolatedBetweenFrames) {
     for (int32_t i = 3; i < 12; i++) p.push_back(float(k.values[size_t(f)][size_t(i)]));
     return p;
   };
-  animposeinterp(s, &skeleton, out.data(), s->due - s->frametime);
+  animposeinterp(s, &layout, out.data(), s->due - s->frametime);
   EXPECT_EQ(out, pose(2));
-  animposeinterp(s, &skeleton, out.data(), s->due);
+  animposeinterp(s, &layout, out.data(), s->due);
   EXPECT_EQ(out, pose(3));
-  animposeinterp(s, &skeleton, out.data(), s->due - s->frametime / 3);
+  animposeinterp(s, &layout, out.data(), s->due - s->frametime / 3);
   std::vector<float> third = pose(2), next = pose(3);
   float f = 1.0f - float(s->frametime / 3) / float(s->frametime);
   for (size_t i = 0; i < third.size(); i++) EXPECT_FLOAT_EQ(out[i], third[i] + f * (next[i] - third[i])) << i;
@@ -493,7 +493,7 @@ TEST(AnimPose, InterpolatedBetweenFrames) {
   int32_t other = -1;
   animrequest one = fx.request(1);
   animstate *o = startanim(&other, &one);
-  animposeinterp(o, &skeleton, out.data(), o->due - o->frametime / 2);
+  animposeinterp(o, &layout, out.data(), o->due - o->frametime / 2);
   EXPECT_EQ(out, std::vector<float>(single.values[0].begin() + 3, single.values[0].end()));
 }
 

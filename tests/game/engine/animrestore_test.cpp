@@ -51,7 +51,7 @@ std::vector<animkeys> entries() {
 // One position group and two rotation groups; the mirror exchanges the rotations.
 const animmask masks[] = {{0, 0x2u}};
 const uint8_t mirror[] = {0, 2, 1};
-const animskeleton skeleton{1, 2, masks, mirror};
+const animskeleton layout{1, 2, masks, mirror, nullptr};
 
 // Every figure's chain after each further tick: clock, each record's frame,
 // the pose and the pose half-way to the next tick, floats written exactly.
@@ -67,8 +67,8 @@ std::string play(std::array<int32_t, figures> &slots) {
       for (animstate *s = animat(slot); s != nullptr; s = animnext(s))
         text << " [" << s->row << " f" << s->frame << " b" << int32_t(s->blendflags) << "]";
       std::vector<float> pose(9, 0.0f), between(9, 0.0f);
-      animpose(animat(slot), &skeleton, pose.data());
-      animposeinterp(animat(slot), &skeleton, between.data(), getgameclock() + 166);
+      animpose(animat(slot), &layout, pose.data());
+      animposeinterp(animat(slot), &layout, between.data(), getgameclock() + 166);
       for (float v : pose) std::snprintf(number, sizeof(number), " %a", double(v)), text << number;
       text << " |";
       for (float v : between) std::snprintf(number, sizeof(number), " %a", double(v)), text << number;

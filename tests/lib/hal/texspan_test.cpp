@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <random>
 #include <vector>
@@ -291,5 +292,74 @@ TEST_F(spantest, WordPathsEqualThePerPixelRule) {
     routines[mode](u, v, a.data() + offset, length);
     span8perpixel(mode, u, v, b.data() + offset, length);
     ASSERT_EQ(a, b) << "mode " << mode << " length " << length << " offset " << offset;
+  }
+}
+
+namespace {
+
+// A texture block as a draw call gets it: the 16-byte header and the texels,
+// followed by room bytes (0: the block ends with the texture, so that a read
+// past it shows under the address sanitizer) filled with a marker texel.
+std::vector<uint8_t> textureblock(const rastertexture &t, int32_t room, uint8_t marker) {
+  const uint8_t *shape = static_cast<const uint8_t *>(t.shape());
+  size_t texels = size_t(t.width * t.height * (t.bpp == 8 ? 1 : 2));
+  std::vector<uint8_t> block(16 + texels + size_t(room), marker);
+  memcpy(block.data(), shape, 16 + texels);
+  return block;
+}
+
+}  // namespace
+
+// A row whose coordinate ends on the texture's last row (or column) and whose
+// rounded step carries the interpolation past it: each span reads only the
+// texture's own texels (the last row or column), never the bytes behind it.
+TEST_F(spantest, RoundedStepsPastTheLastRowOrColumnStayInsideTheTexture) {
+  struct overshoot {
+    const char *what;
+    int32_t windowbpp, texturebpp, mode;
+    bool alongv;  // v runs up to the last row; else u up to the last column
+    int32_t room;
+  };
+  const overshoot cases[] = {
+      {"16-bit texels, v, no room", 16, 16, 0, true, 0},
+      {"16-bit texels, v, a marker row behind", 16, 16, 0, true, 8},
+      {"16-bit texels, u, no room", 16, 16, 0, false, 0},
+      {"16-bit keyed texels, v", 16, 16, 1, true, 0},
+      {"16-bit filtered texels, v", 16, 16, 3, true, 0},
+      {"8-bit texels on 16 bits, v", 16, 8, 0, true, 0},
+      {"8-bit texels on 16 bits, v, a marker row behind", 16, 8, 0, true, 4},
+      {"8-bit texels filtered on 16 bits, u", 16, 8, 3, false, 0},
+      {"8-bit texels on 8 bits (word path), v", 8, 8, 0, true, 0},
+      {"8-bit texels on 8 bits (word path), u", 8, 8, 0, false, 0},
+      {"8-bit texels on 8 bits (word path), v, a marker row behind", 8, 8, 0, true, 4},
+  };
+  constexpr int32_t size = 4;
+  const uint32_t inside = 0x0841, edge = 0x07E0;  // 16-bit texels: the rest, the last row or column
+  const uint8_t inside8 = 3, edge8 = 7, marker = 0x5A;
+  for (const overshoot &c : cases) {
+    rastertexture t(size, size, c.texturebpp);
+    for (int32_t y = 0; y < size; y++)
+      for (int32_t x = 0; x < size; x++) {
+        bool last = c.alongv ? y == size - 1 : x == size - 1;
+        t.set(x, y, c.texturebpp == 8 ? (last ? edge8 : inside8) : (last ? edge : inside));
+      }
+    std::vector<uint8_t> block = textureblock(t, c.room, marker);
+    rasterwindow rw(128, 4, c.windowbpp, 0);
+    // 100 pixels across while the coordinate climbs 60 sixty-five-thousandths
+    // to the last one: the step rounds up to 1, so the span's last pixels would
+    // sample 38 past it, the next row or column.
+    // The other coordinate stays on the last row or column, so that the texel
+    // one past is past the block.
+    const int32_t end = (size << 16) - 1, start = end - 60, across = ((size - 1) << 16) + 0x8000;
+    const screenpointint points[4] = {{0, 0}, {100, 0}, {100, 2}, {0, 2}};
+    texcoord uv[4];
+    for (int32_t i = 0; i < 4; i++) {
+      int32_t along = (i == 1 || i == 2) ? end : start;
+      uv[i] = c.alongv ? texcoord{across, along} : texcoord{along, across};
+    }
+    ASSERT_EQ(texpoly(block.data(), 4, uv, points, 0, c.mode), 1) << c.what;
+    uint32_t expected = c.texturebpp == 16 ? edge : c.windowbpp == 8 ? edge8 : pixeltable[edge8];
+    for (int32_t y = 0; y < 2; y++)
+      for (int32_t x = 0; x < 100; x++) ASSERT_EQ(rw.pixel(x, y), expected) << c.what << " at " << x << "," << y;
   }
 }
