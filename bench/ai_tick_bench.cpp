@@ -1,8 +1,9 @@
 // The team AI tick (settings, system choice and play analysis for both
-// teams), the team systems and the opponent scan against one engine tick, on
-// a six-on-six match with a held puck.
+// teams), the team systems, the opponent scan and the skaters' behaviour
+// handlers against one engine tick, on a six-on-six match with a held puck.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 
 #include "ai/aistate.h"
@@ -15,6 +16,7 @@
 #include "engine/actors.h"
 #include "engine/pairgeom.h"
 #include "engine/matchtick.h"
+#include "engine/staterng.h"
 #include "engine/tickcmd.h"
 #include "matchharness.h"
 
@@ -201,5 +203,90 @@ void BM_carrierdecisions(benchmark::State &state) {
   state.SetLabel(moves ? "movescan" : "passsearch");
 }
 BENCHMARK(BM_carrierdecisions)->Arg(0)->Arg(1);
+
+}  // namespace
+
+// ---- the skaters' behaviour handlers --------------------------------------------
+
+namespace {
+
+namespace skaterbench {
+
+// The twelve skater states with a handler of the match AI.
+constexpr std::array<uint8_t, 12> skaterstates = {bs_defd,  bs_wingd,   bs_centerd, bs_puckc,  bs_nearest,   bs_defo,
+                                                  bs_wingo, bs_centero, bs_covero,  bs_coverd, bs_breakaway, bs_defsupport};
+
+// A tick's states on the scene: the home team attacks with the centre
+// carrying, the away team defends with a chaser and a support.
+constexpr std::array<uint8_t, 12> tickstates = {bs_goalie,  bs_defo,  bs_defo,    bs_wingo,   bs_puckc, bs_wingo,
+                                                bs_goalie, bs_defd,  bs_defsupport, bs_wingd, bs_nearest, bs_wingd};
+
+void putinstate(actor &a, uint8_t state) {
+  a.ring.fill(uint8_t(positionstate(a.index % 6)));
+  a.ringtop = 0;
+  a.ring[0] = state;
+  a.flags &= uint8_t(~af_justentered);
+  aiactor &s = aiof(&a);
+  // Every timer runs out: each handler takes its full decision.
+  s.decisiontimer = 0;
+  s.positiontimer = 0;
+}
+
+void runskaters(const std::array<uint8_t, 12> &states) {
+  for (int32_t i = 0; i < playercount; i++) {
+    actor &a = actors[size_t(i)];
+    if (a.position <= 0) continue;
+    putinstate(a, states[size_t(i)]);
+    behaviourhandlers[states[size_t(i)]](&a);
+  }
+}
+
+}  // namespace skaterbench
+
+// Each skater handler run by the ten skaters, every timer run out.
+void BM_skaterhandler(benchmark::State &state) {
+  setupscene();
+  uint8_t s = skaterbench::skaterstates[size_t(state.range(0))];
+  std::array<uint8_t, 12> states{};
+  states.fill(s);
+  for (auto _ : state) {
+    mstate.gameclock += 333;
+    skaterbench::runskaters(states);
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel(statename(s));
+  state.SetItemsProcessed(state.iterations() * 10);
+}
+BENCHMARK(BM_skaterhandler)->DenseRange(0, 11);
+
+// The team AI tick and one tick of skater handlers (the scene's states)
+// against one engine tick, in one run: the goal is 0.5 at most.
+void BM_aitickshare(benchmark::State &state) {
+  setupscene();
+  using clock = std::chrono::steady_clock;
+  clock::duration ai{}, engine{};
+  int32_t tick = 0;
+  // The engine's first tick after the handler benchmarks settles what they
+  // left (states, requests); it is not measured.
+  mstate.playflags[0] &= uint8_t(~pf_stopped);
+  harnesstick(scriptedtick(tick++));
+  for (auto _ : state) {
+    mstate.playflags[0] &= uint8_t(~pf_stopped);
+    puckactor->holder = 4;
+    clock::time_point a = clock::now();
+    mstate.gameclock += 333;
+    teamaitick();
+    skaterbench::runskaters(skaterbench::tickstates);
+    clock::time_point b = clock::now();
+    harnesstick(scriptedtick(tick++));
+    clock::time_point c = clock::now();
+    ai += b - a;
+    engine += c - b;
+    benchmark::ClobberMemory();
+  }
+  double e = double(engine.count());
+  state.counters["share"] = e > 0 ? double(ai.count()) / e : 0.0;
+}
+BENCHMARK(BM_aitickshare);
 
 }  // namespace

@@ -34,7 +34,6 @@
 #include "engine/shoot.h"
 #include "engine/staterng.h"
 #include "fixmath.h"
-#include "pending.h"
 
 namespace {
 

@@ -62,6 +62,9 @@ int32_t SNDbankremovepat(int32_t bank, int32_t patch);
 // 1..65535), and the header written into memory and entered in the table.
 int32_t SNDbankcreatesize(int32_t patches);
 int32_t SNDbankcreate(int32_t patches, void *memory);
+// A loaded patch file into the first empty slot of a created bank; the slot
+// goes to patchindex.  The resolution's result (8), or -8 / -9 / negative.
+int32_t SNDbankaddpat(int32_t bank, int32_t *patchindex, void *patch);
 
 // ---- playing -------------------------------------------------------------------------
 
@@ -133,6 +136,19 @@ int32_t SNDsentencestatus();
 int32_t SNDspeechrestore();
 // Forgets the player (tests start from it).
 void iSNDresetspeech();
+
+// ---- the crowd ------------------------------------------------------------------------
+
+// The crowd of a crowd file ("CRDl", version 2) over a bank of its layers.
+int32_t SNDcrowdinit(int32_t bank, void *crowdfile);
+int32_t SNDcrowdstart(int32_t volume);
+int32_t SNDcrowdevent(int32_t event);
+int32_t SNDcrowdcontrol(int32_t controllerlevel);
+int32_t SNDcrowdvol(int32_t volume);
+int32_t SNDcrowdpause(int32_t ticks);
+int32_t SNDcrowdresume(int32_t ticks);
+int32_t SNDcrowdstop();
+int32_t SNDcrowdrestore();
 
 // ---- positional sound ---------------------------------------------------------------
 

@@ -200,6 +200,10 @@ int32_t iSNDplatformresolve(const sndpatchref &ref, uint8_t *descriptor);
 // The patch count and where the patch table starts (12 or 20).
 int32_t iSNDbankpatchcount(const uint8_t *header);
 int32_t iSNDbanktableoffset(const uint8_t *header);
+// A patch standing alone (a loaded patch file): true when its tag list, its
+// tables and its sample data all lie between its first byte and end, the
+// sample offsets counting from its first byte.
+bool iSNDcheckpatch(const uint8_t *patch, const uint8_t *end);
 
 // ---- channels ----------------------------------------------------------------------------
 
@@ -322,6 +326,65 @@ void iSNDprologicpan(int32_t volume, int32_t azimuth, int32_t previousleft, int3
                      int32_t *right);
 // 2^(pitch / 1200), pitch held in +-8,191 cents.
 double iSNDpitchfactor(int32_t pitch);
+
+// ---- the crowd (cmn\scrowd) -----------------------------------------------------------------
+
+constexpr int sndcrowdlayers = 8;
+
+// Offsets of the crowd file's fields.
+enum : int32_t {
+  crowdfile_firstevent = 6,
+  crowdfile_share = 7,
+  crowdfile_low = 8,
+  crowdfile_lowspread = 10,
+  crowdfile_falltime = 12,
+  crowdfile_fallspread = 16,
+  crowdfile_high = 20,
+  crowdfile_highspread = 22,
+  crowdfile_risetime = 24,
+  crowdfile_risespread = 28,
+  crowdfile_layers = 32,
+  crowdfile_events = 40,
+  crowdfile_volumecurves = 296,
+  crowdfile_bendcurves = 328,
+  crowdfile_size = 360,
+};
+
+enum : uint8_t { crowd_none, crowd_setup, crowd_running, crowd_paused, crowd_pausing };
+// Level phases.
+enum : uint8_t { crowd_peak, crowd_decaying, crowd_rising, crowd_falling };
+
+struct sndcrowd {
+  std::atomic<uint8_t> state;
+  uint8_t bank;
+  uint8_t event;  // the last event that raised the level
+  uint8_t phase;
+  std::atomic<int32_t> volume;      // 16.16, 0..127
+  std::atomic<int32_t> volumestep;  // 16.16 a tick of a pause or resume fade
+  int32_t volumetarget;
+  uint8_t layercount;
+  std::atomic<uint8_t> savedvolume;
+  int16_t eventshare;
+  int16_t controllershare;
+  int16_t controllerlevel;
+  int32_t level;  // 16.16, 0..511
+  int32_t leveltarget;
+  int32_t levelstep;
+  std::atomic<int16_t> controllertarget;
+  int16_t mixedlevel;
+  int32_t handles[sndcrowdlayers];
+  uint8_t lastvolumes[sndcrowdlayers];
+  uint8_t lastbends[sndcrowdlayers];
+  const uint8_t *file;
+  const int8_t *volumecurves[sndcrowdlayers];  // resolved at set-up
+  const int8_t *bendcurves[sndcrowdlayers];
+};
+extern sndcrowd sndcrowdstate;
+
+void iSNDcrowdservice();
+void iSNDcrowdmix();
+// Forgets the crowd (tests start from it).
+void iSNDresetcrowd();
 
 // ---- the effects bus (cmn\seffect) --------------------------------------------------------
 

@@ -6,7 +6,17 @@
 // for frames until three device buffers are queued.  A started device is
 // unpaused by the first serve, once frames are queued.  Hardware 3D buffers
 // exist only when the switches hand them out; their calls are logged.
+//
+// Hardware voices are heard: a buffer holds its sample as 16-bit mono, filled
+// through the library's conversion callback, and every playing voice is
+// added to each request's frames after the library's mix, inside serve (never
+// on the device's thread).  A voice takes the nearest sample at its rate, and
+// its left and right gains come from the direction vector the library's
+// vector callback gives for its azimuth and elevation.  A one-shot voice that
+// has played its sample ends, and the library hears of it through the free
+// callback.
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -37,16 +47,26 @@ struct callbacks {
   convertcallback convert = nullptr;
 };
 
+constexpr int32_t unitgain = 1 << 15;
+constexpr int32_t compressedrepresentation = 4;  // the block transform code: not decoded here
+
 struct hwbuffer {
   int32_t handle;
   int32_t rate;
   int32_t frames;
+  int32_t loopstart;  // first frame of the loop
+  int32_t loopend;    // last frame of the loop
+  std::vector<int16_t> samples;
 };
 
 struct hwvoice {
   int32_t buffer = 0;  // 0: none
   bool looped = false;
-  int64_t msleft = 0;  // of a one-shot
+  int32_t rate = 0;
+  int32_t volume = 0;  // 0..127
+  int32_t azimuth = 0, elevation = 0;
+  uint64_t position = 0;     // 16.16 frames into the buffer
+  int32_t left = 0, right = 0;  // gains, unitgain = full
 };
 
 struct driver {
@@ -103,15 +123,78 @@ const hwbuffer *findbuffer(int32_t handle) {
   return nullptr;
 }
 
-// A one-shot hardware voice ends when its sample has played.
-void advancevoices(int32_t ms) {
+// The gains of a voice: its volume, and on the side the direction points
+// away from, less by the direction's share across (x of the unit vector).
+void setgains(hwvoice &v) {
+  float d[3] = {0, 0, 0};
+  if (drv.cb.vector != nullptr) drv.cb.vector(v.azimuth, v.elevation, d);
+  double length = std::sqrt(double(d[0]) * d[0] + double(d[1]) * d[1] + double(d[2]) * d[2]);
+  double across = length > 0 ? double(d[0]) / length : 0.0;
+  double full = double(std::clamp(v.volume, 0, 127)) / 127.0 * unitgain;
+  v.left = static_cast<int32_t>(std::lround(full * (across > 0 ? 1.0 - across : 1.0)));
+  v.right = static_cast<int32_t>(std::lround(full * (across < 0 ? 1.0 + across : 1.0)));
+}
+
+void endvoice(int32_t ch) {
+  drv.voices[ch].buffer = 0;
+  if (drv.cb.freechan != nullptr) drv.cb.freechan(ch);
+}
+
+int32_t addsaturated16(int32_t a, int32_t b) { return std::clamp(a + b, -32768, 32767); }
+
+// Adds one voice to frames of the output; false when a one-shot has ended.
+bool mixvoice(hwvoice &v, const hwbuffer &b, uint8_t *out, uint32_t frames, const plat::audioformat &f) {
+  uint32_t rate = f.rate != 0 ? f.rate : 22050;
+  uint64_t step = (uint64_t(std::max(v.rate, 0)) << 16) / rate;
+  int64_t count = int64_t(b.samples.size());
+  int64_t loopend = std::min<int64_t>(b.loopend, count - 1);
+  int64_t loopstart = std::clamp<int64_t>(b.loopstart, 0, count - 1);
+  bool loops = v.looped && count > 0 && loopend >= loopstart;
+  for (uint32_t i = 0; i < frames; i++) {
+    int64_t at = int64_t(v.position >> 16);
+    if (loops) {
+      if (at > loopend) {
+        at = loopstart + (at - loopstart) % (loopend - loopstart + 1);
+        v.position = (uint64_t(at) << 16) | (v.position & 0xFFFF);
+      }
+    } else if (at >= count) {
+      return false;
+    }
+    int32_t s = b.samples[size_t(at)];
+    int32_t l = (s * v.left) >> 15, r = (s * v.right) >> 15;
+    if (f.bits == 16) {
+      auto *p = reinterpret_cast<int16_t *>(out);
+      if (f.channels == 2) {
+        p[2 * i] = static_cast<int16_t>(addsaturated16(p[2 * i], l));
+        p[2 * i + 1] = static_cast<int16_t>(addsaturated16(p[2 * i + 1], r));
+      } else {
+        p[i] = static_cast<int16_t>(addsaturated16(p[i], (l + r) >> 1));
+      }
+    } else {
+      auto add8 = [](uint8_t &byte, int32_t value) {
+        byte = static_cast<uint8_t>(std::clamp(int32_t(byte) - 128 + (value >> 8), -128, 127) + 128);
+      };
+      if (f.channels == 2) {
+        add8(out[2 * i], l);
+        add8(out[2 * i + 1], r);
+      } else {
+        add8(out[i], (l + r) >> 1);
+      }
+    }
+    v.position += step;
+  }
+  if (!loops && int64_t(v.position >> 16) >= count) return false;
+  return true;
+}
+
+// Adds every playing hardware voice to what the library mixed; voices that
+// have ended are freed through the callback.
+void mixhardware(uint8_t *out, uint32_t frames, const plat::audioformat &f) {
   for (int32_t ch = 0; ch < 16; ch++) {
     hwvoice &v = drv.voices[ch];
-    if (v.buffer == 0 || v.looped) continue;
-    v.msleft -= ms;
-    if (v.msleft > 0) continue;
-    v.buffer = 0;
-    if (drv.cb.freechan != nullptr) drv.cb.freechan(ch);
+    if (v.buffer == 0) continue;
+    const hwbuffer *b = findbuffer(v.buffer);
+    if (b == nullptr || !mixvoice(v, *b, out, frames, f)) endvoice(ch);
   }
 }
 
@@ -127,6 +210,7 @@ void fillqueue() {
     uint32_t n = std::min(request, plat::audioroom());
     if (n == 0) break;
     drv.cb.mix(drv.mixbuffer.data(), int32_t(n));
+    mixhardware(drv.mixbuffer.data(), n, f);
     if (plat::writeaudio(drv.mixbuffer.data(), n) < n) break;
   }
 }
@@ -198,7 +282,6 @@ __attribute__((visibility("default"))) void iSNDdirectserve() {
   }
   for (uint32_t i = 0; i < runs; i++) {
     if (drv.cb.server != nullptr) drv.cb.server();
-    advancevoices(10);
   }
   fillqueue();
   if (plat::audioopen() && plat::audiopaused() && plat::audioqueued() > 0) plat::pauseaudio(false);
@@ -209,9 +292,14 @@ __attribute__((visibility("default"))) int32_t iSNDdirectcreate3dbuf(int32_t cha
                                                                      int32_t loopend, const void *data) {
   std::lock_guard<std::recursive_mutex> g(drv.lock);
   int32_t handle = 0;
-  if (plat::sounddriver().give3dbuffers.load() && data != nullptr) {
-    handle = drv.nexthandle++;
-    drv.buffers.push_back(hwbuffer{handle, rate, frames});
+  if (plat::sounddriver().give3dbuffers.load() && data != nullptr && representation != compressedrepresentation &&
+      frames >= 0 && drv.cb.convert != nullptr) {
+    hwbuffer b{0, rate, frames, loopstart < 0 ? 0 : loopstart, loopend < 0 ? frames - 1 : loopend, {}};
+    b.samples.assign(size_t(frames), 0);
+    if (frames == 0 || drv.cb.convert(data, representation, channels, 0, 0, frames, b.samples.data(), 0, 1) == 0) {
+      b.handle = handle = drv.nexthandle++;
+      drv.buffers.push_back(std::move(b));
+    }
   }
   logcall("create3dbuf %d %d %d %d %d %d = %d", channels, representation, rate, frames, loopstart, loopend, handle);
   return handle;
@@ -239,21 +327,38 @@ __attribute__((visibility("default"))) int32_t iSNDdirectplay3d(int32_t buffer, 
     hwvoice &v = drv.voices[channel];
     v.buffer = buffer;
     v.looped = looped != 0;
-    v.msleft = rate > 0 ? int64_t(b->frames) * 1000 / rate : 0;
+    v.rate = rate;
+    v.volume = volume;
+    v.azimuth = azimuth;
+    v.elevation = elevation;
+    v.position = 0;
+    setgains(v);
   }
   return result;
 }
 
 __attribute__((visibility("default"))) void iSNDdirectpos3d(int32_t channel, int32_t azimuth, int32_t elevation) {
+  std::lock_guard<std::recursive_mutex> g(drv.lock);
   logcall("pos3d %d %d %d", channel, azimuth, elevation);
+  if (channel < 0 || channel >= 16) return;
+  hwvoice &v = drv.voices[channel];
+  v.azimuth = azimuth;
+  v.elevation = elevation;
+  setgains(v);
 }
 
 __attribute__((visibility("default"))) void iSNDdirectvol(int32_t channel, int32_t volume) {
+  std::lock_guard<std::recursive_mutex> g(drv.lock);
   logcall("vol %d %d", channel, volume);
+  if (channel < 0 || channel >= 16) return;
+  drv.voices[channel].volume = volume;
+  setgains(drv.voices[channel]);
 }
 
 __attribute__((visibility("default"))) void iSNDdirectrate(int32_t channel, int32_t rate) {
+  std::lock_guard<std::recursive_mutex> g(drv.lock);
   logcall("rate %d %d", channel, rate);
+  if (channel >= 0 && channel < 16) drv.voices[channel].rate = rate;
 }
 
 // The channel is free again (reported through the callback) before this returns.

@@ -125,6 +125,71 @@ patchwriter simplepatch(int32_t frames) {
   return p;
 }
 
+namespace {
+
+struct pendingsample {
+  size_t at;  // the 0x88 value in the image
+  const sampledesc *s;
+};
+
+// Appends one patch (header, tags, the end byte and its tables) to the image
+// and notes where its sample offsets go; the breaks that concern a patch are
+// made here when first is set.
+void emitpatch(std::vector<uint8_t> &image, const patchwriter &original, bankbreak broken, bool first, bool last,
+               std::vector<pendingsample> &samplesat) {
+  patchwriter p = original;
+  if (first && broken == bankbreak::taglength) {
+    p.tags.push_back(0x40);
+    p.tags.push_back(0xFF);
+    push32be(p.tags, 0x7FFFFFF0);
+  }
+  if (first && broken == bankbreak::addresslength && !p.addressat.empty()) {
+    p.tags[p.addressat[0] + 1] = 2;  // 0x8A 2 ...: the field is two bytes, then two stray bytes
+  }
+  image.push_back(static_cast<uint8_t>(p.idword));
+  image.push_back(static_cast<uint8_t>(p.idword >> 8));
+  image.push_back(p.platformbyte);
+  image.push_back(p.flagbyte);
+  if (p.flagbyte & 2) image.insert(image.end(), 4, 0xEE);
+  size_t tags = image.size();
+  image.insert(image.end(), p.tags.begin(), p.tags.end());
+  image.push_back(broken == bankbreak::noend && last ? 0xFC : 0xFF);
+  for (size_t t = 0; t < p.tables.size(); t++) {
+    size_t at = image.size();
+    image.insert(image.end(), p.tables[t].begin(), p.tables[t].end());
+    for (const patchwriter::fixup &f : p.fixups)
+      if (f.table == t) put32be(image.data() + tags + f.at, static_cast<uint32_t>(at - (tags + f.at)));
+  }
+  if (first && broken == bankbreak::curveoffset && !p.fixups.empty())
+    put32be(image.data() + tags + p.fixups[0].at, 100000);
+  if (first && broken == bankbreak::envelopelength && p.segmentsat != SIZE_MAX)
+    put32be(image.data() + tags + p.segmentsat, 200);
+  if (first && broken == bankbreak::tremololength && p.tremololengthat != SIZE_MAX)
+    put32be(image.data() + tags + p.tremololengthat, 255);
+  if (first && broken == bankbreak::samplelength && !p.lengthat.empty())
+    put32be(image.data() + tags + p.lengthat[0], 1000000);
+  for (const patchwriter::samplefix &f : p.samplefixes)
+    samplesat.push_back(pendingsample{tags + f.at, &original.samples[f.sampleindex]});
+}
+
+// Appends the sample data (each on 4 bytes) and writes each 0x88 value as the
+// offset from origin.
+void emitsamples(std::vector<uint8_t> &image, const std::vector<pendingsample> &samplesat, size_t origin,
+                 bankbreak broken) {
+  bool firstsample = true;
+  for (const pendingsample &s : samplesat) {
+    while (image.size() % 4 != 0) image.push_back(0);
+    size_t at = image.size();
+    image.insert(image.end(), s.s->data.begin(), s.s->data.end());
+    uint32_t offset = static_cast<uint32_t>(at - origin);
+    if (firstsample && broken == bankbreak::sampleoffset) offset = 0x7FFF0000;
+    put32be(image.data() + s.at, offset);
+    firstsample = false;
+  }
+}
+
+}  // namespace
+
 std::vector<uint8_t> bankwriter::build() const {
   size_t tableat = version == 4 ? 20 : 12;
   size_t count = patches.size();
@@ -133,64 +198,17 @@ std::vector<uint8_t> bankwriter::build() const {
   image[4] = static_cast<uint8_t>(version);
   put16le(image.data() + 6, static_cast<uint16_t>(count));
 
-  struct pending {
-    size_t at;  // the 0x88 value in the image
-    const sampledesc *s;
-  };
-  std::vector<pending> samplesat;
-  std::vector<size_t> patchstart(count, 0), tagstart(count, 0);
+  std::vector<pendingsample> samplesat;
   bool first = true;
   for (size_t i = 0; i < count; i++) {
     if (!patches[i]) continue;
-    patchwriter p = *patches[i];
-    if (first && broken == bankbreak::taglength) {
-      p.tags.push_back(0x40);
-      p.tags.push_back(0xFF);
-      push32be(p.tags, 0x7FFFFFF0);
-    }
-    if (first && broken == bankbreak::addresslength && !p.addressat.empty()) {
-      p.tags[p.addressat[0] + 1] = 2;  // 0x8A 2 ...: the field is two bytes, then two stray bytes
-    }
     size_t start = image.size();
-    patchstart[i] = start;
     put32le(image.data() + tableat + 4 * i, static_cast<uint32_t>(start - (tableat + 4 * i)));
-    image.push_back(static_cast<uint8_t>(p.idword));
-    image.push_back(static_cast<uint8_t>(p.idword >> 8));
-    image.push_back(p.platformbyte);
-    image.push_back(p.flagbyte);
-    if (p.flagbyte & 2) image.insert(image.end(), 4, 0xEE);
-    size_t tags = image.size();
-    tagstart[i] = tags;
-    image.insert(image.end(), p.tags.begin(), p.tags.end());
-    image.push_back(broken == bankbreak::noend && i + 1 == count ? 0xFC : 0xFF);
-    for (size_t t = 0; t < p.tables.size(); t++) {
-      size_t at = image.size();
-      image.insert(image.end(), p.tables[t].begin(), p.tables[t].end());
-      for (const patchwriter::fixup &f : p.fixups)
-        if (f.table == t) put32be(image.data() + tags + f.at, static_cast<uint32_t>(at - (tags + f.at)));
-    }
-    if (first && broken == bankbreak::curveoffset && !p.fixups.empty())
-      put32be(image.data() + tags + p.fixups[0].at, 100000);
-    if (first && broken == bankbreak::envelopelength && p.segmentsat != SIZE_MAX)
-      put32be(image.data() + tags + p.segmentsat, 200);
-    if (first && broken == bankbreak::tremololength && p.tremololengthat != SIZE_MAX)
-      put32be(image.data() + tags + p.tremololengthat, 255);
-    if (first && broken == bankbreak::samplelength && !p.lengthat.empty())
-      put32be(image.data() + tags + p.lengthat[0], 1000000);
-    for (const patchwriter::samplefix &f : p.samplefixes) samplesat.push_back(pending{tags + f.at, &patches[i]->samples[f.sampleindex]});
+    emitpatch(image, *patches[i], broken, first, i + 1 == count, samplesat);
     first = false;
   }
   put32le(image.data() + 8, static_cast<uint32_t>(image.size()));
-  bool firstsample = true;
-  for (const pending &s : samplesat) {
-    while (image.size() % 4 != 0) image.push_back(0);
-    size_t at = image.size();
-    image.insert(image.end(), s.s->data.begin(), s.s->data.end());
-    uint32_t offset = static_cast<uint32_t>(at);
-    if (firstsample && broken == bankbreak::sampleoffset) offset = 0x7FFF0000;
-    put32be(image.data() + s.at, offset);
-    firstsample = false;
-  }
+  emitsamples(image, samplesat, 0, broken);
   switch (broken) {
     case bankbreak::id: image[3] = 'x'; break;
     case bankbreak::headersize: put32le(image.data() + 8, static_cast<uint32_t>(image.size() + 100)); break;
@@ -204,6 +222,15 @@ std::vector<uint8_t> bankwriter::build() const {
       break;
     default: break;
   }
+  return image;
+}
+
+std::vector<uint8_t> patchfile(const patchwriter &p, bankbreak broken) {
+  std::vector<uint8_t> image;
+  std::vector<pendingsample> samplesat;
+  emitpatch(image, p, broken, true, true, samplesat);
+  emitsamples(image, samplesat, 0, broken);
+  if (broken == bankbreak::id) image[1] = 'x';
   return image;
 }
 

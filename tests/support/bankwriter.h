@@ -88,5 +88,11 @@ struct bankwriter {
   std::vector<uint8_t> build() const;
 };
 
-// The image in a new block of the library's memory (initmem first).
+// A stand-alone patch file: the patch header, its tags, tables and then its
+// samples, whose offsets count from the patch's first byte.  The breaks that
+// concern a patch apply (id breaks the "PT").
+std::vector<uint8_t> patchfile(const patchwriter &p, bankbreak broken = bankbreak::none);
+
+// The image in a new block of the library's memory (initmem first); a patch
+// file is placed the same way.
 uint8_t *placebank(const std::vector<uint8_t> &image);

@@ -10,6 +10,7 @@
 #include "ai/aiengine.h"
 #include "ai/aistate.h"
 #include "ai/chaser.h"
+#include "ai/positions.h"
 #include "ai/skaters.h"
 #include "aiscene.h"
 #include "aiscenechase.h"
@@ -505,6 +506,33 @@ TEST_F(carriersupport, TheTargetFollowsTheCarriersSurroundings) {
     } else {
       EXPECT_EQ(o.point, r.point);
     }
+  }
+}
+
+TEST_F(carriersupport, TheSlotCutFillsTheOrderInTheAttackedZoneAndInPlayThree) {
+  struct row {
+    const char *what;
+    bool carrieroffensive, actoroffensive;
+    int32_t play;
+  };
+  // Opponent 7 beside the carrier; the actor farther from the puck than it.
+  const row rows[] = {{"the carrier in the attacked zone", true, false, 0},
+                      {"the actor in the attacked zone", false, true, 0},
+                      {"play 3", false, false, 3}};
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.what);
+    placeactor(7, 0, 600);
+    actors[3].puckdist = 1000;
+    actors[7].puckdist = 600;
+    actors[4].zoneflags = r.carrieroffensive ? zf_offensive : 0;
+    actors[3].zoneflags = r.actoroffensive ? zf_offensive : 0;
+    teamaiof(0).teamaiplay = uint8_t(r.play);
+    aiof(&actors[4]).scanned = 0;
+    aispies.skates.clear();
+    supportcarrier(&actors[3]);
+    movegoal o = lastorder(3);
+    EXPECT_EQ(o.kind, 1);
+    EXPECT_EQ(o.sub, 4);  // the slot cut's mode
   }
 }
 

@@ -8,6 +8,7 @@
 #include "ai/aistate.h"
 #include "ai/defsupport.h"
 #include "ai/skaters.h"
+#include "ai/systems.h"
 #include "aiscene.h"
 #include "aiscenechase.h"
 #include "engine/gamedata.h"
@@ -251,6 +252,48 @@ TEST_F(pursuit, ThePenaltyKillBoxAtAggressionThree) {
   EXPECT_EQ(chasepuck(&actors[3], 0, 1), 1);
   actors[3].puckdist = 600;
   EXPECT_EQ(chasepuck(&actors[3], 0, 1), 0);
+}
+
+TEST_F(pursuit, TheReachTablesByAggression) {
+  // Beyond its reach a skater of penalty kill 2 or coverage 3 stays on its
+  // system's side of a loose puck (nobody has it, nobody is nearer).
+  instate(3, bs_wingd);
+  givepuck(-1);
+  for (int32_t system : {int32_t(sys_penaltykill2), int32_t(sys_coverage3)}) {
+    const auto &reach = system == sys_penaltykill2 ? chasereachb : chasereachc;
+    teamaiof(0).currentsystem = system;
+    for (int32_t aggression = 1; aggression <= 5; aggression++) {
+      teamaiof(0).aggression = aggression;
+      // The side of the puck opposite the system's target.
+      int32_t px = 0;
+      for (int32_t x : {-600, 600}) {
+        placeactor(puckindex, x, -1000);
+        movegoal order;
+        ASSERT_NE(systemroutines[size_t(system)](&actors[3], &order), 0);
+        if ((order.point[0] > 0 && x < 0) || (order.point[0] < 0 && x > 0)) px = x;
+      }
+      ASSERT_NE(px, 0) << "no side apart from the target";
+      placeactor(puckindex, px, -1000);
+      int32_t r = reach[size_t(aggression - 1)];
+      actors[3].puckdist = r;
+      EXPECT_EQ(chasepuck(&actors[3], 0, 1), 1) << system << " aggression " << aggression;
+      actors[3].puckdist = r + 1;
+      EXPECT_EQ(chasepuck(&actors[3], 0, 1), 0) << system << " aggression " << aggression;
+    }
+  }
+  // Coverage 4 keeps a skater goal-side of a carrier out of its depth.
+  teamaiof(0).currentsystem = sys_coverage4;
+  placeactor(3, 300, -3900);
+  for (int32_t aggression = 1; aggression <= 5; aggression++) {
+    teamaiof(0).aggression = aggression;
+    int32_t z = chasereachd[size_t(aggression - 1)] - 3312;
+    givepuck(9);
+    for (int32_t dz : {0, 1}) {
+      placeactor(9, 0, z + dz);
+      placeactor(puckindex, 0, z + dz);
+      EXPECT_EQ(chasepuck(&actors[3], 0, 1), dz == 0 ? 1 : 0) << "aggression " << aggression << " " << dz;
+    }
+  }
 }
 
 TEST_F(pursuit, TheLastGatePutsTheDefencePairInOrder) {
