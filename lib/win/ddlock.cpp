@@ -116,7 +116,7 @@ int32_t locksurface(windisplay *display, void *surface, window *w) {
     r = lockinactive;  // a window partly off the desktop would draw outside its pixels
   else
     r = lockrestore(d, s, &got);
-  lockstart = plat::millis();
+  lockstart = plat::tickcount();
   if (r != 0) {
     locktime = -1;
     if (lastlocksucceeded)
@@ -150,7 +150,7 @@ void unlocksurface(windisplay *display) {
   if (d->lockedsurface != nullptr) {
     dd::unlock(d->lockedsurface);
     clearlock(d);
-    locktime = static_cast<int32_t>(plat::millis() - lockstart);
+    locktime = static_cast<int32_t>(plat::tickcount() - lockstart);
     if (locktime > longestlock) longestlock = locktime;
     leavecritsect(displaylock());
   }
@@ -166,7 +166,7 @@ int32_t relocksurface(windisplay *display) {
   critsect *lock = displaylock();
   // The others waiting for the display get their turn here.
   entercritsect(lock);
-  lockstart = plat::millis();
+  lockstart = plat::tickcount();
   lockdesc got;
   int32_t r = lockrestore(d, s, &got);
   if (r == 0 && got.bits == address && got.surface == s) {
