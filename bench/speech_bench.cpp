@@ -81,7 +81,7 @@ void BM_SpeechUpdate16Events(benchmark::State &state) {
     state.ResumeTiming();
     benchmark::DoNotOptimize(SPCH_Update());
   }
-  state.counters["frame_share"] =
+  state.counters["share_of_120hz_frame"] =
       benchmark::Counter(double(state.iterations()) / 120.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   iSPCH_Reset();
 }

@@ -17,7 +17,18 @@ int64_t monotonicms() {
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
+int64_t coarsems() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
 }  // namespace
+
+uint32_t tickcount() {
+  if (manual.load(std::memory_order_acquire)) return manualvalue.load(std::memory_order_acquire);
+  return static_cast<uint32_t>(coarsems() + offset.load(std::memory_order_relaxed));
+}
 
 uint32_t millis() {
   if (manual.load(std::memory_order_acquire)) return manualvalue.load(std::memory_order_acquire);

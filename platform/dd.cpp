@@ -1,9 +1,13 @@
 // The display service: objects, modes, surfaces, palettes and clippers kept in
-// memory of the process under one lock.  The back end receives the primary's
-// front pixels after every flip, blit onto it or unlock of it.
+// memory of the process under one lock.  A surface's lock is its own atomic
+// flag, so that locking and unlocking a page costs no more than the flag;
+// flips and blits claim the same flag while they touch a page's memory.  The
+// back end receives the primary's front pixels after every flip, blit onto it
+// or unlock of it.
 #include "plat/dd.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -32,11 +36,11 @@ struct surface {
   uint32_t caps;
   int32_t width, height, pitch;
   pixelformat format;
-  std::unique_ptr<uint8_t[]> store;  // never replaced: a lock's address holds for the surface's life
+  std::unique_ptr<uint8_t[]> store;  // a flip chain's two swap at every flip; freed only with the chain
   size_t bytes;
   bool video;
-  bool lost;
-  bool locked;
+  std::atomic<bool> lost{false};
+  std::atomic<bool> locked{false};  // locked, or claimed by a flip or blit
   bool haskey;
   uint32_t key;
   palette *pal;
@@ -137,6 +141,31 @@ void present(const surface *s) {
 }
 
 bool isprimaryfront(const surface *s) { return (s->caps & sc_primary) != 0 && s->front == nullptr; }
+
+// Holds the lock flags of the surfaces a flip or blit works on, or none when
+// one of them is locked.
+class claim {
+ public:
+  claim(surface *a, surface *b) {
+    if (a->locked.exchange(true, std::memory_order_acquire)) return;
+    if (b != nullptr && b != a && b->locked.exchange(true, std::memory_order_acquire)) {
+      a->locked.store(false, std::memory_order_release);
+      return;
+    }
+    first = a;
+    second = b != a ? b : nullptr;
+  }
+  ~claim() {
+    if (second != nullptr) second->locked.store(false, std::memory_order_release);
+    if (first != nullptr) first->locked.store(false, std::memory_order_release);
+  }
+  claim(const claim &) = delete;
+  claim &operator=(const claim &) = delete;
+  bool held() const { return first != nullptr; }
+
+ private:
+  surface *first = nullptr, *second = nullptr;
+};
 
 bool validrect(const surface *s, const rect *r, rect *out) {
   if (r == nullptr) {
@@ -438,23 +467,24 @@ uint32_t releasesurface(surface *s) {
 }
 
 result lock(surface *s, void **bits, int32_t *pitch) {
-  std::lock_guard g(ddlock);
   if (s == nullptr || bits == nullptr) return err_invalidparams;
   *bits = nullptr;
-  if (s->lost || switches.lock) return err_surfacelost;
-  if (s->locked) return err_locked;
-  s->locked = true;
+  if (s->lost.load(std::memory_order_acquire) || switches.lock) return err_surfacelost;
+  if (s->locked.exchange(true, std::memory_order_acquire)) return err_locked;
   *bits = s->store.get();
   if (pitch != nullptr) *pitch = s->pitch;
   return ok;
 }
 
 result unlock(surface *s) {
-  std::lock_guard g(ddlock);
   if (s == nullptr) return err_invalidparams;
-  if (!s->locked) return err_notlocked;
-  s->locked = false;
-  if (isprimaryfront(s) && !s->lost) present(s);
+  if (!s->locked.load(std::memory_order_relaxed)) return err_notlocked;
+  if (isprimaryfront(s)) {
+    // The shown page goes to the back end before another lock may change it.
+    std::lock_guard g(ddlock);
+    if (!s->lost.load(std::memory_order_relaxed)) present(s);
+  }
+  s->locked.store(false, std::memory_order_release);
   return ok;
 }
 
@@ -468,10 +498,12 @@ result flip(surface *s) {
   if (s == nullptr) return err_invalidparams;
   if (s->back == nullptr || (s->caps & sc_flip) == 0) return err_noflip;
   if (s->lost || s->back->lost) return err_surfacelost;
-  if (s->locked || s->back->locked) return err_locked;
+  claim pages(s, s->back);
+  if (!pages.held()) return err_locked;
   if (switches.flip) return err_generic;
-  // The addresses stay; the back page's pixels become the shown ones.
-  std::memcpy(s->store.get(), s->back->store.get(), s->bytes);
+  // As on a card, the pages trade places: the back page's pixels become the
+  // shown ones and the next lock of either surface gives the other address.
+  std::swap(s->store, s->back->store);
   present(s);
   return ok;
 }
@@ -528,6 +560,8 @@ result blit(surface *dst, const rect *dstrect, surface *src, const rect *srcrect
   if (dst->locked) return err_locked;
   const int32_t n = bytesper(dst->format);
   if ((flags & blt_colourfill) != 0) {
+    claim page(dst, nullptr);
+    if (!page.held()) return err_locked;
     for (int32_t y = d.top; y < d.bottom; ++y) {
       uint8_t *row = dst->store.get() + static_cast<size_t>(y) * dst->pitch;
       for (int32_t x = d.left; x < d.right; ++x) writepixel(row + x * n, n, fillcolour);
@@ -537,7 +571,8 @@ result blit(surface *dst, const rect *dstrect, surface *src, const rect *srcrect
     rect r{};
     if (!validrect(src, srcrect, &r)) return err_invalidrect;
     if (src->lost) return err_surfacelost;
-    if (src->locked) return err_locked;
+    claim pages(dst, src);
+    if (!pages.held()) return err_locked;
     if (src->format.bits != dst->format.bits) return err_unsupported;
     if ((flags & blt_keysrc) != 0 && !src->haskey) return err_nocolourkey;
     const int32_t sw = r.right - r.left, sh = r.bottom - r.top, dw = d.right - d.left, dh = d.bottom - d.top;

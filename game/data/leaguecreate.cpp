@@ -1,6 +1,7 @@
 // League creation.
 #include "data/leaguecreate.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdio>
@@ -234,7 +235,12 @@ int32_t createleague(const char *name, int32_t kind, int32_t numteams, int32_t s
   }
   if (kind == lk_playoffs || (kind == lk_tournament && flag != 0)) {
     std::vector<uint8_t> series(size_t(seriesgamecount) * scheduleentrysize);
-    leagueplayoffgames(series.data());
+    // The tables loaded are the common file's: a seeded tournament has no
+    // schedule of its own to start after.
+    if (kind == lk_tournament)
+      leaguetournamentgames(series.data(), nullptr, 0);
+    else
+      leagueplayoffgames(series.data());
     result |= writeentries(DBK_series, series.data(), seriesgamecount);
   }
   result |= DBputchunk(DBK_league, l, leaguestructsize, 1);
@@ -243,6 +249,83 @@ int32_t createleague(const char *name, int32_t kind, int32_t numteams, int32_t s
   for (int32_t p = 0; p < lg_listsize; p++) leagueclearhuman(p);
   result |= DBputchunk(DBK_league, leaguetables.league, leaguestructsize, 1);
   return result == DB_OK ? number : -1;
+}
+
+namespace {
+
+// The current chunk of a key appended to file n; 2 when there is none.
+int32_t appendcurrent(int32_t n, int32_t key) {
+  int32_t size = 0, count = 0;
+  void *block = DBgetchunk(key, &size, &count);
+  if (block == nullptr) return DB_ERROR;
+  int32_t result = DBappendchunk(n, key, block, count, int32_t(DBrecordsizes[size_t(key)]), size);
+  DBfree(&block);
+  return result;
+}
+
+// A table of memory appended to file n, or zero records when it is not loaded.
+int32_t appendtable(int32_t n, int32_t key, const void *table, int32_t count) {
+  int32_t recordsize = int32_t(DBrecordsizes[size_t(key)]);
+  std::vector<uint8_t> zero;
+  if (table == nullptr) {
+    zero.assign(size_t(count) * size_t(recordsize), 0);
+    table = zero.data();
+  }
+  return DBappendchunk(n, key, count > 0 ? table : nullptr, count, recordsize, count * recordsize);
+}
+
+}  // namespace
+
+int32_t saveleague(int32_t seed) {
+  (void)seed;
+  DBleaguetables &t = leaguetables;
+  if (!db.open || t.league == nullptr || t.teams == nullptr) return -1;
+  uint8_t *l = t.league;
+
+  // The league starts again: no round, bracket or wins, no users, no current
+  // game, no results in the schedule, no playoff games.
+  l[lg_round] = l[lg_round2] = 0;
+  memset(l + lg_bracket, 255, lg_bracketslots);
+  memset(l + lg_wins, 0, lg_bracketslots);
+  memset(l + lg_cleared, 0, 160);
+  memset(l + lg_entries, 0, size_t(lg_listsize) * te_size);
+  l[lg_home] = l[lg_away] = 0;
+  for (int32_t team = 0; team < DBteamcount; team++)
+    for (int32_t s = 0; s < DBteamslots; s++)
+      t.teams[team].setslot(s, t.teams[team].slot(s) & ~(7u << sw_valueshift));
+  for (int32_t i = 0; t.schedule != nullptr && i < t.schedulecount; i++) {
+    uint8_t *e = t.schedule + scheduleentrysize * i;
+    e[se_homegoals] = e[se_awaygoals] = 255;
+    e[se_fresh] = 0;
+  }
+  for (int32_t i = 0; t.series != nullptr && i < t.seriescount; i++) emptyentry(t.series + scheduleentrysize * i);
+
+  char name[lg_namesize + 1], newname[32];
+  leaguename(name, sizeof name);
+  leaguenewname(newname, sizeof newname, name);
+  int32_t n = 0;
+  if (DBcreateuser(newname, &n) != DB_OK) return -1;
+  int32_t result = DBappendchunk(n, DBK_league, l, 1, leaguestructsize, leaguestructsize);
+  result |= appendcurrent(n, DBK_extplayers);
+  result |= appendcurrent(n, DBK_extairecords);
+  result |= appendcurrent(n, DBK_extplayerdetails);
+  // Career statistics for every player id, the ids past the current chunk zero.
+  std::vector<uint8_t> career(size_t(DBplayercount) * 76, 0);
+  int32_t size = 0, count = 0;
+  DBreadchunk(DBK_careerstats, &size, &count, career.data(), int32_t(career.size()));
+  result |= DBappendchunk(n, DBK_careerstats, career.data(), DBplayercount, 76, int32_t(career.size()));
+  int32_t teams = std::clamp<int32_t>(DBrecordcount(DBK_teams), 0, DBteamcount);
+  result |= DBappendchunk(n, DBK_teams, t.teams, teams, 256, teams * 256);
+  result |= appendtable(n, DBK_slotblocks, t.slotblocks, 2);
+  result |= appendtable(n, DBK_teamstats, nullptr, DBteamcount);
+  result |= appendtable(n, DBK_stats, nullptr, DBplayercount);
+  result |= appendtable(n, DBK_playerstatus, nullptr, 1);
+  result |= appendtable(n, DBK_leaguetable, t.leaguetable, leaguetablesize / 16);
+  if (t.schedule != nullptr) result |= appendtable(n, DBK_schedule, t.schedule, t.schedulecount);
+  if (t.series != nullptr) result |= appendtable(n, DBK_series, t.series, t.seriescount);
+  result |= DBappendchunk(n, DBK_results1, nullptr, 0, 649, 0);
+  result |= DBappendchunk(n, DBK_results2, nullptr, 0, 649, 0);
+  return result == DB_OK ? n : -1;
 }
 
 void leaguenewname(char *out, size_t size, const char *name) {

@@ -24,6 +24,11 @@ const uint8_t *seasondivisionids(int32_t numteams, int32_t division);
 // tournament a seeded bracket instead of the round robin.
 int32_t createleague(const char *name, int32_t kind, int32_t numteams, int32_t startchoice, int32_t serieslength,
                      const uint8_t *rules, int32_t flag);
+// Resets the loaded league for a new start and writes it, with the tables
+// in memory, into a new user file named after it with the next number.  The
+// new file's number, -1 on a failure.  `seed` is taken for callers that pass
+// one; the copy draws nothing.
+int32_t saveleague(int32_t seed);
 // The name followed by a blank and a number: the number after the name's
 // last blank + 1 (the number replaced), or 2 when there is none.
 void leaguenewname(char *out, size_t size, const char *name);

@@ -133,6 +133,8 @@ int32_t leagueadvance() {
 
 int32_t leagueplayoffgames(uint8_t *games) {
   if (games == nullptr) return 0;
+  if (leaguekind() == lk_tournament)
+    return leaguetournamentgames(games, leaguetables.schedule, leaguetables.schedule != nullptr ? leaguetables.schedulecount : 0);
   for (int32_t i = 0; i < seriesgamecount; i++) emptyentry(games + scheduleentrysize * i);
   int32_t round = leagueround();
   if (round < 0 || round > 3) return 0;
@@ -151,6 +153,54 @@ int32_t leagueplayoffgames(uint8_t *games) {
     }
   }
   return written;
+}
+
+int32_t leaguetournamentgames(uint8_t *games, const uint8_t *schedule, int32_t schedulecount) {
+  if (games == nullptr) return 0;
+  constexpr int32_t built = 8;
+  std::array<std::array<uint8_t, scheduleentrysize>, built> old;
+  for (int32_t i = 0; i < built; i++) memcpy(old[size_t(i)].data(), games + scheduleentrysize * i, scheduleentrysize);
+  for (int32_t i = 0; i < seriesgamecount; i++) emptyentry(games + scheduleentrysize * i);
+
+  // The knock-out games follow the last game of the round robin; a game of
+  // one position against itself is no game (a zero-filled schedule).
+  uint16_t start = day_feb19_1999;
+  int32_t last = -1;
+  for (int32_t i = 0; schedule != nullptr && i < schedulecount; i++) {
+    const uint8_t *e = schedule + scheduleentrysize * i;
+    if (e[se_home] == 255 || e[se_away] == 255 || e[se_home] == e[se_away] || entrydate(e) == se_nodate) continue;
+    last = std::max<int32_t>(last, entrydate(e));
+  }
+  if (last >= 0) start = uint16_t(std::min(last + 2, 65534));
+
+  auto place = [&](int32_t i, int32_t home, int32_t away, int32_t days) {
+    uint8_t *e = games + scheduleentrysize * i;
+    setentry(e, home, away, uint16_t(std::min(start + days, 65534)));
+    // A game built before between the same teams keeps its result.
+    const uint8_t *o = old[size_t(i)].data();
+    if (home != 255 && away != 255 && o[se_home] == home && o[se_away] == away && entryplayed(o)) {
+      e[se_homegoals] = o[se_homegoals];
+      e[se_awaygoals] = o[se_awaygoals];
+      e[se_fresh] = o[se_fresh];
+    }
+  };
+  auto winner = [&](int32_t i) {
+    const uint8_t *e = games + scheduleentrysize * i;
+    if (e[se_home] == 255 || e[se_away] == 255 || !entryplayed(e)) return 255;
+    return entrywinner(e);
+  };
+  for (int32_t k = 0; k < 4; k++) {
+    int32_t high = leaguebracket(16 + 2 * k), low = leaguebracket(17 + 2 * k);
+    if (high != 255) high = checkedposition(high, "leagueplayoffgames");
+    if (low != 255) low = checkedposition(low, "leagueplayoffgames");
+    place(k, high, low, 0);
+  }
+  place(4, winner(0), winner(1), 4);
+  place(5, winner(2), winner(3), 4);
+  int32_t a = winner(4), b = winner(5);
+  place(6, a, b, 5);
+  place(7, b, a, 6);
+  return built;
 }
 
 int32_t leagueroundrobin(uint8_t *games, int32_t capacity) {

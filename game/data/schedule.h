@@ -53,8 +53,17 @@ void leagueseedbracket();
 // round's slots; the number copied.
 int32_t leagueadvance();
 // The playoff games of the current round into the 105 entries (cleared
-// first); the entries written.
+// first); the entries written.  A tournament's games are built by
+// leaguetournamentgames against the loaded schedule.
 int32_t leagueplayoffgames(uint8_t *games);
+// A tournament's knock-out games into the 105 entries, which hold the games
+// as far as they were built and played: four quarter-finals from bracket
+// slots 16-23 on the start date, two semi-finals between their winners four
+// days later, then the final between those winners on the next two days
+// (home and away).  A place whose earlier game is not played yet is 255; a
+// game already played keeps its score.  The start is two days after the last
+// game of the schedule, or 19 February 1999 without one.  The entries written.
+int32_t leaguetournamentgames(uint8_t *games, const uint8_t *schedule, int32_t schedulecount);
 // The round robin of a tournament: two games for every pairing of a group,
 // sorted by date, into up to `capacity` entries; the entries written.
 int32_t leagueroundrobin(uint8_t *games, int32_t capacity);

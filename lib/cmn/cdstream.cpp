@@ -395,9 +395,10 @@ void openfile(cdstream *s, int32_t code) {
   switch (code) {
     case streamcmd_play:
     case streamcmd_openpurge:
+      // The state moves on before the acknowledgement: the waiter looks at it.
       emptyall(s);
-      setevent(s->acknowledge);
       s->state.store(code == streamcmd_play ? streamcmd_seek : streamstate_idle);
+      setevent(s->acknowledge);
       return;
     case streamcmd_start:
     case streamcmd_interrupt:
@@ -431,10 +432,7 @@ void startreading(cdstream *s, int32_t code) {
 
 void stopreader(cdstream *s) {
   closefile(s);
-  if (!s->manual && s->wake != nullptr) {
-    closeevent(s->wake);
-    s->wake = nullptr;
-  }
+  s->readerended.store(1);
   setevent(s->acknowledge);
 }
 
@@ -598,10 +596,16 @@ void delstreamstruct(cdstream *s) {
     closeevent(s->wake);
     s->wake = nullptr;
   } else {
+    // Until the reader has ended: an acknowledgement left over from a
+    // command does not count.
     s->request.store(streamrequest_stop);
-    setevent(s->wake);
-    waitevent(s->acknowledge);
+    while (s->readerended.load() == 0) {
+      setevent(s->wake);
+      waitevent(s->acknowledge);
+    }
     removethread(&s->threadrecord);
+    closeevent(s->wake);
+    s->wake = nullptr;
   }
   closeevent(s->acknowledge);
   s->acknowledge = nullptr;
@@ -722,24 +726,27 @@ int32_t purgestreamcommanda(cdstream *stream, const char *name, int32_t code, in
   b->code = code;
   b->next = nullptr;
   m->queuehead = m->queuetail = b;
-  if (m->file != 0 && m->request.load() == streamrequest_none) m->request.store(streamrequest_next);
+  // The reader is told to leave what it does whether or not a file is open
+  // just now: it may be between closing one file and opening the next.
+  if (m->request.load() == streamrequest_none) m->request.store(streamrequest_next);
   leavecritsect(m->lock);
   setevent(m->wake);
   if (synchronous(code)) {
-    if (m->manual) {
-      // By hand the reader works until it has carried the command out.
-      for (int32_t guard = 0; guard < 1 << 16; guard++) {
-        entercritsect(m->lock);
-        bool queued = m->queuehead != nullptr && synchronous(m->queuehead->code);
-        leavecritsect(m->lock);
-        int32_t state = m->state.load();
-        if (!queued && !synchronous(state)) break;
+    // Until the reader has carried the command out: an acknowledgement left
+    // over from before does not end the wait.  By hand the reader does the
+    // work here.
+    for (int32_t guard = 0; guard < 1 << 16; guard++) {
+      entercritsect(m->lock);
+      bool queued = m->queuehead != nullptr && synchronous(m->queuehead->code);
+      leavecritsect(m->lock);
+      if (!queued && !synchronous(m->state.load())) break;
+      if (m->manual) {
         if (streamreaderstep(m) < 0) break;
+      } else {
+        waitevent(m->acknowledge);
       }
-      resetevent(m->acknowledge);
-    } else {
-      waitevent(m->acknowledge);
     }
+    if (m->manual) resetevent(m->acknowledge);
   }
   return 1;
 }
@@ -778,6 +785,11 @@ int32_t streamreaderstep(cdstream *s) {
     s->state.store(streamstate_stop);
   else if (request == streamrequest_next)
     s->state.store(streamstate_idle);
+  if (request != streamrequest_none && s->current != nullptr) {
+    // A file command abandoned before its file was opened.
+    freeblock(s, s->current);
+    s->current = nullptr;
+  }
   leavecritsect(s->lock);
   int32_t state = s->state.load();
   switch (state) {
@@ -792,6 +804,9 @@ int32_t streamreaderstep(cdstream *s) {
       }
       s->queuehead = c->next;
       if (s->queuehead == nullptr) s->queuetail = nullptr;
+      // A request to take the next command is met by taking this one: left
+      // pending it would abandon the command just taken.
+      if (s->request.load() == streamrequest_next) s->request.store(streamrequest_none);
       s->targetoffset = s->filestart + c->value;
       if (isfilecommand(c->code))
         s->current = c;
@@ -811,8 +826,8 @@ int32_t streamreaderstep(cdstream *s) {
       return 1;
     case streamcmd_restart:
       emptyall(s);
-      setevent(s->acknowledge);
       s->state.store(streamcmd_seek);
+      setevent(s->acknowledge);
       return 1;
     case streamcmd_seek:
     case streamcmd_continue:

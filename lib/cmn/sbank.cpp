@@ -84,7 +84,7 @@ bool checktables(const room &r, const timbretables &t) {
 // A sample descriptor: its data lies in the image, its fields that
 // resolution writes are four bytes long.
 bool checkdescriptor(sndtagcursor c, const room &image, const uint8_t *base, int32_t playtype) {
-  int32_t bits = 16, channels = 1, compression = 0, frames = 0;
+  int32_t bits = 16, channels = 1, compression = 0, frames = 0, method = 0;
   bool hasoffset = false, hasaddress = false;
   uint32_t offset = 0;
   for (;;) {
@@ -108,12 +108,15 @@ bool checkdescriptor(sndtagcursor c, const room &image, const uint8_t *base, int
         break;
       case tag_method:
         if (t.length < 1 || t.length > 4) return false;
+        method = t.value;
         break;
       default: break;
     }
   }
   if (c.broken) return false;
-  if (playtype != 1) return true;  // streamed and packet data come from elsewhere
+  // Streamed and packet data come from elsewhere, unless the driver is to
+  // make a hardware buffer of the data, which it reads from the image.
+  if (playtype != 1 && method != 2) return true;
   if (!hasoffset || !hasaddress) return false;
   if (offset > static_cast<uint64_t>(image.end - base)) return false;
   return image.holds(base + offset, samplebytes(bits, channels, compression, frames));

@@ -87,6 +87,7 @@ struct cdstream {
   int32_t blocks;
   streamcommand *commands;
   int32_t failedreads;
+  std::atomic<int32_t> readerended;
   libthread threadrecord;
 };
 

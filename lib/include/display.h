@@ -45,6 +45,8 @@ void getwinpalette(windisplay *display, uint32_t *argb256);
 
 plat::dd::object *getddrawobject(windisplay *display);
 int32_t getddrawcreatecount();
+// Counts one more display object taken or given up (a renderer driver's share).
+void countddrawobject();
 void getclientsize(int32_t *width, int32_t *height);
 void showmainwindow(int32_t show);
 void foregrounddisplay();

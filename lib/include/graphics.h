@@ -3,12 +3,17 @@
 
 #include <cstdint>
 
-// 1 while a display surface is locked for drawing.
+// 1 while a display surface is locked for drawing, or while a renderer
+// driver holds the display lock for a locked buffer of its own.
 int32_t issurfacelocked();
 
 // ---- the display record and the display services the window thread uses ----
 
 #include <atomic>
+
+// The display lock's state as a renderer driver last reported it (the 3D
+// layer's host service), non-zero while a driver buffer is locked.
+extern std::atomic<int32_t> hostlockflag;
 
 namespace plat {
 struct window;

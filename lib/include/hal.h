@@ -1,22 +1,19 @@
-// The 3D library's start-up services: the renderer module loader, the
-// post-load check and the 3D view.
+// The 3D library's start-up services: the renderer module's name check, the
+// post-load check and the 3D view; the loader and the display binding.
 #pragma once
 
 #include <cstdint>
 
-// A renderer module's name is letters, digits and underscores, at most 15
-// characters; the module is looked for only in the program's own folder as
-// NAME.so.  A name that fails the check is refused like a missing module.
-constexpr int32_t modulenamelength = 15;
-bool checkmodulename(const char *name);
+#include "inithal.h"
+#include "morveldll.h"
 
-// Loads the renderer module: "MORVEL_DRIVERNAME" from the environment when
-// set, else the name given.  0 on failure.
-int32_t MORVEL_setdriver(const char *name);
-// The loaded module's own verdict: 0 when it refuses to run.
-int32_t MORVEL_is();
-// Binds the 2D display hooks to the loaded driver.
-void inithal();
+// A renderer module's name is letters, digits and underscores, at most 15
+// characters (the second name the loader tries, with "a" appended, 16); the
+// module is looked for only in the program's own folder as NAME.so.  A name
+// that fails the check is refused like a missing module.
+constexpr int32_t modulenamelength = 15;
+bool checkmodulename(const char *name, int32_t longest = modulenamelength);
+
 // The post-load check of every loaded file: the "CRCF" trailer test.
 void initloadcheck();
 // The 3D view: field of view (degrees) for a viewport of that size, and its

@@ -60,10 +60,75 @@ struct adpcmobject {
   int32_t next;        // next frame to deliver
 };
 
+// The fixed-point decoder, two samples a step: one byte (mono) or a pair of
+// bytes (stereo) gives both nibbles, and the prediction is worked in 32-bit
+// words shifted up by 8, so that an arithmetic shift by 16 gives bits 8..23 of
+// the sum sign-extended (the 16-bit wrap) in one operation:
+//   x = (int32)((f0 x 256) x1 + (f1 x 256) x2 + n x 65,536) >> 16   (mod 2^32)
+// which is the same value as int16(sum >> 8) for the sum f0 x1 + f1 x2 + 256 n.
+// Keeps the compiler from regrouping a sum (it would put the newest sample's
+// product first, one add more on the chain from sample to sample).
+inline void keepsum(uint32_t &v) {
+#if defined(__GNUC__)
+  asm("" : "+r"(v));
+#else
+  (void)v;
+#endif
+}
+
+template <int Channels>
+void decodeblock16(const uint8_t *b, std::array<int16_t, 2 * Channels> &previous, int16_t *out) {
+  for (int32_t c = 0; c < Channels; c++) {
+    int32_t filter, shift;
+    if (Channels == 1) {
+      filter = b[0] >> 4;
+      shift = b[0] & 15;
+    } else {
+      filter = c == 0 ? b[0] >> 4 : b[0] & 15;
+      shift = c == 0 ? b[1] >> 4 : b[1] & 15;
+    }
+    if (filter > 3) filter = 0;  // filters past 3 predict nothing
+    const std::array<int32_t, 16> &row = nibbles.n[size_t(shift)];
+    const uint32_t f0 = static_cast<uint32_t>(filters16[size_t(filter)][0]) << 8;
+    const uint32_t f1 = static_cast<uint32_t>(filters16[size_t(filter)][1]) << 8;
+    const int32_t high = Channels == 1 || c == 0 ? 4 : 0;
+    int32_t x1 = previous[2 * c], x2 = previous[2 * c + 1];
+    for (int32_t i = 0; i < blockframes; i += 2) {
+      uint32_t n0, n1;
+      if (Channels == 1) {
+        uint8_t byte = b[1 + i / 2];
+        n0 = static_cast<uint32_t>(row[size_t(byte >> 4)]) << 16;
+        n1 = static_cast<uint32_t>(row[size_t(byte & 15)]) << 16;
+      } else {
+        n0 = static_cast<uint32_t>(row[size_t((b[2 + i] >> high) & 15)]) << 16;
+        n1 = static_cast<uint32_t>(row[size_t((b[3 + i] >> high) & 15)]) << 16;
+      }
+      // The terms of the older sample are summed first, so that only one
+      // multiply, one add and the shift lie between a sample and the next.
+      uint32_t c0 = f1 * static_cast<uint32_t>(x2) + n0;
+      uint32_t c1 = f1 * static_cast<uint32_t>(x1) + n1;
+      keepsum(c0);
+      keepsum(c1);
+      int32_t y0 = static_cast<int32_t>(f0 * static_cast<uint32_t>(x1) + c0) >> 16;
+      int32_t y1 = static_cast<int32_t>(f0 * static_cast<uint32_t>(y0) + c1) >> 16;
+      out[i * Channels + c] = static_cast<int16_t>(y0);
+      out[(i + 1) * Channels + c] = static_cast<int16_t>(y1);
+      x2 = y0;
+      x1 = y1;
+    }
+    previous[2 * c] = static_cast<int16_t>(x1);
+    previous[2 * c + 1] = static_cast<int16_t>(x2);
+  }
+}
+
 // Decodes the block at b into out (28 frames), the previous samples moving
 // on.  The filter and the nibble row are chosen once per channel.
 template <bool Mmx, int Channels>
 void decodeblockat(const uint8_t *b, std::array<sample<Mmx>, 2 * Channels> &previous, sample<Mmx> *out) {
+  if constexpr (Mmx) {
+    decodeblock16<Channels>(b, previous, out);
+    return;
+  }
   for (int32_t c = 0; c < Channels; c++) {
     int32_t filter, shift;
     if (Channels == 1) {
@@ -100,8 +165,9 @@ void decodeblockat(const uint8_t *b, std::array<sample<Mmx>, 2 * Channels> &prev
 }
 
 template <bool Mmx, int Channels>
-void decodeblock(adpcmobject<Mmx, Channels> &o, int32_t index) {
-  decodeblockat<Mmx, Channels>(o.data + size_t(index) * 15 * Channels, o.previous, o.block.data());
+void decodeblock(adpcmobject<Mmx, Channels> &o, int32_t index, sample<Mmx> *into = nullptr) {
+  decodeblockat<Mmx, Channels>(o.data + size_t(index) * 15 * Channels, o.previous,
+                               into != nullptr ? into : o.block.data());
   o.blockat = index * blockframes;
   o.position = o.blockat + blockframes;
 }
@@ -129,6 +195,16 @@ int32_t decode(void *state, int32_t n, void *destination) {
       if (o.looping && !o.saved && index == o.loopstart / blockframes) {
         o.atloop = o.previous;
         o.saved = true;
+      }
+      // A whole block that the request takes goes straight to the caller.
+      bool whole = o.next == index * blockframes && n - k >= blockframes &&
+                   !(o.looping && o.loopend + 1 < (index + 1) * blockframes);
+      if (whole) {
+        decodeblock(o, index, out + k * Channels);
+        o.blockat = -1;  // the block buffer does not hold it
+        o.next += blockframes;
+        k += blockframes;
+        continue;
       }
       decodeblock(o, index);
     }

@@ -15,6 +15,7 @@ namespace dd = plat::dd;
 int32_t locktime = 0;
 int32_t longestlock = 0;
 int32_t lockfailed = 0;
+std::atomic<int32_t> hostlockflag{0};
 
 namespace {
 
@@ -115,7 +116,7 @@ int32_t locksurface(windisplay *display, void *surface, window *w) {
     r = lockinactive;  // a window partly off the desktop would draw outside its pixels
   else
     r = lockrestore(d, s, &got);
-  lockstart = plat::millis();
+  lockstart = plat::tickcount();
   if (r != 0) {
     locktime = -1;
     if (lastlocksucceeded)
@@ -149,7 +150,7 @@ void unlocksurface(windisplay *display) {
   if (d->lockedsurface != nullptr) {
     dd::unlock(d->lockedsurface);
     clearlock(d);
-    locktime = static_cast<int32_t>(plat::millis() - lockstart);
+    locktime = static_cast<int32_t>(plat::tickcount() - lockstart);
     if (locktime > longestlock) longestlock = locktime;
     leavecritsect(displaylock());
   }
@@ -165,7 +166,7 @@ int32_t relocksurface(windisplay *display) {
   critsect *lock = displaylock();
   // The others waiting for the display get their turn here.
   entercritsect(lock);
-  lockstart = plat::millis();
+  lockstart = plat::tickcount();
   lockdesc got;
   int32_t r = lockrestore(d, s, &got);
   if (r == 0 && got.bits == address && got.surface == s) {
@@ -201,9 +202,10 @@ void resetlockstate() {
   lockfailed = 0;
   lockstart = 0;
   lastlocksucceeded = true;
+  hostlockflag.store(0);
 }
 
-int32_t issurfacelocked() { return displayrecord.lockedsurface != nullptr ? 1 : 0; }
+int32_t issurfacelocked() { return displayrecord.lockedsurface != nullptr || hostlockflag.load() != 0 ? 1 : 0; }
 
 int32_t relockwindow() {
   if (currentwindow.surface == nullptr) return 1;

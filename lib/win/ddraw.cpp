@@ -553,6 +553,8 @@ dd::object *getddrawobject(windisplay *display) { return record(display)->ddobje
 
 int32_t getddrawcreatecount() { return ddcreatecount.load(); }
 
+void countddrawobject() { ddcreatecount.fetch_add(1); }
+
 void getclientsize(int32_t *width, int32_t *height) {
   plat::rect c{};
   plat::window *w = displayrecord.hwnd.load();

@@ -1,7 +1,8 @@
 // Fuzz target: stand-alone patch files added to a created bank.  The input is
 // a patch file in a block of the library's memory of exactly its size; the
 // add must read nothing outside it, and a patch it accepts is played at keys
-// 0, 60 and 127 through a few server ticks, then removed again.
+// 0, 60 and 127 through a few server ticks (hardware voices mixed by the
+// driver), then removed again.
 #include <cstring>
 
 #include "bankwriter.h"
@@ -9,6 +10,7 @@
 #include "mem.h"
 #include "plat/audio.h"
 #include "plat/clock.h"
+#include "plat/mmtimer.h"
 #include "plat/ui.h"
 #include "snd.h"
 #include "sndlib.h"
@@ -19,11 +21,9 @@ namespace {
 
 int32_t createdbank = -1;
 
-void serve(int ticks) {
-  iSNDenteraudio();
-  for (int i = 0; i < ticks; i++) iSNDserver100hz();
-  iSNDleaveaudio();
-}
+// Server ticks through the platform clock, so that the driver also mixes
+// its hardware voices into the output.
+void serve(int ticks) { plat::advancetimers(uint32_t(10 * ticks)); }
 
 }  // namespace
 

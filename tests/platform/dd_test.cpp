@@ -234,7 +234,9 @@ TEST_F(Display, SurfaceRequestsAreValidated) {
   EXPECT_EQ(createsurface(o, surfacedesc{sc_offscreen, 8, 8, 0, {}, 0}, &s), ok);
 }
 
-TEST_F(Display, LockAddressHoldsForTheSurfacesLife) {
+// A lock's address holds for the surface's life except across a flip, where
+// the two pages trade their memory as a card's do.
+TEST_F(Display, LockAddressHoldsUntilAFlipTradesThePages) {
   object *o = fullscreen();
   surface *p = flipchain(o);
   surface *b = nullptr;
@@ -248,12 +250,24 @@ TEST_F(Display, LockAddressHoldsForTheSurfacesLife) {
   EXPECT_EQ(flip(p), err_locked);
   ASSERT_EQ(unlock(b), ok);
   EXPECT_EQ(unlock(b), err_notlocked);
+  void *shown = nullptr;
+  ASSERT_EQ(lock(p, &shown, nullptr), ok);
+  ASSERT_EQ(unlock(p), ok);
+  static_cast<uint8_t *>(first)[0] = 0x5A;  // drawn on the back page
   ASSERT_EQ(flip(p), ok);
+  ASSERT_EQ(lock(p, &again, nullptr), ok);
+  EXPECT_EQ(again, first);  // the drawn page is shown
+  EXPECT_EQ(static_cast<uint8_t *>(again)[0], 0x5A);
+  ASSERT_EQ(unlock(p), ok);
   loseall(o);
   EXPECT_EQ(lock(b, &again, nullptr), err_surfacelost);
   ASSERT_EQ(restore(p), ok);
   ASSERT_EQ(lock(b, &again, nullptr), ok);
-  EXPECT_EQ(again, first);
+  EXPECT_EQ(again, shown);  // restoring moves nothing
+  unlock(b);
+  ASSERT_EQ(flip(p), ok);
+  ASSERT_EQ(lock(b, &again, nullptr), ok);
+  EXPECT_EQ(again, first);  // a second flip trades them back
   unlock(b);
   faultswitches().lock = true;
   EXPECT_EQ(lock(b, &again, nullptr), err_surfacelost);

@@ -97,6 +97,23 @@ TEST(PlatClock, ManualClockWrapsAt32Bits) {
   EXPECT_LT(now - 0x10u, 1000u);  // the real clock goes on from where the manual one stood
 }
 
+// The coarse tick count is the same clock at a coarser step: it follows the
+// manual clock exactly and the real one within a few milliseconds.
+TEST(PlatClock, TickCountIsTheClockAtACoarserStep) {
+  plat::setmanualclock(true);
+  plat::setclock(1234);
+  EXPECT_EQ(plat::tickcount(), 1234u);
+  plat::advanceclock(7);
+  EXPECT_EQ(plat::tickcount(), 1241u);
+  plat::setmanualclock(false);
+  plat::setclock(0xFFFFFFF0u);
+  for (int i = 0; i < 20; i++) {
+    const uint32_t fine = plat::millis(), coarse = plat::tickcount();
+    EXPECT_LT(fine - coarse + 50u, 100u) << fine << " " << coarse;  // within 50 ms either way, across the wrap
+    plat::sleepms(1);
+  }
+}
+
 TEST(PlatClock, RealClockCanStartNearItsWrap) {
   plat::setclock(0xFFFFFFFEu);
   plat::sleepms(5);

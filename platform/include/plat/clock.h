@@ -7,6 +7,11 @@
 namespace plat {
 
 uint32_t millis();
+// The same count read from the system's coarse tick (a few milliseconds a
+// step, and several times cheaper to read): for timing statistics that want
+// the tick count rather than the exact time.  Follows setclock and the
+// manual clock as millis does.
+uint32_t tickcount();
 
 // Moves the real clock so that it reads value now (tests start near the wrap).
 void setclock(uint32_t value);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "data/dbleague.h"
 #include "data/league.h"
 #include "data/schedule.h"
+#include "dbwriter.h"
 #include "leaguewriter.h"
 #include "stockfixture.h"
 
@@ -161,6 +163,70 @@ TEST(LeagueCreate, AssertionsNameTheExpressionAndTheSource) {
         << e.message;
     EXPECT_EQ(e.file, "..\\leagguts");
   }
+}
+
+TEST(LeagueCreate, SavingALeagueWritesItAfreshUnderTheNextName) {
+  createfixture f;
+  int32_t n = createleague("Test", 4, 8, 0, 7, rules, 0);
+  ASSERT_GE(n, 2);
+  ASSERT_NE(leaguetables.schedule, nullptr);
+  ASSERT_GT(leaguetables.schedulecount, 0);
+  // A season under way: a user, a bracket, a played game, a current game.
+  uint8_t *l = leaguetables.league;
+  leaguesethuman(2);
+  leaguesetusername(2, "Pat");
+  l[lg_round] = l[lg_round2] = 2;
+  leaguesetbracket(24, 3);
+  leagueaddwin(24);
+  l[lg_cleared + 7] = 9;
+  l[lg_home] = 1, l[lg_away] = 2;
+  uint8_t *first = leaguetables.schedule;
+  first[se_homegoals] = 4, first[se_awaygoals] = 1, first[se_fresh] = 7;
+  leaguetables.teams[0].setslot(0, leaguetables.teams[0].slot(0) | 7u << 15);
+  std::vector<uint8_t> schedule(first, first + 8 * leaguetables.schedulecount);
+  std::vector<uint8_t> teams(leaguetables.teams[0].b, leaguetables.teams[0].b + 256);
+
+  int32_t m = saveleague(0);
+  ASSERT_GE(m, 2);
+  EXPECT_NE(m, n);
+  std::vector<uint8_t> saved = filechunk(f, m, 12);
+  ASSERT_EQ(saved.size(), 8457u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char *>(&saved[8069])), "Test");
+  EXPECT_EQ(parsedbfile(f.tree.database(m)).name, "Test 2");
+  EXPECT_EQ(saved[22], 0);
+  EXPECT_EQ(saved[23], 0);
+  for (int s = 57; s < 89; s++) EXPECT_EQ(saved[size_t(s)], 255) << s;
+  for (int b = 89; b < 8001; b++) ASSERT_EQ(saved[size_t(b)], 0) << b;  // wins, the cleared bytes, the entries
+  EXPECT_EQ(saved[8001], 0);
+  EXPECT_EQ(saved[8002], 0);
+  EXPECT_EQ(saved[20], 8);  // the rest of the league is kept
+  // The schedule without results, the playoff games empty, the slot values gone.
+  std::vector<uint8_t> s = filechunk(f, m, 14);
+  ASSERT_EQ(s.size(), schedule.size());
+  for (size_t i = 0; i < s.size(); i += 8) {
+    EXPECT_EQ(s[i + 2], 255);
+    EXPECT_EQ(s[i + 3], 255);
+    EXPECT_EQ(s[i + 6], 0);
+    EXPECT_EQ(get16le(&s[i + 4]), get16le(&schedule[i + 4]));
+    EXPECT_EQ(s[i], schedule[i]);
+  }
+  std::vector<uint8_t> series = filechunk(f, m, 15);
+  for (size_t i = 0; i < series.size(); i += 8) EXPECT_EQ(series[i], 255);
+  std::vector<uint8_t> t = filechunk(f, m, 7);
+  ASSERT_GE(t.size(), 256u);
+  EXPECT_EQ(get32le(&t[96]), get32le(&teams[96]) & ~(7u << 15));
+  // Fresh statistics and empty result lists, as a new league file has them.
+  std::vector<uint8_t> stats = filechunk(f, m, 8);
+  EXPECT_EQ(stats.size(), 1503u * 68);
+  EXPECT_TRUE(std::all_of(stats.begin(), stats.end(), [](uint8_t b) { return b == 0; }));
+  EXPECT_EQ(filechunk(f, m, 9).size(), 1503u * 76);
+  int lists = 0;
+  for (const dbchunkplan &c : parsedbfile(f.tree.database(m)).chunks)
+    if (c.key == 16 || c.key == 17) lists += c.count == 0 ? 1 : 100;
+  EXPECT_EQ(lists, 2);
+  // Without a loaded league nothing is written.
+  DBunloadleague();
+  EXPECT_EQ(saveleague(0), -1);
 }
 
 TEST(LeagueCreate, NewNamesCountOnFromTheLastNumber) {

@@ -280,3 +280,55 @@ TEST(Schedule, NextGameSkipsEmptyEntriesAndFindsTheLastPlayed) {
 }
 
 }  // namespace
+
+TEST(Schedule, ATournamentsKnockOutGamesFollowTheWinners) {
+  leaguedesc d;
+  d.flags = 7 | 16;
+  d.teams = {1, 2, 3, 4, 5, 6, 7, 8};
+  d.conferences = 2;
+  d.divisions = 2;
+  d.divisionteams = {{0, 1, 2, 3}, {}, {}, {4, 5, 6, 7}};
+  d.round = d.round2 = 1;
+  const uint8_t seeded[8] = {0, 2, 3, 1, 4, 6, 7, 5};
+  for (int s = 0; s < 8; s++) d.bracket[size_t(16 + s)] = seeded[s];
+  loadedleague l(d);
+  l.setschedule({});
+  std::vector<uint8_t> games(105 * 8, 0);
+  ASSERT_EQ(leagueplayoffgames(games.data()), 8);
+  // Nothing played: the quarter-finals on the default start, the later games undecided.
+  const std::vector<entry> first = {{0, 2, 36209}, {3, 1, 36209},     {4, 6, 36209},     {7, 5, 36209},
+                                    {255, 255, 36213}, {255, 255, 36213}, {255, 255, 36214}, {255, 255, 36215}};
+  EXPECT_EQ(entriesof(games, 8), first);
+  EXPECT_EQ(games[8 * 8], 255);  // the rest is empty
+  auto play = [&](int i, uint8_t home, uint8_t away) {
+    games[size_t(8 * i + 2)] = home;
+    games[size_t(8 * i + 3)] = away;
+  };
+  // 0 beats 2; 1 wins away; 6 takes the tie away; 5 wins away.
+  play(0, 3, 1);
+  play(1, 2, 4);
+  play(2, 2, 2);
+  play(3, 0, 1);
+  leagueplayoffgames(games.data());
+  EXPECT_EQ(games[2], 3);  // played games keep their scores
+  EXPECT_EQ(games[8 * 3 + 3], 1);
+  EXPECT_EQ(entriesof(games, 8)[4], (entry{0, 1, 36213}));
+  EXPECT_EQ(entriesof(games, 8)[5], (entry{6, 5, 36213}));
+  EXPECT_EQ(entriesof(games, 8)[6], (entry{255, 255, 36214}));
+  play(4, 1, 0);  // 0 beats 1, 6 beats 5
+  play(5, 5, 2);
+  leagueplayoffgames(games.data());
+  EXPECT_EQ(entriesof(games, 8)[6], (entry{0, 6, 36214}));
+  EXPECT_EQ(entriesof(games, 8)[7], (entry{6, 0, 36215}));
+  EXPECT_EQ(games[8 * 4 + 2], 1);
+
+  // After a round robin the knock-out starts two days past its last game.
+  l.setschedule({{0, 1, 255, 255, 36201, 255, 0}, {2, 3, 255, 255, 36211, 255, 0}, {0, 0, 0, 0, 40000, 0, 0}});
+  leagueplayoffgames(games.data());
+  EXPECT_EQ(entriesof(games, 1)[0].date, 36213);
+  EXPECT_EQ(entriesof(games, 8)[6].date, 36218);
+  // A place of the bracket still empty leaves its side undecided.
+  l.record[57 + 17] = 255;
+  leagueplayoffgames(games.data());
+  EXPECT_EQ(entriesof(games, 1)[0], (entry{0, 255, 36213}));
+}

@@ -10,6 +10,7 @@
 
 #include "data/activate.h"
 #include "data/stubs.h"
+#include "fakedriverhost.h"
 #include "filefixture.h"
 #include "graphics.h"
 #include "mem.h"
@@ -112,7 +113,9 @@ TEST(SysInfo, SmallQueries) {
 }
 
 TEST(Activation, WithoutHardwareTheCheckOnlyReports) {
-  morvelcalls().clear();
+  fakedriverhold fake;
+  ASSERT_EQ(MORVEL_opendll("fakedrv"), 1);
+  fake.state().clearlog();
   ASSERT_NE(openwindow(), nullptr);
   hookactivateapp();
   injectstep(plat::headless::scriptstep{plat::msg_activateapp, 0, 0, 0});
@@ -124,12 +127,14 @@ TEST(Activation, WithoutHardwareTheCheckOnlyReports) {
   EXPECT_EQ(appactivecheckfe(0), 0);
   EXPECT_EQ(appactivecheckfe(0), 0);
   EXPECT_EQ(appeverinactive, 1);
-  EXPECT_TRUE(morvelcalls().empty());
+  EXPECT_TRUE(fake.log().empty());
   closemainwindow();
 }
 
 TEST(Activation, OneRestAndOneRestoreForEachSwitch) {
-  morvelcalls().clear();
+  fakedriverhold fake;
+  ASSERT_EQ(MORVEL_opendll("fakedrv"), 1);
+  fake.state().clearlog();
   ASSERT_NE(openwindow(), nullptr);
   hookactivateapp();
   hookactivateapp();  // hooking twice does not chain the handler to itself
@@ -145,12 +150,12 @@ TEST(Activation, OneRestAndOneRestoreForEachSwitch) {
   injectstep(plat::headless::scriptstep{plat::msg_activateapp, 0, 0, 0});
   syncwindow();
   for (int poll = 0; poll < 4; poll++) EXPECT_EQ(appactivecheckgame(1), 1);
-  EXPECT_EQ(morvelcalls(), (std::vector<std::string>{"flushwindow", "treset", "setstate 108 1"}));
-  morvelcalls().clear();
+  EXPECT_EQ(fake.log(), (std::vector<std::string>{"flushwindow", "treset", "setstate 108 1"}));
+  fake.state().clearlog();
   injectstep(plat::headless::scriptstep{plat::msg_activateapp, 1, 0, 0});
   syncwindow();
   EXPECT_EQ(appactivecheckgame(1), 2);
   EXPECT_EQ(appactivecheckgame(1), 0);
-  EXPECT_EQ(morvelcalls(), (std::vector<std::string>{"setstate 35 0", "setvideomode 1 2 1", "setstate 108 0"}));
+  EXPECT_EQ(fake.log(), (std::vector<std::string>{"setstate 35 0", "setvideomode 1 2 1", "setstate 108 0"}));
   closemainwindow();
 }

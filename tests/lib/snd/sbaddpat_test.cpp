@@ -138,6 +138,22 @@ TEST_F(SndAddPatch, RefusalsWriteNothing) {
     EXPECT_TRUE(std::memcmp(before.data(), p, before.size()) == 0) << int(brk);
   }
 
+  // A streamed patch whose data the driver is to copy into a hardware buffer:
+  // that data, too, lies inside.
+  plat::sounddriver().give3dbuffers.store(true);
+  patchwriter streamed;
+  sampledesc hw;
+  hw.frames = 64;
+  hw.method = 2;
+  hw.hwfield = true;
+  streamed.param(0, 2, 1).sample(hw);
+  clearreports();
+  EXPECT_EQ(SNDbankaddpat(bank, &index, placepatch(patchfile(streamed, bankbreak::sampleoffset))), snderr_invalid);
+  EXPECT_TRUE(reported("SNDbankaddpat - CORRUPT PATCH DATA.\n"));
+  EXPECT_EQ(SNDbankaddpat(bank, &index, placepatch(patchfile(streamed))), 8);
+  EXPECT_EQ(SNDbankremovepat(bank, index), 0);
+  plat::sounddriver().give3dbuffers.store(false);
+
   // A wrong id is the resolution's report; a patch without a sample answers -1.
   clearreports();
   EXPECT_EQ(SNDbankaddpat(bank, &index, placepatch(patchfile(rich, bankbreak::id))), snderr_invalid);

@@ -255,6 +255,17 @@ TEST_F(SndCrowd, PauseSilencesAndStopsResumeReturns) {
   tick(10);
   EXPECT_EQ(sndcrowdstate.volume.load(), 80 * one);
 
+  // A pause with nothing to fade out (volume 0) ends at the next tick.
+  SNDcrowdvol(0);
+  SNDcrowdpause(50);
+  tick();
+  EXPECT_EQ(sndcrowdstate.state.load(), crowd_paused);
+  EXPECT_EQ(playing(), 0);
+  SNDcrowdvol(80);
+  SNDcrowdresume(10);
+  tick(10);
+  EXPECT_EQ(sndcrowdstate.volume.load(), 80 * one);
+
   // A resume while the pause still fades goes back up from where it is.
   SNDcrowdpause(10);
   tick(5);

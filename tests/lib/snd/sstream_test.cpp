@@ -2,7 +2,9 @@
 // reports, queueing, starting, back-to-back files and format changes, loops,
 // late data and silence, the time queries, interrupts, notification holds,
 // volume fades, the packet source's hand-out and the buffer top-up.
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "asfwriter.h"
 #include "bytes.h"
@@ -10,6 +12,7 @@
 #include "filefixture.h"
 #include "iocoord.h"
 #include "sndfixture.h"
+#include "vivwriter.h"
 
 namespace {
 
@@ -433,4 +436,77 @@ TEST_F(SndStream, TheVoiceIsHeardThroughTheMixer) {
   plat::headless::audiocapture got = plat::headless::getaudiocapture();
   EXPECT_GT(sndstream.chunksplayed, 2);
   (void)got;
+}
+
+TEST_F(SndStream, QueueingPurgingAndQueryingBesideTheServerAndTheReader) {
+  start();
+  // The reader on its own thread, the server ticks on another.
+  stream = initstream(102400, 8192, 1);
+  ASSERT_NE(stream, nullptr);
+  playopts o{};
+  SNDplaysetdef(&o);
+  ASSERT_EQ(SNDstreamsetup(stream, &o), 0);
+  write("A.ASF", file(mono16(), 60, 300));
+  asfformat stereo = mono16();
+  stereo.channels = 2;
+  write("B.ASF", file(stereo, 30, 200));
+  std::atomic<bool> done{false};
+  std::thread ticks([&] {
+    while (!done.load()) {
+      runms(1);
+      std::this_thread::yield();
+    }
+  });
+  int playing = 0;
+  for (int round = 0; round < 30; round++) {
+    SNDstreamqueue("A.ASF", 0);
+    SNDstreamqueue("B.ASF", 0);
+    for (int i = 0; i < 40; i++) {
+      iSNDstreamservice(0, 0);
+      int32_t files = 0, ms = 0;
+      SNDstreamqueued(&files, &ms);
+      SNDstreambuftime();
+      SNDstreamchunksleft();
+      EXPECT_LE(files, sndstreamfiles);
+      if (sndstream.playstate == stream_playing) playing++;
+      sleepms(0);
+    }
+    if (round % 3 == 2) SNDstreampurge();
+  }
+  done.store(true);
+  ticks.join();
+  EXPECT_GT(playing, 0);
+  EXPECT_GT(sndstream.chunksplayed + sndstream.chunkslisted, 0);
+  SNDstreampurge();
+  for (const std::string &m : messages()) ADD_FAILURE() << m;
+}
+
+TEST_F(SndStream, TheVoiceStartsWhenTheReaderWaitsForRoom) {
+  setup();
+  // Twelve chunks of 7,000 bytes fill the ring before fifteen are read.
+  write("BIG.ASF", file(mono16(), 40, 3500));
+  SNDstreamqueue("BIG.ASF", 0);
+  pump();
+  EXPECT_LT(sndstream.chunkstaken, 15);
+  EXPECT_EQ(streamwaiting(stream), 1);
+  EXPECT_EQ(sndstream.playstate, stream_playing);
+}
+
+TEST_F(SndStream, AFileInsideAnArchiveIsQueuedByTheArchiveAndItsOffset) {
+  setup();
+  asfwriter a = file(mono16(), 20, 100), b = file(mono16(), 5, 50);
+  std::vector<uint8_t> archive = buildviv({{"music.asf", a.bytes}, {"talk.asf", b.bytes}});
+  writebytes(drive->host("audio.big"), archive);
+  int32_t offset = int32_t(archive.size() - b.bytes.size());
+  ASSERT_EQ(SNDstreamqueue("AUDIO.BIG", offset), 0);
+  pump();
+  EXPECT_EQ(sndstream.playstate, stream_playing);
+  EXPECT_EQ(SNDstreamchunksleft(), 5) << "the entry's chunks, up to its end chunk";
+  int32_t frames = 0;
+  pull(&frames);
+  EXPECT_EQ(frames, 50);
+  // The same archive at another offset only continues the open file.
+  int32_t blocks = countstreamblocks(stream);
+  ASSERT_EQ(SNDstreamqueue("AUDIO.BIG", int32_t(archive.size() - b.bytes.size() - a.bytes.size())), 0);
+  EXPECT_EQ(countstreamblocks(stream), blocks - 1);
 }
