@@ -300,4 +300,73 @@ TEST_F(search, ARimPassMadeDirectIsWithdrawn) {
   EXPECT_EQ(currentstate(&a), bs_puckc);
 }
 
+TEST_F(decision, TheSystemsNameTheReceiver) {
+  struct row {
+    const char *what;
+    int32_t system;
+    int32_t carrier;  // home actor, play position = index
+    int16_t phase;
+    bool left;
+    int32_t puckz;
+    int32_t receiver;  // chosenreceiver after, -1 none
+    int32_t flag;
+    int16_t phaseafter;
+  };
+  const std::vector<row> rows = {
+      {"breakout 1, phase 3: the other defender", sys_breakout1, 1, 3, false, -3000, 2, 1, 3},
+      {"breakout 1, phase 4: the centre", sys_breakout1, 1, 4, false, -3000, 4, 1, 4},
+      {"breakout 2, phase 4, right defender: the right wing", sys_breakout2, 2, 4, false, -3000, 5, 1, 4},
+      {"breakout 2, phase 4, left defender: the left wing", sys_breakout2, 1, 4, false, -3000, 3, 1, 4},
+      {"breakout 3, phase 5, left side: the left wing", sys_breakout3, 1, 5, true, -3000, 3, 1, 5},
+      {"breakout 4, phase 5, right side: the right wing", sys_breakout4, 1, 5, false, -3000, 5, 1, 5},
+      {"breakout 5, phase 3: the search", sys_breakout5, 1, 3, false, -3000, -1, 1, 3},
+      {"neutral 1, phase 2, left side", sys_neutral1, 4, 2, true, 0, 3, 1, 2},
+      {"offence 4, phase 2: the centre", sys_offence4, 1, 2, false, 2000, 4, 1, 2},
+      {"offence 4, phase 4: the search", sys_offence4, 1, 4, false, 2000, -1, 1, 4},
+      {"breakout 1, phase 1, puck out of the zone: nobody, no pressure", sys_breakout1, 1, 1, false, 0, -1, 0, 1},
+      {"breakout 1, phase 2: no rule, no pressure", sys_breakout1, 1, 2, false, -3000, -1, 0, 2},
+  };
+  for (const row &r : rows) {
+    SetUp();
+    teamai &t = teamaiof(0);
+    t.currentsystem = r.system;
+    if (r.system == sys_neutral1)
+      t.neutralphase = r.phase;
+    else if (r.system == sys_offence4)
+      t.offencephase = r.phase;
+    else
+      t.systemphase = r.phase;
+    if (r.left) t.aiflags |= tf_leftside;
+    t.zonetimestamp = mstate.secondsleft;
+    for (int32_t i = 1; i < 6; i++) actors[size_t(i)].countdown = 30;  // the search finds no one
+    actor &a = carry(r.carrier, -1500, r.puckz);
+    EXPECT_EQ(passdecision(&a), 0) << r.what;
+    EXPECT_EQ(chosenreceiver, r.receiver) << r.what;
+    EXPECT_EQ(passsearchflag, r.flag) << r.what;
+    int16_t after = r.system == sys_neutral1 ? t.neutralphase : r.system == sys_offence4 ? t.offencephase : t.systemphase;
+    EXPECT_EQ(after, r.phaseafter) << r.what;
+    TearDown();
+  }
+  SetUp();
+}
+
+TEST_F(decision, ASetPieceEndsWhenItsReceiverCannotPlayOrTheClockRunsOut) {
+  for (bool held : {true, false}) {
+    SetUp();
+    teamai &t = teamaiof(0);
+    t.currentsystem = sys_breakout1;
+    t.systemphase = 4;
+    t.zonetimestamp = mstate.secondsleft + (held ? 0 : 7);
+    for (int32_t i = 1; i < 6; i++) actors[size_t(i)].countdown = 30;
+    if (held) actors[4].hold = 2;
+    actor &a = carry(1, -1500, -3000);
+    EXPECT_EQ(passdecision(&a), 0);
+    EXPECT_EQ(t.systemphase, -2) << held;
+    EXPECT_EQ(chosenreceiver, held ? -1 : 4) << held;
+    actors[4].hold = 0;
+    TearDown();
+  }
+  SetUp();
+}
+
 }  // namespace
