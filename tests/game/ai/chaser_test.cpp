@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -306,6 +307,63 @@ TEST_F(chaser, ThePlacementKeepsOutOfTheGoalMouth) {
     statenearest(&actors[3]);
     EXPECT_EQ(lastorder(3).point, r.point) << r.puckx;
   }
+  teamruleflags(0) = 0;
+}
+
+TEST_F(chaser, ThePlacementFollowsTheTeamsPlay) {
+  int32_t g = rink.goalline;
+  struct row {
+    const char *what;
+    int32_t play;
+    int32_t holder;  // -1 loose, else opponent 9 carries
+    int16_t kind;
+    std::array<int32_t, 2> point;
+    uint8_t sub;
+  };
+  // The puck at (500, -3000): the chase placement is (375, -3516).
+  const row rows[] = {
+      {"no play", 0, -1, 1, {375, -3516}, 3},
+      {"play 4: beside its second actor", 4, -1, 1, {900, g - 288}, 3},
+      {"play 6, loose: as built", 6, -1, 1, {375, -3516}, 3},
+      // Play 8 keeps a chaser in front of the goal line from the puck: x 0.
+      {"play 8, loose: as built", 8, -1, 1, {0, -3516}, 3},
+      {"play 6: between the carrier and his net", 6, 9, 3, {500, -3000}, 3},
+      {"play 8: beyond the goal line at the carrier's end", 8, 9, 1, {288, -(g + 96)}, 3},
+  };
+  teamruleflags(0) = tf_offsidepending;
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.what);
+    instate(3, bs_nearest);
+    placeactor(3, 450, -2950);
+    placeactor(5, 900, -3000);
+    placeactor(puckindex, 500, -3000);
+    givepuck(r.holder);
+    if (r.holder >= 0) placeactor(r.holder, 500, -3000);
+    teamaiof(0).teamaiplay = uint8_t(r.play);
+    teamaiof(0).playactor2 = 5;
+    mstate.lasttoucher = 4;
+    aispies.skates.clear();
+    statenearest(&actors[3]);
+    ASSERT_EQ(currentstate(&actors[3]), bs_nearest);
+    movegoal o = lastorder(3);
+    EXPECT_EQ(o.kind, r.kind);
+    EXPECT_EQ(o.point, r.point);
+    EXPECT_EQ(o.sub, r.sub);
+    if (r.kind == 3) {
+      EXPECT_EQ(o.target, &actors[9]);
+      EXPECT_EQ(o.second, net14actor);
+      EXPECT_EQ(o.point2, (std::array<int32_t, 2>{0, -g}));
+    }
+  }
+  // Play 11: the point of the puck's line to the attack aim nearest the actor.
+  teamaiof(0).teamaiplay = 11;
+  instate(3, bs_nearest);
+  givepuck(-1);
+  aispies.skates.clear();
+  statenearest(&actors[3]);
+  movegoal o = lastorder(3);
+  EXPECT_EQ(o.sub, 9);
+  EXPECT_LT(std::abs(o.point[0] - 497), 4);
   teamruleflags(0) = 0;
 }
 
