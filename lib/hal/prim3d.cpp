@@ -535,6 +535,13 @@ void drawlinemesh3d(int32_t count, const screenvertex *vertices, const uint32_t 
 
 namespace {
 
+// The fill above which the batch is flushed; a capacity word beyond the
+// buffer counts as the buffer's size.
+inline int32_t batchlimit() {
+  int32_t c = frontend3d.batchcapacity;
+  return (c > meshbatchsize || c < 3 ? meshbatchsize : c) - 3;
+}
+
 void flushbatch(const screenvertex *vertices) {
   frontend3dstate &s = frontend3d;
   if (s.batchcount == 0) return;
@@ -556,7 +563,7 @@ inline void meshtriangle(const screenvertex *vertices, uint32_t i0, uint32_t i1,
     s.batch[n + 1] = i1;
     s.batch[n + 2] = i2;
     s.batchcount += 3;
-    if (s.batchcount > s.batchcapacity - 3) flushbatch(vertices);
+    if (s.batchcount > batchlimit()) flushbatch(vertices);
     return;
   }
   if (s.batchcount / 3 > flushabove) flushbatch(vertices);
@@ -579,10 +586,33 @@ void drawtrimesh3d(int32_t count, const screenvertex *vertices, const uint32_t *
     }
     return;
   }
+  // Accepted triangles are appended with the batch's fill held in a local.
+  uint32_t *batch = s.batch.data();
+  const int32_t limit = batchlimit();
+  const uint8_t mask = s.outcodemask;
+  int32_t n = s.batchcount;
   for (int32_t i = 0; i < count; ++i) {
     const uint32_t *t = &indices[3 * i];
-    meshtriangle(vertices, t[0], t[1], t[2], codes, 200);
+    uint32_t i0 = t[0], i1 = t[1], i2 = t[2];
+    uint8_t c0 = codes[i0], c1 = codes[i1], c2 = codes[i2];
+    if ((c0 & c1 & c2) != 0) continue;
+    if (((c0 | c1 | c2) & mask) == 0) {
+      batch[n] = i0;
+      batch[n + 1] = i1;
+      batch[n + 2] = i2;
+      n += 3;
+      if (n > limit) {
+        s.batchcount = n;
+        flushbatch(vertices);
+        n = 0;
+      }
+      continue;
+    }
+    s.batchcount = n;
+    meshtriangle(vertices, i0, i1, i2, codes, 200);
+    n = s.batchcount;
   }
+  s.batchcount = n;
   flushbatch(vertices);
 }
 

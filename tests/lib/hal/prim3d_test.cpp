@@ -481,3 +481,25 @@ TEST_F(Prim3dLines, LineMeshesSkipPairsSharingABit) {
   EXPECT_TRUE(same(log[0].vertices[0], vertices[0]));
   EXPECT_EQ(log[1].vertices[1].x, 0.0f);
 }
+
+TEST_F(Prim3dMeshes, TheCapacityWordSetsTheFlushPointWithinTheBuffer) {
+  std::vector<screenvertex> vertices = {vertex(10, 10), vertex(100, 10), vertex(50, 90)};
+  std::vector<uint8_t> codes(3, 0);
+  std::vector<uint32_t> indices;
+  for (uint32_t i = 0; i < 700; ++i) indices.insert(indices.end(), {0, 1, 2});
+  struct row {
+    int32_t capacity;
+    intptr_t first;  // triangles in the first call
+  };
+  for (const row &r : {row{30, 10}, row{1000000, 666}, row{0, 666}}) {
+    fake.state().clearlog();
+    frontend3d.batchcapacity = r.capacity;
+    drawtrimesh3d(700, vertices.data(), indices.data(), codes.data());
+    std::vector<fakecall> log = calls();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log[0].args[0], r.first) << r.capacity;
+    intptr_t total = 0;
+    for (const fakecall &c : log) total += c.args[0];
+    EXPECT_EQ(total, 700) << r.capacity;
+  }
+}
