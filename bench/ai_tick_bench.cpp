@@ -7,10 +7,14 @@
 #include <chrono>
 
 #include "ai/aistate.h"
+#include "ai/carrier.h"
+#include "ai/moves.h"
+#include "ai/positions.h"
 #include "ai/lanes.h"
 #include "ai/systems.h"
 #include "ai/teamai.h"
 #include "engine/actors.h"
+#include "engine/pairgeom.h"
 #include "engine/matchtick.h"
 #include "engine/staterng.h"
 #include "engine/tickcmd.h"
@@ -142,6 +146,63 @@ void BM_teamtickshare(benchmark::State &state) {
   state.counters["share"] = e > 0 ? double(team.count()) / e : 0.0;
 }
 BENCHMARK(BM_teamtickshare);
+
+// The carrier's pass search over all six slots of his team (every team-mate
+// is scanned and passes the tests up to the last, so none is chosen) and the
+// special-move scan, each against one fresh opponent scan timed in the same
+// run: the counter "ratio" is the operation's time over the fresh scan's
+// (goals: the pass search at most 10, the move scan at most 1).
+void BM_carrierdecisions(benchmark::State &state) {
+  setupscene();
+  bool moves = state.range(0) != 0;
+  actor *carrier = &actors[4];
+  carrier->x = -600, carrier->z = 2000;
+  carrier->fx = float(carrier->x), carrier->fz = float(carrier->z);
+  carrier->zoneflags = zf_neutral | zf_depthmid;
+  carrier->facing = 0;
+  for (int32_t i = 0; i < 6; i++) {
+    actor &m = actors[size_t(i)];
+    m.countdown = 0;
+    if (i == 4) continue;
+    // Well behind the carrier, facing him: every test but the last passes.
+    m.x = (i - 3) * 400, m.z = -1200 + 100 * i;
+    m.fx = float(m.x), m.fz = float(m.z);
+    m.zoneflags = zf_neutral | zf_depthmid;
+    m.puckangle = playerangle(&m, puckactor);
+  }
+  puckactor->holder = 4;
+  puckactor->x = carrier->x, puckactor->z = carrier->z;
+  for (teamai &t : aiteams.team) t.currentsystem = sys_none;
+  using clock = std::chrono::steady_clock;
+  clock::duration scan{}, op{};
+  // Eight of each between clock reads, so the clock's own cost hardly counts.
+  constexpr int32_t batch = 8;
+  for (auto _ : state) {
+    clock::time_point a = clock::now();
+    for (int32_t k = 0; k < batch; k++) {
+      aiof(carrier).scanned = 0;
+      benchmark::DoNotOptimize(scanopponents(carrier));
+    }
+    clock::time_point b = clock::now();
+    for (int32_t k = 0; k < batch; k++) {
+      if (moves) {
+        benchmark::DoNotOptimize(movescan(carrier));
+      } else {
+        for (int32_t i = 0; i < 6; i++) aiof(&actors[size_t(i)]).scanned = 0;
+        chosenreceiver = -1;
+        benchmark::DoNotOptimize(passsearch(carrier));
+      }
+    }
+    clock::time_point c = clock::now();
+    scan += b - a;
+    op += c - b;
+    benchmark::ClobberMemory();
+  }
+  double s = double(scan.count());
+  state.counters["ratio"] = s > 0 ? double(op.count()) / s : 0.0;
+  state.SetLabel(moves ? "movescan" : "passsearch");
+}
+BENCHMARK(BM_carrierdecisions)->Arg(0)->Arg(1);
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-// The breakaway.
+// The breakaway: the test, the plans against the goalie and their steps.
 #include "ai/breakaway.h"
 
 #include <algorithm>
@@ -83,22 +83,8 @@ void startbreakaway(actor *a) {
   sendapproach(a, aim.breakawayoffset, speedclassfor(a));
 }
 
-void statebreakaway(actor *a) {
-  if (!holdspuck(a) || ishuman(a)) {
-    popstate(a);
-    return;
-  }
-  if (isheld(a)) return;
-  if (playstopped()) {
-    a->countdown = 64;
-    statebasics(a);
-    return;
-  }
+void breakawaystep(actor *a) {
   actor *k = goalieinnet(teamof(a) ^ 1);
-  if (justentered(a)) {
-    a->flags &= uint8_t(~af_justentered);
-    startbreakaway(a);
-  }
   int32_t g = rink.goalline;
   int32_t zk = k != nullptr ? attackz(a, k->z) : g;
   int32_t zc = attackz(a, a->z + a->vz / 16384);

@@ -1,5 +1,5 @@
-// The puck carrier's state, the drive to the net, the cut into the slot and
-// the line-change test.
+// The puck carrier's state and the breakaway state, the drive to the net, the
+// cut into the slot and the line-change test.
 #include "ai/carrier.h"
 
 #include "ai/aibase.h"
@@ -198,6 +198,24 @@ void statepuckc(actor *a) {
   int32_t tol = ordertolerance[size_t(o.arrival & 3)];
   if (s.status == ak_move && iabs(a->x - o.point[0]) < tol && iabs(a->z - o.point[1]) < tol) o.target = attackednet(a);
   issuemoveorder(a, &o);
+}
+
+void statebreakaway(actor *a) {
+  if (!holdspuck(a) || ishuman(a)) {
+    popstate(a);
+    return;
+  }
+  if (isheld(a)) return;
+  if (playstopped()) {
+    a->countdown = 64;
+    statebasics(a);
+    return;
+  }
+  if (justentered(a)) {
+    a->flags &= uint8_t(~af_justentered);
+    startbreakaway(a);
+  }
+  breakawaystep(a);
 }
 
 int32_t drivetonet(actor *carrier) {

@@ -1,6 +1,8 @@
 // Special moves and the wraparound.
 #include "ai/moves.h"
 
+#include <bit>
+
 #include "ai/aibase.h"
 #include "ai/aiengine.h"
 #include "ai/aistate.h"
@@ -75,15 +77,44 @@ const std::array<moverow, moverows> movetable = {{
 
 std::array<uint8_t, moverows> movecandidate{};
 
+namespace {
+
+// For each octant the rows 1..24 whose situation mask allows it (bit = row).
+const std::array<uint32_t, 8> &octantrows() {
+  static const std::array<uint32_t, 8> rows = [] {
+    std::array<uint32_t, 8> r{};
+    for (int32_t row = 1; row <= 24; row++)
+      for (int32_t o = 0; o < 8; o++)
+        if ((movetable[size_t(row)].situation & (1u << o)) != 0) r[size_t(o)] |= 1u << row;
+    return r;
+  }();
+  return rows;
+}
+
+// The tests of a row; ratings[n] is the carrier's rating n, or -1 when not yet read.
+inline bool rowfits(actor *carrier, const moverow &m, const movespot &p, int32_t octant,
+                    std::array<int8_t, 22> &ratings) {
+  if (m.enabled == 0) return false;
+  // Every test must hold; the ratings, the dearest, come last.
+  if ((m.situation & (1u << (octant & 7))) == 0) return false;
+  if (p.x < m.xmin || p.x > m.xmax || p.z < m.zmin || p.z > m.zmax) return false;
+  for (const auto &t : m.thresholds) {
+    if (t[1] == 0) continue;
+    int32_t n = t[0] < 22 ? t[0] : 21;
+    if (ratings[size_t(n)] < 0) ratings[size_t(n)] = int8_t(getrating(carrier, t[0]));
+    if (ratings[size_t(n)] < t[1]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int32_t movetest(actor *carrier, const movespot &p, int32_t row, int32_t octant) {
   if (row < 1 || row >= moverows) return 0;
   movecandidate[size_t(row)] = 0;
-  const moverow &m = movetable[size_t(row)];
-  if (m.enabled == 0) return 0;
-  for (const auto &t : m.thresholds)
-    if (t[1] != 0 && getrating(carrier, t[0]) < t[1]) return 0;
-  if ((m.situation & (1u << (octant & 7))) == 0) return 0;
-  if (p.x < m.xmin || p.x > m.xmax || p.z < m.zmin || p.z > m.zmax) return 0;
+  std::array<int8_t, 22> ratings;
+  ratings.fill(-1);
+  if (!rowfits(carrier, movetable[size_t(row)], p, octant, ratings)) return 0;
   movecandidate[size_t(row)] = 1;
   return row;
 }
@@ -107,9 +138,18 @@ int32_t movescan(actor *carrier) {
   }
   int32_t tonet = angleto(p.x, p.z, 0, rink.goalline);
   int32_t octant = int32_t(uint16_t(uint32_t(tonet) - uint32_t(p.facing) + 4096u) / 8192u) & 7;
+  // The row tests of movetest, row by row; only the rows whose situation
+  // allows the octant can fit, the others stay unmarked.
+  std::array<int8_t, 22> ratings;
+  ratings.fill(-1);
   int32_t n = 0;
-  for (int32_t row = 1; row <= 24; row++)
-    if (movetest(carrier, p, row, octant) != 0) n++;
+  for (uint32_t rows = octantrows()[size_t(octant)]; rows != 0; rows &= rows - 1) {
+    int32_t row = std::countr_zero(rows);
+    if (rowfits(carrier, movetable[size_t(row)], p, octant, ratings)) {
+      movecandidate[size_t(row)] = 1;
+      n++;
+    }
+  }
   ai.movecandidates = uint8_t(n);
   aim.movecount = uint8_t(n);
   return n;

@@ -120,6 +120,8 @@ int32_t bankpasstest(actor *passer, actor *receiver, int32_t *target) {
   return 1;
 }
 
+void copytargetpoint(const movegoal &from, movegoal &to) { to.point = from.point; }
+
 void pointpasstarget(actor *passer, int32_t *target) {
   int32_t h = passreq().headingword;
   target[0] = passer->x + roundint(100.0f * sin16(h));

@@ -7,6 +7,7 @@
 #include "ai/requests.h"
 
 struct actor;
+struct movegoal;
 
 // The AI's bits of the pass state word (the engine owns the others).
 enum : uint16_t {
@@ -32,6 +33,8 @@ void choosepasskind(actor *passer, actor *receiver, int32_t *target);
 // 1 and the target when the rim (bank) pass fits; else 0 and the kind becomes direct.
 int32_t rimpasstest(actor *passer, actor *receiver, int32_t *target);
 int32_t bankpasstest(actor *passer, actor *receiver, int32_t *target);
+// Copies a target point (x, z) from one movement order to another.
+void copytargetpoint(const movegoal &from, movegoal &to);
 // The point 100 units from the passer along the pass heading.
 void pointpasstarget(actor *passer, int32_t *target);
 // The receiver's skating to the pass: 1 the pass is lost, 2 at the spot, 3 on the way.

@@ -328,6 +328,13 @@ void tplaydefshot(actor *a) {
   a->hold = 3;
 }
 
+void setplayshooter(actor *a) {
+  a->teamplay = tp_defshooter;
+  a->hold = 2;
+}
+
+void clearpointshot() { aim.playflags = 0; }
+
 int32_t setdefshot(actor *a) {
   a->teamplay = tp_defshot;
   a->hold = 3;

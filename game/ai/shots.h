@@ -39,6 +39,9 @@ int32_t movedone(actor *a, airequest &order);
 void assigndeflector(actor *p);
 // 1 when the deflector's play ends.
 int32_t deflectorstep(actor *a);
+// The point shot's shooter holds (team play 4), and the play's flags cleared.
+void setplayshooter(actor *a);
+void clearpointshot();
 // Team-play 8 for a human's deflector.
 int32_t setdefshot(actor *a);
 // The nearest team-mate in the team's slots 1..5, null none.

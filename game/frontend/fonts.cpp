@@ -102,27 +102,22 @@ void reservetables(fontslot &s, int32_t count) {
 
 // After a table was copied into the active one, the text state is set as the
 // build of that colour left it, so that the 2D library's own checks for an
-// unchanged colour stay true and restoring the text state rebuilds the same ramp.
-void takecopiedtable(const fontslot &s, const fontcacheentry &e) {
+// unchanged colour stay true and restoring the text state rebuilds the same
+// ramp.  Above 8 bits only the table's ramp is read by the glyph writers (its
+// blend tables serve 8-bit windows), so only the ramp is copied.
+void takecopiedtable(const fontcacheentry &e) {
   if (eightbit()) {
     memcpy(text.ramp.data(), e.table, fonttablesize8);
     text.foreground = text.ramp[15];
     selectprintroutine();
     return;
   }
-  memcpy(text.fontdraw, e.table, fonttablesize);
-  if (fontisaa(s.font)) {
-    for (int32_t i = 0; i < 16; i++) text.ramp[i] = load32(e.table + 4 * i);
-    text.foreground = e.colour;
-    text.background = e.second;
-    text.rampgiven = 1;
-    text.rampkind = 1;
-  } else {
-    text.foreground = getcolour(e.colour);
-    text.background = getcolour(e.second);
-    text.rampgiven = 0;
-    text.rampkind = 0;
-  }
+  memcpy(text.fontdraw, e.table, fontdrawtables);
+  text.foreground = e.foreground;
+  text.background = e.background;
+  text.rampkind = e.rampkind;
+  text.rampgiven = e.rampkind == 0 ? 0 : 1;
+  if (text.rampgiven != 0) memcpy(text.ramp.data(), e.table, sizeof text.ramp);
   fontdrawchanged();
 }
 
@@ -158,7 +153,7 @@ void reapplycolour() {
   if (state.current < 0) return;
   const fontslot &s = slots[state.current];
   if (state.entry >= 0 && state.entry < s.used && s.cache[state.entry].table != nullptr)
-    takecopiedtable(s, s.cache[state.entry]);
+    takecopiedtable(s.cache[state.entry]);
 }
 
 // Width and line height of a text in a slot's font; the current font stays current.
@@ -311,7 +306,7 @@ int32_t fontsetcolour(uint32_t colour, uint32_t second) {
   if (colour == 0) colour = eightbit() ? 1 : 5;
   for (int32_t i = 0; i < s.used; i++) {
     if (s.cache[i].colour == colour && s.cache[i].table != nullptr) {
-      takecopiedtable(s, s.cache[i]);
+      takecopiedtable(s.cache[i]);
       state.entry = i;
       return 0;
     }
@@ -337,6 +332,9 @@ int32_t fontsetcolour(uint32_t colour, uint32_t second) {
   if (e.table != nullptr) memcpy(e.table, activetable(), eightbit() ? fonttablesize8 : fonttablesize);
   e.colour = colour;
   e.second = secondcolour;
+  e.foreground = text.foreground;
+  e.background = text.background;
+  e.rampkind = text.rampkind;
   state.entry = chosen;
   return 0;
 }

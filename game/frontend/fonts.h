@@ -26,11 +26,14 @@ enum : int32_t {
 };
 
 // One colour table of a font's cache: the table, the colour it was built for
-// and the second colour (always 5).
+// and the second colour (always 5); then the text state's colours and ramp
+// kind as the build left them, put back when the table is copied.
 struct fontcacheentry {
   uint8_t *table;
   uint32_t colour;
   uint32_t second;
+  uint32_t foreground, background;
+  int32_t rampkind;
 };
 
 struct fontslot {

@@ -256,8 +256,10 @@ void numberfree(int32_t, GUIelement *e) {
 
 // ---- PLY and XTR -----------------------------------------------------------------------------
 
+// The points moved by (x, y) into out, which holds guipolygonmax + 1.
 int32_t offsetpoints(const screenpointint *points, int32_t count, int32_t x, int32_t y, screenpointint *out) {
   if (points == nullptr) return 0;
+  count = std::clamp(count, 0, guipolygonmax);
   for (int32_t i = 0; i < count; i++) out[i] = {points[i].x + x, points[i].y + y};
   return count;
 }

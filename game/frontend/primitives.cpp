@@ -15,21 +15,52 @@
 
 namespace {
 
-// The channel masks of two pixels in one word: the first holds the low
-// pixel's red and blue and the high pixel's green, the second the others.
-struct blendmasks {
-  uint32_t first, second;
-};
-constexpr blendmasks masks565 = {0x07E0F81F, 0xF81F07E0};
-constexpr blendmasks masks555 = {0x03E07C1F, 0x7C1F03E0};
+// Blends a run of pixels of a layout (red from bit RS, green from bit GS):
+// each channel becomes (k x c + (32 - k) x p) / 32, k x c being the same for
+// every pixel.  Sixteen pixels go at once in 16-bit lanes (no channel
+// product exceeds 32 x 63), the rest one at a time.
+typedef uint16_t pixellanes __attribute__((vector_size(32)));
 
-// (k x c + (32 - k) x p) / 32 for each channel of both pixels of a word.  The
-// second half is taken down 5 bits before its products so that its top
-// channel stays inside the word.
-inline uint32_t blendword(uint32_t p, uint32_t c, uint32_t k, const blendmasks &m) {
-  const uint32_t first = ((k * (c & m.first) + (32 - k) * (p & m.first)) >> 5) & m.first;
-  const uint32_t second = (k * ((c & m.second) >> 5) + (32 - k) * ((p & m.second) >> 5)) & m.second;
-  return first | second;
+template <int RS, int GS, uint16_t RM, uint16_t GM>
+inline __attribute__((always_inline)) void blendbody(uint16_t *row, int32_t count, uint32_t pixel, uint32_t k) {
+  const uint16_t kr = static_cast<uint16_t>(k * ((pixel >> RS) & RM));
+  const uint16_t kg = static_cast<uint16_t>(k * ((pixel >> GS) & GM));
+  const uint16_t kb = static_cast<uint16_t>(k * (pixel & 0x1F));
+  const uint16_t rest = static_cast<uint16_t>(32 - k);
+  int32_t i = 0;
+  for (; i + 16 <= count; i += 16) {
+    pixellanes p;
+    memcpy(&p, row + i, sizeof p);
+    const pixellanes r = (kr + rest * ((p >> RS) & RM)) >> 5;
+    const pixellanes g = (kg + rest * ((p >> GS) & GM)) >> 5;
+    const pixellanes b = (kb + rest * (p & 0x1F)) >> 5;
+    const pixellanes out = (r << RS) | (g << GS) | b;
+    memcpy(row + i, &out, sizeof out);
+  }
+  for (; i < count; i++) {
+    const uint32_t p = row[i];
+    const uint32_t r = (kr + rest * ((p >> RS) & RM)) >> 5;
+    const uint32_t g = (kg + rest * ((p >> GS) & GM)) >> 5;
+    const uint32_t b = (kb + rest * (p & 0x1F)) >> 5;
+    row[i] = static_cast<uint16_t>(r << RS | g << GS | b);
+  }
+}
+
+template <int RS, int GS, uint16_t RM, uint16_t GM>
+void blendrun(uint16_t *row, int32_t count, uint32_t pixel, uint32_t k) {
+  blendbody<RS, GS, RM, GM>(row, count, pixel, k);
+}
+// The same on processors with 256-bit integer lanes.
+template <int RS, int GS, uint16_t RM, uint16_t GM>
+__attribute__((target("avx2"))) void blendrunwide(uint16_t *row, int32_t count, uint32_t pixel, uint32_t k) {
+  blendbody<RS, GS, RM, GM>(row, count, pixel, k);
+}
+
+using blendrunproc = void (*)(uint16_t *, int32_t, uint32_t, uint32_t);
+blendrunproc blendrunof(int32_t bpp) {
+  static const bool wide = __builtin_cpu_supports("avx2");
+  if (bpp == 16) return wide ? blendrunwide<11, 5, 0x1F, 0x3F> : blendrun<11, 5, 0x1F, 0x3F>;
+  return wide ? blendrunwide<10, 5, 0x1F, 0x1F> : blendrun<10, 5, 0x1F, 0x1F>;
 }
 
 }  // namespace
@@ -46,20 +77,18 @@ int32_t blendrect16(int32_t x, int32_t y, int32_t width, int32_t height, uint32_
     fillrect(x0, y0, x1 - x0, y1 - y0, pixel);
     return 0;
   }
-  const blendmasks &m = w.bpp == 16 ? masks565 : masks555;
-  const uint32_t pair = pixel | pixel << 16;
+  const blendrunproc blend = blendrunof(w.bpp);
   uint8_t *base = static_cast<uint8_t *>(w.base);
+  // Rows of a memory window hold their pixels side by side; a window whose
+  // columns lie apart is blended a pixel at a time.
+  const bool sidebyside = w.columns[x1 - 1] - w.columns[x0] == 2 * (x1 - 1 - x0);
   for (int32_t row = y0; row < y1; row++) {
     uint8_t *line = base + w.rows[row];
-    uint8_t *p = line + w.columns[x0];
-    int32_t n = x1 - x0;
-    if ((reinterpret_cast<uintptr_t>(p) & 3) != 0) {
-      store16(p, static_cast<uint16_t>(blendword(load16(p), pair, weight, m)));
-      p += 2;
-      n--;
+    if (sidebyside) {
+      blend(reinterpret_cast<uint16_t *>(line + w.columns[x0]), x1 - x0, pixel, weight);
+    } else {
+      for (int32_t x = x0; x < x1; x++) blend(reinterpret_cast<uint16_t *>(line + w.columns[x]), 1, pixel, weight);
     }
-    for (; n >= 2; n -= 2, p += 4) store32(p, blendword(load32(p), pair, weight, m));
-    if (n == 1) store16(p, static_cast<uint16_t>(blendword(load16(p), pair, weight, m)));
   }
   return 0;
 }

@@ -1,10 +1,9 @@
-// The 3D library's start-up services: the module name check, the post-load
-// check and the 3D view.
+// The 3D library's start-up services: the module name check and the
+// post-load check.
 #include "hal.h"
 
 #include "loadcall.h"
 #include "loadfile.h"
-#include "pending.h"
 
 bool checkmodulename(const char *name, int32_t longest) {
   if (name == nullptr || name[0] == 0) return false;
@@ -19,7 +18,3 @@ bool checkmodulename(const char *name, int32_t longest) {
 }
 
 void initloadcheck() { postloadcallback = vkrloadfilecallback; }
-
-void setfieldofview(int32_t, int32_t, int32_t, int32_t) { PENDING("the 3D library's view"); }
-
-void setviewcentre(int32_t, int32_t) { PENDING("the 3D library's view"); }

@@ -1,11 +1,13 @@
 // The 3D library's start-up services: the renderer module's name check, the
-// post-load check and the 3D view; the loader and the display binding.
+// post-load check and the 3D view's integer projection; the loader and the
+// display binding.
 #pragma once
 
 #include <cstdint>
 
 #include "inithal.h"
 #include "morveldll.h"
+#include "viewproj.h"
 
 // A renderer module's name is letters, digits and underscores, at most 15
 // characters (the second name the loader tries, with "a" appended, 16); the
@@ -16,7 +18,3 @@ bool checkmodulename(const char *name, int32_t longest = modulenamelength);
 
 // The post-load check of every loaded file: the "CRCF" trailer test.
 void initloadcheck();
-// The 3D view: field of view (degrees) for a viewport of that size, and its
-// screen origin.
-void setfieldofview(int32_t horizontal, int32_t vertical, int32_t width, int32_t height);
-void setviewcentre(int32_t x, int32_t y);

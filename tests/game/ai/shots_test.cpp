@@ -341,6 +341,15 @@ TEST_F(pointshot, InPlaceTheShooterShootsAndTheEndClearsBoth) {
   EXPECT_EQ(s.teamplay, 0);
 }
 
+TEST_F(pointshot, TheShootersHoldAndTheClear) {
+  setplayshooter(&actors[2]);
+  EXPECT_EQ(actors[2].teamplay, tp_defshooter);
+  EXPECT_EQ(actors[2].hold, 2);
+  aim.playflags = psp_active | psp_inplace;
+  clearpointshot();
+  EXPECT_EQ(aim.playflags, 0);
+}
+
 TEST_F(pointshot, MoveDoneEndsThePlayForItsShooterOnly) {
   airequest order;
   requestmove(&actors[2], order);

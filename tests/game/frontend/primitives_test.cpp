@@ -55,16 +55,16 @@ void *makeshape(uint8_t type, int32_t width, int32_t height, int32_t bytes) {
 
 TEST(Primitives, BlendedRectanglesMatchTheOnePixelRule) {
   for (int32_t bpp : {16, 15}) {
-    frontfixture f(24, 6, bpp);
+    frontfixture f(48, 6, bpp);
     const uint32_t colour = bpp == 16 ? 0xA5F3 : 0x5AB7;
     for (uint32_t k : {1u, 9u, 16u, 31u}) {
       for (int32_t x : {0, 1, 2, 3}) {
-        for (int32_t width : {1, 2, 3, 4, 7}) {
+        for (int32_t width : {1, 2, 3, 4, 7, 16, 17, 33}) {
           SCOPED_TRACE(testing::Message() << bpp << " bpp, weight " << k << ", x " << x << ", width " << width);
           fillpattern(f.w, bpp);
           ASSERT_EQ(blendrect16(x, 1, width, 3, k << 16 | colour), 0);
           for (int32_t py = 0; py < 6; py++)
-            for (int32_t px = 0; px < 24; px++) {
+            for (int32_t px = 0; px < 48; px++) {
               const uint32_t before = patternpixel(px, py, bpp);
               const bool in = px >= x && px < x + width && py >= 1 && py < 4;
               ASSERT_EQ(pixel16(f.w, px, py), in ? reference(before, colour, k, bpp) : before) << px << "," << py;
