@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "filefixture.h"
 #include "plat/faults.h"
 #include "winscript.h"
 
@@ -39,7 +40,7 @@ struct freshregistry {
   std::string path;
   freshregistry() {
     std::random_device random;
-    folder = fs::temp_directory_path() / ("rinkregw-" + std::to_string(random()) + std::to_string(random()));
+    folder = fs::path(testtempfolder()) / ("rinkregw-" + std::to_string(random()) + std::to_string(random()));
     fs::create_directories(folder);
     path = (folder / "rinkgame" / "registry.txt").string();
     plat::setregistryfile(path.c_str());

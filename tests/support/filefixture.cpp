@@ -4,12 +4,58 @@
 #include "mem.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The folder the run's temporary folders go in, kept for the exit handler
+// (static objects are gone by the time it runs).
+char runfolderpath[4096];
+pid_t runfolderowner = 0;
+
+// A forked child runs its parent's exit handlers: only the maker removes it.
+void removerunfolder() {
+  if (getpid() != runfolderowner) return;
+  std::error_code ignored;
+  fs::remove_all(runfolderpath, ignored);
+}
+
+// Every temporary folder of a test program goes into one folder of its own,
+// which the process that made it removes at exit.  A death test's child
+// inherits it through the environment, so what a child leaves when it dies
+// goes with the parent's.
+fs::path runfolder() {
+  static const fs::path folder = [] {
+    if (const char *inherited = getenv("RINK_TEST_TEMP"); inherited != nullptr && fs::is_directory(inherited))
+      return fs::path(inherited);
+    fs::path base = fs::temp_directory_path();
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; attempt++) {
+      char name[40];
+      snprintf(name, sizeof name, "rinkrun-%08x%08x", random(), random());
+      if (fs::create_directory(base / name)) {
+        snprintf(runfolderpath, sizeof runfolderpath, "%s", (base / name).c_str());
+        setenv("RINK_TEST_TEMP", runfolderpath, 1);
+        runfolderowner = getpid();
+        atexit(removerunfolder);
+        return base / name;
+      }
+    }
+    throw std::runtime_error("cannot make a temporary folder");
+  }();
+  return folder;
+}
+
+}  // namespace
+
+std::string testtempfolder() { return runfolder().string(); }
 
 tempdrive::tempdrive(char driveletter, plat::drivekind kind) : letter(driveletter) {
   char folder[4096];
@@ -18,7 +64,7 @@ tempdrive::tempdrive(char driveletter, plat::drivekind kind) : letter(drivelette
     char drive[4] = {letter, ':', '\\', 0};
     beforekind = plat::getdrivekind(drive);
   }
-  fs::path base = fs::temp_directory_path();
+  fs::path base = runfolder();
   std::random_device random;
   for (int attempt = 0; root.empty(); attempt++) {
     if (attempt == 100) throw std::runtime_error("cannot make a temporary folder");

@@ -8,7 +8,12 @@
 
 #include "plat/files.h"
 
-// A new empty folder under the system's temporary folder, mapped as the drive
+// The folder every temporary file and folder of a test program goes in: made
+// on first use under the system's temporary folder and removed, with what
+// the program's death-test children left in it, when the program ends.
+std::string testtempfolder();
+
+// A new empty folder under the test program's temporary folder, mapped as the drive
 // (C: by default) and made the current directory's drive; removed with all it
 // holds at the end, when the drive goes back to what it was mapped to before.
 struct tempdrive {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "filefixture.h"
 #include "graphics.h"
 #include "plat/kernel.h"
 #include "plat/registry.h"
@@ -65,7 +66,7 @@ bool runtasksstep() {
 registryfile::registryfile(const std::string &text) {
   static int serial = 0;
   auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  path = (std::filesystem::temp_directory_path() /
+  path = (std::filesystem::path(testtempfolder()) /
           ("rinkreg-" + std::to_string(stamp) + "-" + std::to_string(++serial) + ".txt"))
              .string();
   rewrite(text);

@@ -392,6 +392,10 @@ TEST(Config, RegistryHelpersAnswerZeroForAReadAndOneForAWrite) {
 
 TEST(Config, TheMatchmakerSubkeyHasNoBuiltInServer) {
   configfixture f(fullkey());
+  struct restore {
+    std::array<char, 64> kept = matchmakerserver;
+    ~restore() { matchmakerserver = kept; }
+  } keepserver;
   EXPECT_EQ(regwritematchmaker(), 1);
   plat::regkey *k = plat::openregkey(plat::regroot::localmachine, "SOFTWARE\\ZQ DODUDI\\ZEP 99 demo\\Matchmaker");
   ASSERT_NE(k, nullptr);

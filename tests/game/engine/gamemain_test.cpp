@@ -50,7 +50,7 @@ struct startfixture {
 
   explicit startfixture(bool database = true) {
     std::random_device random;
-    runtime = (fs::temp_directory_path() / ("rinkrun-" + std::to_string(random()) + std::to_string(random()))).string();
+    runtime = (fs::path(testtempfolder()) / ("runtime-" + std::to_string(random()) + std::to_string(random()))).string();
     fs::create_directories(runtime);
     fs::permissions(runtime, fs::perms::owner_all);
     plat::setenvironment("XDG_RUNTIME_DIR", runtime.c_str());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "abortcatch.h"
+#include "filefixture.h"
 #include "graphics.h"
 #include "keyboard.h"
 #include "plat/clock.h"
@@ -468,7 +469,7 @@ void reportraised() {
 TEST(SingleInstanceDeath, ASecondCopyRaisesTheFirstWindowAndEnds) {
   // A runtime folder of the test's own, private as the lock wants it.
   auto stamp = std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
-  std::filesystem::path folder = std::filesystem::temp_directory_path() / ("rinkrun-" + stamp);
+  std::filesystem::path folder = std::filesystem::path(testtempfolder()) / ("runtime-" + stamp);
   std::filesystem::create_directory(folder);
   std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
   setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
