@@ -40,19 +40,17 @@ void BM_StreamReaderRing(benchmark::State &state) {
   for (auto _ : state) {
     cdstream *s = initstreammanual(102400, 16384, 0);
     playstreamfile(s, "BENCH.ASF");
-    for (;;) {
+    // As the streamer does: every chunk there is taken in one go, then the
+    // reader refills the ring.
+    for (bool more = true; more;) {
       runstreamreader(s);
-      uint8_t *c = getstreamchunk(s);
-      if (c == nullptr) {
-        runstreamreader(s);
-        c = getstreamchunk(s);
-        if (c == nullptr) break;
+      more = false;
+      for (uint8_t *c; (c = getstreamchunk(s)) != nullptr;) {
+        if (c == streamexhaustedvalue()) break;
+        more = true;
+        bytes += int64_t(c[4] | (c[5] << 8) | (c[6] << 16));
+        releasestreamchunk(s, c);
       }
-      if (c == streamexhaustedvalue()) break;
-      bool end = c[0] == 'S' && c[2] == 'E';
-      bytes += int64_t(c[4] | (c[5] << 8) | (c[6] << 16));
-      releasestreamchunk(s, c);
-      if (end) break;
     }
     delstream(s);
   }

@@ -254,7 +254,8 @@ cdstream *receiverof(cdstream *s, const uint8_t *header) {
 
 // Cuts the complete chunks beyond the committed position.  1 when the reader
 // needs more data, 0 when it must wait for room, 2 when the state changed.
-int32_t cutchunks(cdstream *s) {
+// Under the lock (the cutting only moves positions; no block read happens).
+int32_t cutlocked(cdstream *s, int32_t *receiversize) {
   for (;;) {
     if (s->fileposition - s->beyond >= s->fileend) return endfile(s, false) ? 2 : 0;
     if (s->beyond < 8) {
@@ -271,11 +272,10 @@ int32_t cutchunks(cdstream *s) {
     cdstream *t = receiverof(s, header);
     int32_t length = static_cast<int32_t>(get32le(header + 4));
     if (length < 8 || length > t->buffersize / 2) {
-      if (s->report)
-        fatal("streamreader", __LINE__, "stream reader - ILLEGAL CHUNK SIZE %d BUFFERSIZE %d, DATAOFFSET %d\n", length,
-              t->buffersize, s->fileposition);
-      badlength(s);
-      return 2;
+      // Reported outside the lock.
+      s->chunklength = length;
+      *receiversize = t->buffersize;
+      return 3;
     }
     s->chunklength = length;
     if (length > s->beyond) {
@@ -284,7 +284,6 @@ int32_t cutchunks(cdstream *s) {
     }
     s->chunkremainder = 0;
     bool end = memcmp(header, "SCEl", 4) == 0;
-    entercritsect(s->lock);
     if (t == s) {
       s->committed += length;
       s->beyond -= length;
@@ -293,7 +292,6 @@ int32_t cutchunks(cdstream *s) {
       int32_t at = placechunk(t, length);
       if (at < 0) {
         s->waitingforroom.store(1);
-        leavecritsect(s->lock);
         return 0;
       }
       memcpy(t->bufferstart + at, header, size_t(length));
@@ -304,7 +302,6 @@ int32_t cutchunks(cdstream *s) {
       s->beyond -= length;
     }
     s->waitingforroom.store(0);
-    leavecritsect(s->lock);
     if (end) {
       // The file's audio ends here: no end-of-data marker.
       keepbuffered(s);
@@ -312,6 +309,19 @@ int32_t cutchunks(cdstream *s) {
       return 2;
     }
   }
+}
+
+int32_t cutchunks(cdstream *s) {
+  int32_t receiversize = 0;
+  entercritsect(s->lock);
+  int32_t r = cutlocked(s, &receiversize);
+  leavecritsect(s->lock);
+  if (r != 3) return r;
+  if (s->report)
+    fatal("streamreader", __LINE__, "stream reader - ILLEGAL CHUNK SIZE %d BUFFERSIZE %d, DATAOFFSET %d\n",
+          s->chunklength, receiversize, s->fileposition);
+  badlength(s);
+  return 2;
 }
 
 // One block read, or the end of the file when no read can be made.
@@ -906,8 +916,11 @@ void releasestreamchunk(cdstream *s, uint8_t *chunk) {
   cdstream *m = s->main != nullptr ? s->main : s;
   entercritsect(m->lock);
   if (chunk >= s->bufferstart && chunk + 8 <= s->bufferend) put32le(chunk, static_cast<uint32_t>(streamreleased));
+  // Only a reader waiting for room needs to hear of it: it sets the flag
+  // under this lock before it waits, so no release is missed.
+  bool wake = m->waitingforroom.load() != 0;
   leavecritsect(m->lock);
-  if (m->wake != nullptr) setevent(m->wake);
+  if (wake && m->wake != nullptr) setevent(m->wake);
 }
 
 void setstreamchunkword(cdstream *s, uint8_t *chunk, uint32_t value) {

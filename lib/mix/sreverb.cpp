@@ -116,18 +116,49 @@ float iSNDreverbfilter(sndreverblowpass &f, float u) {
   return f.state;
 }
 
+namespace {
+
+// One delay stage over a block: the same steps as iSNDreverbdelay, sample
+// for sample, with the stage kept in locals.  A stage's output depends only
+// on its own input, so running the network stage by stage over the block
+// gives the same samples as running it sample by sample.
+void delayblock(sndreverbstage &s, float *x, int32_t n) {
+  float *ring = delaymemory.data() + s.start;
+  int32_t last = s.length - 1, w = s.write, r = s.read;
+  float feedback = s.feedback, g = s.g;
+  for (int32_t i = 0; i < n; i++) {
+    if (++w >= last) w = 0;
+    if (++r >= last) r = 0;
+    float t = x[i] + feedback;
+    float d = ring[r];
+    ring[w] = t;
+    feedback = g * d;
+    x[i] = d - g * t;
+  }
+  s.write = w;
+  s.read = r;
+  s.feedback = feedback;
+}
+
+void filterblock(sndreverblowpass &f, float *x, int32_t n) {
+  float state = f.state, p = f.p, q = f.q;
+  for (int32_t i = 0; i < n; i++) {
+    state = q * x[i] + p * state;
+    x[i] = state;
+  }
+  f.state = state;
+}
+
+}  // namespace
+
 void iSNDreverbnetwork(float *samples, int32_t n) {
   sndreverb &r = sndreverbstate;
-  for (int32_t i = 0; i < n; i++) {
-    float x = samples[i];
-    x = iSNDreverbdelay(r.stages[0], x);
-    x = iSNDreverbdelay(r.stages[1], x);
-    x = iSNDreverbfilter(r.lowpassa, x);
-    x = iSNDreverbdelay(r.stages[2], x);
-    x = iSNDreverbdelay(r.stages[3], x);
-    x = iSNDreverbfilter(r.lowpassb, x);
-    samples[i] = x;
-  }
+  delayblock(r.stages[0], samples, n);
+  delayblock(r.stages[1], samples, n);
+  filterblock(r.lowpassa, samples, n);
+  delayblock(r.stages[2], samples, n);
+  delayblock(r.stages[3], samples, n);
+  filterblock(r.lowpassb, samples, n);
 }
 
 void iSNDreverbsend(const mixvoice &v, int32_t n, const void *frames, int32_t offset) {

@@ -177,3 +177,28 @@ TEST_P(reverbfixture, TheMMXReturnRoundsAndClamps) {
     EXPECT_FLOAT_EQ(mix[1], -31000.0f);
   }
 }
+
+TEST(Reverb, TheNetworkOverABlockIsTheNetworkSampleBySample) {
+  // Stage by stage over blocks must give the same floats as every stage in
+  // turn for each sample, from the same fresh set-up.
+  for (int32_t rate : {11025, 44100}) {
+    std::vector<float> input(256 * 60);
+    for (size_t i = 0; i < input.size(); i++) input[i] = float(int((i * 7919) % 20001) - 10000);
+    iSNDreverbsetup(rate);
+    sndreverb &r = sndreverbstate;
+    std::vector<float> bysample(input.size());
+    for (size_t i = 0; i < input.size(); i++) {
+      float x = iSNDreverbdelay(r.stages[0], input[i]);
+      x = iSNDreverbdelay(r.stages[1], x);
+      x = iSNDreverbfilter(r.lowpassa, x);
+      x = iSNDreverbdelay(r.stages[2], x);
+      x = iSNDreverbdelay(r.stages[3], x);
+      bysample[i] = iSNDreverbfilter(r.lowpassb, x);
+    }
+    iSNDreverbsetup(rate);
+    std::vector<float> blocks = input;
+    for (size_t at = 0; at < blocks.size(); at += 256) iSNDreverbnetwork(blocks.data() + at, 256);
+    for (size_t i = 0; i < input.size(); i++) ASSERT_EQ(blocks[i], bysample[i]) << rate << " sample " << i;
+  }
+  iSNDresetfx();
+}

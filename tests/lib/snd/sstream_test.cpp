@@ -435,7 +435,9 @@ TEST_F(SndStream, TheVoiceIsHeardThroughTheMixer) {
   runms(200);
   plat::headless::audiocapture got = plat::headless::getaudiocapture();
   EXPECT_GT(sndstream.chunksplayed, 2);
-  (void)got;
+  bool heard = false;
+  for (uint8_t b : got.data) heard = heard || b != 0;
+  EXPECT_TRUE(heard) << got.bytes << " bytes played";
 }
 
 TEST_F(SndStream, QueueingPurgingAndQueryingBesideTheServerAndTheReader) {
