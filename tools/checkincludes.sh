@@ -25,6 +25,8 @@ allowlist=tools/includes.allowed
 clibrary=" assert.h ctype.h errno.h fenv.h float.h inttypes.h limits.h locale.h math.h setjmp.h signal.h stdarg.h
   stddef.h stdint.h stdio.h stdlib.h string.h time.h uchar.h wchar.h wctype.h cpuid.h x86intrin.h immintrin.h
   emmintrin.h xmmintrin.h "
+# One space between names, whatever the line breaks above.
+clibrary=" $(echo $clibrary) "
 
 # The table's folder of a repository path (in $group); "other" is not checked.
 groupof() {

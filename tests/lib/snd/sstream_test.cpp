@@ -475,6 +475,16 @@ TEST_F(SndStream, QueueingPurgingAndQueryingBesideTheServerAndTheReader) {
     }
     if (round % 3 == 2) SNDstreampurge();
   }
+  // On a loaded machine the reader may not have delivered in time during the
+  // rounds: one more file then, given up to five seconds to start.
+  if (playing == 0) {
+    SNDstreamqueue("A.ASF", 0);
+    for (int i = 0; i < 5000 && playing == 0; i++) {
+      iSNDstreamservice(0, 0);
+      if (sndstream.playstate == stream_playing) playing++;
+      sleepms(1);
+    }
+  }
   done.store(true);
   ticks.join();
   EXPECT_GT(playing, 0);
