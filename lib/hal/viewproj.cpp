@@ -45,7 +45,8 @@ void setview(int32_t horizontal, int32_t vertical, int32_t width, int32_t height
 }
 
 void setfieldofview(int32_t horizontal, int32_t vertical, int32_t width, int32_t height) {
-  setview(horizontal * 1024 / 360, vertical * 1024 / 360, width, height);
+  int64_t h = int64_t{horizontal} * 1024 / 360, v = int64_t{vertical} * 1024 / 360;
+  setview(static_cast<int32_t>(h), static_cast<int32_t>(v), width, height);
 }
 
 void setviewcentre(int32_t x, int32_t y) {
