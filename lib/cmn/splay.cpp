@@ -1,6 +1,7 @@
 // Playing a patch: the play options, the timbre parameters of the tag list,
 // choosing the timbres that cover the key and velocity, and starting each on
 // its channels.
+#include <algorithm>
 #include "errors.h"
 #include "sndlib.h"
 
@@ -112,10 +113,11 @@ int32_t playtaggedtimbre(const sndpatchref &ref, const uint8_t *descriptor, cons
   sndchannel &c = sndchans[channel];
   c.timbrepan = static_cast<uint8_t>(timbrepan);
   c.panwidth = static_cast<int8_t>(p.value[37]);
-  int32_t base = p.value[16] - (p.value[7] - key) * 100;
+  // Worked in 64 bits: a patch's root key and tuning are words of the file.
+  int64_t base = int64_t{p.value[16]} - (int64_t{p.value[7]} - key) * 100;
   if (p.value[36] != 0) base += detune;
   if (p.value[17] != 0) base += iSNDrandomspread(p.value[17]);
-  c.basepitch = static_cast<int16_t>(clamp(base, -8191, 8191));
+  c.basepitch = static_cast<int16_t>(std::clamp<int64_t>(base, -8191, 8191));
   c.volumecurve = table<uint8_t>(p, 18);
   c.pancurve = table<int8_t>(p, 21);
   c.bendcurve = table<int8_t>(p, 23);

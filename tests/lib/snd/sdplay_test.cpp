@@ -81,6 +81,28 @@ TEST_F(SndVoice, StepsFollowThePitchAndTheOutputRate) {
   EXPECT_EQ(mixvoices[h & 31].step, 0x10000u);
 }
 
+// A patch's root key is a word of the file: one far from any key holds the
+// pitch at its limit instead of overflowing the cents.
+TEST_F(SndVoice, AFarRootKeyHoldsThePitchAtItsLimit) {
+  start();
+  for (auto [root, pitch] : {std::pair{0x10000000, -8191}, std::pair{-0x10000000, 8191}}) {
+    patchwriter p;
+    p.param(7, root);
+    sampledesc s;
+    s.frames = 100;
+    p.sample(s);
+    bankwriter w;
+    w.patches = {p};
+    int32_t bank = addbank(w);
+    playopts o = opts(bank, 0);
+    int32_t h = SNDplay(&o);
+    ASSERT_GE(h, 0) << root;
+    EXPECT_EQ(sndchans[h & 31].basepitch, pitch) << root;
+    SNDstop(h);
+    SNDbankremove(bank);
+  }
+}
+
 TEST_F(SndVoice, HardwareVoicesAndAFailedPlayMixedInTheSameDirection) {
   start();
   plat::sounddriver().give3dbuffers.store(true);
