@@ -9,6 +9,7 @@
 #include "engine/actors.h"
 #include "engine/gamedata.h"
 #include "engine/ratings.h"
+#include "engine/staterng.h"
 
 int32_t skillbandfor(int32_t level, bool humansversusai, int32_t bonus) {
   bonus = std::max(bonus, 0);
@@ -37,6 +38,15 @@ float aimaxspeed(const actor *a) {
   if (band == 2) return 30.0f;
   if (band >= 3) return float(getrating(a, 1)) / 4.0f + 34.0f;
   return float(21 + 4 * band);
+}
+
+int32_t hasscorer(const actor *a) {
+  int32_t other = sideof(a) ^ 1;
+  for (int32_t i = 0; i < playercount; i++) {
+    const actor &p = actors[size_t(i)];
+    if (sideof(&p) == other && currentstate(&p) == bs_score) return 1;
+  }
+  return 0;
 }
 
 uint32_t &defendedendflags(const actor *a) {

@@ -15,5 +15,7 @@ int32_t actorskillband(const actor *a);
 float aispeedfactor(const actor *a);
 // The top speed of an AI actor.
 float aimaxspeed(const actor *a);
+// 1 when a player of the other team is celebrating a goal (state 24).
+int32_t hasscorer(const actor *a);
 // The goalie flag word of the end the actor defends.
 uint32_t &defendedendflags(const actor *a);

@@ -11,6 +11,7 @@
 #include "engine/actors.h"
 #include "engine/gamedata.h"
 #include "engine/ratings.h"
+#include "engine/staterng.h"
 
 namespace {
 
@@ -125,6 +126,16 @@ TEST_F(skillbands, GoalieStanceAndTransitionRows) {
   }
   EXPECT_EQ(goalietransitionrow(g, 1540, 2319), 1540);
   EXPECT_EQ(goalietransitionrow(g, 2319, 1540), 2319);
+}
+
+TEST_F(skillbands, ScorerOnTheOtherTeam) {
+  actor *homegoalie = &actors[0], *awaygoalie = &actors[6];
+  EXPECT_EQ(hasscorer(homegoalie), 0);
+  EXPECT_EQ(hasscorer(awaygoalie), 0);
+  // A home skater celebrates: the away goalie sees a scorer, his own goalie does not.
+  pushstate(&actors[3], bs_score);
+  EXPECT_EQ(hasscorer(awaygoalie), 1);
+  EXPECT_EQ(hasscorer(homegoalie), 0);
 }
 
 }  // namespace
