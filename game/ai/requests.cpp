@@ -3,6 +3,7 @@
 
 #include "ai/aiengine.h"
 #include "ai/aistate.h"
+#include "ai/skillbands.h"
 #include "engine/actors.h"
 #include "pending.h"
 
@@ -34,10 +35,7 @@ void notedeflection(actor *) {
   PENDING("the deflection note");
 }
 
-int32_t aiskillband(const actor *) {
-  PENDING("the AI skill band");
-  return 1;
-}
+int32_t aiskillband(const actor *player) { return actorskillband(player); }
 
 uint32_t aisituationword(int32_t attackplus) { return aim.goalieflags[attackplus != 0 ? 1 : 0]; }
 
