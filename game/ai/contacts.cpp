@@ -67,13 +67,6 @@ bool puckloose() { return puckactor->holder < 0; }
 bool lefthand(const actor *a) { return a->attr[13] != 0; }
 int32_t sideof12(const actor *a) { return a->index < 6 ? 0 : 1; }
 
-// A row of group 9 or 6 whose class carries any of the bits (the goalie's
-// puck-play rows).
-bool puckplayrow(int32_t row, uint8_t bits) {
-  int32_t set = row >> 8;
-  return row >= 0 && (set == 9 || set == 6) && (rowclass(row) & bits) != 0;
-}
-
 // Both 16-bit angles as -0x8000..0x7FFF.
 int32_t angleof(float dx, float dz) { return fixatan2(roundint(dx * 256.0f), roundint(dz * 256.0f)); }
 
@@ -119,6 +112,15 @@ void movepuckto(const float *p) {
 }
 
 animstate *headanim(const actor *a) { return a->index < animatedcount && animslots[a->index] >= 0 ? animat(animslots[a->index]) : nullptr; }
+
+// The current row is a puck-play row of group 9 or 6 whose animation entry
+// carries any of the bits.
+bool puckplayrow(const actor *a, uint8_t bits) {
+  const animstate *h = headanim(a);
+  if (h == nullptr || h->entry == nullptr) return false;
+  int32_t set = h->row >> 8;
+  return (set == 9 || set == 6) && (animentryflags(h->entry) & bits) != 0;
+}
 
 // The head animation of kind 20 (the save rows), null for any other.
 animstate *saveanim(const actor *a) {
@@ -166,7 +168,7 @@ void goaliecontact(actor *g) {
   bool may = true;
   if (puckloose() && mstate.lasttoucher == g->index) {
     if (g->countdown == 0) {
-      if (puckplayrow(currentrowof(g), 0x03)) {
+      if (puckplayrow(g, 0x03)) {
         may = false;
       } else {
         g->countdown = 0;

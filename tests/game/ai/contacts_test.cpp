@@ -15,11 +15,14 @@
 #include "ai/skillbands.h"
 #include "aiscene.h"
 #include "engine/actors.h"
+#include "engine/anim.h"
+#include "engine/animctl.h"
 #include "engine/gamedata.h"
 #include "engine/pass.h"
 #include "engine/ratings.h"
 #include "engine/shoot.h"
 #include "engine/staterng.h"
+#include "reactionsfixture.h"
 
 namespace {
 
@@ -475,4 +478,28 @@ TEST_F(contactscene, BodyReachByBandPointAndCover) {
     EXPECT_EQ(puckactor->holder, -1);
   }
   aim.goalieflags[0] = 0;
+}
+
+// ---- the goalie's own puck-play rows ------------------------------------------------------
+
+TEST(goaliecontact, NoReTakeInAFlaggedPuckPlayRow) {
+  // Group-6 rows: 1540 is a puck-play row (entry bit 0x01), 1541 is not.
+  animkeys flagged = reactionsentry(1540, 20);
+  flagged.flags = 0x01;
+  animkeys plain = reactionsentry(1541, 20);
+  plain.flags = 0;
+  std::array<bodypoint, 15> saved = goaliebodypoints;
+  for (bool isflagged : {true, false}) {
+    reactionsworld w({{1540, flagged}, {1541, plain}});
+    for (bodypoint &p : goaliebodypoints) p = {0.0f, 5000.0f, 0.0f};
+    goaliebodypoints[8] = {0.0f, 0.0f, 0.0f};
+    actor &g = w.place(0, 0.0f, -3000.0f);
+    actor &p = w.place(puckindex, 0.0f, -3000.0f);
+    p.holder = -1;
+    mstate.lasttoucher = 0;
+    playfigureanim(&g, isflagged ? 1540 : 1541, 0, 1.0f, -1, 0, 1);
+    puckcontact();
+    EXPECT_EQ(p.holder, isflagged ? -1 : 0) << isflagged;
+  }
+  goaliebodypoints = saved;
 }
