@@ -23,8 +23,8 @@ namespace {
 
 // The motion record's hold bit (no puck contact while set; every new row
 // clears it) and its catch bits.
-constexpr uint32_t mh_hold = mf_passed;
-constexpr uint32_t mh_glove = mf_puckinglove;
+constexpr uint32_t mr_hold = mf_passed;
+constexpr uint32_t mr_glove = mf_puckinglove;
 
 actor *ownerof(const animstate *s) {
   if (s == nullptr || s->owner < 0 || s->owner >= animatedcount) return nullptr;
@@ -49,7 +49,7 @@ actor *opposingcarrier(const actor *a) {
 void letpuckgo(actor *a, int32_t lock) {
   puckactor->holder = -1;
   a->countdown = lock;
-  actormotion(a).flags &= ~mh_glove;
+  actormotion(a).flags &= ~mr_glove;
   puckshow();
 }
 
@@ -109,7 +109,7 @@ float savedir(const actor *goalie, int32_t *side, float *miss) {
 }
 
 void refpickupanim(actor *referee) {
-  if ((actormotion(referee).flags & mh_glove) == 0 || !holdspuck(referee)) return;
+  if ((actormotion(referee).flags & mr_glove) == 0 || !holdspuck(referee)) return;
   aisvc.playfigureanim(referee, row_refpickup, 0, whistle() ? 1.0f : 0.7f, -1, 1, 0);
 }
 
@@ -132,12 +132,12 @@ void goaliepuckevent(animstate *state) {
     if (holdspuck(a) && group >= 6 && group <= 8 && !passrow) {
       // Played out of the hands: a short push to the front.
       letpuckgo(a, 60);
-      actormotion(a).flags |= mh_hold;
+      actormotion(a).flags |= mr_hold;
       puckactor->speed = float(5 + aisvc.gamerand(30));
       puckactor->heading = int16_t(uint16_t(uint32_t(a->facing - 8192 + aisvc.gamerand(16384))));
     }
     if (row == 2306 && holdspuck(a)) {
-      actormotion(a).flags &= ~mh_glove;
+      actormotion(a).flags &= ~mr_glove;
       puckshow();
     } else if (row == 2304) {
       puckhide();
@@ -176,7 +176,7 @@ void goaliecoverend(animstate *state) {
                 std::hypot(p->fx - glove[0], p->fz - glove[2]) < reach;
     if (near) grabpuck(a);
   }
-  if (holdspuck(a)) actormotion(a).flags |= mh_glove;
+  if (holdspuck(a)) actormotion(a).flags |= mr_glove;
   playrow(a, holdspuck(a) || whistle() ? row_gcovergrab : row_gcoverup, 1);
 }
 
@@ -214,7 +214,7 @@ void goaliestickevent(animstate *state) {
     return;
   }
   if (state->frame >= lastframe(state) - 5) {
-    if (!holdspuck(a)) actormotion(a).flags &= ~mh_hold;
+    if (!holdspuck(a)) actormotion(a).flags &= ~mr_hold;
     if (c != nullptr && opposingcarrier(a) != nullptr) nextactionanim(a);
   }
 }
@@ -259,8 +259,8 @@ void goalierecoverend(animstate *state) {
   }
   // Without the puck the goalie may be touched again.
   if (holdspuck(a))
-    actormotion(a).flags |= mh_hold;
+    actormotion(a).flags |= mr_hold;
   else
-    actormotion(a).flags &= ~mh_hold;
+    actormotion(a).flags &= ~mr_hold;
   onanimend(state);
 }
