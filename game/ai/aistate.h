@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/actors.h"
+#include "engine/checks.h"
 
 // ---- per actor ------------------------------------------------------------------
 
@@ -173,6 +174,8 @@ struct aimatch {
   int16_t passroundrobin;
   uint8_t shotaioptions;
   uint8_t movecount;
+  // Each end's goalie glance: head and stick angles, the next glance's time.
+  std::array<goalielook, 2> goalielooks;
 };
 
 extern std::array<aiactor, 16> aiactors;
