@@ -351,8 +351,9 @@ int32_t goaliesticksave(actor *g) {
   int32_t byte = rf.power & 0xFF;
   if (rf.release != 255 && byte != 0) {
     int32_t u = g->puckdist / byte;
-    if (u > 0 && (f & gf_standing) != 0 && row != standupsave) {
-      const std::array<float, 3> &o = contactoffset(saveloadindex(row));
+    int32_t index = saveloadindex(row);
+    if (u > 0 && (f & gf_standing) != 0 && row != standupsave && index >= 0) {
+      const std::array<float, 3> &o = contactoffset(index);
       float v = float(d - fixdist(int32_t(o[0]), int32_t(o[2]))) / float(u);
       v = std::max(v, 0.0f);
       if (v > 0.0f) setslide(g, std::min(v, slidetop(g, f) - 0.2f), g->facing + a);
