@@ -40,6 +40,8 @@ struct aiactor {
   // The scan is current while scanned is set and its stamp is the clock.
   uint8_t scanned;
   int32_t scanstamp;
+  // The clock time of the last reach for a loose puck.
+  int32_t reachtime;
 };
 
 constexpr uint32_t scannone = 0xFFFFFFFFu;
@@ -174,6 +176,8 @@ struct aimatch {
   int16_t passroundrobin;
   uint8_t shotaioptions;
   uint8_t movecount;
+  // Pass interceptions tried by players of the pass's other team.
+  int32_t interceptattempts;
   // Each end's goalie glance: head and stick angles, the next glance's time.
   std::array<goalielook, 2> goalielooks;
 };

@@ -82,7 +82,11 @@ bool goaliereactionoff(int32_t team) {
   return false;
 }
 
-uint8_t tableflags(int32_t row) { return row >= 0 ? rowclass(row) : 0; }
+// The flag byte of the row's animation entry (0 for a row not loaded).
+uint8_t tableflags(int32_t row) {
+  animentry *e = ctlhelp::rowentry(row, nullptr);
+  return e != nullptr ? animentryflags(e) : 0;
+}
 int32_t group(int32_t row) { return row >= 0 ? row >> 8 : -1; }
 // A row of goalie puck play (groups 5-9 with flag 0x10): the holder plays it on.
 bool puckplayrow(int32_t row) { return group(row) >= 5 && group(row) <= 9 && (tableflags(row) & 0x10) != 0; }

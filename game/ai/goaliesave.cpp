@@ -49,7 +49,11 @@ actor *mateholder(const actor *g) {
 }
 bool lefthand(const actor *g) { return g->attr[13] != 0; }
 int32_t group(int32_t row) { return row >= 0 ? row >> 8 : -1; }
-uint8_t tableflags(int32_t row) { return row >= 0 ? rowclass(row) : 0; }
+// The flag byte of the row's animation entry (0 for a row not loaded).
+uint8_t tableflags(int32_t row) {
+  animentry *e = ctlhelp::rowentry(row, nullptr);
+  return e != nullptr ? animentryflags(e) : 0;
+}
 bool stickrow(int32_t row) { return (group(row) == 6 || group(row) == 9) && (tableflags(row) & 0x03) != 0; }
 
 // The goalie's top speed for a slide: the full top speed while he goes to a dump-in.
