@@ -34,6 +34,7 @@ constexpr statefield aiactorfields[] = {
     STATEFIELD(aiactor, frontoppoctant),
     STATEFIELD(aiactor, scanned),
     STATEFIELD(aiactor, scanstamp),
+    STATEFIELD(aiactor, reachtime),
 };
 
 constexpr statefield teamaifields[] = {
@@ -184,13 +185,23 @@ constexpr statefield aimatchtailfields[] = {
     STATEFIELD(aimatch, passroundrobin),
     STATEFIELD(aimatch, shotaioptions),
     STATEFIELD(aimatch, movecount),
+    STATEFIELD(aimatch, interceptattempts),
+};
+
+constexpr statefield goalielookfields[] = {
+    STATEFIELD(goalielook, head),
+    STATEFIELD(goalielook, stick),
+    STATEFIELD(goalielook, timer),
+    STATEFIELD(goalielook, flags),
 };
 
 constexpr auto aimatchfields =
-    joined(joined(aslist(aimatchheadfields), repeated<std::size(goalieplanrecordfields), 2>(
-                                                 goalieplanrecordfields, uint32_t(offsetof(aimatch, goalieplan)),
-                                                 uint32_t(sizeof(goalieplanrecord)))),
-           aslist(aimatchtailfields));
+    joined(joined(joined(aslist(aimatchheadfields), repeated<std::size(goalieplanrecordfields), 2>(
+                                                        goalieplanrecordfields, uint32_t(offsetof(aimatch, goalieplan)),
+                                                        uint32_t(sizeof(goalieplanrecord)))),
+                  aslist(aimatchtailfields)),
+           repeated<std::size(goalielookfields), 2>(goalielookfields, uint32_t(offsetof(aimatch, goalielooks)),
+                                                    uint32_t(sizeof(goalielook))));
 
 constexpr uint32_t actorbytes = layoutbytes(aiactorfields);
 constexpr uint32_t teambytes = layoutbytes(teamblockfields);

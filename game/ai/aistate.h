@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/actors.h"
+#include "engine/checks.h"
 
 // ---- per actor ------------------------------------------------------------------
 
@@ -39,6 +40,8 @@ struct aiactor {
   // The scan is current while scanned is set and its stamp is the clock.
   uint8_t scanned;
   int32_t scanstamp;
+  // The clock time of the last reach for a loose puck.
+  int32_t reachtime;
 };
 
 constexpr uint32_t scannone = 0xFFFFFFFFu;
@@ -173,6 +176,10 @@ struct aimatch {
   int16_t passroundrobin;
   uint8_t shotaioptions;
   uint8_t movecount;
+  // Pass interceptions tried by players of the pass's other team.
+  int32_t interceptattempts;
+  // Each end's goalie glance: head and stick angles, the next glance's time.
+  std::array<goalielook, 2> goalielooks;
 };
 
 extern std::array<aiactor, 16> aiactors;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "ai/aistate.h"
+#include "ai/goalie.h"
 #include "bytes.h"
 #include "engine/actors.h"
 #include "engine/gamedata.h"
@@ -72,11 +74,10 @@ TEST(MatchTick, StepsRunInTheirFixedOrder) {
   puckactor->holder = 4;
   std::vector<std::string> calls = pendingcalls([] { matchtick(); });
   // Built steps show through the placeholders they still call: the
-  // presentation through its overlays, skating through its motion stand-in,
-  // possession through the AI's puck contact (the team AI tick, the
-  // carrier's move scan and the pending-shot query call no placeholder any more).
-  expectorder(calls, {"overlayupdate", "directorupdate", "evclocksecond", "tracksituation", "kinematicstep",
-                      "puckcontact"});
+  // presentation through its overlays, skating through its motion stand-in
+  // (the team AI tick, the carrier's move scan, the pending-shot query and
+  // the puck contact call no placeholder any more).
+  expectorder(calls, {"overlayupdate", "directorupdate", "evclocksecond", "tracksituation", "kinematicstep"});
 }
 
 // The two-line pass marks are refreshed each live tick only when the option
@@ -189,10 +190,12 @@ TEST(MatchTick, ANetRunsNoBehaviourHandler) {
   // States no player is in: the players come on in their positions' states.
   net15actor->ring[0] = bs_cupbearer;
   net14actor->ring[0] = bs_cupfollow;
+  aim.goalieflags = {0, 0};
   std::vector<std::string> calls = pendingcalls([] { harnesstick(plaintick()); });
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "statecupbearer"), 0);
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "statecupfollow"), 0);
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "stategoalie"), 1);
+  // The goalies' handler ran: each end's word holds the stance of its goalie.
+  for (uint32_t word : aim.goalieflags) EXPECT_NE(word & (gf_halfdown | gf_standing | gf_down), 0u);
   harnessstop();
 }
 
