@@ -313,12 +313,26 @@ oriprimlist *buildprimlist(oriinstance *in, int32_t reverse, uint32_t memclass) 
   return l;
 }
 
+namespace {
+
+inline int32_t floatbits(float f) {
+  int32_t i;
+  memcpy(&i, &f, sizeof i);
+  return i;
+}
+
+}  // namespace
+
 int32_t primlistproject(oriinstance *in) {
   oriprimlist *l = listof(in);
   if (l == nullptr || in->camerapoints == nullptr) return 0;
   const projectionvalues &pv = viewprojection;
   const float cx = pv.centrexf, cy = pv.centreyf, scale = pv.scale, scaley = pv.scale * pv.aspect;
   const float nearz = pv.nearz, bias = facebatch.zbias;
+  // The viewport's bounds as the front-end compares them: the floats' bit
+  // patterns as signed integers.
+  const int32_t xmin = floatbits(frontend3d.xmin), xmax = floatbits(frontend3d.xmax);
+  const int32_t ymin = floatbits(frontend3d.ymin), ymax = floatbits(frontend3d.ymax);
   uint8_t codeor = facebatch.codeor, codeand = facebatch.codeand;
   int32_t behind = 0;
   screenvertex *clone = l->clones;
@@ -334,9 +348,20 @@ int32_t primlistproject(oriinstance *in) {
     v.y = cy - p.y * rhw * scaley;
     v.z = z * depthscale + bias;
     v.rhw = rhw;
-    uint8_t code = 0;
-    outcode(&v, &code);
-    code = uint8_t((code & ~outcode_near) | (z <= nearz ? outcode_near : 0));
+    int32_t xi = floatbits(v.x), yi = floatbits(v.y);
+    uint8_t code = z <= nearz ? outcode_near : 0;
+    if (floatbits(rhw) < 0) {
+      // Behind the eye the projected picture is mirrored: the pairs swap.
+      if (yi < ymin) code |= outcode_bottom;
+      if (yi > ymax) code |= outcode_top;
+      if (xi < xmin) code |= outcode_right;
+      if (xi > xmax) code |= outcode_left;
+    } else {
+      if (yi < ymin) code |= outcode_top;
+      if (yi > ymax) code |= outcode_bottom;
+      if (xi < xmin) code |= outcode_left;
+      if (xi > xmax) code |= outcode_right;
+    }
     l->outcodes[i] = code;
     codeor |= code;
     codeand &= code;
@@ -485,7 +510,109 @@ void facebatchbegin(int32_t face) {
   setcachedbyte(8, 255);
   facebatch.faces = 0;
   facebatch.write = 0;
+  facebatch.batchcodes = 0;
 }
+
+namespace {
+
+// The front-end would send a batch of accepted triangles to the driver as it
+// stands: one mesh of at most 666 triangles, when it is not clipping in the
+// driver and its own batch is empty and of its full size.
+bool frontendpassesbatch(const facebatchstate &b) {
+  const frontend3dstate &f = frontend3d;
+  return (b.batchcodes & f.outcodemask) == 0 && f.driverclip == 0 && f.batchcount == 0 &&
+         (f.batchcapacity >= meshbatchsize || f.batchcapacity < 3);
+}
+
+inline void addface(facebatchstate &b, const listface &lf) {
+  const int32_t n = lf.count;
+  const uint32_t *ix = lf.indices;
+  uint8_t any = 0;
+  if (b.clipmode) {
+    uint8_t shared = 0xFF;
+    for (int32_t j = 0; j < n; j++) {
+      uint8_t c = b.outcodes[ix[j]];
+      shared &= c;
+      any |= c;
+    }
+    if (shared != 0) return;
+  }
+  uint32_t state = listfacestate(lf);
+  if (state != b.state) {
+    facebatchflush();
+    if (!b.culllock) setcullmode(lf.cull);
+    facesetpage(lf.page);
+    setcachedbyte(0, n);
+  }
+  // The buffer is flushed before it would overflow.
+  if (b.write + n > facebatchsize) facebatchflush();
+  uint32_t *to = &b.indices[size_t(b.write)];
+  for (int32_t j = 0; j < n; j++) to[j] = ix[j];
+  b.write += n;
+  b.faces++;
+  b.batchcodes |= any;
+}
+
+// Faces first .. last - 1 added as facebatchadd adds them, with the batch's
+// counters held in locals while faces join the batch as it stands (the
+// general path takes every face that changes the state or fills the buffer).
+void addrange(facebatchstate &b, const listface *faces, int32_t first, int32_t last) {
+  const uint8_t *codes = b.outcodes;
+  const bool clip = b.clipmode != 0;
+  uint32_t *buffer = b.indices.data();
+  int32_t write = b.write, count = b.faces;
+  uint8_t any = b.batchcodes;
+  uint32_t state = b.state;
+  for (int32_t f = first; f < last; f++) {
+    const listface &lf = faces[f];
+    const int32_t n = lf.count;
+    const uint32_t *ix = lf.indices;
+    uint8_t c = 0;
+    if (clip) {
+      uint8_t shared;
+      if (n == 3) {
+        // Triangles, the usual face, with their three loads side by side.
+        uint8_t c0 = codes[ix[0]], c1 = codes[ix[1]], c2 = codes[ix[2]];
+        shared = c0 & c1 & c2;
+        c = c0 | c1 | c2;
+      } else {
+        shared = 0xFF;
+        for (int32_t j = 0; j < n; j++) {
+          uint8_t k = codes[ix[j]];
+          shared &= k;
+          c |= k;
+        }
+      }
+      if (shared != 0) continue;
+    }
+    if (listfacestate(lf) != state || write + n > facebatchsize) {
+      b.write = write;
+      b.faces = count;
+      b.batchcodes = any;
+      addface(b, lf);
+      write = b.write;
+      count = b.faces;
+      any = b.batchcodes;
+      state = b.state;
+      continue;
+    }
+    if (n == 3) {
+      buffer[write] = ix[0];
+      buffer[write + 1] = ix[1];
+      buffer[write + 2] = ix[2];
+    } else {
+      for (int32_t j = 0; j < n; j++) buffer[write + j] = ix[j];
+    }
+    write += n;
+    count++;
+    any |= c;
+  }
+  b.write = write;
+  b.faces = count;
+  b.batchcodes = any;
+}
+
+}  // namespace
 
 void facebatchflush() {
   facebatchstate &b = facebatch;
@@ -498,7 +625,7 @@ void facebatchflush() {
         MORVEL_drawquadmesh(b.faces, b.vertices, b.indices.data());
       break;
     case 3:
-      if (b.clipmode)
+      if (b.clipmode && !frontendpassesbatch(b))
         drawtrimesh3d(b.faces, b.vertices, b.indices.data(), b.outcodes);
       else
         MORVEL_drawtrimesh(b.faces, b.vertices, b.indices.data());
@@ -511,31 +638,14 @@ void facebatchflush() {
   }
   b.faces = 0;
   b.write = 0;
+  b.batchcodes = 0;
 }
 
 void facebatchadd(int32_t face) {
   facebatchstate &b = facebatch;
   const oriprimlist *l = b.list;
   if (l == nullptr || face < 0 || face >= l->facecount || b.vertices == nullptr) return;
-  const listface &lf = l->faces[face];
-  const int32_t n = lf.count;
-  if (b.clipmode) {
-    uint8_t shared = 0xFF;
-    for (int32_t j = 0; j < n; j++) shared &= b.outcodes[lf.indices[j]];
-    if (shared != 0) return;
-  }
-  uint32_t state = listfacestate(lf);
-  if (state != b.state) {
-    facebatchflush();
-    if (!b.culllock) setcullmode(lf.cull);
-    facesetpage(lf.page);
-    setcachedbyte(0, n);
-  }
-  // The buffer is flushed before it would overflow.
-  if (b.write + n > facebatchsize) facebatchflush();
-  for (int32_t j = 0; j < n; j++) b.indices[size_t(b.write + j)] = lf.indices[j];
-  b.write += n;
-  b.faces++;
+  addface(b, l->faces[face]);
 }
 
 void facebatchdraw(facebatchroutine routine, oriinstance *in, int32_t count, const int32_t *faces) {
@@ -624,7 +734,7 @@ void oridrawlist(oriinstance *in, int32_t first, int32_t count) {
   };
   switch (mode) {
     case lm_off:
-      each([&](int32_t f) { facebatchadd(f); });
+      addrange(facebatch, l->faces, first, last);
       facebatchflush();
       break;
     case lm_ambient:

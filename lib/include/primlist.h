@@ -64,6 +64,7 @@ struct facebatchstate {
   int32_t clipmode;  // 1: through the clipping front-end; 0: straight to the driver
   int32_t nobind;    // page binding suppressed (lighting passes)
   int32_t culllock;  // the caller keeps the current cull mode
+  uint8_t batchcodes;  // the OR of the outcodes of the batch's vertices
   // The running OR and AND of every outcode the projection writes.
   uint8_t codeor, codeand;
   float zbias;  // depth offset, in depth units
