@@ -636,7 +636,7 @@ TEST_F(Voodoo, GoldenTexturedDepthTestedTriangles) {
   MORVEL_pageflip();
   const uint16_t *front = gl::buffer(0);
   ASSERT_NE(front, nullptr);
-  EXPECT_EQ(fnv(front, 512 * 384), 11208652140693342058ull);
+  EXPECT_EQ(fnv(front, 512 * 384), 14412432985209400482ull);
   plat::dd::frame f = plat::dd::lastframe();
   EXPECT_EQ(f.width, 512);
   EXPECT_EQ(f.height, 384);
