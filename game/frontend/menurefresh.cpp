@@ -328,6 +328,7 @@ void takescreenshot() {
   char name[32];
   d.name(name, sizeof name, screenshotnumber);
   menuselectbackbuffer();
+  fullclip();
   const int32_t result = savewindowtga(name);
   clearcurrentwindow();
   if (result <= 0) debugprintf(nullptr, 0, "menupresent - SCREENSHOT ZEP%03d.TGA NOT WRITTEN\n", static_cast<int>(screenshotnumber));

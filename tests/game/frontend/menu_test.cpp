@@ -13,7 +13,9 @@
 #include "events/fesound.h"
 #include "frontend/guielem.h"
 #include "menuscript.h"
+#include "mad.h"
 #include "mem.h"
+#include "systask.h"
 #include "timer.h"
 
 namespace {
@@ -34,7 +36,7 @@ void adder(menuword *args) {
   addscreenhandler(handlera, args[1], 0, 0, 0);
 }
 
-struct screens : testing::Test {
+struct MenuScreens : testing::Test {
   menuscript script;
   void SetUp() override { ran.clear(); }
   void TearDown() override { ran.clear(); }
@@ -47,7 +49,7 @@ struct screens : testing::Test {
 
 }  // namespace
 
-TEST_F(screens, LeaveStopsTheLaterHandlersAndTheLeaveToHandlerRunsNextPass) {
+TEST_F(MenuScreens, LeaveStopsTheLaterHandlersAndTheLeaveToHandlerRunsNextPass) {
   addscreenhandler(handlera, 1, 0, 0, 0);
   addscreenhandler(leaving, 2, 0, 0, 0);
   addscreenhandler(handlera, 3, 0, 0, 0);
@@ -63,7 +65,7 @@ TEST_F(screens, LeaveStopsTheLaterHandlersAndTheLeaveToHandlerRunsNextPass) {
   EXPECT_EQ(currentmenu->leaveto, nullptr);
 }
 
-TEST_F(screens, SlotsKeepOneInstanceAndCompactInOrder) {
+TEST_F(MenuScreens, SlotsKeepOneInstanceAndCompactInOrder) {
   addscreenhandler(handlera, 1, 0, 0, 0);
   addscreenhandler(handlera, 1, 5, 5, 5);  // same function and word 0: ignored
   addscreenhandler(handlera, 2, 0, 0, 0);  // another word 0: a second slot
@@ -81,13 +83,13 @@ TEST_F(screens, SlotsKeepOneInstanceAndCompactInOrder) {
   EXPECT_EQ(occupied(), 1);
 }
 
-TEST_F(screens, AHandlerAddedDuringAPassRunsInItWhenItsSlotComesLater) {
+TEST_F(MenuScreens, AHandlerAddedDuringAPassRunsInItWhenItsSlotComesLater) {
   addscreenhandler(adder, 0, 7, 0, 0);
   script.passes(1);
   EXPECT_EQ(ran, (std::vector<std::string>{"adder", "a7"}));
 }
 
-TEST_F(screens, ASixteenthHandlerIsIgnoredWhileTheLastSlotIsTaken) {
+TEST_F(MenuScreens, ASixteenthHandlerIsIgnoredWhileTheLastSlotIsTaken) {
   for (int32_t i = 0; i < menuscreenslots; i++) addscreenhandler(handlera, i, 0, 0, 0);
   EXPECT_EQ(occupied(), 16);
   addscreenhandler(handlerb, 99, 0, 0, 0);
@@ -101,7 +103,7 @@ TEST_F(screens, ASixteenthHandlerIsIgnoredWhileTheLastSlotIsTaken) {
   EXPECT_EQ(currentmenu->screenhandlers[15], handlerb);
 }
 
-TEST_F(screens, TheHistoryRing) {
+TEST_F(MenuScreens, TheHistoryRing) {
   screenhandler fn = nullptr;
   EXPECT_EQ(popscreen(), 0);
   EXPECT_EQ(currentscreen(&fn), 0);
@@ -130,7 +132,7 @@ TEST_F(screens, TheHistoryRing) {
   EXPECT_EQ(pops, 5);
 }
 
-TEST_F(screens, EventFrameAndPaintTablesIgnoreDuplicatesAndOverflow) {
+TEST_F(MenuScreens, EventFrameAndPaintTablesIgnoreDuplicatesAndOverflow) {
   auto frame = [] { ran.push_back("f"); };
   addframehandler(frame);
   addframehandler(frame);
@@ -151,7 +153,7 @@ TEST_F(screens, EventFrameAndPaintTablesIgnoreDuplicatesAndOverflow) {
 
 namespace {
 
-struct events : testing::Test {
+struct MenuEvents : testing::Test {
   menuscript script;
   static std::vector<menuevent> drain() {
     std::vector<menuevent> out;
@@ -168,7 +170,7 @@ struct events : testing::Test {
 
 }  // namespace
 
-TEST_F(events, TheRingHoldsFifteen) {
+TEST_F(MenuEvents, TheRingHoldsFifteen) {
   for (int32_t i = 0; i < 15; i++) EXPECT_EQ(postmenuevent(1, 16, 0, i, 0), 1);
   EXPECT_EQ(postmenuevent(1, 16, 0, 99, 0), 0);
   std::vector<menuevent> got = drain();
@@ -177,7 +179,7 @@ TEST_F(events, TheRingHoldsFifteen) {
   EXPECT_EQ(postmenuevent(1, 16, 0, 1, 0), 1);
 }
 
-TEST_F(events, TheFirstTranslationReportsBothButtonsReleasedAndAMove) {
+TEST_F(MenuEvents, TheFirstTranslationReportsBothButtonsReleasedAndAMove) {
   script.move(30, 40);
   mouseevents();
   std::vector<menuevent> got = drain();
@@ -188,7 +190,7 @@ TEST_F(events, TheFirstTranslationReportsBothButtonsReleasedAndAMove) {
   EXPECT_TRUE(drain().empty());
 }
 
-TEST_F(events, AHeldLeftButtonRepeatsAfterFortyTicksThenEveryFifteen) {
+TEST_F(MenuEvents, AHeldLeftButtonRepeatsAfterFortyTicksThenEveryFifteen) {
   script.move(5, 5);
   mouseevents();
   drain();
@@ -222,7 +224,7 @@ TEST_F(events, AHeldLeftButtonRepeatsAfterFortyTicksThenEveryFifteen) {
 
 namespace {
 
-struct routing : testing::Test {
+struct MenuRouting : testing::Test {
   menuscript script;
   FEcontrol *list = nullptr;
   void show(int32_t count) {
@@ -236,7 +238,7 @@ struct routing : testing::Test {
 
 }  // namespace
 
-TEST_F(routing, FocusPressAndActivate) {
+TEST_F(MenuRouting, FocusPressAndActivate) {
   show(2);
   EXPECT_EQ(list[0].boxx, 10);
   EXPECT_EQ(list[0].boxwidth, 40);
@@ -266,7 +268,7 @@ TEST_F(routing, FocusPressAndActivate) {
   EXPECT_EQ(script.at(55, 15), nullptr);
 }
 
-TEST_F(routing, LeavingAPressedControlReturnsItToFocusedWithoutActivating) {
+TEST_F(MenuRouting, LeavingAPressedControlReturnsItToFocusedWithoutActivating) {
   show(2);
   script.move(20, 15);
   script.passes(1);
@@ -293,7 +295,7 @@ TEST_F(routing, LeavingAPressedControlReturnsItToFocusedWithoutActivating) {
   EXPECT_EQ(std::count(got.begin(), got.end(), feactivate), 0);
 }
 
-TEST_F(routing, HandlerResultsAreOredAndZeroMarksTheControl) {
+TEST_F(MenuRouting, HandlerResultsAreOredAndZeroMarksTheControl) {
   static int32_t seen = 0;
   list = makeboxes(1);
   list[0].behaviour = [](FEcontrol *, int32_t) { seen |= 1; return 0; };
@@ -319,7 +321,7 @@ TEST_F(routing, HandlerResultsAreOredAndZeroMarksTheControl) {
   EXPECT_EQ(seen, 1);
 }
 
-TEST_F(routing, RepeatsReachOnlyAControlWithTheRepeatFlag) {
+TEST_F(MenuRouting, RepeatsReachOnlyAControlWithTheRepeatFlag) {
   show(2);
   list[1].flags |= feautorepeat;
   for (int32_t i = 0; i < 2; i++) {
@@ -354,7 +356,7 @@ std::vector<std::pair<int32_t, int32_t>> expectedsounds(const int8_t row[7]) {
 
 }  // namespace
 
-TEST_F(routing, SoundsFollowTheClassTable) {
+TEST_F(MenuRouting, SoundsFollowTheClassTable) {
   // The classes' sounds: focus, stop on press, stop on loss, press, release,
   // right press, right release.
   const int8_t table[21][7] = {
@@ -404,7 +406,7 @@ void onclose(menuword cookie, menuword *args) {
 
 }  // namespace
 
-TEST_F(routing, ShowingControlsPlaysTheScreenSoundAndLaysThemOut) {
+TEST_F(MenuRouting, ShowingControlsPlaysTheScreenSoundAndLaysThemOut) {
   list = makeboxes(2);
   fesoundcalls.clear();
   menushowcontrols(list, 2);
@@ -419,7 +421,7 @@ TEST_F(routing, ShowingControlsPlaysTheScreenSoundAndLaysThemOut) {
   EXPECT_EQ(menutopcount(), 0);
 }
 
-TEST_F(routing, FiveDialogLayersAtMostAndOnlyTheTopTakesThePointer) {
+TEST_F(MenuRouting, FiveDialogLayersAtMostAndOnlyTheTopTakesThePointer) {
   show(1);
   std::vector<FEcontrol *> dialogs;
   for (int32_t i = 0; i < 5; i++) {
@@ -446,7 +448,7 @@ TEST_F(routing, FiveDialogLayersAtMostAndOnlyTheTopTakesThePointer) {
   EXPECT_EQ(countblocks("widgets"), 0);
 }
 
-TEST_F(routing, ClosingADialogCallsItsCallbackBeforeAndAfter) {
+TEST_F(MenuRouting, ClosingADialogCallsItsCallbackBeforeAndAfter) {
   show(1);
   script.move(20, 15);
   script.passes(1);
@@ -472,7 +474,7 @@ TEST_F(routing, ClosingADialogCallsItsCallbackBeforeAndAfter) {
   EXPECT_EQ(args[3], 9);
 }
 
-TEST_F(routing, TheIdleCallbackWaitsForInputToStopAndForTheBaseLayerAlone) {
+TEST_F(MenuRouting, TheIdleCallbackWaitsForInputToStopAndForTheBaseLayerAlone) {
   static int32_t fired = 0;
   fired = 0;
   // An empty base layer: never.
@@ -502,7 +504,7 @@ TEST_F(routing, TheIdleCallbackWaitsForInputToStopAndForTheBaseLayerAlone) {
   EXPECT_EQ(fired, 1);
 }
 
-TEST_F(routing, DraggingDetachesTheControlAndPutsItBack) {
+TEST_F(MenuRouting, DraggingDetachesTheControlAndPutsItBack) {
   FEcontrol *parent = makeboxes(1);
   FEcontrol *children = makeboxes(1, 20, 40);
   setcontrolchildren(&parent[0], children, 1);
@@ -528,7 +530,7 @@ TEST_F(routing, DraggingDetachesTheControlAndPutsItBack) {
   menudragend(0, 0);  // no drag: nothing
 }
 
-TEST_F(routing, FreeingReleasesChildrenElementsAndTheArray) {
+TEST_F(MenuRouting, FreeingReleasesChildrenElementsAndTheArray) {
   static int32_t destroyed = 0;
   destroyed = 0;
   FEcontrol *parent = makeboxes(2);
@@ -552,7 +554,7 @@ TEST_F(routing, FreeingReleasesChildrenElementsAndTheArray) {
   EXPECT_EQ(plain[0].elements, nullptr);
 }
 
-TEST_F(routing, AllocatedWidgetsAreClearedAndOwned) {
+TEST_F(MenuRouting, AllocatedWidgetsAreClearedAndOwned) {
   FEcontrol *list2 = allocwidgets(4, defaultmemtype);
   ASSERT_NE(list2, nullptr);
   EXPECT_NE(list2[0].flags & feowner, 0u);
@@ -562,7 +564,7 @@ TEST_F(routing, AllocatedWidgetsAreClearedAndOwned) {
   EXPECT_EQ(countblocks("widgets"), 0);
 }
 
-TEST_F(routing, TheContextStack) {
+TEST_F(MenuRouting, TheContextStack) {
   menucontext inner{};
   addscreenhandler(handlera, 1, 0, 0, 0);
   pushmenucontext(&inner);
@@ -575,4 +577,34 @@ TEST_F(routing, TheContextStack) {
   EXPECT_EQ(currentmenu, &builtinmenu);
   EXPECT_EQ(builtinmenu.screenhandlers[0], handlera);
   EXPECT_EQ(popmenucontext(), 0);
+}
+
+// ---- the script driver -------------------------------------------------------------------
+
+TEST(MenuScript, SteppingLetsWaitLoopsOnTheClockEnd) {
+  menuscript script;
+  menuscript::stepping(true);
+  const int32_t start = getticks();
+  EXPECT_EQ(waitticksuntil(50), 0);  // each systemtask steps one tick
+  EXPECT_GE(getticks() - start, 50);
+  const uint32_t ms = getmsticks();
+  uint32_t later = ms;
+  for (int32_t i = 0; i < 12; i++) later = getmsticks();
+  EXPECT_GE(later - ms, 90u);  // 12 ticks of 1/120 s
+  menuscript::stepping(false);
+  const int32_t still = getticks();
+  systemtask(0);
+  EXPECT_EQ(getticks(), still);
+}
+
+TEST(MenuScript, ClicksReachTheControlUnderThePointer) {
+  menuscript script;
+  FEcontrol *list = makeboxes(3);
+  menushowcontrols(list, 3);
+  script.passes(1);
+  EXPECT_EQ(script.at(115, 20), &list[2]);
+  script.click(115, 20);
+  std::vector<int32_t> got = menuscript::codes(&list[2]);
+  EXPECT_EQ(std::count(got.begin(), got.end(), feactivate), 1);
+  EXPECT_TRUE(menuscript::codes(&list[0]).empty());
 }
