@@ -20,10 +20,6 @@ void stategoalie(actor *) {
   PENDING("behaviour state 2");
 }
 
-void goalcelebration(actor *) {
-  PENDING("the goalie's reaction to a goal");
-}
-
 int32_t goalieturnrate(actor *goalie) { return turnperband * (actorskillband(goalie) + 1); }
 
 float goalietopspeed(actor *goalie) {

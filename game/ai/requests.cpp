@@ -6,18 +6,6 @@
 #include "engine/actors.h"
 #include "pending.h"
 
-void stategotofo(actor *) {
-  PENDING("behaviour state 6");
-}
-
-void statefaceoff(actor *) {
-  PENDING("behaviour state 7");
-}
-
-void statefaceoffpl(actor *) {
-  PENDING("behaviour state 8");
-}
-
 void tplayblockpuck(actor *) {
   PENDING("team-play state 1");
 }
@@ -43,11 +31,6 @@ uint32_t aisituationword(int32_t attackplus) { return aim.goalieflags[attackplus
 
 int32_t requestblockpuck(actor *, int32_t, int32_t) {
   PENDING("the puck-block request");
-  return 1;
-}
-
-int32_t requestfaceoffdraw(actor *, int32_t) {
-  PENDING("the faceoff draw");
   return 1;
 }
 

@@ -10,6 +10,8 @@
 #include <set>
 #include <vector>
 
+#include "ai/faceoffs.h"
+#include "ai/setpieces.h"
 #include "animfixture.h"
 #include "engine/actors.h"
 #include "engine/anim.h"
@@ -147,7 +149,7 @@ TEST(AnimEvt, HandlerTableKeepsTheOwnersEntries) {
       {8, shotorpassevent}, {9, endpuckoverlay},  {10, moveevent},          {11, standend},
       {12, lockedend},      {14, blockanimevent}, {16, noanimevent},        {17, faceanimend},
       {18, lookoverlay},    {19, twistoverlay},   {27, noanimevent},        {34, locomotionendevent},
-      {13, otheranimevent}, {20, hitfallevent},   {28, checkhitevent},      {31, stealcheck},
+      {13, swinghandler},   {15, celebrationend}, {20, hitfallevent},   {28, checkhitevent},      {31, stealcheck},
       {35, hitsoundevent},  {47, refhandevent},   {50, refnewpuckevent},    {36, otheranimevent},
       {52, glovesevent},    {63, squareoffhitevent}, {64, soundfaceevent},
   };

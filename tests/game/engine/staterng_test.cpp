@@ -120,9 +120,8 @@ TEST(StateDispatch, TeamPlayThenBehaviourAndNothingBeyondTheTables) {
   };
   const std::vector<row> rows = {
       {bs_nothing, tp_blockpuck, {"tplayblockpuck"}},   // state 0 still runs its team play
-      {bs_gotofo, tp_none, {"stategotofo"}},
-      {bs_faceoff, tp_blockpuck, {"tplayblockpuck", "statefaceoff"}},
-      {bs_refnorm, tp_none, {"staterefnorm"}},
+      {bs_goalie, tp_none, {"stategoalie"}},
+      {bs_goalie, tp_blockpuck, {"tplayblockpuck", "stategoalie"}},
       {bs_poffplay, tp_none, {}},                       // an empty handler
       {40, tp_none, {}},                                // a number without a state
       {200, 12, {}},                                    // numbers beyond the tables
