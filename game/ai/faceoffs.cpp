@@ -407,6 +407,7 @@ void statefaceoffpl(actor *a) {
     a->flags &= uint8_t(~af_justentered);
     countdown = teamof(a) == 0 ? 40 : aisvc.gamerand(10) + 30;
     faceoffstance(a);
+    return;
   }
   const bool low = puckactor->fy < 12.0f;
   airequest order{};
