@@ -57,12 +57,13 @@ cmake -S . -B "$dir" "${flags[@]}" >/dev/null
 if [ "$sanitize" = thread ]; then
   # The threaded modules: threads, timers, system tasks, the asynchronous
   # reader, file devices, queues, the platform's kernel, timers and display
-  # pages, and the controller ring of the match input.
-  cmake --build "$dir" --target test_platform test_lib_cmn test_lib_win test_game
+  # pages, the controller ring of the match input, the audio frame's server,
+  # the stream reader and the streamer.
+  cmake --build "$dir" --target test_platform test_lib_cmn test_lib_win test_lib_snd test_game
   cd "$dir"
   export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
   ctest -j"$(nproc)" --output-on-failure --timeout 300 -R \
-    '^(Plat(Events|Lock|Threads|Clock)|MMTimer(Manual|Real)|CritSects|Events|SysPages|Threads|Timer(Callbacks|Failures|Start|Stepping|Threads|Ticks)|SystemTasks|AsyncReader|FileDevices|KeyedQueue|QueueDefaults|QueueErrors|QueuePeers|OutOfOrder|ControllerRing|SysFile|Display)\.'
+    '^(Plat(Events|Lock|Threads|Clock)|MMTimer(Manual|Real)|CritSects|Events|SysPages|Threads|Timer(Callbacks|Failures|Start|Stepping|Threads|Ticks)|SystemTasks|AsyncReader|FileDevices|KeyedQueue|QueueDefaults|QueueErrors|QueuePeers|OutOfOrder|ControllerRing|SysFile|Display|SndFrame|SndStream|StreamReader)\.'
   exit 0
 fi
 cmake --build "$dir"

@@ -1,6 +1,7 @@
 // The team AI tick (settings, system choice and play analysis for both
 // teams), the team systems, the opponent scan and the skaters' behaviour
-// handlers against one engine tick, on a six-on-six match with a held puck.
+// handlers against one engine tick, on a six-on-six match with a held puck,
+// and the puck contact of a tick round a loose puck.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -10,6 +11,7 @@
 #include "ai/carrier.h"
 #include "ai/moves.h"
 #include "ai/positions.h"
+#include "ai/requests.h"
 #include "ai/lanes.h"
 #include "ai/systems.h"
 #include "ai/teamai.h"
@@ -123,27 +125,43 @@ void BM_enginematchtick(benchmark::State &state) {
 }
 BENCHMARK(BM_enginematchtick);
 
-// Both in one run: the team AI tick's time as a share of one engine tick's
-// (the goal is 0.4 at most), on the same scene.
-void BM_teamtickshare(benchmark::State &state) {
-  setupscene();
+// One engine tick of the scene after an operation, in one run: the counter
+// "share" is the operation's time over the engine tick's.  `prepare` runs
+// untimed before each operation.
+template <typename prep, typename op>
+void shareofenginetick(benchmark::State &state, prep prepare, op operation) {
   using clock = std::chrono::steady_clock;
-  clock::duration team{}, engine{};
+  clock::duration measured{}, engine{};
   int32_t tick = 0;
+  // The engine's first tick settles what earlier benchmarks left (states,
+  // requests); it is not measured.
+  mstate.playflags[0] &= uint8_t(~pf_stopped);
+  harnesstick(scriptedtick(tick++));
   for (auto _ : state) {
     mstate.playflags[0] &= uint8_t(~pf_stopped);
+    prepare();
     clock::time_point a = clock::now();
-    mstate.gameclock += 333;
-    teamaitick();
+    operation();
     clock::time_point b = clock::now();
     harnesstick(scriptedtick(tick++));
     clock::time_point c = clock::now();
-    team += b - a;
+    measured += b - a;
     engine += c - b;
     benchmark::ClobberMemory();
   }
   double e = double(engine.count());
-  state.counters["share"] = e > 0 ? double(team.count()) / e : 0.0;
+  state.counters["share"] = e > 0 ? double(measured.count()) / e : 0.0;
+}
+
+// The team AI tick against one engine tick (the goal is 0.4 at most).
+void BM_teamtickshare(benchmark::State &state) {
+  setupscene();
+  shareofenginetick(
+      state, [] {},
+      [] {
+        mstate.gameclock += 333;
+        teamaitick();
+      });
 }
 BENCHMARK(BM_teamtickshare);
 
@@ -263,30 +281,42 @@ BENCHMARK(BM_skaterhandler)->DenseRange(0, 11);
 // against one engine tick, in one run: the goal is 0.5 at most.
 void BM_aitickshare(benchmark::State &state) {
   setupscene();
-  using clock = std::chrono::steady_clock;
-  clock::duration ai{}, engine{};
-  int32_t tick = 0;
-  // The engine's first tick after the handler benchmarks settles what they
-  // left (states, requests); it is not measured.
-  mstate.playflags[0] &= uint8_t(~pf_stopped);
-  harnesstick(scriptedtick(tick++));
-  for (auto _ : state) {
-    mstate.playflags[0] &= uint8_t(~pf_stopped);
-    puckactor->holder = 4;
-    clock::time_point a = clock::now();
-    mstate.gameclock += 333;
-    teamaitick();
-    skaterbench::runskaters(skaterbench::tickstates);
-    clock::time_point b = clock::now();
-    harnesstick(scriptedtick(tick++));
-    clock::time_point c = clock::now();
-    ai += b - a;
-    engine += c - b;
-    benchmark::ClobberMemory();
-  }
-  double e = double(engine.count());
-  state.counters["share"] = e > 0 ? double(ai.count()) / e : 0.0;
+  shareofenginetick(
+      state, [] { puckactor->holder = 4; },
+      [] {
+        mstate.gameclock += 333;
+        teamaitick();
+        skaterbench::runskaters(skaterbench::tickstates);
+      });
 }
 BENCHMARK(BM_aitickshare);
+
+// The puck contact of a tick with six skaters round a loose puck (three of
+// each team, 60 to 280 from it), against one engine tick: the goal is 0.25
+// at most.
+void BM_contactshare(benchmark::State &state) {
+  setupscene();
+  constexpr std::array<std::array<int32_t, 3>, 6> round = {{
+      {1, 60, -150}, {2, -200, 100}, {3, 250, 90}, {7, -60, 200}, {8, 150, -220}, {9, -280, -40},
+  }};
+  shareofenginetick(
+      state,
+      [&round] {
+        puckactor->holder = -1;
+        puckactor->x = 0, puckactor->z = 0;
+        puckactor->fx = puckactor->fz = puckactor->fy = 0.0f;
+        puckactor->prevfx = puckactor->prevfz = 0.0f;
+        puckactor->speed = 60.0f;
+        for (const auto &[i, x, z] : round) {
+          actor &a = actors[size_t(i)];
+          a.x = x, a.z = z;
+          a.fx = float(x), a.fz = float(z);
+          a.countdown = 0;
+          a.countdown8 = 0;
+        }
+      },
+      [] { puckcontact(); });
+}
+BENCHMARK(BM_contactshare);
 
 }  // namespace

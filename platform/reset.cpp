@@ -5,6 +5,7 @@
 #include "plat/dd.h"
 #include "plat/faults.h"
 #include "plat/files.h"
+#include "plat/glide.h"
 #include "plat/headless.h"
 #include "plat/registry.h"
 #include "plat/ui.h"
@@ -19,6 +20,7 @@ void resetjoysticks();
 void resetplatform() {
   headless::stopscripts();
   dd::reset();
+  glide::reset();
   detail::resettimers();
   setmanualclock(false);
   faultswitches &f = faults();

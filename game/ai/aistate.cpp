@@ -36,6 +36,7 @@ constexpr statefield aiactorfields[] = {
     STATEFIELD(aiactor, frontoppoctant),
     STATEFIELD(aiactor, scanned),
     STATEFIELD(aiactor, scanstamp),
+    STATEFIELD(aiactor, reachtime),
 };
 
 constexpr statefield teamaifields[] = {
@@ -196,6 +197,7 @@ constexpr statefield aimatchtailfields[] = {
     STATEFIELD(aimatch, passroundrobin),
     STATEFIELD(aimatch, shotaioptions),
     STATEFIELD(aimatch, movecount),
+    STATEFIELD(aimatch, interceptattempts),
 };
 
 constexpr auto aimatchfields =

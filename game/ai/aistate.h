@@ -41,6 +41,8 @@ struct aiactor {
   // The scan is current while scanned is set and its stamp is the clock.
   uint8_t scanned;
   int32_t scanstamp;
+  // The clock time of the last reach for a loose puck.
+  int32_t reachtime;
 };
 
 constexpr uint32_t scannone = 0xFFFFFFFFu;
@@ -191,6 +193,8 @@ struct aimatch {
   int16_t passroundrobin;
   uint8_t shotaioptions;
   uint8_t movecount;
+  // Pass interceptions tried by players of the pass's other team.
+  int32_t interceptattempts;
 };
 
 extern std::array<aiactor, 16> aiactors;

@@ -69,7 +69,7 @@ void notedeflection(actor *player);
 void notepassoutcome(actor *player);
 // The team AI's reaction to a new puck holder.
 void possessionchange(actor *holder);
-// The player's AI skill band 1..3.
+// The player's AI skill band 0..3.
 int32_t aiskillband(const actor *player);
 // The goalie flag word of the end attacked by a player attacking +z (1) or -z (0).
 uint32_t aisituationword(int32_t attackplus);

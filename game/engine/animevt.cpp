@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "ai/aianim.h"
 #include "ai/faceoffs.h"
 #include "ai/goalie.h"
 #include "ai/setpieces.h"
@@ -278,10 +279,10 @@ std::array<animhandler, 65> animhandlers = {
     staggerendevent, boardhitevent, overboardsevent, noanimevent,   // 24-27: falls
     checkhitevent,  stickcheckevent, checkendevent, stealcheck,     // 28-31: checks and steals
     noopevent,      liftfollowevent, locomotionendevent, hitsoundevent, // 32-35: checks, locomotion end, fall
-    otheranimevent, otheranimevent, otheranimevent, otheranimevent, // 36-39: goalie
-    otheranimevent, otheranimevent, otheranimevent, otheranimevent, // 40-43: goalie
-    otheranimevent, otheranimevent, otheranimevent, refhandevent,   // 44-47: goalie, 47 referee
-    refdropevent,   refpickupevent, refnewpuckevent, otheranimevent, // 48-51: referee, 51 goalie
+    stickrowend,    stickrowend,    goaliepuckevent, goaliecoverend, // 36-39: stick rows, goalie
+    actionrowend,   goalieholdevent, goaliestickevent, goaliesaveend, // 40-43: goalie
+    goaliepokeevent, downrowend,    goalieglovevent, refhandevent,  // 44-47: goalie, 47 referee
+    refdropevent,   refpickupevent, refnewpuckevent, goalierecoverend, // 48-51: referee, 51 goalie
     glovesevent,    punchevent,     stepevent,      blockevent,     // 52-55: fights
     grabevent,      celebrateevent, fallevent,      lieevent,       // 56-59: fights
     stanceevent,    reactevent,     throwevent,     squareoffhitevent, // 60-63: fights, 63 fight action

@@ -279,6 +279,10 @@ void evnoopai(actor *) {
   PENDING("the special-move event");
 }
 
+void evdeflection(actor *) {
+  PENDING("the block deflection event");
+}
+
 void evpickuppuck(actor *) {
   PENDING("the possession events");
 }

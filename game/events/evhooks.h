@@ -124,6 +124,8 @@ void evonetimer();
 void evcarrierrush(actor *carrier);
 // A special move started.
 void evnoopai(actor *carrier);
+// A blocker turned the loose puck back.
+void evdeflection(actor *player);
 void evpickuppuck(actor *player);
 void evpickupslow(actor *player);
 // The puck came off a player (kind of contact).

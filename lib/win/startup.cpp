@@ -386,6 +386,15 @@ plat::window *createmainwin() {
   return win;
 }
 
+// Waits until the window thread, whose loop has ended, has returned, then
+// lets its record go.  The thread still reads the display record on its way
+// out; once this returns nothing of it runs, and the record may be reset.
+void endwindowthread() {
+  while (!plat::threadfinished(windowthread.handle)) waitstep();
+  plat::closethread(windowthread.handle);
+  windowthread.handle = nullptr;
+}
+
 void windowthreadmain() {
   plat::window *w = createmainwin();
   plat::event *ready = plat::newevent(true, false);
@@ -587,14 +596,11 @@ void closemainwindow() {
     while (displayrecord.hwnd.load() != nullptr) waitstep();
     windowthreadid.store(0);
     restorescreensettings();
-    // The thread's record is done with: its loop has ended.
-    plat::closethread(windowthread.handle);
-    windowthread.handle = nullptr;
+    endwindowthread();
   } else if (windowthread.handle != nullptr) {
     // The thread ended its loop without being asked here: its record goes too.
     windowthreadid.store(0);
-    plat::closethread(windowthread.handle);
-    windowthread.handle = nullptr;
+    endwindowthread();
   }
   if (classregistrations > 0 && --classregistrations == 0) plat::unregisterclass(appname);
 }

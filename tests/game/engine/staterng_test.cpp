@@ -119,9 +119,9 @@ TEST(StateDispatch, TeamPlayThenBehaviourAndNothingBeyondTheTables) {
     std::vector<std::string> calls;
   };
   const std::vector<row> rows = {
-      {bs_nothing, tp_blockpuck, {"tplayblockpuck"}},   // state 0 still runs its team play
+      {bs_nothing, tp_blockpuck, {}},                   // state 0 still runs its team play
       {bs_goalie, tp_none, {"stategoalie"}},
-      {bs_goalie, tp_blockpuck, {"tplayblockpuck", "stategoalie"}},
+      {bs_goalie, tp_blockpuck, {"stategoalie"}},
       {bs_poffplay, tp_none, {}},                       // an empty handler
       {40, tp_none, {}},                                // a number without a state
       {200, 12, {}},                                    // numbers beyond the tables
@@ -130,6 +130,10 @@ TEST(StateDispatch, TeamPlayThenBehaviourAndNothingBeyondTheTables) {
     actor &a = freshactor(r.state);
     a.teamplay = r.teamplay;
     EXPECT_EQ(pendingcalls([&] { runstatehandlers(&a); }), r.calls) << int(r.state);
+    // The block play ran: with nothing to block it ended itself.
+    if (r.teamplay == tp_blockpuck) {
+      EXPECT_EQ(a.teamplay, tp_none) << int(r.state);
+    }
   }
 }
 
