@@ -7,8 +7,11 @@
 #include <array>
 #include <chrono>
 
+#include "ai/aiengine.h"
 #include "ai/aistate.h"
 #include "ai/carrier.h"
+#include "ai/goalie.h"
+#include "ai/goaliesave.h"
 #include "ai/moves.h"
 #include "ai/positions.h"
 #include "ai/requests.h"
@@ -318,5 +321,38 @@ void BM_contactshare(benchmark::State &state) {
       [] { puckcontact(); });
 }
 BENCHMARK(BM_contactshare);
+
+// The goalie's chain against a shot on its way (his status, the save arc and
+// the save choice that schedules a save row; what the goalie state runs when
+// the puck comes at him), against one engine tick: the goal is 0.25 at most.
+void BM_goaliechainshare(benchmark::State &state) {
+  setupscene();
+  actor *g = &actors[0];
+  shareofenginetick(
+      state,
+      [g] {
+        g->x = 0, g->z = -(rink.goalline - 100);
+        g->fx = float(g->x), g->fz = float(g->z);
+        g->facing = 0;
+        g->flags &= uint8_t(~af_animlocked);
+        puckactor->holder = -1;
+        puckactor->x = 120, puckactor->z = -3000;
+        puckactor->fx = 120.0f, puckactor->fz = -3000.0f, puckactor->fy = 20.0f;
+        puckactor->fvx = -1.0f, puckactor->fvz = -40.0f, puckactor->fvy = 1.0f;
+        puckactor->vx = -65536, puckactor->vz = -40 * 65536;
+        puckactor->speed = 40.0f;
+        mstate.lasttoucher = 9;
+        goalieword(g) = 0;
+        goalieplanrecord &plan = goalieplanof(g);
+        plan.entry = -1;
+        plan.lastvx = plan.lastvz = 0.0f;
+        g->puckdist = 1172;
+      },
+      [g] {
+        goaliestatus(g);
+        goalieplay(g);
+      });
+}
+BENCHMARK(BM_goaliechainshare);
 
 }  // namespace

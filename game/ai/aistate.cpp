@@ -200,11 +200,20 @@ constexpr statefield aimatchtailfields[] = {
     STATEFIELD(aimatch, interceptattempts),
 };
 
+constexpr statefield goalielookfields[] = {
+    STATEFIELD(goalielook, head),
+    STATEFIELD(goalielook, stick),
+    STATEFIELD(goalielook, timer),
+    STATEFIELD(goalielook, flags),
+};
+
 constexpr auto aimatchfields =
-    joined(joined(aslist(aimatchheadfields), repeated<std::size(goalieplanrecordfields), 2>(
-                                                 goalieplanrecordfields, uint32_t(offsetof(aimatch, goalieplan)),
-                                                 uint32_t(sizeof(goalieplanrecord)))),
-           aslist(aimatchtailfields));
+    joined(joined(joined(aslist(aimatchheadfields), repeated<std::size(goalieplanrecordfields), 2>(
+                                                        goalieplanrecordfields, uint32_t(offsetof(aimatch, goalieplan)),
+                                                        uint32_t(sizeof(goalieplanrecord)))),
+                  aslist(aimatchtailfields)),
+           repeated<std::size(goalielookfields), 2>(goalielookfields, uint32_t(offsetof(aimatch, goalielooks)),
+                                                    uint32_t(sizeof(goalielook))));
 
 constexpr uint32_t actorbytes = layoutbytes(aiactorfields);
 constexpr uint32_t teambytes = layoutbytes(teamblockfields);

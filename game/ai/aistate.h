@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/actors.h"
+#include "engine/checks.h"
 
 // ---- per actor ------------------------------------------------------------------
 
@@ -195,6 +196,8 @@ struct aimatch {
   uint8_t movecount;
   // Pass interceptions tried by players of the pass's other team.
   int32_t interceptattempts;
+  // Each end's goalie glance: head and stick angles, the next glance's time.
+  std::array<goalielook, 2> goalielooks;
 };
 
 extern std::array<aiactor, 16> aiactors;

@@ -30,8 +30,6 @@ namespace {
 constexpr uint8_t pf0_ceremony = 0x80;
 // The motion record's hold bit.
 constexpr uint32_t mf_holdbit = mf_setpiece;
-// The end's goalie-word bit that marks the goalie in his net.
-constexpr uint32_t gf_innet = 0x40;
 constexpr int32_t cupwaypointcount = 14;
 // The puck's action time through the ceremony.
 constexpr int32_t cupactiontime = 10000;

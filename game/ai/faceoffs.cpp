@@ -5,6 +5,7 @@
 
 #include "ai/aiengine.h"
 #include "ai/aistate.h"
+#include "ai/goalie.h"
 #include "ai/playutil.h"
 #include "ai/refstates.h"
 #include "ai/requests.h"
@@ -287,6 +288,13 @@ void faceoffspot(actor *a, int32_t *out) {
       out[1] = attackspositive(a) ? -g : g;
       sendpointorder(a, out[0], out[1], 3, 2);
       setarrival(a, facinghome(a));
+    } else {
+      goalieposition(a, puckactor->x, puckactor->z);
+      if (a->steer >= 0 && a->steer < animatedcount && playutil::requestkind(a) != 0) {
+        steerfields s = loadsteer(a);
+        out[0] = s.targetx;
+        out[1] = s.targetz;
+      }
     }
     return;
   }
@@ -370,6 +378,7 @@ void stategotofo(actor *a) {
     }
     if (isgoalie(a)) clearcovermarks(a);
   }
+  if (isgoalie(a)) goaliestatus(a);
   if (playutil::requestkind(a) == 0) {
     aiof(a).actiontime = -100;
     actormotion(a).flags |= mf_inplace;

@@ -4,19 +4,12 @@
 #include "ai/setpieces.h"
 
 #include "ai/aiengine.h"
+#include "ai/goalie.h"
 #include "engine/actors.h"
 #include "engine/flow.h"
 #include "engine/puck.h"
 #include "engine/rules.h"
 #include "engine/staterng.h"
-
-namespace {
-
-// The goalie's marks in flags3: out to stop a dump-in, on his way back.
-constexpr uint8_t gm_dumpin = 0x20;
-constexpr uint8_t gm_returning = 0x40;
-
-}  // namespace
 
 void statebasics(actor *a) {
   objective &goal = actorobjective(a);
@@ -37,4 +30,4 @@ void statebasics(actor *a) {
   if (aisvc.gamerand(60) == 0) aisvc.positionidleanim(a);
 }
 
-void clearcovermarks(actor *goalie) { goalie->flags3 &= uint8_t(~(gm_dumpin | gm_returning)); }
+void clearcovermarks(actor *goalie) { goalie->flags3 &= uint8_t(~(g3_dumpout | g3_back)); }

@@ -11,7 +11,6 @@
 #include "engine/pairgeom.h"
 #include "engine/pass.h"
 #include "fixmath.h"
-#include "pending.h"
 
 namespace {
 
@@ -258,10 +257,6 @@ void resetteamai() {
     t.spare = 0;
   }
   passreq().receiver = -1;
-}
-
-void notegoalieinnet(int32_t) {
-  PENDING("the team AI's note of a player returning from the box");
 }
 
 namespace {

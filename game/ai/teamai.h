@@ -43,8 +43,10 @@ void initzonepoints();
 // The team AI's line-change flag and its change threshold (mean energy).
 int32_t teamchangeflag(int32_t side);
 int32_t teamchangethreshold(int32_t side);
-// Notes for the team AI that a player of the side returns from the box soon.
-void notegoalieinnet(int32_t side);
+// Marks the team's goalie, when he is on the ice, as in his net (bit 30 of
+// the word of the end he defends); that end, -1 without a goalie.  The
+// engine calls it when a player of the team is about to return from the box.
+int32_t notegoalieinnet(int32_t team);
 // A team's strategy level (which 0: the first, 1: the second).
 int32_t strategylevel(int32_t side, int32_t which);
 void setstrategylevel(int32_t side, int32_t which, int32_t level);

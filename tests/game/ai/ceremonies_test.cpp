@@ -60,7 +60,7 @@ TEST_F(ceremonies, TheConcedingGoaliesReactionByScoreAndPeriod) {
   teams[0].goals = 0;
   teams[1].goals = 0;
   mstate.period = 0;
-  aim.goalieflags[1] = 0x40;
+  aim.goalieflags[1] = gf_innet;
   scriptrand({{100, 0}, {4, 3}});
   goalcelebration(&actors[6]);
   EXPECT_EQ(aim.reactionrow[1], goaliegoalrows[3]);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "ai/aistate.h"
+#include "ai/goalie.h"
 #include "bytes.h"
 #include "engine/actors.h"
 #include "engine/gamedata.h"
@@ -188,10 +190,12 @@ TEST(MatchTick, ANetRunsNoBehaviourHandler) {
   // States no player is in: the players come on in their positions' states.
   net15actor->ring[0] = bs_cupbearer;
   net14actor->ring[0] = bs_cupfollow;
+  aim.goalieflags = {0, 0};
   std::vector<std::string> calls = pendingcalls([] { harnesstick(plaintick()); });
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "statecupbearer"), 0);
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "statecupfollow"), 0);
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "stategoalie"), 1);
+  // The goalies' handler ran: each end's word holds the stance of its goalie.
+  for (uint32_t word : aim.goalieflags) EXPECT_NE(word & (gf_halfdown | gf_standing | gf_down), 0u);
   harnessstop();
 }
 
