@@ -523,7 +523,7 @@ void simdrows(const setup &u, const rowplan &plan) {
     __m128 w = _mm_and_ps(_mm_div_ps(one, oow), _mm_cmpneq_ps(oow, zero));
     __m128 sc = _mm_mul_ps(_mm_mul_ps(at[6], w), scale), tc = _mm_mul_ps(_mm_mul_ps(at[7], w), scale);
     // The texels of the four lanes, as 16-bit channels: pixels 0 and 1, 2 and 3.
-    __m128i texlo, texhi;
+    __m128i texlo = _mm_setzero_si128(), texhi = _mm_setzero_si128();
     if constexpr (bilinearfilter) {
       __m128i is = floorv(_mm_sub_ps(_mm_mul_ps(sc, s256), s128));
       __m128i it = floorv(_mm_sub_ps(_mm_mul_ps(tc, s256), s128));
@@ -558,7 +558,10 @@ void simdrows(const setup &u, const rowplan &plan) {
         auto widen = [&](__m128i c) { return half == 0 ? _mm_unpacklo_epi8(c, zeroi) : _mm_unpackhi_epi8(c, zeroi); };
         __m128i wxh = spread(wx, half == 1), wyh = spread(wy, half == 1);
         __m128i topv = lerp(widen(c00), widen(c10), wxh), bottomv = lerp(widen(c01), widen(c11), wxh);
-        (half == 0 ? texlo : texhi) = lerp(topv, bottomv, wyh);
+        if (half == 0)
+          texlo = lerp(topv, bottomv, wyh);
+        else
+          texhi = lerp(topv, bottomv, wyh);
       }
     } else {
       __m128i xi = wrapv(floorv(sc), clamps, widthmask, widthtop);
@@ -619,16 +622,21 @@ void simdrows(const setup &u, const rowplan &plan) {
             _mm_or_si128(_mm_and_si128(_mm_srli_epi32(argb, 8), _mm_set1_epi32(0xF800)),
                          _mm_and_si128(_mm_srli_epi32(argb, 5), _mm_set1_epi32(0x07E0))),
             _mm_and_si128(_mm_srli_epi32(argb, 3), _mm_set1_epi32(0x001F)));
+        const int32_t lanesset = _mm_movemask_ps(_mm_castsi128_ps(mask)) & 15;
         auto store16 = [&](uint16_t *to, __m128i values, __m128i old) {
-          __m128i v = _mm_or_si128(_mm_and_si128(mask, values), _mm_andnot_si128(mask, old));
+          __m128i v = lanesset == 15 ? values : _mm_or_si128(_mm_and_si128(mask, values), _mm_andnot_si128(mask, old));
           __m128i packed = _mm_packs_epi32(_mm_sub_epi32(v, _mm_set1_epi32(32768)), zeroi);
           _mm_storel_epi64(reinterpret_cast<__m128i *>(to), _mm_xor_si128(packed, _mm_set1_epi16(-32768)));
         };
-        __m128i oldcolour = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(colourrow + x)), zeroi);
-        store16(colourrow + x, c565, oldcolour);
-        if (depthrow != nullptr && depthwrite) store16(depthrow + x, zv, stored);
+        if (lanesset != 0) {
+          __m128i oldcolour = lanesset == 15 ? zeroi
+                                             : _mm_unpacklo_epi16(
+                                                   _mm_loadl_epi64(reinterpret_cast<const __m128i *>(colourrow + x)), zeroi);
+          store16(colourrow + x, c565, oldcolour);
+          if (depthrow != nullptr && depthwrite) store16(depthrow + x, zv, stored);
+        }
         static constexpr uint8_t lanecount[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
-        written += lanecount[_mm_movemask_ps(_mm_castsi128_ps(mask)) & 15];
+        written += lanecount[lanesset];
         continue;
       }
     }
