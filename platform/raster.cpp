@@ -541,7 +541,23 @@ void simdrows(const setup &u, const rowplan &plan) {
         return _mm_set_epi32(static_cast<int32_t>(texels[index[3]]), static_cast<int32_t>(texels[index[2]]),
                              static_cast<int32_t>(texels[index[1]]), static_cast<int32_t>(texels[index[0]]));
       };
-      __m128i c00 = gather(i00), c10 = gather(i10), c01 = gather(i01), c11 = gather(i11);
+      __m128i c00, c10, c01, c11;
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(xb, _mm_add_epi32(xa, ones))) == 0xFFFF) {
+        // No lane wraps across: each lane's two texels of a row lie side by side.
+        auto pairs = [&](const int32_t *index, __m128i *left, __m128i *right) {
+          __m128i p0 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(texels + index[0]));
+          __m128i p1 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(texels + index[1]));
+          __m128i p2 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(texels + index[2]));
+          __m128i p3 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(texels + index[3]));
+          __m128 a = _mm_castsi128_ps(_mm_unpacklo_epi64(p0, p1)), b = _mm_castsi128_ps(_mm_unpacklo_epi64(p2, p3));
+          *left = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+          *right = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+        };
+        pairs(i00, &c00, &c10);
+        pairs(i01, &c01, &c11);
+      } else {
+        c00 = gather(i00), c10 = gather(i10), c01 = gather(i01), c11 = gather(i11);
+      }
       // Each pixel's weights in the four 16-bit lanes of its channels.
       auto spread = [&](__m128i wv, bool high) {
         __m128i w16 = _mm_packs_epi32(wv, zeroi);                      // w0 w1 w2 w3 0 0 0 0
