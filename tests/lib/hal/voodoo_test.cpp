@@ -433,7 +433,7 @@ TEST_F(Voodoo, TexturesTakeTheirCodesAndAddresses) {
   // exactly, so none is moved).
   VOODOO_treset();
   logged();
-  std::vector<uint8_t> texels(256 * 256 * 2);
+  std::vector<uint8_t> texels(256 * 256 * 2 * 2);  // room for every mip level
   uint32_t last = 0;
   for (int32_t i = 0; i < 20; i++) {
     intptr_t t = VOODOO_talloc(256, 256, TEXTURE_RGB_565, 0, 0);  // 131,072 bytes
