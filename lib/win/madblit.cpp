@@ -4,6 +4,7 @@
 // and the four output modes (1:1, doubled with rows between left, blended or
 // blended and widened).
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -244,8 +245,23 @@ int32_t blitmovieframe(int32_t x, int32_t y, const uint32_t *frame, int32_t widt
   if (words < 2 || bottom <= top) return 0;
   const int32_t left = x + first * wordpixels;
   if (mode == 0) {
-    for (int32_t r = top; r < bottom; r++)
-      mode0row(pixelat(w, left, y + r), frame + static_cast<ptrdiff_t>(r) * h + first, words, w.bpp);
+    // Rows that follow each other both in the frame and in the window (a
+    // frame as wide as the window's rows) are drawn as one run.
+    uint8_t *out = pixelat(w, left, y + top);
+    const uint32_t *in = frame + static_cast<ptrdiff_t>(top) * h + first;
+    int64_t run = words;
+    for (int32_t r = top + 1; r <= bottom; r++) {
+      uint8_t *nextout = r < bottom ? pixelat(w, left, y + r) : nullptr;
+      const uint32_t *nextin = r < bottom ? frame + static_cast<ptrdiff_t>(r) * h + first : nullptr;
+      if (nextout != nullptr && nextout == out + 4 * run && nextin == in + run && run + words <= INT32_MAX) {
+        run += words;
+        continue;
+      }
+      mode0row(out, in, static_cast<int32_t>(run), w.bpp);
+      out = nextout;
+      in = nextin;
+      run = words;
+    }
     return 0;
   }
   auto drawrow = mode == 3 ? widenedrow : doubledrow;
