@@ -5,6 +5,7 @@
 // blended and widened).
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -192,8 +193,14 @@ bool vectorready() {
 void mode0row(uint8_t *out, const uint32_t *words, int32_t count, int32_t depth) {
   int32_t done = 0;
 #ifdef MAD_HAVE_X86
-  if (madvector != 0 && vectorready())
-    done = depth == 16 ? vectorrow<true>(out, words, count) : vectorrow<false>(out, words, count);
+  if (madvector != 0 && vectorready()) {
+    // Words up to a 32-byte boundary of the output go through the tables, so
+    // that no store of the loop straddles two cache lines.
+    done = std::min<int32_t>(count, static_cast<int32_t>((32 - (reinterpret_cast<uintptr_t>(out) & 31)) & 31) / 4);
+    plainrow(out, words, done);
+    done += depth == 16 ? vectorrow<true>(out + 4 * done, words + done, count - done)
+                        : vectorrow<false>(out + 4 * done, words + done, count - done);
+  }
 #endif
   plainrow(out + 4 * done, words + done, count - done);
 }
