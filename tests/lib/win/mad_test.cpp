@@ -468,6 +468,29 @@ TEST(MovieOutput, ClippingInWholeWordsAndRows) {
   EXPECT_EQ(readpixel(0, 0), 0x1234u);
 }
 
+// A frame as wide as the window is drawn as one run of rows: only the rows
+// inside the clip box change, each with its own frame row, at both depths.
+TEST(MovieOutput, FramesAsWideAsTheWindowDrawOnlyTheClippedRows) {
+  const int32_t fw = 64, fh = 8;
+  std::vector<uint32_t> frame(static_cast<size_t>(fw / 2) * fh);
+  for (size_t i = 0; i < frame.size(); i++) frame[i] = static_cast<uint32_t>(i * 2654435761u);
+  for (int32_t depth : {15, 16}) {
+    moviewindow t(fw, fh, depth);
+    setclip(0, 2, fw, 6);
+    EXPECT_EQ(blitmovieframe(0, 0, frame.data(), fw, fh, 0), 0);
+    fullclip();
+    for (int32_t r = 0; r < fh; r++)
+      for (int32_t k = 0; k < fw / 2; k++) {
+        const uint32_t w = frame[static_cast<size_t>(r * fw / 2 + k)];
+        const uint32_t first = madpixelpair(static_cast<int32_t>(w >> 24 & 0x7F), (w >> 8) & 0x7F, w & 0x7F) & 0xFFFF;
+        const uint32_t second = madpixelpair(static_cast<int32_t>(w >> 16 & 0x7F), (w >> 8) & 0x7F, w & 0x7F) >> 16;
+        const bool in = r >= 2 && r < 6;
+        EXPECT_EQ(readpixel(2 * k, r), in ? first : 0x1234u) << depth << " row " << r << " word " << k;
+        EXPECT_EQ(readpixel(2 * k + 1, r), in ? second : 0x1234u) << depth << " row " << r << " word " << k;
+      }
+  }
+}
+
 TEST(MovieOutput, LargeDoubledFramesGiveTheLockUpOnce) {
   struct relockcase {
     int32_t fw, fh, mode, relocks;
