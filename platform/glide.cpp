@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <mutex>
 
 #include "backend.h"
@@ -54,6 +55,17 @@ struct boardstate {
   std::vector<uint8_t> texmem;
   raster::texture source;
   std::array<uint32_t, 256> palette{};
+  // The bound texture, and its levels decoded once to 32-bit texels (kept
+  // by start address until texture memory or the palette under them changes).
+  bool bound = false;
+  uint32_t boundstart = 0;
+  texinfo boundinfo{};
+  struct decodedtexture {
+    texinfo info;
+    uint32_t end;  // the end of its bytes in texture memory
+    std::vector<uint32_t> texels;
+  };
+  std::map<uint32_t, decodedtexture> decoded;
 };
 
 boardstate &st() {
@@ -177,6 +189,80 @@ void closewindow() {
   s.pending = 0;
 }
 
+
+bool palettised(int32_t format) { return format == 0x5 || format == 0xE; }
+
+// Binds the texture at the bound address for drawing: its levels as they lie
+// in texture memory, decoded once to 32-bit texels.
+void bindsource() {
+  boardstate &s = st();
+  s.pipe.source = nullptr;
+  if (!s.bound) return;
+  const texinfo *info = &s.boundinfo;
+  raster::texelformat f;
+  if (!validlods(info) || !texelformatof(info->format, &f)) return;
+  int32_t bytes = raster::texelbytes(f);
+  raster::texture native{};
+  native.format = f;
+  native.palette = s.palette.data();
+  uint64_t at = s.boundstart;
+  for (int32_t lod = info->largelod; lod <= info->smalllod; lod++) {
+    int32_t w, h;
+    levelsize(lod, info->aspect, &w, &h);
+    uint32_t size = levelbytes(lod, info->aspect, bytes);
+    if (at + size > s.texmem.size()) return;  // a texture past the memory's end is not bound
+    native.levels[native.levelcount++] = {s.texmem.data() + at, w, h};
+    at += size;
+  }
+  native.longside = std::max(native.levels[0].width, native.levels[0].height);
+  auto found = s.decoded.find(s.boundstart);
+  if (found != s.decoded.end()) {
+    const texinfo &k = found->second.info;
+    if (k.smalllod != info->smalllod || k.largelod != info->largelod || k.aspect != info->aspect ||
+        k.format != info->format)
+      s.decoded.erase(found), found = s.decoded.end();
+  }
+  if (found == s.decoded.end()) {
+    boardstate::decodedtexture d{*info, static_cast<uint32_t>(at), {}};
+    d.info.data = nullptr;
+    size_t total = 0;
+    for (int32_t l = 0; l < native.levelcount; l++)
+      total += static_cast<size_t>(native.levels[l].width) * native.levels[l].height;
+    d.texels.resize(total);
+    size_t k = 0;
+    for (int32_t l = 0; l < native.levelcount; l++)
+      for (int32_t y = 0; y < native.levels[l].height; y++)
+        for (int32_t x = 0; x < native.levels[l].width; x++) d.texels[k++] = raster::fetchtexel(native, l, x, y);
+    found = s.decoded.emplace(s.boundstart, std::move(d)).first;
+  }
+  raster::texture &t = s.source;
+  t = native;
+  t.format = raster::texel_argb8888;
+  t.palette = nullptr;
+  const uint32_t *p = found->second.texels.data();
+  for (int32_t l = 0; l < t.levelcount; l++) {
+    t.levels[l].texels = p;
+    p += static_cast<size_t>(t.levels[l].width) * t.levels[l].height;
+  }
+  s.pipe.source = &s.source;
+}
+
+// Forgets the decoded textures over [start, end) of texture memory (and the
+// palettised ones when the palette changes); the bound one is decoded anew.
+void forgetdecoded(uint64_t start, uint64_t end, bool palettechanged) {
+  boardstate &s = st();
+  bool rebind = false;
+  for (auto it = s.decoded.begin(); it != s.decoded.end();) {
+    bool overlaps = it->first < end && it->second.end > start;
+    if (overlaps || (palettechanged && palettised(it->second.info.format))) {
+      if (s.bound && it->first == s.boundstart) rebind = true;
+      it = s.decoded.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (rebind) bindsource();
+}
 }  // namespace
 
 bool resolutionsize(int32_t resolution, int32_t *width, int32_t *height) {
@@ -253,6 +339,8 @@ void reset() {
   std::vector<uint8_t>().swap(s.texmem);
   s.source = raster::texture{};
   s.palette.fill(0);
+  s.bound = false;
+  s.decoded.clear();
 }
 
 // ---- start-up and the board -------------------------------------------------------
@@ -264,6 +352,8 @@ void grGlideInit() {
   s.started = true;
   s.texmem.assign(s.setup.texmaxaddress, 0);
   s.pipe = raster::state{};
+  s.bound = false;
+  s.decoded.clear();
 }
 
 static void fillconfig(hwconfig *config) {
@@ -694,38 +784,27 @@ void grTexDownloadMipMap(int32_t tmu, uint32_t start, int32_t evenodd, const tex
     from += packed;
     at += levelbytes(lod, info->aspect, bytes);
   }
+  forgetdecoded(start, end, false);
 }
 
 void grTexDownloadTable(int32_t tmu, int32_t type, const void *data) {
   boardstate &s = st();
   guard g(s.lock);
   logf("grTexDownloadTable", "%d,%d,%s", tmu, type, pointer(data));
-  if (type == 2 && data != nullptr) std::memcpy(s.palette.data(), data, sizeof s.palette);
+  if (type == 2 && data != nullptr) {
+    std::memcpy(s.palette.data(), data, sizeof s.palette);
+    forgetdecoded(0, 0, true);
+  }
 }
 
 void grTexSource(int32_t tmu, uint32_t start, int32_t evenodd, const texinfo *info) {
   boardstate &s = st();
   guard g(s.lock);
   logf("grTexSource", "%d,%u,%d,%s", tmu, start, evenodd, pointer(info));
-  s.pipe.source = nullptr;
-  raster::texelformat f;
-  if (!validlods(info) || !texelformatof(info->format, &f)) return;
-  int32_t bytes = raster::texelbytes(f);
-  raster::texture &t = s.source;
-  t = raster::texture{};
-  t.format = f;
-  t.palette = s.palette.data();
-  uint64_t at = start;
-  for (int32_t lod = info->largelod; lod <= info->smalllod; lod++) {
-    int32_t w, h;
-    levelsize(lod, info->aspect, &w, &h);
-    uint32_t size = levelbytes(lod, info->aspect, bytes);
-    if (at + size > s.texmem.size()) return;  // a texture past the memory's end is not bound
-    t.levels[t.levelcount++] = {s.texmem.data() + at, w, h};
-    at += size;
-  }
-  t.longside = std::max(t.levels[0].width, t.levels[0].height);
-  s.pipe.source = &s.source;
+  s.bound = info != nullptr;
+  s.boundstart = start;
+  if (info != nullptr) s.boundinfo = *info;
+  bindsource();
 }
 
 // ---- drawing ----------------------------------------------------------------------------

@@ -23,9 +23,9 @@ inline int32_t mul255(int32_t a, int32_t b) {
 inline int32_t clamp255(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 
 inline int32_t clampchannel(float v) {
-  if (!(v > 0.0f)) return 0;  // also a NaN
-  if (v >= 255.0f) return 255;
-  return static_cast<int32_t>(v);
+  float c = v > 0.0f ? v : 0.0f;  // also a NaN
+  c = c < 255.0f ? c : 255.0f;
+  return static_cast<int32_t>(c);
 }
 
 struct argb {
@@ -94,34 +94,117 @@ inline int32_t wrapcoordinate(int32_t v, int32_t size, int32_t clampmode) {
   return v & (size - 1);
 }
 
+// floor of a float as an integer, held inside +-2^30 (also for a NaN), so
+// that far-off texture coordinates wrap or clamp instead of overflowing.
+inline int32_t floorint(float f) {
+  float c = f > -1073741824.0f ? f : -1073741824.0f;  // also a NaN
+  c = c < 1073741824.0f ? c : 1073741824.0f;
+  int32_t i = static_cast<int32_t>(c);
+  return i - (static_cast<float>(i) > c ? 1 : 0);
+}
+
+inline uint32_t word16(const uint8_t *p, size_t index) {
+  uint16_t w;
+  std::memcpy(&w, p + index * 2, 2);
+  return w;
+}
+
+inline uint32_t fromindex(const uint32_t *palette, uint32_t i) { return palette != nullptr ? palette[i & 0xFF] : 0; }
+
+// A texel of a format as 0xAARRGGBB.
+template <texelformat F>
+inline uint32_t decode(const uint8_t *p, size_t index, const uint32_t *palette) {
+  if constexpr (F == texel_rgb332) {
+    uint32_t v = p[index];
+    uint32_t r = ((v >> 5) & 7) * 255 / 7, g = ((v >> 2) & 7) * 255 / 7, b = (v & 3) * 85;
+    return 0xFF000000u | (r << 16) | (g << 8) | b;
+  } else if constexpr (F == texel_alpha8) {
+    return (static_cast<uint32_t>(p[index]) << 24) | 0xFFFFFF;
+  } else if constexpr (F == texel_intensity8) {
+    uint32_t i = p[index];
+    return 0xFF000000u | (i << 16) | (i << 8) | i;
+  } else if constexpr (F == texel_ai44) {
+    uint32_t v = p[index];
+    uint32_t a = expand4(v >> 4), i = expand4(v & 15);
+    return (a << 24) | (i << 16) | (i << 8) | i;
+  } else if constexpr (F == texel_index8) {
+    return 0xFF000000u | (fromindex(palette, p[index]) & 0xFFFFFF);
+  } else if constexpr (F == texel_rgb565) {
+    uint32_t v = word16(p, index);
+    return 0xFF000000u | (expand5(v >> 11) << 16) | (expand6((v >> 5) & 0x3F) << 8) | expand5(v & 0x1F);
+  } else if constexpr (F == texel_argb1555) {
+    uint32_t v = word16(p, index);
+    uint32_t a = (v & 0x8000) != 0 ? 0xFF : 0;
+    return (a << 24) | (expand5((v >> 10) & 0x1F) << 16) | (expand5((v >> 5) & 0x1F) << 8) | expand5(v & 0x1F);
+  } else if constexpr (F == texel_argb4444) {
+    uint32_t v = word16(p, index);
+    return (expand4(v >> 12) << 24) | (expand4((v >> 8) & 15) << 16) | (expand4((v >> 4) & 15) << 8) |
+           expand4(v & 15);
+  } else if constexpr (F == texel_ai88) {
+    uint32_t v = word16(p, index);
+    uint32_t i = v & 0xFF;
+    return ((v >> 8) << 24) | (i << 16) | (i << 8) | i;
+  } else if constexpr (F == texel_ap88) {
+    uint32_t v = word16(p, index);
+    return ((v >> 8) << 24) | (fromindex(palette, v & 0xFF) & 0xFFFFFF);
+  } else {
+    uint32_t v;
+    std::memcpy(&v, p + index * 4, 4);
+    return v;
+  }
+}
+
+// The bilinear weighting of four texels, two channels at a time (red and
+// blue, alpha and green, each in a 16-bit lane): across with the x weight,
+// rounded to 8 bits, then down with the y weight, rounded again.
+inline uint32_t lerppair(uint32_t a, uint32_t b, uint32_t w) {
+  return (((a * (256 - w) + b * w + 0x00800080u) >> 8) & 0x00FF00FFu);
+}
+inline uint32_t bilinear(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, int32_t wx, int32_t wy) {
+  const uint32_t x = static_cast<uint32_t>(wx), y = static_cast<uint32_t>(wy);
+  constexpr uint32_t m = 0x00FF00FFu;
+  uint32_t rb = lerppair(lerppair(c00 & m, c10 & m, x), lerppair(c01 & m, c11 & m, x), y);
+  uint32_t ag = lerppair(lerppair((c00 >> 8) & m, (c10 >> 8) & m, x), lerppair((c01 >> 8) & m, (c11 >> 8) & m, x), y);
+  return rb | (ag << 8);
+}
+
 // One filtered texel of a level at texel coordinates (s, t) (texel units of
 // that level, centres at .5).
-uint32_t sample(const texture &tex, int32_t level, float s, float t, int32_t filter, int32_t clamps, int32_t clampt) {
+template <texelformat F>
+__attribute__((always_inline)) inline uint32_t sampleof(const texture &tex, int32_t level, float s, float t,
+                                                        int32_t filter, int32_t clamps, int32_t clampt) {
   const texture::level &l = tex.levels[level];
+  const auto *p = static_cast<const uint8_t *>(l.texels);
+  auto at = [&](int32_t x, int32_t y) {
+    return decode<F>(p, static_cast<size_t>(y) * static_cast<size_t>(l.width) + static_cast<size_t>(x), tex.palette);
+  };
   if (filter == 0) {
-    int32_t x = static_cast<int32_t>(std::floor(s));
-    int32_t y = static_cast<int32_t>(std::floor(t));
-    return fetchtexel(tex, level, wrapcoordinate(x, l.width, clamps), wrapcoordinate(y, l.height, clampt));
+    int32_t x = floorint(s);
+    int32_t y = floorint(t);
+    return at(wrapcoordinate(x, l.width, clamps), wrapcoordinate(y, l.height, clampt));
   }
   // Bilinear: weights in 1/256 steps of the position less half a texel.
   float fs = s * 256.0f - 128.0f, ft = t * 256.0f - 128.0f;
-  int32_t is = static_cast<int32_t>(std::floor(fs)), it = static_cast<int32_t>(std::floor(ft));
+  int32_t is = floorint(fs), it = floorint(ft);
   int32_t wx = is & 0xFF, wy = it & 0xFF;
   int32_t x0 = is >> 8, y0 = it >> 8;
   int32_t xa = wrapcoordinate(x0, l.width, clamps), xb = wrapcoordinate(x0 + 1, l.width, clamps);
   int32_t ya = wrapcoordinate(y0, l.height, clampt), yb = wrapcoordinate(y0 + 1, l.height, clampt);
-  uint32_t c00 = fetchtexel(tex, level, xa, ya), c10 = fetchtexel(tex, level, xb, ya);
-  uint32_t c01 = fetchtexel(tex, level, xa, yb), c11 = fetchtexel(tex, level, xb, yb);
-  uint32_t out = 0;
-  for (int32_t shift = 0; shift < 32; shift += 8) {
-    int32_t v00 = (c00 >> shift) & 0xFF, v10 = (c10 >> shift) & 0xFF;
-    int32_t v01 = (c01 >> shift) & 0xFF, v11 = (c11 >> shift) & 0xFF;
-    int32_t top = v00 * (256 - wx) + v10 * wx;
-    int32_t bottom = v01 * (256 - wx) + v11 * wx;
-    int32_t v = (top * (256 - wy) + bottom * wy + 32768) >> 16;
-    out |= static_cast<uint32_t>(v) << shift;
+  return bilinear(at(xa, ya), at(xb, ya), at(xa, yb), at(xb, yb), wx, wy);
+}
+
+#define RASTER_FORMATS(X)                                                                                     \
+  X(texel_rgb332) X(texel_alpha8) X(texel_intensity8) X(texel_ai44) X(texel_index8) X(texel_rgb565)          \
+  X(texel_argb1555) X(texel_argb4444) X(texel_ai88) X(texel_ap88) X(texel_argb8888)
+
+uint32_t sample(const texture &tex, int32_t level, float s, float t, int32_t filter, int32_t clamps, int32_t clampt) {
+  switch (tex.format) {
+#define RASTER_SAMPLE(f) \
+  case f: return sampleof<f>(tex, level, s, t, filter, clamps, clampt);
+    RASTER_FORMATS(RASTER_SAMPLE)
+#undef RASTER_SAMPLE
   }
-  return out;
+  return 0;
 }
 
 // What stays fixed for one primitive.
@@ -259,6 +342,118 @@ void shade(const setup &u, int32_t x, int32_t y, float depth, float oow, float r
   drawn.pixels++;
 }
 
+// The common pipelines without the general one's switches: the texture
+// times the iterated colour (or the iterated colour alone), no chroma key
+// and no fog, opaque or alpha-blended.  Results are the general pipeline's.
+using rowproc = void (*)(const setup &u, int32_t y, int32_t minx, int32_t maxx, int64_t e0, int64_t e1, int64_t e2,
+                         const int64_t *ea, const float *row, const float *dx);
+
+template <texelformat F, bool textured, bool bilinear, bool alphablend>
+void fastrow(const setup &u, int32_t y, int32_t minx, int32_t maxx, int64_t e0, int64_t e1, int64_t e2,
+             const int64_t *ea, const float *row, const float *dx) {
+  const state &st = *u.s;
+  const target &tg = *u.t;
+  int32_t x = minx;
+  while (x <= maxx && (e0 | e1 | e2) < 0) x++, e0 += ea[0], e1 += ea[1], e2 += ea[2];
+  if (x > maxx) return;
+  uint16_t *colourrow = tg.colour + static_cast<ptrdiff_t>(y) * tg.pitch;
+  uint16_t *depthrow = st.depthmode != 0 && tg.depth != nullptr ? tg.depth + static_cast<ptrdiff_t>(y) * tg.pitch : nullptr;
+  const int32_t depthmode = st.depthmode, depthfunction = st.depthfunction, depthbias = st.depthbias;
+  const bool depthwrite = st.depthmask != 0, alphatest = st.alphatest != cmp_always;
+  const int32_t clamps = st.clamps, clampt = st.clampt, level = u.levelfirst;
+  const float scale = u.scalefirst;
+  float a[8];
+  const float start = static_cast<float>(x - minx);
+  for (int32_t k = 0; k < 8; k++) a[k] = row[k] + dx[k] * start;
+  uint64_t written = 0;
+  for (; x <= maxx && (e0 | e1 | e2) >= 0; x++, e0 += ea[0], e1 += ea[1], e2 += ea[2]) {
+    const float depth = a[0], oow = a[1];
+    const float ar = a[2], ag = a[3], ab = a[4], aa = a[5], sow = a[6], tow = a[7];
+    for (int32_t k = 0; k < 8; k++) a[k] += dx[k];
+    int32_t z = 0;
+    if (depthrow != nullptr) {
+      if (depthmode == 2) {
+        z = wdepth(oow > 0.0f ? 1.0f / oow : 65536.0f);
+      } else {
+        z = depth <= 0.0f ? 0 : (depth >= 65535.0f ? 65535 : static_cast<int32_t>(depth));
+      }
+      z = std::clamp(z + depthbias, 0, 65535);
+      if (!passes(depthfunction, z, depthrow[x])) continue;
+    }
+    int32_t ir = clampchannel(ar), ig = clampchannel(ag), ib = clampchannel(ab), ia = clampchannel(aa);
+    int32_t outr = ir, outg = ig, outb = ib, outa = ia;
+    if constexpr (textured) {
+      float w = oow != 0.0f ? 1.0f / oow : 0.0f;
+      uint32_t texel = sampleof<F>(*st.source, level, sow * w * scale, tow * w * scale, bilinear ? 1 : 0, clamps, clampt);
+      outr = mul255(static_cast<int32_t>((texel >> 16) & 0xFF), ir);
+      outg = mul255(static_cast<int32_t>((texel >> 8) & 0xFF), ig);
+      outb = mul255(static_cast<int32_t>(texel & 0xFF), ib);
+      outa = mul255(static_cast<int32_t>(texel >> 24), ia);
+    }
+    if (alphatest && !passes(st.alphatest, outa, st.alpharef & 0xFF)) continue;
+    uint16_t *cp = colourrow + x;
+    if constexpr (alphablend) {
+      if (outa != 255) {  // opaque: the blend gives the source exactly
+        uint16_t d = *cp;
+        int32_t dr = static_cast<int32_t>(expand5(d >> 11)), dg = static_cast<int32_t>(expand6((d >> 5) & 0x3F));
+        int32_t db = static_cast<int32_t>(expand5(d & 0x1F));
+        outr = clamp255(mul255(outr, outa) + mul255(dr, 255 - outa));
+        outg = clamp255(mul255(outg, outa) + mul255(dg, 255 - outa));
+        outb = clamp255(mul255(outb, outa) + mul255(db, 255 - outa));
+      }
+    }
+    *cp = pack565(static_cast<uint32_t>(outr), static_cast<uint32_t>(outg), static_cast<uint32_t>(outb));
+    if (depthrow != nullptr && depthwrite) depthrow[x] = static_cast<uint16_t>(z);
+    written++;
+  }
+  drawn.pixels += written;
+}
+
+// The general pipeline's row: the same walk, every pixel through shade.
+void generalrow(const setup &u, int32_t y, int32_t minx, int32_t maxx, int64_t e0, int64_t e1, int64_t e2,
+                const int64_t *ea, const float *row, const float *dx) {
+  int32_t x = minx;
+  while (x <= maxx && (e0 | e1 | e2) < 0) x++, e0 += ea[0], e1 += ea[1], e2 += ea[2];
+  if (x > maxx) return;
+  float a[8];
+  const float start = static_cast<float>(x - minx);
+  for (int32_t k = 0; k < 8; k++) a[k] = row[k] + dx[k] * start;
+  for (; x <= maxx && (e0 | e1 | e2) >= 0; x++, e0 += ea[0], e1 += ea[1], e2 += ea[2]) {
+    shade(u, x, y, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+    for (int32_t k = 0; k < 8; k++) a[k] += dx[k];
+  }
+}
+
+// The fast row of a primitive's pipeline, or null for the general one.
+rowproc choosefastrow(const setup &u) {
+  const state &st = *u.s;
+  if (st.chromakeymode != 0 || st.fogmode != 0) return nullptr;
+  bool opaque = st.blendsource == 4 && st.blenddestination == 0;
+  bool alpha = st.blendsource == 1 && st.blenddestination == 5;
+  if (!opaque && !alpha) return nullptr;
+  if (!u.textured) {
+    bool iterated = st.colourfunction == 1 && st.colourlocal == 0 && st.colourinvert == 0 && st.alphafunction == 1 &&
+                    st.alphalocal == 0 && st.alphainvert == 0;
+    if (!iterated) return nullptr;
+    return alpha ? fastrow<texel_rgb565, false, false, true> : fastrow<texel_rgb565, false, false, false>;
+  }
+  bool modulate = st.colourfunction == 3 && st.colourfactor == 1 && st.colourlocal == 0 && st.colourother == 1 &&
+                  st.colourinvert == 0 && st.alphafunction == 3 && st.alphafactor == 1 && st.alphalocal == 0 &&
+                  st.alphaother == 1 && st.alphainvert == 0 && st.texrgbfunction == 1 && st.texalphafunction == 1 &&
+                  st.texrgbinvert == 0 && st.texalphainvert == 0 && st.texrgbfactor != 13 && st.texalphafactor != 13;
+  if (!modulate) return nullptr;
+  bool bilinear = u.filter != 0;
+  switch (st.source->format) {
+#define RASTER_FAST(f)                                                                       \
+  case f:                                                                                    \
+    if (bilinear) return alpha ? fastrow<f, true, true, true> : fastrow<f, true, true, false>; \
+    return alpha ? fastrow<f, true, false, true> : fastrow<f, true, false, false>;
+    RASTER_FORMATS(RASTER_FAST)
+#undef RASTER_FAST
+  }
+  return nullptr;
+}
+
 // Chooses the texture levels of a primitive from its texel area against its
 // screen area (texel coordinates of the largest level).
 void chooselevels(setup &u, const vertex *const v[3], float screenarea) {
@@ -343,58 +538,12 @@ int32_t texelbytes(texelformat format) {
 uint32_t fetchtexel(const texture &tex, int32_t level, int32_t x, int32_t y) {
   const texture::level &l = tex.levels[level];
   size_t index = static_cast<size_t>(y) * static_cast<size_t>(l.width) + static_cast<size_t>(x);
-  const uint8_t *p8 = static_cast<const uint8_t *>(l.texels);
-  auto word = [&]() -> uint32_t {
-    uint16_t w;
-    std::memcpy(&w, p8 + index * 2, 2);
-    return w;
-  };
-  auto fromindex = [&](uint32_t i) -> uint32_t { return tex.palette != nullptr ? tex.palette[i & 0xFF] : 0; };
+  const auto *p = static_cast<const uint8_t *>(l.texels);
   switch (tex.format) {
-    case texel_rgb332: {
-      uint32_t v = p8[index];
-      uint32_t r = ((v >> 5) & 7) * 255 / 7, g = ((v >> 2) & 7) * 255 / 7, b = (v & 3) * 85;
-      return 0xFF000000u | (r << 16) | (g << 8) | b;
-    }
-    case texel_alpha8: return (static_cast<uint32_t>(p8[index]) << 24) | 0xFFFFFF;
-    case texel_intensity8: {
-      uint32_t i = p8[index];
-      return 0xFF000000u | (i << 16) | (i << 8) | i;
-    }
-    case texel_ai44: {
-      uint32_t v = p8[index];
-      uint32_t a = expand4(v >> 4), i = expand4(v & 15);
-      return (a << 24) | (i << 16) | (i << 8) | i;
-    }
-    case texel_index8: return 0xFF000000u | (fromindex(p8[index]) & 0xFFFFFF);
-    case texel_rgb565: {
-      uint32_t v = word();
-      return 0xFF000000u | (expand5(v >> 11) << 16) | (expand6((v >> 5) & 0x3F) << 8) | expand5(v & 0x1F);
-    }
-    case texel_argb1555: {
-      uint32_t v = word();
-      uint32_t a = (v & 0x8000) != 0 ? 0xFF : 0;
-      return (a << 24) | (expand5((v >> 10) & 0x1F) << 16) | (expand5((v >> 5) & 0x1F) << 8) | expand5(v & 0x1F);
-    }
-    case texel_argb4444: {
-      uint32_t v = word();
-      return (expand4(v >> 12) << 24) | (expand4((v >> 8) & 15) << 16) | (expand4((v >> 4) & 15) << 8) |
-             expand4(v & 15);
-    }
-    case texel_ai88: {
-      uint32_t v = word();
-      uint32_t i = v & 0xFF;
-      return ((v >> 8) << 24) | (i << 16) | (i << 8) | i;
-    }
-    case texel_ap88: {
-      uint32_t v = word();
-      return ((v >> 8) << 24) | (fromindex(v & 0xFF) & 0xFFFFFF);
-    }
-    case texel_argb8888: {
-      uint32_t v;
-      std::memcpy(&v, p8 + index * 4, 4);
-      return v;
-    }
+#define RASTER_FETCH(f) \
+  case f: return decode<f>(p, index, tex.palette);
+    RASTER_FORMATS(RASTER_FETCH)
+#undef RASTER_FETCH
   }
   return 0;
 }
@@ -484,25 +633,13 @@ void drawtriangle(const target &t, const state &s, const vertex &a, const vertex
     base[k] = values[0][k] + dx[k] * ox + dy[k] * oy;
   }
 
+  rowproc walk = choosefastrow(u);
+  if (walk == nullptr) walk = generalrow;
   for (int32_t y = miny; y <= maxy; y++) {
-    int64_t e0 = ec[0], e1 = ec[1], e2 = ec[2];
-    bool entered = false;
     float row[attributes];
     float fy0 = static_cast<float>(y - miny);
     for (int32_t k = 0; k < attributes; k++) row[k] = base[k] + dy[k] * fy0;
-    for (int32_t x = minx; x <= maxx; x++) {
-      if ((e0 | e1 | e2) >= 0) {
-        entered = true;
-        float fx0 = static_cast<float>(x - minx);
-        shade(u, x, y, row[0] + dx[0] * fx0, row[1] + dx[1] * fx0, row[2] + dx[2] * fx0, row[3] + dx[3] * fx0,
-              row[4] + dx[4] * fx0, row[5] + dx[5] * fx0, row[6] + dx[6] * fx0, row[7] + dx[7] * fx0);
-      } else if (entered) {
-        break;  // convex: the span of this row has ended
-      }
-      e0 += ea[0];
-      e1 += ea[1];
-      e2 += ea[2];
-    }
+    walk(u, y, minx, maxx, ec[0], ec[1], ec[2], ea, row, dx);
     ec[0] += eb[0];
     ec[1] += eb[1];
     ec[2] += eb[2];

@@ -21,6 +21,8 @@ constexpr statefield aiactorfields[] = {
     STATEFIELD(aiactor, carrierflags),
     STATEFIELD(aiactor, offenceband),
     STATEFIELD(aiactor, deflectorflag),
+    STATEFIELD(aiactor, scrumstage),
+    STATEFIELD(aiactor, anthemlook),
     STATEFIELD(aiactor, movechoice),
     STATEFIELD(aiactor, movecandidates),
     STATEFIELD(aiactor, blockoptions),
@@ -178,6 +180,16 @@ constexpr statefield aimatchtailfields[] = {
     STATEFIELD(aimatch, earlyswings),
     STATEFIELD(aimatch, swingdirection),
     STATEFIELD(aimatch, violationmark),
+    STATEFIELD(aimatch, refstatus),
+    STATEFIELD(aimatch, refpenaltyindex),
+    STATEFIELD(aimatch, refsignalled),
+    STATEFIELD(aimatch, refpickup),
+    STATEFIELD(aimatch, celebrationcentre),
+    STATEFIELD(aimatch, celebrationscorer),
+    STATEFIELD(aimatch, celebrationlimit),
+    STATEFIELD(aimatch, scrumpoint),
+    STATEFIELD(aimatch, cupwaypoint),
+    STATEFIELD(aimatch, periodcounters),
     STATEFIELD(aimatch, bankstamp),
     STATEFIELD(aimatch, shottimer),
     STATEFIELD(aimatch, offsidebox),
@@ -250,6 +262,8 @@ void clearaistate() {
   aim.playshooter = aim.playdeflector = noactor;
   aim.blockgiven = aim.blocktargetactor = -1;
   aim.faceoffwinner = -1;
+  aim.refstatus = -1;
+  aim.celebrationscorer = -1;
 }
 
 void registeraiblocks() {

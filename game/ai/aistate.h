@@ -23,6 +23,8 @@ struct aiactor {
   uint8_t carrierflags;    // bit 0 driving to the net
   int16_t offenceband;
   uint8_t deflectorflag;
+  uint8_t scrumstage;  // 1 once a whistle sends the skater to the scrum
+  uint8_t anthemlook;  // set once the anthem's look of the actor is chosen
   uint8_t movechoice;
   uint8_t movecandidates;
   // The blocker group: options, holder at the request, kind, target, request time.
@@ -164,6 +166,22 @@ struct aimatch {
   std::array<uint8_t, 2> earlyswings;
   std::array<uint8_t, 2> swingdirection;
   uint8_t violationmark;
+  // The referee: the status word the flow reads (1 a task runs, -1 done; the
+  // penalty shot keeps its step in it), the pending-penalty entry his signal
+  // is at, the signalled flag and the pick-up flag.
+  int32_t refstatus;
+  uint8_t refpenaltyindex;
+  uint8_t refsignalled;
+  uint8_t refpickup;
+  // The celebration centre (x, z) and its end-boards limit; the scrum point
+  // (x, z) of a whistle; the cup bearer's waypoint.
+  std::array<int32_t, 2> celebrationcentre;
+  int16_t celebrationscorer;  // the scorer's actor index, -1 none
+  int32_t celebrationlimit;
+  std::array<int32_t, 2> scrumpoint;
+  int32_t cupwaypoint;
+  // The team AI's period counters, two a team (team x 2 + k).
+  std::array<int16_t, 4> periodcounters;
   // The pass request's bank stamp and the clearing shot's timer.
   int32_t bankstamp;
   int32_t shottimer;

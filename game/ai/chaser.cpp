@@ -39,6 +39,14 @@ namespace {
 
 int32_t iabs(int32_t v) { return v < 0 ? -v : v; }
 
+// The default placement with the puck, a forward's or a defender's.
+void offenceplace(actor *a) {
+  if (a->homeposition > 2)
+    forwardofplace(a);
+  else
+    defenceofplace(a);
+}
+
 // The team plays whose first actor keeps its decision timer.
 bool timedplay(int32_t play) {
   return play == 3 || play == 4 || play == 6 || play == 7 || play == 8 || play == 11 || play == 12;
@@ -92,55 +100,29 @@ void stepalong(int32_t x, int32_t z, int32_t k, int32_t length, int32_t *out) {
 // The placement of the chaser: its team's systems, then a target between the
 // puck and the own net shaped by the rules and the team's play.
 void chaseplacement(actor *a) {
-  int32_t side = teamof(a);
-  const teamai &t = teamaiof(side);
-  int32_t g = rink.goalline, blue = rink.blueline;
-  bool forward = a->homeposition > 2;
+  const teamai &t = teamaiof(teamof(a));
+  int32_t g = rink.goalline;
   // 1. The team's systems.
   if (t.teamaiplay == 0) {
-    if (inforecheck(a) || tacticneutraldefence1(a, nullptr) || tacticneutraldefence2(a, nullptr)) {
-      if (forward)
-        forwardplace(a);
-      else
-        defenceplace(a);
-      chasecheck(a);
-      return;
-    }
+    if (defendingsystemplace(a)) return;
     if (inbreakout(a) || tacticoffence4(a, nullptr) || tacticneutral1(a, nullptr)) {
-      if (forward)
-        forwardofplace(a);
-      else
-        defenceofplace(a);
+      offenceplace(a);
       return;
     }
-    bool fewer = actorteam(a).onice < teams[size_t(side ^ 1)].onice;
-    if (fewer && attackz(a, puckactor->z) < -blue && forward) {
-      forwardplace(a);
-      chasecheck(a);
-      return;
-    }
+    if (shorthandedplace(a)) return;
   }
   // 2. Between the puck 16 ticks ahead and the own net, or the attacked net
   // while the team has the puck.
   movegoal order;
   initmoveorder(a, &order);
-  int32_t tx = 3 * puckx16() / 4;
   int32_t zp = attackz(a, puckz16());
   if (!teamhaspuck(a))
     zp += (240 - g - zp) >> 1;
   else
     zp += (g - 240 - zp) >> 1;
   if (zp > g - 384) zp = g - 384;
-  // 3, 4.
-  placementdepth(a, &zp);
-  // 5.
-  if (chasepuck(a, tx, 0) == 0) {
-    tx = 0;
-    if (tacticpenaltykill1(a, nullptr) && zp > g - 192) zp = g - 192;
-  }
-  order.point = {tx, attackz(a, zp)};
-  // 6 - 8.
-  placementlimits(a, &order);
+  // 3 - 8.
+  placementtarget(a, zp, &order);
   // 9. The team's play.
   actor *carrier = playerat(puckactor->holder);
   switch (t.teamaiplay) {
@@ -345,6 +327,36 @@ void placementdepth(const actor *a, int32_t *zp) {
   if (*zp > blue - 48) *zp = blue - 240;
 }
 
+bool defendingsystemplace(actor *a) {
+  if (!inforecheck(a) && !tacticneutraldefence1(a, nullptr) && !tacticneutraldefence2(a, nullptr)) return false;
+  if (a->homeposition > 2)
+    forwardplace(a);
+  else
+    defenceplace(a);
+  chasecheck(a);
+  return true;
+}
+
+bool shorthandedplace(actor *a) {
+  bool fewer = actorteam(a).onice < teams[size_t(teamof(a) ^ 1)].onice;
+  if (!fewer || attackz(a, puckactor->z) >= -rink.blueline || a->homeposition <= 2) return false;
+  forwardplace(a);
+  chasecheck(a);
+  return true;
+}
+
+void placementtarget(actor *a, int32_t zp, movegoal *order) {
+  int32_t g = rink.goalline;
+  int32_t tx = 3 * puckx16() / 4;
+  placementdepth(a, &zp);
+  if (chasepuck(a, tx, 0) == 0) {
+    tx = 0;
+    if (tacticpenaltykill1(a, nullptr) && zp > g - 192) zp = g - 192;
+  }
+  order->point = {tx, attackz(a, zp)};
+  placementlimits(a, order);
+}
+
 void placementlimits(const actor *a, movegoal *order) {
   int32_t g = rink.goalline, blue = rink.blueline, hw = rink.halfwidth;
   int32_t &tx = order->point[0], &tz = order->point[1];
@@ -420,10 +432,7 @@ void supportcarrier(actor *a) {
       }
       // 6. Nobody to cover near the carrier.
       if (!done && (o == nullptr || c > 2400)) {
-        if (a->homeposition > 2)
-          forwardofplace(a);
-        else
-          defenceofplace(a);
+        offenceplace(a);
         return;
       }
       // 7.
@@ -568,10 +577,7 @@ void statenearest(actor *a) {
     }
     if (ishuman(a)) return;
     if (passtomatepending(a) && scan.r <= scan.bestd) {
-      if (a->homeposition > 2)
-        forwardofplace(a);
-      else
-        defenceofplace(a);
+      offenceplace(a);
       return;
     }
     chasecommit(a, scan.bestd, scan.rearmost);

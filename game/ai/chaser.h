@@ -50,6 +50,20 @@ void chasecommit(actor *a, uint32_t best, const actor *rearmost);
 // ran out (the chaser gives up and takes its placement).
 bool chasecountdown(actor *a);
 
+// The first step of both placements, the team's systems, under no team play.
+// Under a forecheck or neutral defence 1 or 2 a forward takes the forwards'
+// place and a defender the defenders', then the check decision runs: true
+// when it did.
+bool defendingsystemplace(actor *a);
+// A short-handed team's forward, with the puck beyond the own blue line,
+// takes the forwards' place and the check decision runs: true when it did.
+bool shorthandedplace(actor *a);
+// The rest of both placements from zp, the target's depth in the actor's
+// attack frame: x three quarters of the puck's x 16 ticks ahead, the depth
+// rules, the pursuit gate (a skater held back goes to the middle, under
+// penalty kill 1 no deeper than 192 from the goal line), then the limits;
+// the target goes into order.
+void placementtarget(actor *a, int32_t zp, movegoal *order);
 // The placement rules of the chaser and the support on a target (x, z' in
 // the actor's attack frame): a skater behind a carrier in the slot keeps its
 // z, a target beyond the blue line comes back to 240 before it.

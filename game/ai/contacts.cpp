@@ -6,6 +6,7 @@
 
 #include "ai/aiengine.h"
 #include "ai/aistate.h"
+#include "ai/faceoffs.h"
 #include "ai/playutil.h"
 #include "ai/requests.h"
 #include "ai/shots.h"
@@ -193,8 +194,9 @@ int32_t speedband(float speed) { return (speed > 25.0f ? 1 : 0) + (speed > 50.0f
 
 void puckcontact() {
   actor *puck = puckactor;
-  // Contacts run while play is live (or in a drill) and the puck is low enough.
-  if (playstopped() && !indrill()) return;
+  // Contacts run while play is live and the faceoff has been decided (or in
+  // a drill), and the puck is low enough.
+  if ((playstopped() || !contactenabled()) && !indrill()) return;
   if (puck->fy >= float(contactheight)) return;
   contacts.count = contacts.home = contacts.away = 0;
   for (int32_t i = 0; i < playercount; i++) {

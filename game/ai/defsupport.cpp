@@ -107,43 +107,17 @@ int32_t playgate(const actor *a) {
 void supportplacement(actor *a) {
   aiactor &ai = aiof(a);
   ai.actiontime = 0;
-  int32_t side = teamof(a);
-  const teamai &t = teamaiof(side);
-  int32_t g = rink.goalline, blue = rink.blueline;
-  bool forward = a->homeposition > 2;
+  const teamai &t = teamaiof(teamof(a));
+  int32_t g = rink.goalline;
   // 1. The team's systems.
-  if (t.teamaiplay == 0) {
-    if (inforecheck(a) || tacticneutraldefence1(a, nullptr) || tacticneutraldefence2(a, nullptr)) {
-      if (forward)
-        forwardplace(a);
-      else
-        defenceplace(a);
-      chasecheck(a);
-      return;
-    }
-    bool fewer = actorteam(a).onice < teams[size_t(side ^ 1)].onice;
-    if (fewer && attackz(a, puckactor->z) < -blue && forward) {
-      forwardplace(a);
-      chasecheck(a);
-      return;
-    }
-  }
+  if (t.teamaiplay == 0 && (defendingsystemplace(a) || shorthandedplace(a))) return;
   // 2. Halfway from the puck 16 ticks ahead toward the own net.
   movegoal order;
   initmoveorder(a, &order);
-  int32_t tx = 3 * puckx16() / 4;
   int32_t zp = attackz(a, puckz16());
   zp += (240 - g - zp) >> 1;
-  // 3, 4.
-  placementdepth(a, &zp);
-  // 5.
-  if (chasepuck(a, tx, 0) == 0) {
-    tx = 0;
-    if (tacticpenaltykill1(a, nullptr) && zp > g - 192) zp = g - 192;
-  }
-  order.point = {tx, attackz(a, zp)};
-  // 6.
-  placementlimits(a, &order);
+  // 3 - 6.
+  placementtarget(a, zp, &order);
   // 7. The team's play; the plays that read the carrier leave a loose
   // puck's target as it is.
   actor *carrier = playerat(puckactor->holder);

@@ -807,10 +807,6 @@ void humangoaliemove(actor *g, int32_t facing) {
 
 // ---- the services the engine asks of the goalie ------------------------------
 
-void goalcelebration(actor *) {
-  PENDING("the goalie's reaction to a goal");
-}
-
 int32_t goalieturnrate(actor *goalie) { return turnperband * (actorskillband(goalie) + 1); }
 
 float goalietopspeed(actor *goalie) {

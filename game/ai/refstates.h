@@ -19,5 +19,8 @@ void statercallpen(actor *a);
 void staterpointgoal(actor *a);
 // Behaviour state 56 (refpenshot).
 void staterefpenshot(actor *a);
+// Passes the value to the referee figure's eyes flag (not while the options
+// word's bits 2-4 are set).
+void refeyes(actor *r, int32_t value);
 // The faceoff drop: the referee lets the puck go.
 void refdroppuck(actor *referee);

@@ -5,19 +5,6 @@
 #include "ai/aistate.h"
 #include "ai/skillbands.h"
 #include "engine/actors.h"
-#include "pending.h"
-
-void stategotofo(actor *) {
-  PENDING("behaviour state 6");
-}
-
-void statefaceoff(actor *) {
-  PENDING("behaviour state 7");
-}
-
-void statefaceoffpl(actor *) {
-  PENDING("behaviour state 8");
-}
 
 // The engine marks a deflected team-play request and notes a deflection
 // toward the net; the AI keeps no state for either, so both are empty.
@@ -28,10 +15,5 @@ void notedeflection(actor *) {}
 int32_t aiskillband(const actor *player) { return actorskillband(player); }
 
 uint32_t aisituationword(int32_t attackplus) { return aim.goalieflags[attackplus != 0 ? 1 : 0]; }
-
-int32_t requestfaceoffdraw(actor *, int32_t) {
-  PENDING("the faceoff draw");
-  return 1;
-}
 
 actor *rearmostskater(int32_t team) { return playerat(aim.lastman[size_t(team & 1)]); }

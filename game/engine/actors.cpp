@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "ai/setpieces.h"
 #include "ai/teamai.h"
 #include "engine/animctl.h"
 #include "engine/animset.h"
@@ -495,7 +496,7 @@ void resetfigures(int32_t next) {
 }
 
 void setupperiod(int32_t next) {
-  PENDING("the team AI's period counters");
+  clearperiodcounters();
   setstrategytimes(next);
   mstate.periodlengths = {regularperiod, regularperiod, regularperiod, regularperiod};
   if (drillflags() & dr_lineup) {

@@ -8,7 +8,10 @@
 #include <cstdlib>
 
 #include "ai/aianim.h"
+#include "ai/faceoffs.h"
 #include "ai/goalie.h"
+#include "ai/setpieces.h"
+#include "ai/skillbands.h"
 #include "engine/actors.h"
 #include "engine/bearing.h"
 #include "engine/anim.h"
@@ -270,7 +273,7 @@ std::array<animhandler, 65> animhandlers = {
     animend,        animendpuck,    animendskate,   animendaction,  // 0-3
     animend,        animendplain,   passanimevent,  shotanimevent,  // 4-7: 6 pass, 7 shot release
     shotorpassevent, endpuckoverlay, moveevent,     standend,       // 8-11: 8 pass or shot
-    lockedend,      otheranimevent, blockanimevent, otheranimevent, // 12-15: AI, block window, celebration
+    lockedend,      swinghandler,   blockanimevent, celebrationend, // 12-15: faceoff swing, block window, celebration
     noanimevent,    faceanimend,    lookoverlay,    twistoverlay,   // 16-19
     hitfallevent,   boardfallevent, getupendevent,  staggerevent,   // 20-23: falls
     staggerendevent, boardhitevent, overboardsevent, noanimevent,   // 24-27: falls
@@ -495,17 +498,13 @@ int32_t teammateahead(const actor *a) {
 
 namespace {
 
-// A placeholder for the match flags that forbid free skating (the AI's).
-bool freeskating() {
-  PENDING("the match flags that forbid free skating");
-  return true;
-}
+// Free skating is not allowed while the players stand at a faceoff: the
+// flow's play-stopped flag is up and the faceoff is being taken.
+bool freeskating() { return !((flowflags() & ff_playstopped) != 0 && (mstate.playflags[1] & 0x01) != 0); }
 
-// The goalie's side option bit that lets him skate freely (the AI's side words).
-bool goalieskatebit(const actor *) {
-  PENDING("the goalie's side skate bit of the AI's side words");
-  return false;
-}
+// The goalie's skate bit: bit 0 of his end's goalie word (the dump-in stop
+// that lets him skate out freely).
+bool goalieskatebit(const actor *a) { return (defendedendflags(a) & 0x01u) != 0; }
 
 // The match's drill flag: a drill that opened with the puck on a stick.
 bool drillmatch() { return drillplay(); }

@@ -40,6 +40,7 @@
 #include "plat/files.h"
 #include "plat/ui.h"
 #include "present/params.h"
+#include "present/services.h"
 #include "randnum.h"
 #include "snd.h"
 #include "startup.h"
@@ -258,6 +259,7 @@ int gamemain(int, char **) {
   inittimer(120);
   trace("inittimer", timerfrequency.load());
   initlib();
+  installpresentservices();
   trace("initlib", displayready.load());
 
   if (config.hardwareacceleration != 0) MORVEL_setvideomode(1, 2, 1);

@@ -84,7 +84,7 @@ constexpr std::array<statehandler, behaviourstatecount> behaviourhandlers = {
     statenothing,       // 66 pfaceof: never entered
     statenothing,       // 67 pfaceof2: never entered
     statepcupcontrol,   // 68 the puck actor carries the cup
-    statenothing,       // 69 poffplay
+    statepoffplay,      // 69 poffplay: out of play
 };
 
 constexpr std::array<statehandler, teamplaystatecount> teamplayhandlers = {

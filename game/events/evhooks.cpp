@@ -364,3 +364,37 @@ int32_t goaliesaves(int32_t, int32_t) {
   PENDING("the goalies' saves");
   return 0;
 }
+
+void evfaceoffdraw(actor *, actor *) {
+  PENDING("the faceoff-draw event");
+}
+
+void evfaceoffwon(actor *) {
+  PENDING("the faceoff-won event");
+}
+
+void evgoaliepulledcue(actor *) {
+  PENDING("the faceoff-violation cue");
+}
+
+void evbehaviour27(actor *) {
+  PENDING("the penalty shooter's start event");
+}
+
+void evgoalsignal() {
+  PENDING("the referee's goal signal event");
+}
+
+void refwhistle() {
+  PENDING("the referee's whistle sound");
+}
+
+void refsignal() {
+  PENDING("the referee's signal cue");
+}
+
+void announcegoal() {
+  PENDING("the announcer's goal call");
+}
+
+void evrefpenalty(int32_t) {}

@@ -164,3 +164,18 @@ void evshooteragainst(int32_t shooter, int32_t goalie);
 void evreplayhighlight();
 // The saves of a goalie (side, roster slot) in this match.
 int32_t goaliesaves(int32_t side, int32_t slot);
+
+// Faceoff events: the draw is set (home and away centre), won, and a centre
+// waved out for a violation.
+void evfaceoffdraw(actor *home, actor *away);
+void evfaceoffwon(actor *winner);
+void evgoaliepulledcue(actor *centre);
+// The penalty shooter sets off.
+void evbehaviour27(actor *shooter);
+// The referee signals a goal; his whistle and signal cues; the announcer's goal call.
+void evgoalsignal();
+void refwhistle();
+void refsignal();
+void announcegoal();
+// The referee shows a penalty (an empty hook).
+void evrefpenalty(int32_t kind);

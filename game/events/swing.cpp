@@ -10,3 +10,8 @@ void momentumdraw() {
 void momentumadd(int32_t, int32_t) {
   PENDING("the momentum gauge");
 }
+
+int32_t momentum(int32_t) {
+  PENDING("the momentum gauge's value");
+  return 0;
+}

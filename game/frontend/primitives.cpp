@@ -2,8 +2,13 @@
 #include "frontend/primitives.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include "blit.h"
 #include "createw.h"
@@ -50,17 +55,52 @@ template <int RS, int GS, uint16_t RM, uint16_t GM>
 void blendrun(uint16_t *row, int32_t count, uint32_t pixel, uint32_t k) {
   blendbody<RS, GS, RM, GM>(row, count, pixel, k);
 }
-// The same on processors with 256-bit integer lanes.
-template <int RS, int GS, uint16_t RM, uint16_t GM>
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same on processors with 256-bit integer lanes, with fewer operations:
+// each channel's product is formed where its bits land.
+// - red: (k r' + rest r) << (RS - 5), masked to the channel; the product is
+//   a 16-bit multiply of r by rest << (RS - 5), which cannot overflow
+//   (31 x 31 x 64 < 65536);
+// - green: the high half of (g << 5) times rest << 11 is rest g exactly, so
+//   the sum only needs its five fraction bits masked off;
+// - blue: (k b' + rest b) >> 5.
+// On 5-5-5 pixels the unused top bit is masked off before red is multiplied.
+template <int RS, uint16_t GMASK>
 __attribute__((target("avx2"))) void blendrunwide(uint16_t *row, int32_t count, uint32_t pixel, uint32_t k) {
-  blendbody<RS, GS, RM, GM>(row, count, pixel, k);
+  constexpr uint16_t rmask = static_cast<uint16_t>(0x1F << RS);
+  const uint32_t rest = 32 - k;
+  const uint32_t cr = (pixel & rmask) >> RS, cg = (pixel & GMASK) >> 5, cb = pixel & 0x1F;
+  const __m256i kr = _mm256_set1_epi16(static_cast<int16_t>((k * cr) << (RS - 5)));
+  const __m256i restr = _mm256_set1_epi16(static_cast<int16_t>(rest << (RS - 5)));
+  const __m256i kg = _mm256_set1_epi16(static_cast<int16_t>(k * cg));
+  const __m256i restg = _mm256_set1_epi16(static_cast<int16_t>(rest << 11));
+  const __m256i kb = _mm256_set1_epi16(static_cast<int16_t>(k * cb));
+  const __m256i restb = _mm256_set1_epi16(static_cast<int16_t>(rest));
+  const __m256i rm = _mm256_set1_epi16(static_cast<int16_t>(rmask));
+  const __m256i gm = _mm256_set1_epi16(static_cast<int16_t>(GMASK)), bm = _mm256_set1_epi16(0x1F);
+  int32_t i = 0;
+#pragma GCC unroll 2
+  for (; i + 16 <= count; i += 16) {
+    const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(row + i));
+    __m256i red = _mm256_srli_epi16(p, RS);
+    if (RS != 11) red = _mm256_and_si256(red, bm);
+    red = _mm256_and_si256(_mm256_add_epi16(kr, _mm256_mullo_epi16(red, restr)), rm);
+    const __m256i green = _mm256_and_si256(_mm256_add_epi16(kg, _mm256_mulhi_epu16(_mm256_and_si256(p, gm), restg)), gm);
+    const __m256i blue = _mm256_srli_epi16(_mm256_add_epi16(kb, _mm256_mullo_epi16(_mm256_and_si256(p, bm), restb)), 5);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(row + i), _mm256_or_si256(_mm256_or_si256(red, green), blue));
+  }
+  blendbody<RS, 5, 0x1F, GMASK / 32>(row + i, count - i, pixel, k);
 }
+#endif
 
 using blendrunproc = void (*)(uint16_t *, int32_t, uint32_t, uint32_t);
 blendrunproc blendrunof(int32_t bpp) {
+#if defined(__x86_64__) || defined(__i386__)
   static const bool wide = __builtin_cpu_supports("avx2");
-  if (bpp == 16) return wide ? blendrunwide<11, 5, 0x1F, 0x3F> : blendrun<11, 5, 0x1F, 0x3F>;
-  return wide ? blendrunwide<10, 5, 0x1F, 0x1F> : blendrun<10, 5, 0x1F, 0x1F>;
+  if (wide) return bpp == 16 ? blendrunwide<11, 0x07E0> : blendrunwide<10, 0x03E0>;
+#endif
+  return bpp == 16 ? blendrun<11, 5, 0x1F, 0x3F> : blendrun<10, 5, 0x1F, 0x1F>;
 }
 
 }  // namespace
@@ -82,13 +122,26 @@ int32_t blendrect16(int32_t x, int32_t y, int32_t width, int32_t height, uint32_
   // Rows of a memory window hold their pixels side by side; a window whose
   // columns lie apart is blended a pixel at a time.
   const bool sidebyside = w.columns[x1 - 1] - w.columns[x0] == 2 * (x1 - 1 - x0);
-  for (int32_t row = y0; row < y1; row++) {
-    uint8_t *line = base + w.rows[row];
-    if (sidebyside) {
-      blend(reinterpret_cast<uint16_t *>(line + w.columns[x0]), x1 - x0, pixel, weight);
-    } else {
-      for (int32_t x = x0; x < x1; x++) blend(reinterpret_cast<uint16_t *>(line + w.columns[x]), 1, pixel, weight);
+  if (!sidebyside) {
+    for (int32_t row = y0; row < y1; row++)
+      for (int32_t x = x0; x < x1; x++)
+        blend(reinterpret_cast<uint16_t *>(base + w.rows[row] + w.columns[x]), 1, pixel, weight);
+    return 0;
+  }
+  // Rows that follow each other in memory (a box as wide as the window's
+  // rows) are blended as one run.
+  const int32_t span = x1 - x0;
+  uint8_t *run = base + w.rows[y0] + w.columns[x0];
+  int64_t runpixels = span;
+  for (int32_t row = y0 + 1; row <= y1; row++) {
+    uint8_t *next = row < y1 ? base + w.rows[row] + w.columns[x0] : nullptr;
+    if (next == run + 2 * runpixels && runpixels + span <= INT32_MAX) {
+      runpixels += span;
+      continue;
     }
+    blend(reinterpret_cast<uint16_t *>(run), static_cast<int32_t>(runpixels), pixel, weight);
+    run = next;
+    runpixels = span;
   }
   return 0;
 }

@@ -469,6 +469,38 @@ bool synchronous(int32_t code) {
   return code == streamcmd_restart || code == streamcmd_play || code == streamcmd_openpurge;
 }
 
+// Takes a command block off the free list and fills it in.  Under the lock;
+// with none left the lock is given up, the shortage reported when asked,
+// and null returned.
+streamcommand *getstreamblock(cdstream *m, const char *name, int32_t code, int32_t value, int32_t report) {
+  streamcommand *b = m->freeblocks;
+  if (b == nullptr) {
+    leavecritsect(m->lock);
+    if (report) fatal("getstreamblock", __LINE__, "getstreamblock - NO STREAM BLOCKS LEFT\n");
+    return nullptr;
+  }
+  m->freeblocks = b->next;
+  copyname(b->name, name);
+  b->value = value;
+  b->code = code;
+  b->next = nullptr;
+  return b;
+}
+
+// Gives every queued command's block back to the free list; the count
+// dropped.  Under the lock.
+int32_t dropqueue(cdstream *m) {
+  int32_t n = 0;
+  while (m->queuehead != nullptr) {
+    streamcommand *b = m->queuehead;
+    m->queuehead = b->next;
+    freeblock(m, b);
+    n++;
+  }
+  m->queuetail = nullptr;
+  return n;
+}
+
 }  // namespace
 
 streamspeed streamspeeds{218, 300, 0, 0, 0};
@@ -687,17 +719,8 @@ int32_t streamcommanda(cdstream *stream, const char *name, int32_t code, int32_t
     return 0;
   }
   entercritsect(m->lock);
-  streamcommand *b = m->freeblocks;
-  if (b == nullptr) {
-    leavecritsect(m->lock);
-    if (report) fatal("getstreamblock", __LINE__, "getstreamblock - NO STREAM BLOCKS LEFT\n");
-    return 0;
-  }
-  m->freeblocks = b->next;
-  copyname(b->name, name);
-  b->value = value;
-  b->code = code;
-  b->next = nullptr;
+  streamcommand *b = getstreamblock(m, name, code, value, report);
+  if (b == nullptr) return 0;
   if (m->queuetail != nullptr)
     m->queuetail->next = b;
   else
@@ -718,23 +741,9 @@ int32_t purgestreamcommanda(cdstream *stream, const char *name, int32_t code, in
     return 0;
   }
   entercritsect(m->lock);
-  while (m->queuehead != nullptr) {
-    streamcommand *b = m->queuehead;
-    m->queuehead = b->next;
-    freeblock(m, b);
-  }
-  m->queuetail = nullptr;
-  streamcommand *b = m->freeblocks;
-  if (b == nullptr) {
-    leavecritsect(m->lock);
-    if (report) fatal("getstreamblock", __LINE__, "getstreamblock - NO STREAM BLOCKS LEFT\n");
-    return 0;
-  }
-  m->freeblocks = b->next;
-  copyname(b->name, name);
-  b->value = value;
-  b->code = code;
-  b->next = nullptr;
+  dropqueue(m);
+  streamcommand *b = getstreamblock(m, name, code, value, report);
+  if (b == nullptr) return 0;
   m->queuehead = m->queuetail = b;
   // The reader is told to leave what it does whether or not a file is open
   // just now: it may be between closing one file and opening the next.
@@ -957,14 +966,7 @@ int32_t dropstreamcommands(cdstream *) {
   cdstream *m = themain;
   if (m == nullptr) return 0;
   entercritsect(m->lock);
-  int32_t n = 0;
-  while (m->queuehead != nullptr) {
-    streamcommand *b = m->queuehead;
-    m->queuehead = b->next;
-    freeblock(m, b);
-    n++;
-  }
-  m->queuetail = nullptr;
+  int32_t n = dropqueue(m);
   leavecritsect(m->lock);
   return n;
 }

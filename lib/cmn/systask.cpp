@@ -54,7 +54,10 @@ void removesystemtask(systaskroutine routine) {
   }
 }
 
+std::atomic<clockstepproc> clockstephook{nullptr};
+
 int32_t systemtask(int32_t argument) {
+  if (clockstepproc step = clockstephook.load(); step != nullptr) step();
   int32_t now = taskticks.load();
   if (now == lastpass.load()) return 0;
   lastpass.store(now);

@@ -110,11 +110,7 @@ int32_t fxinitgraphics(int32_t width, int32_t height, int32_t depth) {
     fatal("fxinitgraphics", __LINE__, "initgraphics - INITMEM REQUIRED BEFORE INITGRAPHICS\n");
     return 0;
   }
-  if (width == 0) width = 640;
-  if (width == -1) width = 1024;
-  if (height == 0) height = 480;
-  if (height == -1) height = 768;
-  if (depth == 0 || depth == -1 || depth == 15) depth = 16;
+  resolvedisplaysize(&width, &height, &depth);
   setdisplaysize(width, height, depth);
   if (graphicsstate.load() == 0) {
     int32_t windowed = (displayflags.load() & 0x01) != 0 ? 0 : 1;
@@ -169,11 +165,7 @@ critsect *fxabortgraphics() {
   }
   // Off the main thread no thread may draw any more: the display lock is
   // kept until the abort's box has been answered.
-  critsect *lock = getdisplaylock();
-  entercritsect(lock);
-  plat::window *w = getmainhwnd();
-  if (w != nullptr) plat::minimisewindow(w);
-  return lock;
+  return holddisplayforabort();
 }
 
 int32_t fxsetcurrentwindow(const window *w) {

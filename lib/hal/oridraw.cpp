@@ -150,15 +150,12 @@ void oridrawface(int32_t face) {
 
 void oridrawfaces(oriinstance *in, int32_t count, const int32_t *faces) {
   if (count <= 0 || faces == nullptr) return;
-  int32_t clip = (in->status & os_clip) ? 1 : 0;
   if (in->status & os_primlist) {
-    facebatchbegin(in, faces[0], clip);
-    for (int32_t i = 0; i < count; i++) facebatchadd(faces[i]);
-    facebatchflush();
+    facebatchdraw(facebatchadd, in, count, faces);
     return;
   }
   if (in->status & os_faceprims) {
-    primclipflag = clip;
+    primclipflag = (in->status & os_clip) ? 1 : 0;
     for (int32_t i = 0; i < count; i++) {
       if (faces[i] < 0 || faces[i] >= in->model->faces) continue;
       primword *r = in->prims[faces[i]];

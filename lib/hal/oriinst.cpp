@@ -6,6 +6,7 @@
 
 #include "errors.h"
 #include "mem.h"
+#include "orinode.h"
 #include "oriprims.h"
 #include "palette.h"
 #include "pixel.h"

@@ -1,10 +1,15 @@
 // View cameras and view windows.
 #include "viewcam.h"
 
+#include <array>
 #include <cmath>
 
 #include "fixmath.h"
 #include "graphics.h"
+#include "pixel.h"
+#include "presentsvc.h"
+#include "shape.h"
+#include "texpoly.h"
 
 std::array<viewcamera, viewcameracount> viewcameras;
 std::array<viewwindow, viewcameracount> viewwindows;
@@ -109,4 +114,158 @@ void updateviewcameras(const vector3 *position, const matrix3 *matrix) {
     c.minx = 9999;
     c.maxx = -9999;
   }
+}
+
+namespace {
+
+// One vertex of the projective texturing: the main-camera point, its place
+// on the view camera's screen and its 16.16 texture coordinates.
+struct viewvertex {
+  vector3 point;
+  float sx, sy;
+  float u, v;
+};
+
+constexpr int32_t viewpolyroom = viewpolymax * 2 + 8;
+using viewpoly = std::array<viewvertex, viewpolyroom>;
+
+// The view camera's scales in force for a polygon, the main view's put back
+// when it goes.
+struct viewscales {
+  float scale, scaley;
+  viewscales() : scale(viewprojection.scale), scaley(viewprojection.scaley) {
+    viewprojection.scale = 800.0f;
+    viewprojection.scaley = viewprojection.singlescale ? 800.0f : viewprojection.aspect * 800.0f;
+  }
+  void restore() {
+    viewprojection.scale = scale;
+    viewprojection.scaley = scaley;
+  }
+  ~viewscales() { restore(); }
+};
+
+// A 16.16 coordinate from a float, held within 32 bits.
+int32_t truncatedfixed(float f) { return truncated(f); }
+
+// One Sutherland-Hodgman pass against a vertical (axis 0) or horizontal
+// (axis 1) line; low: inside is at or beyond the line, else before it.
+// False when fewer than 3 vertices are left or the room would overflow.
+bool clipviewpass(const viewpoly &in, int32_t n, viewpoly &out, int32_t &m, int32_t axis, float line, bool low) {
+  auto across = [axis](const viewvertex &p) { return axis == 0 ? p.sx : p.sy; };
+  auto inside = [&](const viewvertex &p) { return low ? across(p) >= line : across(p) < line; };
+  m = 0;
+  for (int32_t i = 0; i < n; i++) {
+    const viewvertex &a = in[size_t(i)];
+    const viewvertex &b = in[size_t((i + 1) % n)];
+    bool ain = inside(a), bin = inside(b);
+    if (ain) {
+      if (m >= viewpolyroom) return false;
+      out[size_t(m++)] = a;
+    }
+    if (ain == bin) continue;
+    float span = std::trunc(across(b) - across(a));
+    if (span == 0.0f) continue;
+    float t = (line - across(a)) / span;
+    viewvertex c;
+    c.sx = axis == 0 ? line : a.sx + (b.sx - a.sx) * t;
+    c.sy = axis == 1 ? line : a.sy + (b.sy - a.sy) * t;
+    if (c.sx == a.sx && c.sy == a.sy) continue;
+    c.u = std::trunc(a.u + (b.u - a.u) * t);
+    c.v = std::trunc(a.v + (b.v - a.v) * t);
+    c.point = {a.point.x + (b.point.x - a.point.x) * t, a.point.y + (b.point.y - a.point.y) * t,
+               a.point.z + (b.point.z - a.point.z) * t};
+    if (m >= viewpolyroom) return false;
+    out[size_t(m++)] = c;
+  }
+  return m >= 3;
+}
+
+}  // namespace
+
+void viewtexpoly(const void *picture, const viewwindow *window, int32_t count, const vector3 *vertices) {
+  if (picture == nullptr || window == nullptr || window->camera == nullptr || vertices == nullptr) return;
+  if (count < 3 || count > viewpolymax || window->width <= 0 || window->height <= 0) return;
+  const viewcamera &camera = *window->camera;
+  viewscales scales;
+  const float nearz = viewprojection.nearz;
+  viewpoly a{}, b{};
+  float minx = 0, maxx = 0, miny = 0, maxy = 0;
+  for (int32_t i = 0; i < count; i++) {
+    if (vertices[i].z < nearz) return;
+    vector3 d, v;
+    vecsub(&vertices[i], &camera.viewposition, &d);
+    transformpoint(&d, &camera.relmatrix, &v);
+    if (!(v.z >= nearz)) return;
+    screenpoint s{0, 0};
+    projectpointf(&v, &s);
+    a[size_t(i)] = viewvertex{vertices[i], s.x, s.y, 0, 0};
+    if (i == 0 || s.x < minx) minx = s.x;
+    if (i == 0 || s.x > maxx) maxx = s.x;
+    if (i == 0 || s.y < miny) miny = s.y;
+    if (i == 0 || s.y > maxy) maxy = s.y;
+  }
+  const float wx = float(window->x), wy = float(window->y);
+  const float wr = float(window->x) + float(window->width), wb = float(window->y) + float(window->height);
+  if (!(wy <= maxy && wx <= maxx && wb > miny && wr > minx)) return;
+
+  const int32_t U = int32_t((int64_t(shapewidth(picture) - 1) << 16) / window->width);
+  const int32_t V = int32_t((int64_t(shapeheight(picture) - 1) << 16) / window->height);
+  for (int32_t i = 0; i < count; i++) {
+    viewvertex &p = a[size_t(i)];
+    p.u = float(truncatedfixed(float(U) * (p.sx - wx + 2.0f)));
+    p.v = float(truncatedfixed(float(V) * (p.sy - wy + 2.0f)));
+  }
+
+  int32_t n = count;
+  viewpoly *from = &a, *to = &b;
+  auto pass = [&](int32_t axis, float line, bool low) {
+    int32_t m = 0;
+    if (!clipviewpass(*from, n, *to, m, axis, line, low)) return false;
+    n = m;
+    std::swap(from, to);
+    return true;
+  };
+  if (minx < wx && !pass(0, wx, true)) return;
+  if (maxx >= wr && !pass(0, wr, false)) return;
+  if (miny < wy && !pass(1, wy, true)) return;
+  if (maxy >= wb && !pass(1, wb, false)) return;
+
+  // The clipped polygon on the main view's screen.
+  scales.restore();
+  std::array<vector3, viewpolyroom> points;
+  std::array<texcoord, viewpolyroom> uv;
+  std::array<screenpointint, viewpolyroom> screen{};
+  for (int32_t i = 0; i < n; i++) {
+    const viewvertex &p = (*from)[size_t(i)];
+    points[size_t(i)] = p.point;
+    uv[size_t(i)] = {int32_t(p.u), int32_t(p.v)};
+  }
+  projectpoints(n, points.data(), screen.data());
+  if (svc::renderabout() != nullptr)
+    svc::drawtexfan3d(picture, n, uv.data(), screen.data(), points.data());
+  else
+    texpoly(picture, n, uv.data(), screen.data(), 0, 2);
+
+  viewcamera &c = *window->camera;
+  for (int32_t i = 0; i < n; i++) {
+    const screenpointint &s = screen[size_t(i)];
+    if (s.x < c.minx) {
+      c.minx = s.x;
+      c.minxy = s.y;
+    }
+    if (s.x > c.maxx) {
+      c.maxx = s.x;
+      c.maxxy = s.y;
+    }
+  }
+}
+
+void drawviewextents(const viewwindow *window) {
+  if (window == nullptr || window->camera == nullptr) return;
+  const viewcamera &c = *window->camera;
+  screenpointint from{0, 0};
+  projectpoint(&c.viewposition, &from);
+  uint32_t pixel = getcolour(0xFFAAAAAA);
+  if (c.minx <= 9998) drawline2d(from.x, from.y, c.minx, c.minxy, pixel);
+  if (c.maxx > -9999) drawline2d(from.x, from.y, c.maxx, c.maxxy, pixel);
 }

@@ -173,6 +173,14 @@ int32_t getdisplaymodeinfo(int32_t n, displaymodeinfo *out);
 int32_t getdisplaycaps(int32_t *depthmask, int32_t *bankswitched);
 int32_t reinitgraphics();
 critsect *graphicsexit();
+// The size and depth a call to open graphics asks for, with its shorthands
+// resolved: width 0 is 640 and -1 is 1,024, height 0 is 480 and -1 is 768,
+// depth 0, -1 and 15 are 16.
+void resolvedisplaysize(int32_t *width, int32_t *height, int32_t *depth);
+// The abort off the main thread: the display lock is taken (and kept by the
+// caller until the abort's box has been answered) and the main window is
+// minimised; the lock taken.
+critsect *holddisplayforabort();
 void pageflip();
 int32_t canhardwareflip();
 int32_t isbankswitched();

@@ -31,15 +31,18 @@ struct orimaterialslot {
 
 // A partition node: the record's flags, its plane in model space, its box and
 // its three children (a part or a node by the flags; -1 none), each with a
-// routine and a value for the callers.
+// routine and a value for the callers.  A child's routine is called in place
+// of drawing the child, with (value, instance, the child's is-part bit, its
+// index, the visibility mode).
+using orinoderoutine = void (*)(intptr_t value, oriinstance *instance, int32_t ispart, int32_t index, int32_t mode);
 struct orinode {
   uint32_t flags;
   int32_t record;
   vector3 planepoint, planenormal;
   vector3 boxmin, boxextent;
   std::array<int32_t, 3> children;
-  std::array<void (*)(), 3> routines;
-  std::array<int32_t, 3> values;
+  std::array<orinoderoutine, 3> routines;
+  std::array<intptr_t, 3> values;
 };
 
 // Status word.

@@ -25,6 +25,10 @@ int32_t addsystemtask(systaskroutine routine, int32_t interval, int32_t delay);
 void removesystemtask(systaskroutine routine);
 // Runs the due tasks; the OR of their results, 0 when none ran.
 int32_t systemtask(int32_t argument);
+// Called first by every systemtask and getmsticks when set: tests step a
+// hand-driven clock with it, so that loops waiting on the clock end.
+using clockstepproc = void (*)();
+extern std::atomic<clockstepproc> clockstephook;
 // Runs systemtask (0) until n public ticks have passed or a pass returns non-zero;
 // that result, else 0.
 int32_t waitticksuntil(int32_t n);

@@ -45,3 +45,13 @@ void setviewposition(viewcamera *camera, const vector3 *point);
 void freeviews();
 // Once a frame, after the main camera (position, matrix) is set.
 void updateviewcameras(const vector3 *position, const matrix3 *matrix);
+
+// The most vertices viewtexpoly takes: a polygon with more could outgrow the
+// clip buffers and is not drawn.
+constexpr int32_t viewpolymax = 32;
+
+// Draws one polygon (count points in main-camera space) textured with the
+// picture (a shape) that the window's camera sees of it.
+void viewtexpoly(const void *picture, const viewwindow *window, int32_t count, const vector3 *vertices);
+// Lines from the window's camera to the extents its picture was drawn at.
+void drawviewextents(const viewwindow *window);

@@ -37,3 +37,14 @@ MORVEL_drawlinestrip_t VOODOO_drawlinestrip;
 MORVEL_drawpoint_t VOODOO_drawpoint;
 MORVEL_drawpointmesh_t VOODOO_drawpointmesh;
 MORVEL_drawpointstrip_t VOODOO_drawpointstrip;
+
+// The driver's own print service, installed by start-up when the host gave
+// none: the text to standard output; a fatal one (kind 0) ends in the
+// library's fatal report.
+const char *VOODOO_message(int32_t kind, const char *text);
+
+// For tests: the capability record as it stands (without filling it), and
+// the driver back as the program starts (Glide shut down and unbound, no
+// textures, the record to be filled again).
+const driverabout *voodooaboutrecord();
+void resetvoodoo();

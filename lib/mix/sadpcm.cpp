@@ -76,21 +76,35 @@ inline void keepsum(uint32_t &v) {
 #endif
 }
 
+// A block's head for one channel: the prediction filter (those past 3
+// predict nothing and count as 0) and the nibble row of its shift.  Mono
+// keeps both in byte 0; stereo keeps the filters in byte 0 and the shifts in
+// byte 1, the left channel's in the high nibbles.
+struct channelhead {
+  int32_t filter;
+  const std::array<int32_t, 16> *row;
+};
+
+template <int Channels>
+inline channelhead headof(const uint8_t *b, int32_t c) {
+  int32_t filter, shift;
+  if (Channels == 1) {
+    filter = b[0] >> 4;
+    shift = b[0] & 15;
+  } else {
+    filter = c == 0 ? b[0] >> 4 : b[0] & 15;
+    shift = c == 0 ? b[1] >> 4 : b[1] & 15;
+  }
+  return {filter > 3 ? 0 : filter, &nibbles.n[size_t(shift)]};
+}
+
 template <int Channels>
 void decodeblock16(const uint8_t *b, std::array<int16_t, 2 * Channels> &previous, int16_t *out) {
   for (int32_t c = 0; c < Channels; c++) {
-    int32_t filter, shift;
-    if (Channels == 1) {
-      filter = b[0] >> 4;
-      shift = b[0] & 15;
-    } else {
-      filter = c == 0 ? b[0] >> 4 : b[0] & 15;
-      shift = c == 0 ? b[1] >> 4 : b[1] & 15;
-    }
-    if (filter > 3) filter = 0;  // filters past 3 predict nothing
-    const std::array<int32_t, 16> &row = nibbles.n[size_t(shift)];
-    const uint32_t f0 = static_cast<uint32_t>(filters16[size_t(filter)][0]) << 8;
-    const uint32_t f1 = static_cast<uint32_t>(filters16[size_t(filter)][1]) << 8;
+    const channelhead h = headof<Channels>(b, c);
+    const std::array<int32_t, 16> &row = *h.row;
+    const uint32_t f0 = static_cast<uint32_t>(filters16[size_t(h.filter)][0]) << 8;
+    const uint32_t f1 = static_cast<uint32_t>(filters16[size_t(h.filter)][1]) << 8;
     const int32_t high = Channels == 1 || c == 0 ? 4 : 0;
     int32_t x1 = previous[2 * c], x2 = previous[2 * c + 1];
     for (int32_t i = 0; i < blockframes; i += 2) {
@@ -121,26 +135,13 @@ void decodeblock16(const uint8_t *b, std::array<int16_t, 2 * Channels> &previous
   }
 }
 
-// Decodes the block at b into out (28 frames), the previous samples moving
-// on.  The filter and the nibble row are chosen once per channel.
-template <bool Mmx, int Channels>
-void decodeblockat(const uint8_t *b, std::array<sample<Mmx>, 2 * Channels> &previous, sample<Mmx> *out) {
-  if constexpr (Mmx) {
-    decodeblock16<Channels>(b, previous, out);
-    return;
-  }
+// The floating-point decoder, a sample a step.
+template <int Channels>
+void decodeblockfloat(const uint8_t *b, std::array<float, 2 * Channels> &previous, float *out) {
   for (int32_t c = 0; c < Channels; c++) {
-    int32_t filter, shift;
-    if (Channels == 1) {
-      filter = b[0] >> 4;
-      shift = b[0] & 15;
-    } else {
-      filter = c == 0 ? b[0] >> 4 : b[0] & 15;
-      shift = c == 0 ? b[1] >> 4 : b[1] & 15;
-    }
-    if (filter > 3) filter = 0;  // filters past 3 predict nothing
-    const std::array<int32_t, 16> &row = nibbles.n[size_t(shift)];
-    auto x1 = previous[2 * c], x2 = previous[2 * c + 1];
+    const channelhead h = headof<Channels>(b, c);
+    const std::array<int32_t, 16> &row = *h.row;
+    float x1 = previous[2 * c], x2 = previous[2 * c + 1];
     for (int32_t i = 0; i < blockframes; i++) {
       int32_t nib;
       if (Channels == 1)
@@ -148,13 +149,7 @@ void decodeblockat(const uint8_t *b, std::array<sample<Mmx>, 2 * Channels> &prev
       else
         nib = (b[2 + i] >> (c == 0 ? 4 : 0)) & 15;
       int32_t n = row[size_t(nib)];
-      sample<Mmx> x;
-      if constexpr (Mmx) {
-        int32_t acc = filters16[size_t(filter)][0] * x1 + filters16[size_t(filter)][1] * x2 + n * 256;
-        x = static_cast<int16_t>(static_cast<uint32_t>(acc) >> 8);  // bits 8..23, wrapping
-      } else {
-        x = filtersf[size_t(filter)][0] * x1 + filtersf[size_t(filter)][1] * x2 + static_cast<float>(n);
-      }
+      float x = filtersf[size_t(h.filter)][0] * x1 + filtersf[size_t(h.filter)][1] * x2 + static_cast<float>(n);
       out[i * Channels + c] = x;
       x2 = x1;
       x1 = x;
@@ -162,6 +157,16 @@ void decodeblockat(const uint8_t *b, std::array<sample<Mmx>, 2 * Channels> &prev
     previous[2 * c] = x1;
     previous[2 * c + 1] = x2;
   }
+}
+
+// Decodes the block at b into out (28 frames), the previous samples moving
+// on.  The filter and the nibble row are chosen once per channel.
+template <bool Mmx, int Channels>
+void decodeblockat(const uint8_t *b, std::array<sample<Mmx>, 2 * Channels> &previous, sample<Mmx> *out) {
+  if constexpr (Mmx)
+    decodeblock16<Channels>(b, previous, out);
+  else
+    decodeblockfloat<Channels>(b, previous, out);
 }
 
 template <bool Mmx, int Channels>

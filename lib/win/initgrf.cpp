@@ -65,11 +65,7 @@ int32_t findmode(const windisplay *d, int32_t width, int32_t height, int32_t dep
 
 int32_t initgraphics(int32_t width, int32_t height, int32_t depth) {
   if (grfhooks.opengraphics != nullptr) return grfhooks.opengraphics(width, height, depth);
-  if (width == 0) width = 640;
-  if (width == -1) width = 1024;
-  if (height == 0) height = 480;
-  if (height == -1) height = 768;
-  if (depth == 0 || depth == -1 || depth == 15) depth = 16;
+  resolvedisplaysize(&width, &height, &depth);
   windisplay *d = &displayrecord;
   bool retry = false;
   for (;;) {
@@ -383,6 +379,18 @@ critsect *graphicsexit() {
   }
   // Off the main thread the display stays shut to every other thread until
   // the abort's box has been answered.
+  return holddisplayforabort();
+}
+
+void resolvedisplaysize(int32_t *width, int32_t *height, int32_t *depth) {
+  if (*width == 0) *width = 640;
+  if (*width == -1) *width = 1024;
+  if (*height == 0) *height = 480;
+  if (*height == -1) *height = 768;
+  if (*depth == 0 || *depth == -1 || *depth == 15) *depth = 16;
+}
+
+critsect *holddisplayforabort() {
   critsect *lock = getdisplaylock();
   entercritsect(lock);
   plat::window *w = getmainhwnd();

@@ -10,6 +10,7 @@
 #include "bytes.h"
 #include "mad.h"
 #include "plat/clock.h"
+#include "systask.h"
 
 std::array<uint8_t, 64> madqm = {
     8,  16, 19, 22, 26, 27, 29, 34, 16, 16, 22, 24, 27, 29, 34, 37, 19, 22, 26, 27, 29, 34,
@@ -458,4 +459,7 @@ bool readmadrecord(const uint8_t *file, size_t size, size_t offset, madrecord *r
   return record->length >= static_cast<uint32_t>(madheadersize) && record->length <= size - offset;
 }
 
-uint32_t getmsticks() { return plat::millis(); }
+uint32_t getmsticks() {
+  if (clockstepproc step = clockstephook.load(); step != nullptr) step();
+  return plat::millis();
+}

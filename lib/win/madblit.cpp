@@ -98,71 +98,84 @@ void plainrow(uint8_t *out, const uint32_t *words, int32_t count) {
 
 #ifdef MAD_HAVE_X86
 // The same row sixteen words at a time with 256-bit integer arithmetic, equal
-// to the tables pixel for pixel.  A channel is clamp(2y + 2t + 1, 0, 255),
-// where t is the rounded chroma term; the terms come from a rounding 16-bit
-// multiply of 2u - 127 or 2v - 127 whose constants give the tables' rounding
-// for all 128 values.  The saturating packs do the clamp.  The rounded pixel
-// adds half a step before the pack: below 0 that still truncates to 0, above
-// 255 it still saturates.  Returns the words it did.
+// to the tables pixel for pixel.  With s = y + t, where t is a channel's
+// rounded chroma term, the tables' channel is clamp(2s + 1, 0, 255); a 5-bit
+// channel is then clamp(s, 0, 127) >> 2 (truncated) or clamp(s + 2, 0, 127) >> 2
+// (rounded), a 6-bit one clamp(s, 0, 127) >> 1 or clamp(s + 1, 0, 127) >> 1.
+// So every sum fits a byte:
+// - the terms come from a rounding 16-bit multiply of 2u - 127 or 2v - 127
+//   whose constants give the tables' rounding for all 128 values, and each
+//   word's term is copied to the bytes of both its pixels;
+// - a signed saturating byte add of (y - 128 + half a step) and t gives
+//   s - 128, stuck at -128 where s is 0 or less;
+// - a signed minimum with -1 stops it at 127; the byte is then s + 128, whose
+//   top bit the masks that place the channel bits drop.
+// Returns the words it did.
 template <bool sixteen>
 __attribute__((target("avx2"))) int32_t vectorrow(uint8_t *out, const uint32_t *words, int32_t count) {
-  const __m256i evens = _mm256_set1_epi16(0xFE);
-  // Each lane's four low halves (chroma), then its four high halves (luma).
-  const __m256i halves = _mm256_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15, 0, 1, 4, 5, 8, 9, 12,
-                                          13, 2, 3, 6, 7, 10, 11, 14, 15);
+  // Each lane's four chroma halves then its four luma halves (first sample
+  // low), and the other way round for the second load; two dword blends then
+  // give all sixteen chroma halves in one register and all luma halves in
+  // another, the second load's words first in the luma.
+  const __m256i split0 = _mm256_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, 3, 2, 7, 6, 11, 10, 15, 14, 0, 1, 4, 5, 8, 9, 12,
+                                          13, 3, 2, 7, 6, 11, 10, 15, 14);
+  const __m256i split1 = _mm256_setr_epi8(3, 2, 7, 6, 11, 10, 15, 14, 0, 1, 4, 5, 8, 9, 12, 13, 3, 2, 7, 6, 11, 10, 15,
+                                          14, 0, 1, 4, 5, 8, 9, 12, 13);
+  // A word's term (the low byte of its chroma lane) to both bytes of its luma
+  // lane, in the luma's word order.
+  const __m256i twice = _mm256_setr_epi8(8, 8, 10, 10, 12, 12, 14, 14, 0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12,
+                                         14, 14, 0, 0, 2, 2, 4, 4, 6, 6);
+  __m256i top = _mm256_set1_epi8(int8_t(0x80)), low7 = _mm256_set1_epi8(0x7F), k127 = _mm256_set1_epi8(127);
+  // Half a step for the first (rounded) pixel: 2 for 5-bit channels, 1 for
+  // the 6-bit green.
+  __m256i halfrb = _mm256_set1_epi16(2), halfg = _mm256_set1_epi16(sixteen ? 1 : 2);
+  __m256i pickv = _mm256_set1_epi16(0x0001), picku = _mm256_set1_epi16(0x0100);
   __m256i kred = _mm256_set1_epi16(22939), kgreenu = _mm256_set1_epi16(-5639);
   __m256i kgreenv = _mm256_set1_epi16(-11701), kblue = _mm256_set1_epi16(29033);
-  __m256i kcentre = _mm256_set1_epi16(127), kfive = _mm256_set1_epi16(5);
-  __m256i kthree = _mm256_set1_epi16(3), kone = _mm256_set1_epi16(1);
+  __m256i ceiling = _mm256_set1_epi8(-1);
+  __m256i redbits = _mm256_set1_epi8(sixteen ? int8_t(0xF8) : 0x7C);
+  __m256i greenhigh = _mm256_set1_epi8(sixteen ? 0x07 : 0x03), greenlow = _mm256_set1_epi8(int8_t(0xE0));
+  __m256i bluebits = _mm256_set1_epi8(0x1F);
   // The loop has too few registers for every constant; hidden from the
   // compiler, a spilled one is read back as a memory operand instead of
-  // being built again from its value (three instructions).
-  __asm__("" : "+x"(kred), "+x"(kgreenu), "+x"(kgreenv), "+x"(kblue), "+x"(kcentre), "+x"(kfive), "+x"(kthree),
-          "+x"(kone));
+  // being built again from its value.
+  __asm__("" : "+x"(top), "+x"(low7), "+x"(k127), "+x"(halfrb), "+x"(halfg), "+x"(pickv), "+x"(picku), "+x"(kred));
+  __asm__("" : "+x"(kgreenu), "+x"(kgreenv), "+x"(kblue), "+x"(ceiling), "+x"(redbits), "+x"(greenhigh),
+          "+x"(greenlow), "+x"(bluebits));
   int32_t k = 0;
-#pragma GCC unroll 2
   for (; k + 16 <= count; k += 16) {
     const __m256i w0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(words + k));
     const __m256i w1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(words + k + 8));
-    // Words 0-3 and 8-11 in the low lane, 4-7 and 12-15 in the high lane:
-    // the order the byte packs and unpacks below undo.
-    const __m256i s0 = _mm256_shuffle_epi8(w0, halves), s1 = _mm256_shuffle_epi8(w1, halves);
-    const __m256i chroma = _mm256_unpacklo_epi64(s0, s1), luma = _mm256_unpackhi_epi64(s0, s1);
-    // Doubled samples straight from their bytes: 2v, 2u, 2y1, 2y0.
-    const __m256i v2 = _mm256_and_si256(_mm256_slli_epi16(chroma, 1), evens);
-    const __m256i u2 = _mm256_and_si256(_mm256_srli_epi16(chroma, 7), evens);
-    const __m256i xv = _mm256_sub_epi16(v2, kcentre), xu = _mm256_sub_epi16(u2, kcentre);
+    const __m256i s0 = _mm256_shuffle_epi8(w0, split0), s1 = _mm256_shuffle_epi8(w1, split1);
+    const __m256i chroma = _mm256_blend_epi32(s0, s1, 0xCC), luma = _mm256_blend_epi32(s0, s1, 0x33);
+    // y - 128 (the unused top bit set), then half a step for the first pixel.
+    const __m256i y = _mm256_or_si256(luma, top);
+    const __m256i yrb = _mm256_add_epi8(y, halfrb);
+    const __m256i yg = sixteen ? _mm256_add_epi8(y, halfg) : yrb;
+    // 2v - 127 and 2u - 127 as signed bytes, widened to the chroma lanes.
+    const __m256i samples = _mm256_and_si256(chroma, low7);
+    const __m256i centred = _mm256_sub_epi8(_mm256_add_epi8(samples, samples), k127);
+    const __m256i xv = _mm256_maddubs_epi16(pickv, centred), xu = _mm256_maddubs_epi16(picku, centred);
     const __m256i tr = _mm256_mulhrs_epi16(xv, kred);
     const __m256i tg = _mm256_add_epi16(_mm256_mulhrs_epi16(xu, kgreenu), _mm256_mulhrs_epi16(xv, kgreenv));
     const __m256i tb = _mm256_mulhrs_epi16(xu, kblue);
-    const __m256i tr2 = _mm256_add_epi16(tr, tr), tg2 = _mm256_add_epi16(tg, tg), tb2 = _mm256_add_epi16(tb, tb);
-    // 2y + 1, with half a step for the first (rounded) pixel: 4 for 5-bit
-    // channels, 2 for the 6-bit green.
-    const __m256i d0 = _mm256_and_si256(_mm256_srli_epi16(luma, 7), evens);
-    const __m256i first = _mm256_add_epi16(d0, kfive);
-    const __m256i firstgreen = sixteen ? _mm256_add_epi16(d0, kthree) : first;
-    const __m256i second = _mm256_add_epi16(_mm256_and_si256(_mm256_slli_epi16(luma, 1), evens), kone);
-    // Bytes: the first pixels' channels, then the second pixels', per lane.
-    const __m256i r = _mm256_packus_epi16(_mm256_add_epi16(first, tr2), _mm256_add_epi16(second, tr2));
-    const __m256i g = _mm256_packus_epi16(_mm256_add_epi16(firstgreen, tg2), _mm256_add_epi16(second, tg2));
-    const __m256i b = _mm256_packus_epi16(_mm256_add_epi16(first, tb2), _mm256_add_epi16(second, tb2));
+    const __m256i r = _mm256_min_epi8(_mm256_adds_epi8(yrb, _mm256_shuffle_epi8(tr, twice)), ceiling);
+    const __m256i g = _mm256_min_epi8(_mm256_adds_epi8(yg, _mm256_shuffle_epi8(tg, twice)), ceiling);
+    const __m256i b = _mm256_min_epi8(_mm256_adds_epi8(yrb, _mm256_shuffle_epi8(tb, twice)), ceiling);
     // The high and low byte of every pixel.
-    const __m256i blue = _mm256_and_si256(_mm256_srli_epi16(b, 3), _mm256_set1_epi8(0x1F));
+    const __m256i blue = _mm256_and_si256(_mm256_srli_epi16(b, 2), bluebits);
     __m256i high, low;
     if (sixteen) {
-      high = _mm256_or_si256(_mm256_and_si256(r, _mm256_set1_epi8(int8_t(0xF8))),
-                             _mm256_and_si256(_mm256_srli_epi16(g, 5), _mm256_set1_epi8(0x07)));
-      low = _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(g, 3), _mm256_set1_epi8(int8_t(0xE0))), blue);
+      high = _mm256_or_si256(_mm256_and_si256(_mm256_add_epi8(r, r), redbits),
+                             _mm256_and_si256(_mm256_srli_epi16(g, 4), greenhigh));
+      low = _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(g, 4), greenlow), blue);
     } else {
-      high = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(r, 1), _mm256_set1_epi8(0x7C)),
-                             _mm256_and_si256(_mm256_srli_epi16(g, 6), _mm256_set1_epi8(0x03)));
-      low = _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(g, 2), _mm256_set1_epi8(int8_t(0xE0))), blue);
+      high = _mm256_or_si256(_mm256_and_si256(r, redbits), _mm256_and_si256(_mm256_srli_epi16(g, 5), greenhigh));
+      low = _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(g, 3), greenlow), blue);
     }
-    const __m256i firstpixels = _mm256_unpacklo_epi8(low, high), secondpixels = _mm256_unpackhi_epi8(low, high);
-    // First and second pixels side by side, words back in order.
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 4 * k), _mm256_unpacklo_epi16(firstpixels, secondpixels));
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 4 * k + 32),
-                        _mm256_unpackhi_epi16(firstpixels, secondpixels));
+    // Each luma lane is a word's two pixels; the second load's words come first.
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 4 * k), _mm256_unpackhi_epi8(low, high));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 4 * k + 32), _mm256_unpacklo_epi8(low, high));
   }
   return k;
 }

@@ -2,38 +2,11 @@
 // library's memory of exactly its size; the add must read nothing outside
 // it, and a bank it accepts plays each patch at keys 0, 60 and 127, bends,
 // pans and stops it through a few server ticks, and is removed again.
-#include <cstring>
-
 #include "bankwriter.h"
+#include "fuzzaudio.h"
 #include "fuzzmain.h"
-#include "mem.h"
-#include "plat/audio.h"
-#include "plat/clock.h"
-#include "plat/ui.h"
-#include "snd.h"
-#include "sndlib.h"
-#include "timer.h"
-#include "winscript.h"
 
-namespace {
-
-void serve(int ticks) {
-  iSNDenteraudio();
-  for (int i = 0; i < ticks; i++) iSNDserver100hz();
-  iSNDleaveaudio();
-}
-
-}  // namespace
-
-void fuzzsetup() {
-  plat::setbackend(plat::backendkind::headless);
-  plat::setaudiobackend(plat::backendkind::headless);
-  initmem(1 << 24);
-  plat::setmanualclock(true);
-  inittimer(120);
-  openwindow();
-  SNDinit(-1, -1);
-}
+void fuzzsetup() { fuzzstartaudio(); }
 
 std::vector<fuzzbytes> fuzzseeds() {
   std::vector<fuzzbytes> seeds;
@@ -71,29 +44,17 @@ std::vector<fuzzbytes> fuzzseeds() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 4 || size > (1 << 20)) return 0;
-  auto *image = static_cast<uint8_t *>(reservememadr("fuzzbank", int32_t(size), 0));
-  memcpy(image, data, size);
+  uint8_t *image = fuzzinputblock("fuzzbank", data, size);
   int32_t bank = -1;
   if (SNDbankadd(&bank, image) >= 0) {
     int32_t count = iSNDbankpatchcount(image);
     for (int32_t patch = 0; patch < count && patch < 64; patch++) {
-      for (int key : {0, 60, 127}) {
-        playopts o{};
-        SNDplaysetdef(&o);
-        o.banknum = static_cast<uint8_t>(bank);
-        o.patchnum = patch;
-        o.keynum = static_cast<int8_t>(key);
-        o.is3d = key == 127 ? 1 : 0;
-        o.azimuth = 0x9000;
-        int32_t h = SNDplay(&o);
-        if (h < 0) continue;
-        serve(3);
-        SNDpitchbend(h, key == 0 ? 0 : 127);
+      fuzzplaykeys(bank, patch, fuzzserveaudio, [](int32_t h, int key) {
         SNDpan(h, key);
         SNDautovol(h, 2, -1);
-        serve(3);
+        fuzzserveaudio(3);
         SNDstop(h);
-      }
+      });
     }
     SNDbankremove(bank);
   }

@@ -3,32 +3,17 @@
 // it, and a crowd it accepts is started and served for 1,000 ticks while
 // events, controller levels, volumes, pauses and resumes taken from the
 // input's bytes come in, then restored.
-#include <cstring>
-
 #include "bankwriter.h"
 #include "crowdwriter.h"
+#include "fuzzaudio.h"
 #include "fuzzmain.h"
-#include "mem.h"
-#include "plat/audio.h"
-#include "plat/clock.h"
-#include "plat/ui.h"
-#include "snd.h"
-#include "sndlib.h"
-#include "timer.h"
-#include "winscript.h"
 
 namespace {
 int32_t crowdbank = -1;
 }  // namespace
 
 void fuzzsetup() {
-  plat::setbackend(plat::backendkind::headless);
-  plat::setaudiobackend(plat::backendkind::headless);
-  initmem(1 << 24);
-  plat::setmanualclock(true);
-  inittimer(120);
-  openwindow();
-  SNDinit(-1, -1);
+  fuzzstartaudio();
   bankwriter w;
   for (int i = 0; i < 4; i++) {
     sampledesc s;
@@ -67,8 +52,7 @@ std::vector<fuzzbytes> fuzzseeds() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 4 || size > (1 << 20) || crowdbank < 0) return 0;
-  auto *file = static_cast<uint8_t *>(reservememadr("fuzzcrowd", int32_t(size), 0));
-  memcpy(file, data, size);
+  uint8_t *file = fuzzinputblock("fuzzcrowd", data, size);
   if (SNDcrowdinit(crowdbank, file) == 0) {
     SNDcrowdstart(data[size - 1] & 127);
     for (int t = 0; t < 1000; t++) {
@@ -80,9 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       if (t % 307 == 120) SNDcrowdresume(b & 15);
       if (t == 900) SNDcrowdstop();
       if (t == 901) SNDcrowdstart(100);
-      iSNDenteraudio();
-      iSNDserver100hz();
-      iSNDleaveaudio();
+      fuzzserveaudio(1);
     }
     SNDcrowdrestore();
   }

@@ -2,44 +2,24 @@
 // exactly its size, played by the test player on the hand clock (looping,
 // with frames late enough to be dropped and skipped) and every decoded frame
 // drawn into a 16-bit window in all four modes.
-#include <cstring>
-
-#include "createw.h"
-#include "fuzzmain.h"
+#include "fuzzmad.h"
 #include "mad.h"
 #include "madplayer.h"
-#include "madwriter.h"
-#include "mem.h"
-#include "plat/clock.h"
-#include "row.h"
 
-namespace {
-
-window *screen = nullptr;
-
-}  // namespace
-
-void fuzzsetup() {
-  initmem(64 << 20);
-  initrow();
-  screen = createwindowadr(160, 120, 16, defaultmemtype);
-  plat::setmanualclock(true);
-}
+void fuzzsetup() { fuzzmadsetup(); }
 
 std::vector<fuzzbytes> fuzzseeds() {
   std::vector<fuzzbytes> seeds;
-  seeds.push_back(buildmad({16, 16, 33 << 16, {madflatkey(16, 16, 10), madcopyall(16, 16, -3, 2, 5)}}));
+  seeds.push_back(fuzzmadseed());
   seeds.push_back(buildmad({32, 32, 20 << 16, {madbusykey(32, 32, 1), madbusypredicted(32, 32, 2),
                                                madcopyall(32, 32, 1, 1, -2, "MADe")}}));
   return seeds;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  if (size == 0 || size > (1 << 20)) return 0;
-  uint8_t *file = static_cast<uint8_t *>(reservememadr("fuzz.mad", static_cast<int32_t>(size), defaultmemtype));
+  uint8_t *file = fuzzmadfile(data, size);
   if (file == nullptr) return 0;
-  memcpy(file, data, size);
-  setcurrentwindow(screen);
+  setcurrentwindow(fuzzmadscreen);
   madplayer p;
   int32_t mode = 0;
   p.show = [&](const madplayer &m) { blitmovieframe(-8, 4, m.last, m.width, m.height, mode++ & 3); };

@@ -3,32 +3,14 @@
 // the input's first byte), played on the hand clock through system-task ticks
 // on time, late enough to drop and to skip, and shown into a 16-bit window at
 // its size and doubled.
-#include <cstring>
-
-#include "createw.h"
 #include "frontend/video.h"
-#include "fuzzmain.h"
-#include "madwriter.h"
-#include "mem.h"
-#include "plat/clock.h"
-#include "row.h"
+#include "fuzzmad.h"
 
-namespace {
-
-window *screen = nullptr;
-
-}  // namespace
-
-void fuzzsetup() {
-  initmem(64 << 20);
-  initrow();
-  screen = createwindowadr(160, 120, 16, defaultmemtype);
-  plat::setmanualclock(true);
-}
+void fuzzsetup() { fuzzmadsetup(); }
 
 std::vector<fuzzbytes> fuzzseeds() {
   std::vector<fuzzbytes> seeds;
-  seeds.push_back(buildmad({16, 16, 33 << 16, {madflatkey(16, 16, 10), madcopyall(16, 16, -3, 2, 5)}}));
+  seeds.push_back(fuzzmadseed());
   seeds.push_back(buildmad({32, 32, 0x108000, {madbusykey(32, 32, 1), madcopyall(32, 32, 1, 1, -2, "MADe"),
                                                madbusypredicted(32, 32, 2), madflatkey(32, 32, 40)}}));
   seeds.push_back(buildmad({16, 16, 1 << 16, {madflatkey(16, 16, 10), madcopyall(16, 16, 0, 0, 1)}, maddamage::lengthzero}));
@@ -36,11 +18,9 @@ std::vector<fuzzbytes> fuzzseeds() {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  if (size == 0 || size > (1 << 20)) return 0;
-  auto *file = static_cast<uint8_t *>(reservememadr("fuzz.mad", static_cast<int32_t>(size), defaultmemtype));
+  uint8_t *file = fuzzmadfile(data, size);
   if (file == nullptr) return 0;
-  memcpy(file, data, size);
-  setcurrentwindow(screen);
+  setcurrentwindow(fuzzmadscreen);
   const int32_t options = data[0] & 1;
   const int32_t doubled = data[0] & 2;
   videonode *n = videoopen(file, "fuzz", -4, 3, doubled, options, 1, nullptr, 0);

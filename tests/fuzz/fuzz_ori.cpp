@@ -2,7 +2,10 @@
 // of exactly its size, so that a read past its end shows.  A file the check
 // passes must survive an instance of each drawing path being made, coloured,
 // textured, morphed, transformed, projected, sorted and drawn into a small
-// 16-bit window, and every look-up and part being walked.
+// 16-bit window, and every look-up and part being walked; and an instance
+// with a primitive list and partition nodes being lit, projected and drawn
+// through the front-end (no driver is bound: its entries answer 0) in every
+// light mode and by its partition tree.
 #include <cstdlib>
 #include <cstring>
 
@@ -13,7 +16,12 @@
 #include "oridraw.h"
 #include "oriinst.h"
 #include "orimodel.h"
+#include "orilight.h"
+#include "orinode.h"
 #include "oriprims.h"
+#include "prim3d.h"
+#include "presentsvc.h"
+#include "primlist.h"
 #include "oriwriter.h"
 #include "row.h"
 #include "vecmath.h"
@@ -38,6 +46,10 @@ void fuzzsetup() {
   texture[4] = 4;
   texture[6] = 4;
   for (size_t i = 16; i < texture.size(); i++) texture[i] = uint8_t(i * 37);
+  setviewport3d(0.0f, 0.0f, 64.0f, 48.0f, 2.0f, 0.001f);
+  setvertextype(0);
+  viewpixelwidth = 64;
+  viewpixelheight = 48;
   matrix3 identity = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
   orisetcameramatrix(&identity);
   vector3 eye = {0, 0, -6};
@@ -109,6 +121,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         orimakefaceorder(in, p);
       }
       orimakefaceorder(in, -1);
+      orideleteinstance(in);
+    }
+    {
+      oriinstance *in = oricreateinstance(
+          &model, defaultmemtype, oi_primlist | oi_secondvertices | oi_second | oi_ownnormals | oi_nodes);
+      fuzzcheck(in != nullptr);
+      for (int32_t i = 0; i < model.materials; i++) {
+        orisetmaterialcolour(in, i, 0x80123456u * uint32_t(i + 1));
+        orisetmaterialtexture(in, i, texture.data());
+        float uv[2] = {1.5f, 2.25f};
+        orisetvertexuv(in, i, 0, uv);
+      }
+      for (int32_t p = -1; p < model.parts; p++) {
+        orisetpartcolor(in, p, 0x445566);
+        orisetpartalpha(in, p, 0x80);
+      }
+      matrix3 turn;
+      matrotyangle(&turn, 0x1234);
+      orisetmatrix(in, &turn);
+      oritransforminstance(in);
+      oriprojectinstance(in);
+      for (int32_t mode = 0; mode <= 7; mode++) {
+        orisetlightmode(mode);
+        orilightinstance(in);
+        facebatch.clipmode = mode & 1;
+        oridraw(in);
+        for (int32_t p = 0; p < model.parts; p++) oridrawpartlist(in, p);
+      }
+      orisetlightmode(0);
+      facebatch.clipmode = 1;
+      if (model.partitions > 0) {
+        oridrawtree(in, 0);
+        orisetnodecallbacks(in, 0, nullptr, 0);
+        oritestnode(in, model.partitions - 1);
+      }
       orideleteinstance(in);
     }
     fuzzcheck(model.instancecount == 0);

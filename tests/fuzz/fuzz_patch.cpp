@@ -3,19 +3,10 @@
 // add must read nothing outside it, and a patch it accepts is played at keys
 // 0, 60 and 127 through a few server ticks (hardware voices mixed by the
 // driver), then removed again.
-#include <cstring>
-
 #include "bankwriter.h"
+#include "fuzzaudio.h"
 #include "fuzzmain.h"
-#include "mem.h"
-#include "plat/audio.h"
-#include "plat/clock.h"
 #include "plat/mmtimer.h"
-#include "plat/ui.h"
-#include "snd.h"
-#include "sndlib.h"
-#include "timer.h"
-#include "winscript.h"
 
 namespace {
 
@@ -28,13 +19,7 @@ void serve(int ticks) { plat::advancetimers(uint32_t(10 * ticks)); }
 }  // namespace
 
 void fuzzsetup() {
-  plat::setbackend(plat::backendkind::headless);
-  plat::setaudiobackend(plat::backendkind::headless);
-  initmem(1 << 24);
-  plat::setmanualclock(true);
-  inittimer(120);
-  openwindow();
-  SNDinit(-1, -1);
+  fuzzstartaudio();
   plat::sounddriver().give3dbuffers.store(true);
   plat::sounddriver().play3dresult.store(0);
   void *memory = reservememadr("fuzzcreated", SNDbankcreatesize(2), 0);
@@ -66,25 +51,13 @@ std::vector<fuzzbytes> fuzzseeds() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 4 || size > (1 << 20) || createdbank < 0) return 0;
-  auto *patch = static_cast<uint8_t *>(reservememadr("fuzzpatch", int32_t(size), 0));
-  memcpy(patch, data, size);
+  uint8_t *patch = fuzzinputblock("fuzzpatch", data, size);
   int32_t index = -1;
   if (SNDbankaddpat(createdbank, &index, patch) >= 0) {
-    for (int key : {0, 60, 127}) {
-      playopts o{};
-      SNDplaysetdef(&o);
-      o.banknum = static_cast<uint8_t>(createdbank);
-      o.patchnum = index;
-      o.keynum = static_cast<int8_t>(key);
-      o.is3d = key == 127 ? 1 : 0;
-      o.azimuth = 0x9000;
-      int32_t h = SNDplay(&o);
-      if (h < 0) continue;
-      serve(3);
-      SNDpitchbend(h, key == 0 ? 0 : 127);
+    fuzzplaykeys(createdbank, index, serve, [](int32_t h, int) {
       SNDpos3d(h, 0x4000, 0x1000);
       serve(3);
-    }
+    });
     SNDbankremovepat(createdbank, index);
   }
   purgememadr(patch);

@@ -381,8 +381,8 @@ TEST(Raster, GoldenTexturedDepthTestedScene) {
   s.clamps = s.clampt = 1;
   drawtriangle(c.tg(), s, v(0, 47, 5000, 4, -64, 300, 0xFFFFFFFF), v(40, 20, 60000, 1, 128, 0, 0xFF404040),
                v(64, 48, 5000, 4, 300, 300, 0xFFFFFFFF));
-  EXPECT_EQ(fnv(c.colour), 1223179419542333833ull);
-  EXPECT_EQ(fnv(c.depth), 12884112786456449398ull);
+  EXPECT_EQ(fnv(c.colour), 18298746066431682159ull);
+  EXPECT_EQ(fnv(c.depth), 9196075879997618109ull);
 }
 
 }  // namespace

@@ -34,8 +34,7 @@ frontfixture::~frontfixture() {
   fontexit();
   fontcolourcalls = fontlibrarycolourcalls;
   for (int32_t slot = 0; slot < textslots; slot++) freetexts(slot);
-  registeranimcalls = 0;
-  unregisteranimcalls = 0;
+  clearanims();
   removetextdraw();
   text = textstate{};
   clearcurrentwindow();

@@ -1,7 +1,7 @@
 // The front-end tests' fixture: drawing memory, a memory window of a depth
 // selected as the current window, the hand-driven clock, and on leaving the
 // front end's text slots, fonts, colour calls, video nodes and the
-// animation registry's counters put back as a fresh process has them.
+// animation registry put back as a fresh process has them.
 #pragma once
 
 #include <cstdint>

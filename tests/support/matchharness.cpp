@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ai/faceoffs.h"
 #include "animwriter.h"
 #include "data/config.h"
 #include "data/gamefile.h"
@@ -21,6 +22,7 @@
 #include "engine/human.h"
 #include "engine/matchdrv.h"
 #include "engine/matchtick.h"
+#include "engine/pass.h"
 #include "engine/presflow.h"
 #include "engine/stateblk.h"
 #include "installtree.h"
@@ -207,6 +209,8 @@ std::vector<std::string> pendingcalls(const std::function<void()> &run) {
 
 void harnessshootpuck(int32_t side) {
   actor &p = *puckactor;
+  // A pass the computer players had under way no longer carries the puck.
+  clearpassrequest();
   bool plus = (actors[size_t(side * 6)].flags & af_attackplus) != 0;
   float g = float(rink.goalline);
   p.holder = -1;
@@ -272,7 +276,8 @@ matchrun harnessplaymatch(const std::vector<scriptedgoal> &goals, int32_t cap) {
     int16_t periodbefore = mstate.period;
     for (size_t k = 0; k < goals.size(); k++) {
       const scriptedgoal &g = goals[k];
-      if (done[k] || g.period != mstate.period || playstopped()) continue;
+      // Not before the faceoff is decided: the centres still wait for the draw.
+      if (done[k] || g.period != mstate.period || playstopped() || !contactenabled()) continue;
       if (run.liveticks[size_t(period)] >= g.liveticks) {
         harnessshootpuck(g.side);
         done[k] = true;

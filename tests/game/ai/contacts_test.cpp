@@ -10,6 +10,7 @@
 #include "ai/aiengine.h"
 #include "ai/aistate.h"
 #include "ai/contacts.h"
+#include "ai/faceoffs.h"
 #include "ai/requests.h"
 #include "ai/shots.h"
 #include "ai/skillbands.h"
@@ -56,6 +57,7 @@ struct contactscene : aiscenetest {
     p.prevfx = p.prevfz = 0.0f;
     givepuck(-1);
     mstate.playflags[0] &= uint8_t(~pf_stopped);
+    setcontactenabled(true);  // the faceoff is decided
     mstate.puckinnet = -1;
     mstate.lasttoucher = -1;
     setlevel(2);
@@ -497,9 +499,11 @@ TEST(goaliecontact, NoReTakeInAFlaggedPuckPlayRow) {
     actor &p = w.place(puckindex, 0.0f, -3000.0f);
     p.holder = -1;
     mstate.lasttoucher = 0;
+    setcontactenabled(true);
     playfigureanim(&g, isflagged ? 1540 : 1541, 0, 1.0f, -1, 0, 1);
     puckcontact();
     EXPECT_EQ(p.holder, isflagged ? -1 : 0) << isflagged;
   }
+  setcontactenabled(false);
   goaliebodypoints = saved;
 }

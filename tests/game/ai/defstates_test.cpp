@@ -10,7 +10,7 @@
 #include "ai/aistate.h"
 #include "ai/defstates.h"
 #include "ai/skaters.h"
-#include "aiscene.h"
+#include "aipositionscene.h"
 #include "engine/gamedata.h"
 #include "engine/ratings.h"
 #include "engine/shoot.h"
@@ -18,34 +18,7 @@
 
 namespace {
 
-struct defstates : aiscenetest {
-  void SetUp() override {
-    aiscenetest::SetUp();
-    gdput32(gd_options, 2u << 14);
-    mstate.playflags[0] &= uint8_t(~pf_stopped);
-    aim.aiticks = 1;
-    aim.lastman = {0, 6};
-    aim.mostadvanced = {-1, -1};
-    for (int32_t i = 0; i < playercount; i++) {
-      actors[size_t(i)].ring[0] = uint8_t(positionstate(i % 6));
-      placeactor(i, -1500 + 300 * (i % 6), i < 6 ? -500 : 500);
-    }
-    for (teamai &t : aiteams.team) t.currentsystem = sys_none;
-    givepuck(-1);
-    placeactor(puckindex, 0, 0);
-  }
-  void TearDown() override {
-    clearshotstate();
-    aiscenetest::TearDown();
-  }
-  // The point of the order the actor sent last.
-  static std::array<int32_t, 2> lastpoint(int32_t actor) {
-    for (auto it = aispies.skates.rbegin(); it != aispies.skates.rend(); ++it)
-      if (it->actor == actor) return it->order.point;
-    ADD_FAILURE() << "no order of actor " << actor;
-    return {0, 0};
-  }
-};
+using defstates = aipositionscene;
 
 TEST_F(defstates, ADefenderTurnsToOffenceOnlyWhenItsTimerRunsOut) {
   int32_t skill2changes = 0, skill3changes = 0;

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "ai/aianim.h"
+#include "ai/faceoffs.h"
+#include "ai/setpieces.h"
 #include "animfixture.h"
 #include "engine/actors.h"
 #include "engine/anim.h"
@@ -148,8 +150,8 @@ TEST(AnimEvt, HandlerTableKeepsTheOwnersEntries) {
       {8, shotorpassevent}, {9, endpuckoverlay},  {10, moveevent},          {11, standend},
       {12, lockedend},      {14, blockanimevent}, {16, noanimevent},        {17, faceanimend},
       {18, lookoverlay},    {19, twistoverlay},   {27, noanimevent},        {34, locomotionendevent},
-      {13, otheranimevent}, {20, hitfallevent},   {28, checkhitevent},      {31, stealcheck},
-      {35, hitsoundevent},  {47, refhandevent},   {50, refnewpuckevent},    {36, stickrowend},
+      {13, swinghandler},   {15, celebrationend}, {20, hitfallevent},   {28, checkhitevent},  {31, stealcheck},
+      {35, hitsoundevent},  {47, refhandevent},   {50, refnewpuckevent}, {36, stickrowend},
       {52, glovesevent},    {63, squareoffhitevent}, {64, soundfaceevent},
   };
   for (const row &r : rows) EXPECT_EQ(animhandlers[size_t(r.index)], r.handler) << "entry " << r.index;

@@ -5,6 +5,10 @@
 
 #include <algorithm>
 
+#include "ai/goalie.h"
+#include "ai/refstates.h"
+#include "ai/requests.h"
+#include "ai/setpieces.h"
 #include "engine/actors.h"
 #include "engine/gamedata.h"
 #include "matchharness.h"
@@ -113,6 +117,18 @@ TEST(StateNames, Tables) {
   for (statehandler h : teamplayhandlers) EXPECT_NE(h, nullptr);
 }
 
+TEST(StateDispatch, TheTablesNameTheStatesHandlers) {
+  struct row {
+    int32_t state;
+    statehandler handler;
+  } rows[] = {{bs_goalie, stategoalie},      {bs_gotofo, stategotofo},       {bs_faceoff, statefaceoff},
+              {bs_faceoffpl, statefaceoffpl}, {bs_score, statescore},       {bs_fightwatch, statefightwatch},
+              {bs_whistle, statewhistle},   {bs_refnorm, staterefnorm},     {bs_refpenshot, staterefpenshot},
+              {bs_pcupcontrol, statepcupcontrol}, {bs_poffplay, statepoffplay}};
+  for (const row &r : rows) EXPECT_EQ(behaviourhandlers[size_t(r.state)], r.handler) << r.state;
+  EXPECT_EQ(teamplayhandlers[tp_blockpuck], tplayblockpuck);
+}
+
 TEST(StateDispatch, TeamPlayThenBehaviourAndNothingBeyondTheTables) {
   struct row {
     uint8_t state, teamplay;
@@ -120,9 +136,7 @@ TEST(StateDispatch, TeamPlayThenBehaviourAndNothingBeyondTheTables) {
   };
   const std::vector<row> rows = {
       {bs_nothing, tp_blockpuck, {}},                   // state 0 still runs its team play
-      {bs_gotofo, tp_none, {"stategotofo"}},
-      {bs_faceoff, tp_blockpuck, {"statefaceoff"}},
-      {bs_refnorm, tp_none, {"staterefnorm"}},
+      {bs_goalie, tp_blockpuck, {}},                    // the team play, then the goalie state
       {bs_poffplay, tp_none, {}},                       // an empty handler
       {40, tp_none, {}},                                // a number without a state
       {200, 12, {}},                                    // numbers beyond the tables

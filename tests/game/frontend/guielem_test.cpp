@@ -370,7 +370,8 @@ TEST(GuiAnimations, ControlsAndStepping) {
   GUIelement e{};
   initanim(&e, 1, 1, 0, 10, 10, 3, frames, 2, [](GUIelement *, void *c) { ends++; endcontrol = c; }, &control, 4,
            255, 0);
-  EXPECT_EQ(registeranimcalls, 1);
+  EXPECT_EQ(numRegisteredAnims, 1);
+  EXPECT_EQ(animRegistry[0].anim, &e);
   EXPECT_EQ(animmode(&e), 0u);
   animsetframe(&e, 7);
   EXPECT_EQ(e.anm.frame, 2);
@@ -425,7 +426,7 @@ TEST(GuiAnimations, ControlsAndStepping) {
   animstop(&e);
   EXPECT_EQ(animmode(&e), 0u);
   freeelements(&e, 1);
-  EXPECT_EQ(unregisteranimcalls, 1);
+  EXPECT_EQ(numRegisteredAnims, 0);
   for (void *s : frames) purgememadr(s);
 }
 

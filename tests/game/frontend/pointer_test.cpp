@@ -22,7 +22,7 @@
 namespace {
 
 // A 640 x 480 window, the mouse on, the pointer's file installed; the
-// pointer, the mouse, the tick count and the marks put back afterwards.
+// pointer, the mouse, the tick count and the tile grid put back afterwards.
 struct pointerfixture {
   frontfixture front{640, 480, 16};
   installtree tree;
@@ -34,20 +34,27 @@ struct pointerfixture {
     tree.archive("REQUIRED", "REQUIRED.VIV", {{"CURSOR.FSH", buildcursorshapes()}});
     initmouse();
     timerticks.store(1000);
+    tilesinit(640, 480);
   }
   ~pointerfixture() {
     freepointer();
     pointer = pointerstate{pointernone, 0, 0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     pointerclips = {};
     pointercliptop = 0;
-    lastmark = {};
-    markcalls = 0;
+    tilesfree();
     resetmouse();
     timerticks.store(keptticks);
     randomstate = keptrandom;
     datafolders[df_required].installed = kept;
   }
   static void moveto(int32_t x, int32_t y) { movemouse(x, y, 0, 0); }
+  // The rectangles waiting in a tile state, taken out of it.
+  static std::vector<std::array<int32_t, 4>> drain(int32_t state) {
+    std::vector<std::array<int32_t, 4>> out;
+    std::array<int32_t, 4> r{};
+    while (nextdirtyrect(&r[0], &r[1], &r[2], &r[3], state) != 0) out.push_back(r);
+    return out;
+  }
 };
 
 }  // namespace
@@ -146,31 +153,26 @@ TEST(Pointer, KindZeroAnimatesThenRestsAndKindThreeStandsStill) {
 TEST(Pointer, DrawingMarksItsCopyAndErasingItsRedraw) {
   pointerfixture f;
   initpointer();
+  // The pointer's 8 x 8 picture at (100, 50) lies in the tile at column 3, row 3.
   pointerfixture::moveto(100, 50);
   drawpointer();
-  EXPECT_EQ(lastmark.state, 2);
-  EXPECT_EQ(lastmark.x, 100);
-  EXPECT_EQ(lastmark.y, 50);
-  EXPECT_EQ(lastmark.width, 8);
-  EXPECT_EQ(lastmark.height, 8);
+  EXPECT_EQ(pointerfixture::drain(2), (std::vector<std::array<int32_t, 4>>{{96, 48, 32, 16}}));
+  EXPECT_TRUE(pointerfixture::drain(1).empty());
   pointerfixture::moveto(200, 60);
   erasepointer();
-  EXPECT_EQ(lastmark.state, 1);
-  EXPECT_EQ(lastmark.x, 100);
-  EXPECT_EQ(lastmark.y, 50);
+  EXPECT_EQ(pointerfixture::drain(1), (std::vector<std::array<int32_t, 4>>{{96, 48, 32, 16}}));
   EXPECT_EQ(pointer.drawn, 0);
+  tilesfill(0);
   // Nothing drawn: nothing to erase.
-  markcalls = 0;
   erasepointer();
-  EXPECT_EQ(markcalls, 0);
+  EXPECT_TRUE(pointerfixture::drain(1).empty());
   // Hidden, it draws nothing.
   hidepointer();
   drawpointer();
-  EXPECT_EQ(markcalls, 0);
+  EXPECT_TRUE(pointerfixture::drain(2).empty());
   showpointer();
-  drawpointer();
-  EXPECT_EQ(markcalls, 1);
-  EXPECT_EQ(lastmark.x, 200);
+  drawpointer();  // at (200, 60) it reaches into row 4
+  EXPECT_EQ(pointerfixture::drain(2), (std::vector<std::array<int32_t, 4>>{{192, 48, 32, 32}}));
 }
 
 TEST(Pointer, TheConfinementStackReturnsThePointerByTheDistanceMovedInside) {

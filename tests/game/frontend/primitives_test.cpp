@@ -75,6 +75,28 @@ TEST(Primitives, BlendedRectanglesMatchTheOnePixelRule) {
   }
 }
 
+// Every pixel value under every weight against the one-pixel rule, for a table
+// of colours at both layouts: a 256 x 256 window holds each value once, and
+// blending the whole window takes the path that treats its rows as one run.
+TEST(Primitives, BlendsMatchTheOnePixelRuleForEveryPixelAndWeight) {
+  const uint32_t colours[] = {0x0000, 0xFFFF, 0xF800, 0x07E0, 0x001F, 0xA5F3, 0x5AB7, 0x8421};
+  for (int32_t bpp : {16, 15}) {
+    frontfixture f(256, 256, bpp);
+    for (uint32_t colour : colours) {
+      const uint32_t c = bpp == 16 ? colour : colour & 0x7FFF;
+      for (uint32_t k = 1; k < 32; k++) {
+        for (int32_t y = 0; y < 256; y++)
+          for (int32_t x = 0; x < 256; x++)
+            store16(static_cast<uint8_t *>(f.w->base) + f.w->rows[y] + f.w->columns[x], static_cast<uint16_t>(y << 8 | x));
+        ASSERT_EQ(blendrect16(0, 0, 256, 256, k << 16 | c), 0);
+        for (uint32_t p = 0; p < 65536; p++)
+          ASSERT_EQ(pixel16(f.w, static_cast<int32_t>(p & 0xFF), static_cast<int32_t>(p >> 8)), reference(p, c, k, bpp))
+              << bpp << " bpp, colour " << std::hex << c << ", weight " << std::dec << k << ", pixel " << std::hex << p;
+      }
+    }
+  }
+}
+
 TEST(Primitives, OnlyTheClipBoxIsBlended) {
   frontfixture f(16, 8, 16);
   fillpattern(f.w, 16);

@@ -1,0 +1,18 @@
+// The front end's sounds.
+#include "events/fesound.h"
+
+#include "pending.h"
+
+std::vector<fesoundcall> fesoundcalls;
+
+int32_t FEsoundplay(int32_t sound) {
+  PENDING("the front-end sound bank");
+  fesoundcalls.push_back({1, sound});
+  return -1;
+}
+
+int32_t FEsoundstop(int32_t sound) {
+  PENDING("the front-end sound bank");
+  fesoundcalls.push_back({0, sound});
+  return sound;
+}
