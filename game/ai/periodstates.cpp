@@ -224,6 +224,9 @@ void startpenaltyshooter() {
   evbehaviour27(s);
   nextactionanim(s);
   puckactor->holder = int8_t(index);
+  // The attempt's 1,000 ticks start (the shooter's index stays: the rules
+  // and the flow read it as the shooter until the attempt ends).
+  mstate.penaltyshotticks = 1000;
 }
 
 void fillidlecontrollers() {

@@ -118,6 +118,8 @@ TEST_F(periodstates, ThePenaltyShooterSetsOffWithThePuck) {
   penshotgo();
   EXPECT_EQ(currentstate(&s), bs_breakaway);
   EXPECT_EQ(puckactor->holder, 4);
+  EXPECT_EQ(penshotshooter(), 4);
+  EXPECT_EQ(mstate.penaltyshotticks, 1000);
   EXPECT_EQ(s.flags2 & 0x24, 0);
   EXPECT_EQ(s.countdown, 0);
   EXPECT_EQ(s.facing, 0);
