@@ -2,7 +2,8 @@
 // batching 12 figures of 1,500 points (a 30 x 50 grid of triangles each)
 // through the clipping front-end, against the core's projectpoints over the
 // same camera points.  The driver is a sink of our own in the live entry
-// table that reads every vertex an index names.
+// table that reads every vertex an index names, or (the list's own cost
+// alone) one that only counts the triangles.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -29,6 +30,13 @@ int32_t sinktrimesh(int32_t count, const screenvertex *vertices, const uint32_t 
   float s = 0.0f;
   for (int32_t i = 0; i < 3 * count; ++i) s += vertices[indices[i]].x;
   sink += s;
+  return 1;
+}
+
+// A driver that only counts what it is given: the list's own cost alone.
+int32_t counted;
+int32_t counttrimesh(int32_t count, const screenvertex *, const uint32_t *) {
+  counted += count;
   return 1;
 }
 
@@ -116,6 +124,20 @@ void BM_primlistprojectanddraw(benchmark::State &state) {
   resetdriverslots();
 }
 BENCHMARK(BM_primlistprojectanddraw);
+
+void BM_primlistprojectandbatch(benchmark::State &state) {
+  setup();
+  driverentries.MORVEL_drawtrimesh = counttrimesh;
+  scene s;
+  for (auto _ : state)
+    for (oriinstance *in : s.instances) {
+      primlistproject(in);
+      oridraw(in);
+    }
+  benchmark::DoNotOptimize(counted);
+  resetdriverslots();
+}
+BENCHMARK(BM_primlistprojectandbatch);
 
 void BM_primlistproject(benchmark::State &state) {
   setup();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -79,7 +80,10 @@ __attribute__((target("avx2"))) void blendrunwide(uint16_t *row, int32_t count, 
   const __m256i restb = _mm256_set1_epi16(static_cast<int16_t>(rest));
   const __m256i rm = _mm256_set1_epi16(static_cast<int16_t>(rmask));
   const __m256i gm = _mm256_set1_epi16(static_cast<int16_t>(GMASK)), bm = _mm256_set1_epi16(0x1F);
-  int32_t i = 0;
+  // Pixels up to a 32-byte boundary go one at a time, so that no load or
+  // store of the loop straddles two cache lines.
+  int32_t i = std::min<int32_t>(count, static_cast<int32_t>((32 - (reinterpret_cast<uintptr_t>(row) & 31)) & 31) / 2);
+  blendbody<RS, 5, 0x1F, GMASK / 32>(row, i, pixel, k);
 #pragma GCC unroll 2
   for (; i + 16 <= count; i += 16) {
     const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(row + i));

@@ -44,10 +44,13 @@ struct tempvert {
   int32_t material;
   int32_t u, v;
   const vector3 *normal;
+  int32_t next;  // the point's next clone, -1 at the end
 };
 
 // The de-duplication tables: P point entries, then the clones; the index
-// list; the clone map.  They live only while a list is built.
+// list; the clone map.  They live only while a list is built.  Each point's
+// clones are chained in the order they were made, so that a search looks at
+// that point's clones only.
 struct buildtables {
   tempvert *entries = nullptr;
   int32_t capacity = 0;
@@ -56,6 +59,7 @@ struct buildtables {
   uint32_t *indices = nullptr;
   int32_t indexcount = 0;
   int32_t *clonemap = nullptr;
+  std::vector<int32_t> firstclone, lastclone;
 };
 
 void primlistend(buildtables &t) {
@@ -78,6 +82,8 @@ bool primlistbegin(buildtables &t, int32_t points, int32_t corners, uint32_t mem
     return false;
   }
   for (int32_t i = 0; i < t.capacity; i++) t.entries[i].free = 1;
+  t.firstclone.assign(size_t(points), -1);
+  t.lastclone.assign(size_t(points), -1);
   return true;
 }
 
@@ -90,13 +96,16 @@ int32_t primlistvertex(buildtables &t, int32_t point, int32_t material, int32_t 
   tempvert &own = t.entries[point];
   if (!own.free) {
     if (sameattributes(own, material, u, v, normal)) return point;
-    for (int32_t c = t.points; c < t.points + t.clones; c++) {
-      const tempvert &e = t.entries[c];
-      if (e.point == point && sameattributes(e, material, u, v, normal)) return c;
-    }
+    for (int32_t c = t.firstclone[size_t(point)]; c >= 0; c = t.entries[c].next)
+      if (sameattributes(t.entries[c], material, u, v, normal)) return c;
     chosen = t.points + t.clones++;
+    if (t.lastclone[size_t(point)] >= 0)
+      t.entries[t.lastclone[size_t(point)]].next = chosen;
+    else
+      t.firstclone[size_t(point)] = chosen;
+    t.lastclone[size_t(point)] = chosen;
   }
-  t.entries[chosen] = tempvert{0, point, material, u, v, normal};
+  t.entries[chosen] = tempvert{0, point, material, u, v, normal, -1};
   return chosen;
 }
 

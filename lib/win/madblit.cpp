@@ -4,6 +4,8 @@
 // and the four output modes (1:1, doubled with rows between left, blended or
 // blended and widened).
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cmath>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -191,8 +193,14 @@ bool vectorready() {
 void mode0row(uint8_t *out, const uint32_t *words, int32_t count, int32_t depth) {
   int32_t done = 0;
 #ifdef MAD_HAVE_X86
-  if (madvector != 0 && vectorready())
-    done = depth == 16 ? vectorrow<true>(out, words, count) : vectorrow<false>(out, words, count);
+  if (madvector != 0 && vectorready()) {
+    // Words up to a 32-byte boundary of the output go through the tables, so
+    // that no store of the loop straddles two cache lines.
+    done = std::min<int32_t>(count, static_cast<int32_t>((32 - (reinterpret_cast<uintptr_t>(out) & 31)) & 31) / 4);
+    plainrow(out, words, done);
+    done += depth == 16 ? vectorrow<true>(out + 4 * done, words + done, count - done)
+                        : vectorrow<false>(out + 4 * done, words + done, count - done);
+  }
 #endif
   plainrow(out + 4 * done, words + done, count - done);
 }
@@ -244,8 +252,23 @@ int32_t blitmovieframe(int32_t x, int32_t y, const uint32_t *frame, int32_t widt
   if (words < 2 || bottom <= top) return 0;
   const int32_t left = x + first * wordpixels;
   if (mode == 0) {
-    for (int32_t r = top; r < bottom; r++)
-      mode0row(pixelat(w, left, y + r), frame + static_cast<ptrdiff_t>(r) * h + first, words, w.bpp);
+    // Rows that follow each other both in the frame and in the window (a
+    // frame as wide as the window's rows) are drawn as one run.
+    uint8_t *out = pixelat(w, left, y + top);
+    const uint32_t *in = frame + static_cast<ptrdiff_t>(top) * h + first;
+    int64_t run = words;
+    for (int32_t r = top + 1; r <= bottom; r++) {
+      uint8_t *nextout = r < bottom ? pixelat(w, left, y + r) : nullptr;
+      const uint32_t *nextin = r < bottom ? frame + static_cast<ptrdiff_t>(r) * h + first : nullptr;
+      if (nextout != nullptr && nextout == out + 4 * run && nextin == in + run && run + words <= INT32_MAX) {
+        run += words;
+        continue;
+      }
+      mode0row(out, in, static_cast<int32_t>(run), w.bpp);
+      out = nextout;
+      in = nextin;
+      run = words;
+    }
     return 0;
   }
   auto drawrow = mode == 3 ? widenedrow : doubledrow;

@@ -20,6 +20,7 @@
 #include "orinode.h"
 #include "oriprims.h"
 #include "prim3d.h"
+#include "presentsvc.h"
 #include "primlist.h"
 #include "oriwriter.h"
 #include "row.h"

@@ -414,7 +414,8 @@ TEST(MovieOutput, ModesAndTheirPixels) {
 
 // The vector conversion of frames at their size against the tables: every
 // (y, u, v) as both pixels of a word, with the unused top bits of each sample
-// set in some words, rows whose length leaves a tail, at both depths.
+// set in some words, at both depths.  In a window as wide as the frame the
+// rows are drawn as one run; in a wider one each row leaves a tail.
 TEST(MovieOutput, VectorConversionMatchesTheTablesForEverySample) {
   struct restore {
     ~restore() { madvector = 1; }
@@ -422,25 +423,27 @@ TEST(MovieOutput, VectorConversionMatchesTheTablesForEverySample) {
   const int32_t fw = 1000, fh = 128, words = fw / 2 * fh;
   std::vector<uint32_t> frame(static_cast<size_t>(words));
   for (int32_t depth : {15, 16}) {
-    moviewindow t(fw, fh, depth);
-    std::vector<uint32_t> vectored(static_cast<size_t>(fw) * fh);
-    for (int32_t start = 0; start < 128 * 128 * 128; start += words) {
-      for (int32_t i = 0; i < words; i++) {
-        const uint32_t n = static_cast<uint32_t>(start + i) & 0x1FFFFF;
-        const uint32_t y = n >> 14, u = (n >> 7) & 0x7F, v = n & 0x7F, top = (n * 2654435761u) >> 28;
-        const uint32_t y0 = y | (top & 1) << 7, y1 = ((y * 37 + 11) & 0x7F) | (top & 2) << 6;
-        frame[static_cast<size_t>(i)] = y0 << 24 | y1 << 16 | (u | (top & 4) << 5) << 8 | (v | (top & 8) << 4);
+    for (int32_t windowwidth : {fw, fw + 6}) {
+      moviewindow t(windowwidth, fh, depth);
+      std::vector<uint32_t> vectored(static_cast<size_t>(fw) * fh);
+      for (int32_t start = 0; start < 128 * 128 * 128; start += words) {
+        for (int32_t i = 0; i < words; i++) {
+          const uint32_t n = static_cast<uint32_t>(start + i) & 0x1FFFFF;
+          const uint32_t y = n >> 14, u = (n >> 7) & 0x7F, v = n & 0x7F, top = (n * 2654435761u) >> 28;
+          const uint32_t y0 = y | (top & 1) << 7, y1 = ((y * 37 + 11) & 0x7F) | (top & 2) << 6;
+          frame[static_cast<size_t>(i)] = y0 << 24 | y1 << 16 | (u | (top & 4) << 5) << 8 | (v | (top & 8) << 4);
+        }
+        madvector = 1;
+        ASSERT_EQ(blitmovieframe(0, 0, frame.data(), fw, fh, 0), 0);
+        for (int32_t r = 0; r < fh; r++)
+          for (int32_t x = 0; x < fw; x++) vectored[static_cast<size_t>(r * fw + x)] = readpixel(x, r);
+        madvector = 0;
+        ASSERT_EQ(blitmovieframe(0, 0, frame.data(), fw, fh, 0), 0);
+        for (int32_t r = 0; r < fh; r++)
+          for (int32_t x = 0; x < fw; x++)
+            ASSERT_EQ(vectored[static_cast<size_t>(r * fw + x)], readpixel(x, r))
+                << "depth " << depth << " word " << std::hex << frame[static_cast<size_t>(r * fw / 2 + x / 2)];
       }
-      madvector = 1;
-      ASSERT_EQ(blitmovieframe(0, 0, frame.data(), fw, fh, 0), 0);
-      for (int32_t r = 0; r < fh; r++)
-        for (int32_t x = 0; x < fw; x++) vectored[static_cast<size_t>(r * fw + x)] = readpixel(x, r);
-      madvector = 0;
-      ASSERT_EQ(blitmovieframe(0, 0, frame.data(), fw, fh, 0), 0);
-      for (int32_t r = 0; r < fh; r++)
-        for (int32_t x = 0; x < fw; x++)
-          ASSERT_EQ(vectored[static_cast<size_t>(r * fw + x)], readpixel(x, r))
-              << "depth " << depth << " word " << std::hex << frame[static_cast<size_t>(r * fw / 2 + x / 2)];
     }
   }
 }
@@ -463,6 +466,29 @@ TEST(MovieOutput, ClippingInWholeWordsAndRows) {
   EXPECT_EQ(blitmovieframe(0, 0, frame.data(), fw, fh, 0), 0);
   fullclip();
   EXPECT_EQ(readpixel(0, 0), 0x1234u);
+}
+
+// A frame as wide as the window is drawn as one run of rows: only the rows
+// inside the clip box change, each with its own frame row, at both depths.
+TEST(MovieOutput, FramesAsWideAsTheWindowDrawOnlyTheClippedRows) {
+  const int32_t fw = 64, fh = 8;
+  std::vector<uint32_t> frame(static_cast<size_t>(fw / 2) * fh);
+  for (size_t i = 0; i < frame.size(); i++) frame[i] = static_cast<uint32_t>(i * 2654435761u);
+  for (int32_t depth : {15, 16}) {
+    moviewindow t(fw, fh, depth);
+    setclip(0, 2, fw, 6);
+    EXPECT_EQ(blitmovieframe(0, 0, frame.data(), fw, fh, 0), 0);
+    fullclip();
+    for (int32_t r = 0; r < fh; r++)
+      for (int32_t k = 0; k < fw / 2; k++) {
+        const uint32_t w = frame[static_cast<size_t>(r * fw / 2 + k)];
+        const uint32_t first = madpixelpair(static_cast<int32_t>(w >> 24 & 0x7F), (w >> 8) & 0x7F, w & 0x7F) & 0xFFFF;
+        const uint32_t second = madpixelpair(static_cast<int32_t>(w >> 16 & 0x7F), (w >> 8) & 0x7F, w & 0x7F) >> 16;
+        const bool in = r >= 2 && r < 6;
+        EXPECT_EQ(readpixel(2 * k, r), in ? first : 0x1234u) << depth << " row " << r << " word " << k;
+        EXPECT_EQ(readpixel(2 * k + 1, r), in ? second : 0x1234u) << depth << " row " << r << " word " << k;
+      }
+  }
 }
 
 TEST(MovieOutput, LargeDoubledFramesGiveTheLockUpOnce) {
