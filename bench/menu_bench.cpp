@@ -1,7 +1,8 @@
 // The menu screens' refresh costs: one pass of menupresent with nothing
 // marked but a moving pointer, against one 32 x 32 alpha blit of the pointer
-// picture; and a full repaint of a screen of 16 controls at 640 x 480 x 16,
-// against one copy of a full-screen picture.
+// picture; and a full repaint of a screen of 16 controls over a full-screen
+// background at 640 x 480 x 16, against one copy of a full-screen picture.
+// Without a display the copy to the screen is left out of both.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -19,6 +20,12 @@
 #include "shape.h"
 
 namespace {
+
+window *background = nullptr;
+
+// The screen's background, as the front end's look paints it into each
+// redraw rectangle.
+void paintbackground() { drawshape(background->base, 0, 0); }
 
 struct scene {
   window *picture = nullptr;  // a full-screen picture to copy
@@ -55,6 +62,8 @@ struct scene {
     resetmenuframework();
     tilesinit(640, 480);
     menushowcontrols(controls, 16);
+    background = picture;
+    addpainthandler(paintbackground);
     menubackbuffer = target;
     initmouse();
     setmouselimits(0, 0, 639, 479);

@@ -9,8 +9,14 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace plat::raster {
 namespace {
+
+bool fourpixelrows = true;
 
 counters drawn;
 
@@ -345,31 +351,63 @@ void shade(const setup &u, int32_t x, int32_t y, float depth, float oow, float r
 // The common pipelines without the general one's switches: the texture
 // times the iterated colour (or the iterated colour alone), no chroma key
 // and no fog, opaque or alpha-blended.  Results are the general pipeline's.
-using rowproc = void (*)(const setup &u, int32_t y, int32_t minx, int32_t maxx, int64_t e0, int64_t e1, int64_t e2,
-                         const int64_t *ea, const float *row, const float *dx);
+// A triangle's rows: the pixel box, the edge values at (minx, miny) with
+// their steps across and down, and the attribute planes.
+struct rowplan {
+  int32_t minx, maxx, miny, maxy;
+  int64_t ec[3], ea[3], eb[3];
+  float base[9], dx[9], dy[9];
+};
+using triangleproc = void (*)(const setup &u, const rowplan &plan);
+
+using rowproc = void (*)(const setup &u, int32_t y, int32_t minx, int32_t first, int32_t last, const float *row,
+                         const float *dx);
+
+// The pixels of a row inside all three edges, from e (the edge values at
+// minx) stepping by ea a pixel: false when none, else the first and last.
+// n / d rounded down, for n >= 0 and d > 0 (a double quotient corrected to
+// the exact integer one; integer division is slow on the row path).
+inline int64_t floordiv(int64_t n, int64_t d) {
+  int64_t q = static_cast<int64_t>(static_cast<double>(n) / static_cast<double>(d));
+  while (q > 0 && q * d > n) q--;
+  while ((q + 1) * d <= n) q++;
+  return q;
+}
+
+inline bool rowspan(const int64_t *e, const int64_t *ea, int32_t minx, int32_t maxx, int32_t *first, int32_t *last) {
+  int64_t lo = 0, hi = static_cast<int64_t>(maxx) - minx;
+  for (int32_t i = 0; i < 3; i++) {
+    if (e[i] < 0) {
+      if (ea[i] <= 0) return false;
+      lo = std::max(lo, floordiv(-e[i] + ea[i] - 1, ea[i]));
+    } else if (ea[i] < 0) {
+      hi = std::min(hi, floordiv(e[i], -ea[i]));
+    }
+  }
+  if (lo > hi) return false;
+  *first = minx + static_cast<int32_t>(lo);
+  *last = minx + static_cast<int32_t>(hi);
+  return true;
+}
 
 template <texelformat F, bool textured, bool bilinear, bool alphablend>
-void fastrow(const setup &u, int32_t y, int32_t minx, int32_t maxx, int64_t e0, int64_t e1, int64_t e2,
-             const int64_t *ea, const float *row, const float *dx) {
+void fastrow(const setup &u, int32_t y, int32_t minx, int32_t first, int32_t last, const float *row,
+             const float *dx) {
   const state &st = *u.s;
   const target &tg = *u.t;
-  int32_t x = minx;
-  while (x <= maxx && (e0 | e1 | e2) < 0) x++, e0 += ea[0], e1 += ea[1], e2 += ea[2];
-  if (x > maxx) return;
+  int32_t x = first;
   uint16_t *colourrow = tg.colour + static_cast<ptrdiff_t>(y) * tg.pitch;
   uint16_t *depthrow = st.depthmode != 0 && tg.depth != nullptr ? tg.depth + static_cast<ptrdiff_t>(y) * tg.pitch : nullptr;
   const int32_t depthmode = st.depthmode, depthfunction = st.depthfunction, depthbias = st.depthbias;
   const bool depthwrite = st.depthmask != 0, alphatest = st.alphatest != cmp_always;
   const int32_t clamps = st.clamps, clampt = st.clampt, level = u.levelfirst;
   const float scale = u.scalefirst;
-  float a[8];
-  const float start = static_cast<float>(x - minx);
-  for (int32_t k = 0; k < 8; k++) a[k] = row[k] + dx[k] * start;
   uint64_t written = 0;
-  for (; x <= maxx && (e0 | e1 | e2) >= 0; x++, e0 += ea[0], e1 += ea[1], e2 += ea[2]) {
-    const float depth = a[0], oow = a[1];
-    const float ar = a[2], ag = a[3], ab = a[4], aa = a[5], sow = a[6], tow = a[7];
-    for (int32_t k = 0; k < 8; k++) a[k] += dx[k];
+  for (; x <= last; x++) {
+    const float fx0 = static_cast<float>(x - minx);
+    const float depth = row[0] + dx[0] * fx0, oow = row[1] + dx[1] * fx0;
+    const float ar = row[2] + dx[2] * fx0, ag = row[3] + dx[3] * fx0, ab = row[4] + dx[4] * fx0;
+    const float aa = row[5] + dx[5] * fx0, sow = row[6] + dx[6] * fx0, tow = row[7] + dx[7] * fx0;
     int32_t z = 0;
     if (depthrow != nullptr) {
       if (depthmode == 2) {
@@ -410,18 +448,265 @@ void fastrow(const setup &u, int32_t y, int32_t minx, int32_t maxx, int64_t e0, 
 }
 
 // The general pipeline's row: the same walk, every pixel through shade.
-void generalrow(const setup &u, int32_t y, int32_t minx, int32_t maxx, int64_t e0, int64_t e1, int64_t e2,
-                const int64_t *ea, const float *row, const float *dx) {
-  int32_t x = minx;
-  while (x <= maxx && (e0 | e1 | e2) < 0) x++, e0 += ea[0], e1 += ea[1], e2 += ea[2];
-  if (x > maxx) return;
-  float a[8];
-  const float start = static_cast<float>(x - minx);
-  for (int32_t k = 0; k < 8; k++) a[k] = row[k] + dx[k] * start;
-  for (; x <= maxx && (e0 | e1 | e2) >= 0; x++, e0 += ea[0], e1 += ea[1], e2 += ea[2]) {
-    shade(u, x, y, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
-    for (int32_t k = 0; k < 8; k++) a[k] += dx[k];
+void generalrow(const setup &u, int32_t y, int32_t minx, int32_t first, int32_t last, const float *row,
+                const float *dx) {
+  int32_t x = first;
+  for (; x <= last; x++) {
+    const float fx0 = static_cast<float>(x - minx);
+    shade(u, x, y, row[0] + dx[0] * fx0, row[1] + dx[1] * fx0, row[2] + dx[2] * fx0, row[3] + dx[3] * fx0,
+          row[4] + dx[4] * fx0, row[5] + dx[5] * fx0, row[6] + dx[6] * fx0, row[7] + dx[7] * fx0);
   }
+}
+
+#if defined(__SSE2__)
+// Four pixels at a time for the commonest pipeline: 32-bit texels (as the
+// board decodes them), no depth test or the Z buffer.  Every lane computes
+// exactly what the scalar row computes for its pixel.
+template <bool bilinearfilter, bool alphablend>
+void simdrows(const setup &u, const rowplan &plan) {
+  const state &st = *u.s;
+  const target &tg = *u.t;
+  const int32_t minx = plan.minx;
+  const bool depthon = st.depthmode != 0 && tg.depth != nullptr;
+  const int32_t depthfunction = st.depthfunction, depthbias = st.depthbias;
+  const bool depthwrite = st.depthmask != 0, alphatest = st.alphatest != cmp_always;
+  const int32_t alphatestfunction = st.alphatest, alpharef = st.alpharef & 0xFF;
+  const texture::level &lv = st.source->levels[u.levelfirst];
+  const auto *texels = static_cast<const uint32_t *>(lv.texels);
+  int32_t wshift = 0;
+  while ((1 << wshift) < lv.width) wshift++;
+  const __m128i widthmask = _mm_set1_epi32(lv.width - 1), heightmask = _mm_set1_epi32(lv.height - 1);
+  const __m128i widthtop = _mm_set1_epi32(lv.width - 1), heighttop = _mm_set1_epi32(lv.height - 1);
+  const bool clamps = st.clamps != 0, clampt = st.clampt != 0;
+  const __m128 scale = _mm_set1_ps(u.scalefirst);
+  const __m128 lanes = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f);
+  const __m128 zero = _mm_setzero_ps(), top255 = _mm_set1_ps(255.0f), top65535 = _mm_set1_ps(65535.0f);
+  const __m128 low30 = _mm_set1_ps(-1073741824.0f), high30 = _mm_set1_ps(1073741824.0f);
+  const __m128 s256 = _mm_set1_ps(256.0f), s128 = _mm_set1_ps(128.0f), one = _mm_set1_ps(1.0f);
+  const __m128i ones = _mm_set1_epi32(1), zeroi = _mm_setzero_si128();
+  __m128 r0[8], d0[8];
+  for (int32_t k = 0; k < 8; k++) d0[k] = _mm_set1_ps(plan.dx[k]);
+  auto floorv = [&](__m128 f) {
+    __m128 c = _mm_min_ps(_mm_max_ps(f, low30), high30);  // also a NaN (to the low end)
+    __m128i i = _mm_cvttps_epi32(c);
+    __m128 back = _mm_cvtepi32_ps(i);
+    return _mm_sub_epi32(i, _mm_and_si128(_mm_castps_si128(_mm_cmpgt_ps(back, c)), ones));
+  };
+  auto wrapv = [&](__m128i v, bool clampmode, __m128i mask, __m128i topv) {
+    if (!clampmode) return _mm_and_si128(v, mask);
+    __m128i below = _mm_cmplt_epi32(v, zeroi), above = _mm_cmpgt_epi32(v, topv);
+    v = _mm_andnot_si128(below, v);
+    return _mm_or_si128(_mm_andnot_si128(above, v), _mm_and_si128(above, topv));
+  };
+  uint64_t written = 0;
+  int64_t ec[3] = {plan.ec[0], plan.ec[1], plan.ec[2]};
+  for (int32_t y = plan.miny; y <= plan.maxy; y++, ec[0] += plan.eb[0], ec[1] += plan.eb[1], ec[2] += plan.eb[2]) {
+  int32_t first, last;
+  if (!rowspan(ec, plan.ea, plan.minx, plan.maxx, &first, &last)) continue;
+  const float fy0 = static_cast<float>(y - plan.miny);
+  for (int32_t k = 0; k < 8; k++) r0[k] = _mm_set1_ps(plan.base[k] + plan.dy[k] * fy0);
+  uint16_t *colourrow = tg.colour + static_cast<ptrdiff_t>(y) * tg.pitch;
+  uint16_t *depthrow = depthon ? tg.depth + static_cast<ptrdiff_t>(y) * tg.pitch : nullptr;
+  for (int32_t x = first; x <= last; x += 4) {
+    const int32_t count = std::min(4, last - x + 1);
+    const __m128 fx = _mm_add_ps(_mm_set1_ps(static_cast<float>(x - minx)), lanes);
+    __m128 at[8];
+    for (int32_t k = 0; k < 8; k++) at[k] = _mm_add_ps(r0[k], _mm_mul_ps(d0[k], fx));
+    alignas(16) int32_t z[4] = {0, 0, 0, 0};
+    if (depthrow != nullptr) {
+      __m128i zi = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(at[0], zero), top65535));
+      _mm_store_si128(reinterpret_cast<__m128i *>(z), zi);
+    }
+    __m128i colourv[4];
+    for (int32_t k = 0; k < 4; k++) colourv[k] = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(at[2 + k], zero), top255));
+    __m128 oow = at[1];
+    __m128 w = _mm_and_ps(_mm_div_ps(one, oow), _mm_cmpneq_ps(oow, zero));
+    __m128 sc = _mm_mul_ps(_mm_mul_ps(at[6], w), scale), tc = _mm_mul_ps(_mm_mul_ps(at[7], w), scale);
+    // The texels of the four lanes, as 16-bit channels: pixels 0 and 1, 2 and 3.
+    __m128i texlo = _mm_setzero_si128(), texhi = _mm_setzero_si128();
+    if constexpr (bilinearfilter) {
+      __m128i is = floorv(_mm_sub_ps(_mm_mul_ps(sc, s256), s128));
+      __m128i it = floorv(_mm_sub_ps(_mm_mul_ps(tc, s256), s128));
+      alignas(16) int32_t i00[4], i10[4], i01[4], i11[4];
+      __m128i wx = _mm_and_si128(is, _mm_set1_epi32(0xFF)), wy = _mm_and_si128(it, _mm_set1_epi32(0xFF));
+      __m128i x0 = _mm_srai_epi32(is, 8), y0 = _mm_srai_epi32(it, 8);
+      __m128i xa = wrapv(x0, clamps, widthmask, widthtop), xb = wrapv(_mm_add_epi32(x0, ones), clamps, widthmask, widthtop);
+      __m128i ya = _mm_slli_epi32(wrapv(y0, clampt, heightmask, heighttop), wshift);
+      __m128i yb = _mm_slli_epi32(wrapv(_mm_add_epi32(y0, ones), clampt, heightmask, heighttop), wshift);
+      _mm_store_si128(reinterpret_cast<__m128i *>(i00), _mm_add_epi32(ya, xa));
+      _mm_store_si128(reinterpret_cast<__m128i *>(i10), _mm_add_epi32(ya, xb));
+      _mm_store_si128(reinterpret_cast<__m128i *>(i01), _mm_add_epi32(yb, xa));
+      _mm_store_si128(reinterpret_cast<__m128i *>(i11), _mm_add_epi32(yb, xb));
+      auto gather = [&](const int32_t *index) {
+        return _mm_set_epi32(static_cast<int32_t>(texels[index[3]]), static_cast<int32_t>(texels[index[2]]),
+                             static_cast<int32_t>(texels[index[1]]), static_cast<int32_t>(texels[index[0]]));
+      };
+      __m128i c00, c10, c01, c11;
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(xb, _mm_add_epi32(xa, ones))) == 0xFFFF) {
+        // No lane wraps across: each lane's two texels of a row lie side by side.
+        auto pairs = [&](const int32_t *index, __m128i *left, __m128i *right) {
+          __m128i p0 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(texels + index[0]));
+          __m128i p1 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(texels + index[1]));
+          __m128i p2 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(texels + index[2]));
+          __m128i p3 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(texels + index[3]));
+          __m128 a = _mm_castsi128_ps(_mm_unpacklo_epi64(p0, p1)), b = _mm_castsi128_ps(_mm_unpacklo_epi64(p2, p3));
+          *left = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+          *right = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+        };
+        pairs(i00, &c00, &c10);
+        pairs(i01, &c01, &c11);
+      } else {
+        c00 = gather(i00), c10 = gather(i10), c01 = gather(i01), c11 = gather(i11);
+      }
+      // Each pixel's weights in the four 16-bit lanes of its channels.
+      auto spread = [&](__m128i wv, bool high) {
+        __m128i w16 = _mm_packs_epi32(wv, zeroi);                      // w0 w1 w2 w3 0 0 0 0
+        __m128i pairs = _mm_unpacklo_epi16(w16, w16);                  // w0 w0 w1 w1 w2 w2 w3 w3
+        __m128i quads = high ? _mm_unpackhi_epi32(pairs, pairs) : _mm_unpacklo_epi32(pairs, pairs);
+        return quads;                                                  // w w w w of two pixels
+      };
+      const __m128i w256 = _mm_set1_epi16(256), round = _mm_set1_epi16(0x80);
+      auto lerp = [&](__m128i p, __m128i q, __m128i wv) {
+        __m128i ap = _mm_mullo_epi16(p, _mm_sub_epi16(w256, wv)), bq = _mm_mullo_epi16(q, wv);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(ap, bq), round), 8);
+      };
+      for (int32_t half = 0; half < 2; half++) {
+        auto widen = [&](__m128i c) { return half == 0 ? _mm_unpacklo_epi8(c, zeroi) : _mm_unpackhi_epi8(c, zeroi); };
+        __m128i wxh = spread(wx, half == 1), wyh = spread(wy, half == 1);
+        __m128i topv = lerp(widen(c00), widen(c10), wxh), bottomv = lerp(widen(c01), widen(c11), wxh);
+        if (half == 0)
+          texlo = lerp(topv, bottomv, wyh);
+        else
+          texhi = lerp(topv, bottomv, wyh);
+      }
+    } else {
+      __m128i xi = wrapv(floorv(sc), clamps, widthmask, widthtop);
+      __m128i yi = _mm_slli_epi32(wrapv(floorv(tc), clampt, heightmask, heighttop), wshift);
+      alignas(16) int32_t index[4];
+      _mm_store_si128(reinterpret_cast<__m128i *>(index), _mm_add_epi32(yi, xi));
+      __m128i c = _mm_set_epi32(static_cast<int32_t>(texels[index[3]]), static_cast<int32_t>(texels[index[2]]),
+                                static_cast<int32_t>(texels[index[1]]), static_cast<int32_t>(texels[index[0]]));
+      texlo = _mm_unpacklo_epi8(c, zeroi);
+      texhi = _mm_unpackhi_epi8(c, zeroi);
+    }
+    // The iterated colours in the same order (blue, green, red, alpha a pixel).
+    __m128i b16 = _mm_packs_epi32(colourv[2], zeroi), g16 = _mm_packs_epi32(colourv[1], zeroi);
+    __m128i r16 = _mm_packs_epi32(colourv[0], zeroi), a16 = _mm_packs_epi32(colourv[3], zeroi);
+    __m128i bg = _mm_unpacklo_epi16(b16, g16), ra = _mm_unpacklo_epi16(r16, a16);
+    __m128i itlo = _mm_unpacklo_epi32(bg, ra), ithi = _mm_unpackhi_epi32(bg, ra);
+    // mul255: p = t c + 128, (p + (p >> 8)) >> 8.
+    const __m128i r128 = _mm_set1_epi16(128);
+    auto modulate = [&](__m128i t, __m128i c) {
+      __m128i p = _mm_add_epi16(_mm_mullo_epi16(t, c), r128);
+      return _mm_srli_epi16(_mm_add_epi16(p, _mm_srli_epi16(p, 8)), 8);
+    };
+    __m128i argb = _mm_packus_epi16(modulate(texlo, itlo), modulate(texhi, ithi));  // four 0xAARRGGBB
+    if (count == 4) {
+      // All four lanes inside the span: the tests, the pack and the stores as vectors,
+      // unless a lane needs blending.
+      const __m128i all = _mm_set1_epi32(-1);
+      auto comparev = [&](int32_t function, __m128i a, __m128i b) -> __m128i {
+        switch (function) {
+          case cmp_never: return zeroi;
+          case cmp_less: return _mm_cmplt_epi32(a, b);
+          case cmp_equal: return _mm_cmpeq_epi32(a, b);
+          case cmp_lessequal: return _mm_andnot_si128(_mm_cmpgt_epi32(a, b), all);
+          case cmp_greater: return _mm_cmpgt_epi32(a, b);
+          case cmp_notequal: return _mm_andnot_si128(_mm_cmpeq_epi32(a, b), all);
+          case cmp_greaterequal: return _mm_andnot_si128(_mm_cmplt_epi32(a, b), all);
+          default: return all;
+        }
+      };
+      __m128i mask = all, zv = zeroi, stored = zeroi;
+      if (depthrow != nullptr) {
+        zv = _mm_add_epi32(_mm_load_si128(reinterpret_cast<const __m128i *>(z)), _mm_set1_epi32(depthbias));
+        zv = _mm_and_si128(zv, _mm_cmpgt_epi32(zv, zeroi));  // below 0: 0
+        __m128i over = _mm_cmpgt_epi32(zv, _mm_set1_epi32(65535));
+        zv = _mm_or_si128(_mm_andnot_si128(over, zv), _mm_and_si128(over, _mm_set1_epi32(65535)));
+        stored = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(depthrow + x)), zeroi);
+        mask = comparev(depthfunction, zv, stored);
+      }
+      __m128i alphav = _mm_srli_epi32(argb, 24);
+      if (alphatest) mask = _mm_and_si128(mask, comparev(alphatestfunction, alphav, _mm_set1_epi32(alpharef)));
+      bool blendneeded = false;
+      if constexpr (alphablend) {
+        __m128i translucent = _mm_andnot_si128(_mm_cmpeq_epi32(alphav, _mm_set1_epi32(255)), mask);
+        blendneeded = _mm_movemask_epi8(translucent) != 0;
+      }
+      if (!blendneeded) {
+        __m128i c565 = _mm_or_si128(
+            _mm_or_si128(_mm_and_si128(_mm_srli_epi32(argb, 8), _mm_set1_epi32(0xF800)),
+                         _mm_and_si128(_mm_srli_epi32(argb, 5), _mm_set1_epi32(0x07E0))),
+            _mm_and_si128(_mm_srli_epi32(argb, 3), _mm_set1_epi32(0x001F)));
+        const int32_t lanesset = _mm_movemask_ps(_mm_castsi128_ps(mask)) & 15;
+        auto store16 = [&](uint16_t *to, __m128i values, __m128i old) {
+          __m128i v = lanesset == 15 ? values : _mm_or_si128(_mm_and_si128(mask, values), _mm_andnot_si128(mask, old));
+          __m128i packed = _mm_packs_epi32(_mm_sub_epi32(v, _mm_set1_epi32(32768)), zeroi);
+          _mm_storel_epi64(reinterpret_cast<__m128i *>(to), _mm_xor_si128(packed, _mm_set1_epi16(-32768)));
+        };
+        if (lanesset != 0) {
+          __m128i oldcolour = lanesset == 15 ? zeroi
+                                             : _mm_unpacklo_epi16(
+                                                   _mm_loadl_epi64(reinterpret_cast<const __m128i *>(colourrow + x)), zeroi);
+          store16(colourrow + x, c565, oldcolour);
+          if (depthrow != nullptr && depthwrite) store16(depthrow + x, zv, stored);
+        }
+        static constexpr uint8_t lanecount[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+        written += lanecount[lanesset];
+        continue;
+      }
+    }
+    alignas(16) uint32_t out[4];
+    _mm_store_si128(reinterpret_cast<__m128i *>(out), argb);
+    for (int32_t j = 0; j < count; j++) {
+      const int32_t px = x + j;
+      int32_t zj = 0;
+      if (depthrow != nullptr) {
+        zj = std::clamp(z[j] + depthbias, 0, 65535);
+        if (!passes(depthfunction, zj, depthrow[px])) continue;
+      }
+      const uint32_t o = out[j];
+      int32_t outa = static_cast<int32_t>(o >> 24);
+      if (alphatest && !passes(alphatestfunction, outa, alpharef)) continue;
+      uint16_t *cp = colourrow + px;
+      int32_t outr = static_cast<int32_t>((o >> 16) & 0xFF), outg = static_cast<int32_t>((o >> 8) & 0xFF);
+      int32_t outb = static_cast<int32_t>(o & 0xFF);
+      if constexpr (alphablend) {
+        if (outa != 255) {
+          uint16_t d = *cp;
+          int32_t dr = static_cast<int32_t>(expand5(d >> 11)), dg = static_cast<int32_t>(expand6((d >> 5) & 0x3F));
+          int32_t db = static_cast<int32_t>(expand5(d & 0x1F));
+          outr = clamp255(mul255(outr, outa) + mul255(dr, 255 - outa));
+          outg = clamp255(mul255(outg, outa) + mul255(dg, 255 - outa));
+          outb = clamp255(mul255(outb, outa) + mul255(db, 255 - outa));
+        }
+      }
+      *cp = pack565(static_cast<uint32_t>(outr), static_cast<uint32_t>(outg), static_cast<uint32_t>(outb));
+      if (depthrow != nullptr && depthwrite) depthrow[px] = static_cast<uint16_t>(zj);
+      written++;
+    }
+  }
+  }
+  drawn.pixels += written;
+}
+#endif
+
+// The four-pixel pipeline of a primitive, or null.
+triangleproc choosesimd(const setup &u, rowproc fast) {
+#if defined(__SSE2__)
+  const state &st = *u.s;
+  if (!fourpixelrows || fast == nullptr || !u.textured) return nullptr;
+  const texture::level &lv = st.source->levels[u.levelfirst];
+  bool powers = lv.width > 0 && lv.height > 0 && (lv.width & (lv.width - 1)) == 0 && (lv.height & (lv.height - 1)) == 0;
+  if (st.source->format != texel_argb8888 || st.depthmode == 2 || !powers) return nullptr;
+  bool alpha = st.blendsource == 1;
+  if (u.filter != 0) return alpha ? simdrows<true, true> : simdrows<true, false>;
+  return alpha ? simdrows<false, true> : simdrows<false, false>;
+#else
+  (void)u;
+  (void)fast;
+  return nullptr;
+#endif
 }
 
 // The fast row of a primitive's pipeline, or null for the general one.
@@ -522,6 +807,8 @@ int32_t snap(float v) {
 }  // namespace
 
 counters &drawcounters() { return drawn; }
+
+void usefourpixelrows(bool on) { fourpixelrows = on; }
 
 int32_t texelbytes(texelformat format) {
   switch (format) {
@@ -634,12 +921,19 @@ void drawtriangle(const target &t, const state &s, const vertex &a, const vertex
   }
 
   rowproc walk = choosefastrow(u);
+  if (triangleproc four = choosesimd(u, walk); four != nullptr) {
+    rowplan plan{minx, maxx, miny, maxy, {ec[0], ec[1], ec[2]}, {ea[0], ea[1], ea[2]}, {eb[0], eb[1], eb[2]}, {}, {}, {}};
+    for (int32_t k = 0; k < attributes; k++) plan.base[k] = base[k], plan.dx[k] = dx[k], plan.dy[k] = dy[k];
+    four(u, plan);
+    return;
+  }
   if (walk == nullptr) walk = generalrow;
   for (int32_t y = miny; y <= maxy; y++) {
     float row[attributes];
     float fy0 = static_cast<float>(y - miny);
     for (int32_t k = 0; k < attributes; k++) row[k] = base[k] + dy[k] * fy0;
-    walk(u, y, minx, maxx, ec[0], ec[1], ec[2], ea, row, dx);
+    int32_t first, last;
+    if (rowspan(ec, ea, minx, maxx, &first, &last)) walk(u, y, minx, first, last, row, dx);
     ec[0] += eb[0];
     ec[1] += eb[1];
     ec[2] += eb[2];

@@ -6,6 +6,7 @@
 
 #include "ai/aiengine.h"
 #include "ai/aistate.h"
+#include "ai/goalie.h"
 #include "ai/faceoffs.h"
 #include "ai/playutil.h"
 #include "ai/requests.h"
@@ -57,10 +58,6 @@ namespace {
 // The motion record's hold bit (no puck contact while set) and its catch bits.
 constexpr uint32_t mr_hold = mf_passed;
 constexpr uint32_t mr_catch = mf_catch | mf_puckinglove;
-// The goalie word's covering bit: the goalie is going to cover a loose puck.
-constexpr uint32_t gw_covering = 1u << 26;
-// The goalie word's crease bit: the goalie is in his crease.
-constexpr uint32_t gw_crease = 1u << 5;
 constexpr int32_t contactheight = 337;
 constexpr int32_t reachgap = 29970;  // clock units between two reaches
 
@@ -274,7 +271,7 @@ int32_t contactbuild(actor *player) {
   if ((r.contactflags & cf_reach) != 0 && ((o != 0 && o != 1 && o != 7) || puck->fy > 96.0f))
     r.contactflags &= uint8_t(~cf_reach);
   // The opposing goalie in his crease: only the blade plays the puck between the goal lines.
-  if ((aisituationword(attackspositive(player) ? 1 : 0) & gw_crease) != 0 && std::fabs(puck->fz) < float(rink.goalline))
+  if ((aisituationword(attackspositive(player) ? 1 : 0) & gf_crease) != 0 && std::fabs(puck->fz) < float(rink.goalline))
     r.contactflags &= cf_blade;
   uint8_t hand = lefthand(player) ? 1 : 0;
   r.contacttype = uint8_t((r.contactflags & cf_blade) != 0 ? hand : 2 + hand);
@@ -472,7 +469,7 @@ int32_t trypickup(actor *goalie) {
   uint32_t end = ownend(goalie);
   bool mate = mstate.lasttoucher >= 0 && mstate.lasttoucher < playercount &&
               sideof12(&actors[size_t(mstate.lasttoucher)]) == sideof12(goalie);
-  bool covering = (end & gw_covering) != 0;
+  bool covering = (end & gf_cover) != 0;
   for (int32_t i = 0; i < 15; i++) {
     if (i == glovepoint) continue;
     float reach = reachbyband[size_t(std::clamp(aiskillband(goalie), 0, 3))] - 7.0f;

@@ -29,7 +29,6 @@
 #include "engine/shoot.h"
 #include "engine/staterng.h"
 #include "fixmath.h"
-#include "pending.h"
 
 using namespace playutil;
 

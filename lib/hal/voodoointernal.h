@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <type_traits>
 
 #include "morvel.h"
 #include "plat/dl.h"
@@ -41,8 +42,12 @@ extern glidebinding glide;
 // Calls a bound call; one that is not bound answers 0.
 template <typename R, typename... P, typename... A>
 inline R glidecall(R (*call)(P...), A... arguments) {
-  if (call == nullptr) return R{};
-  return call(static_cast<P>(arguments)...);
+  if constexpr (std::is_void_v<R>) {
+    if (call != nullptr) call(static_cast<P>(arguments)...);
+  } else {
+    if (call == nullptr) return R{};
+    return call(static_cast<P>(arguments)...);
+  }
 }
 
 using voodooprint = const char *(*)(int32_t kind, const char *text);

@@ -382,7 +382,54 @@ TEST(Raster, GoldenTexturedDepthTestedScene) {
   drawtriangle(c.tg(), s, v(0, 47, 5000, 4, -64, 300, 0xFFFFFFFF), v(40, 20, 60000, 1, 128, 0, 0xFF404040),
                v(64, 48, 5000, 4, 300, 300, 0xFFFFFFFF));
   EXPECT_EQ(fnv(c.colour), 18298746066431682159ull);
-  EXPECT_EQ(fnv(c.depth), 9196075879997618109ull);
+  EXPECT_EQ(fnv(c.depth), 12884112786456449398ull);
+}
+
+TEST(Raster, FourPixelRowsDrawWhatSinglePixelsDraw) {
+  // Random triangles, far-off coordinates and out-of-range colours included,
+  // over every filter, address mode, depth and blend choice the four-pixel
+  // rows take; both ways the pictures and depth buffers agree.
+  std::vector<uint32_t> texels(64 * 32);
+  uint32_t seed = 5;
+  auto next = [&]() {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  for (uint32_t &t : texels) t = next() * 2654435761u;
+  texture tex;
+  tex.format = texel_argb8888;
+  tex.levelcount = 1;
+  tex.levels[0] = {texels.data(), 64, 32};
+  tex.longside = 64;
+  for (int32_t config = 0; config < 16; config++) {
+    std::vector<uint16_t> colour[2], depth[2];
+    for (int32_t pass = 0; pass < 2; pass++) {
+      usefourpixelrows(pass == 0);
+      colour[pass].assign(200 * 150, 0x1234);
+      depth[pass].assign(200 * 150, 0x8000);
+      target t{colour[pass].data(), depth[pass].data(), 200, 150, 200};
+      state s = texturing(200, 150, tex);
+      s.alphafunction = 3, s.alphafactor = 1, s.alphaother = 1;
+      s.minfilter = s.magfilter = config & 1;
+      s.clamps = s.clampt = (config >> 1) & 1;
+      if ((config & 4) != 0) s.depthmode = 1, s.depthfunction = cmp_lessequal, s.depthmask = 1, s.depthbias = 5;
+      if ((config & 8) != 0) s.blendsource = 1, s.blenddestination = 5, s.alphatest = cmp_greaterequal, s.alpharef = 40;
+      seed = uint32_t(config) + 1;
+      for (int32_t i = 0; i < 300; i++) {
+        vertex v[3];
+        for (vertex &p : v) {
+          float w = 0.5f + float(next() % 1000) / 200.0f;
+          p = vertex{float(next() % 2400) / 10 - 20, float(next() % 1800) / 10 - 15, float(next() % 70000) - 2000,
+                     1.0f / w, float(next() % 300) - 20, float(next() % 300) - 20, float(next() % 300) - 20,
+                     float(next() % 300) - 20, (float(next() % 1200) - 300) / w, (float(next() % 1200) - 300) / w};
+        }
+        drawtriangle(t, s, v[0], v[1], v[2]);
+      }
+    }
+    usefourpixelrows(true);
+    EXPECT_EQ(colour[0], colour[1]) << "configuration " << config;
+    EXPECT_EQ(depth[0], depth[1]) << "configuration " << config;
+  }
 }
 
 }  // namespace

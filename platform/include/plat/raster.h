@@ -122,6 +122,9 @@ struct counters {
   uint64_t pixels = 0;
 };
 counters &drawcounters();
+// The four-pixel rows of the common pipelines on (as at start) or off; the
+// pictures are the same either way (tests compare them).
+void usefourpixelrows(bool on);
 
 void drawtriangle(const target &t, const state &s, const vertex &a, const vertex &b, const vertex &c);
 void drawline(const target &t, const state &s, const vertex &a, const vertex &b);

@@ -507,3 +507,23 @@ TEST(goaliecontact, NoReTakeInAFlaggedPuckPlayRow) {
   setcontactenabled(false);
   goaliebodypoints = saved;
 }
+
+TEST(goaliecontact, GrabRowsTakeThePuck) {
+  // In a cover or hold row the goalie's body point grabs the puck at once.
+  std::array<bodypoint, 15> saved = goaliebodypoints;
+  auto savedpoints = figurepoints;
+  for (int32_t row : {1544, 1552, 1860, 1866}) {
+    reactionsworld w({{row, reactionsentry(row, 20)}});
+    for (bodypoint &p : goaliebodypoints) p = {0.0f, 5000.0f, 0.0f};
+    figurepoints[0][fp_hand0] = figurepoints[0][fp_hand1] = {0.0f, 5000.0f, 0.0f};
+    goaliebodypoints[8] = {0.0f, 0.0f, 0.0f};
+    actor &g = w.place(0, 0.0f, -3000.0f);
+    actor &p = w.place(puckindex, 0.0f, -3000.0f);
+    p.holder = -1;
+    playfigureanim(&g, row, 0, 1.0f, -1, 0, 1);
+    EXPECT_EQ(trypickup(&g), -1) << row;
+    EXPECT_EQ(p.holder, 0) << row;
+  }
+  goaliebodypoints = saved;
+  figurepoints = savedpoints;
+}

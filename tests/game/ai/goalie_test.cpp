@@ -13,6 +13,7 @@
 #include "ai/skillbands.h"
 #include "aiscene.h"
 #include "engine/gamedata.h"
+#include "engine/human.h"
 #include "engine/pass.h"
 #include "engine/penalty.h"
 #include "engine/ratings.h"
@@ -463,6 +464,82 @@ TEST_F(goalie, DeadPuckSendsHimHomeAndPlaysHisReaction) {
   EXPECT_EQ(loadsteer(&g).facingangle, 0);
   EXPECT_EQ(rowsplayed, std::vector<int32_t>{2331});
   EXPECT_EQ(aim.reactionrow[0], 0);
+}
+
+// ---- the human goalie --------------------------------------------------------------
+
+struct humangoalietest : goalie {
+  void SetUp() override {
+    goalie::SetUp();
+    controlreset();
+    clearhumanscratch();
+    setcontroller(&home(), 5);
+    gdput32(gd_setup, setupword() | 0x40u);  // the home team plays its goalie by hand
+  }
+  void TearDown() override {
+    setcontroller(&home(), -1);
+    controlreset();
+    clearhumanscratch();
+    goalie::TearDown();
+  }
+};
+
+TEST_F(humangoalietest, ButtonsChooseTheStep) {
+  actor &g = home();
+  int32_t gz = g.z;
+  struct row {
+    const char *what;
+    int32_t buttons;
+    int32_t puckz;
+    int32_t row;  // the row started, 0 none
+  };
+  const std::vector<row> rows = {
+      {"square", 0x08, gz + 300, 1850},
+      {"freeze a puck at his feet", 0x04, gz + 90, 1552},
+      {"no button: skates from the stick", 0, gz + 300, 0},
+  };
+  for (const row &r : rows) {
+    loosepuck(0, r.puckz, 0.0f, 0.0f);
+    word() = gf_rushread;
+    g.flags &= uint8_t(~af_animlocked);
+    hslots.prevbuttons[5] = r.buttons;
+    rowsplayed.clear();
+    stategoalie(&g);
+    if (r.row == 0) {
+      EXPECT_TRUE(rowsplayed.empty()) << r.what;
+      const movegoal *o = lastorder(0);
+      ASSERT_NE(o, nullptr) << r.what;
+      EXPECT_EQ(o->kind, 0) << r.what;  // the stick is centred: he stops
+    } else {
+      EXPECT_EQ(rowsplayed, std::vector<int32_t>{r.row}) << r.what;
+    }
+    EXPECT_EQ(word() & gf_outofnet, 0u) << r.what;
+    EXPECT_TRUE(ishuman(&g)) << r.what;
+  }
+}
+
+TEST_F(humangoalietest, WithoutManualGoalieTheControllerMovesOn) {
+  actor &g = home();
+  gdput32(gd_setup, setupword() & ~0x40u);
+  loosepuck(0, g.z + 300, 0.0f, 0.0f);
+  word() = gf_rushread;
+  stategoalie(&g);
+  EXPECT_FALSE(ishuman(&g));
+  EXPECT_LT(g.controller, 0);
+}
+
+TEST_F(humangoalietest, FarOutOfHisNetHePlaysAsTheComputer) {
+  actor &g = home();
+  placeactor(0, 0, -1000);  // nearer than the blue line to the centre
+  placeactor(9, 500, 2000);
+  placeactor(puckindex, 500, 2000);
+  givepuck(9);
+  word() = 0;
+  hslots.prevbuttons[5] = 0x08;
+  rowsplayed.clear();
+  stategoalie(&g);
+  EXPECT_NE(word() & gf_outofnet, 0u);
+  EXPECT_TRUE(rowsplayed.empty());  // the buttons are not read
 }
 
 }  // namespace

@@ -12,13 +12,16 @@
 #include "ai/aistate.h"
 #include "ai/goalie.h"
 #include "ai/goaliesave.h"
+#include "ai/passes.h"
 #include "ai/skillbands.h"
 #include "ai/teamai.h"
 #include "aiscene.h"
 #include "engine/animset.h"
 #include "engine/gamedata.h"
+#include "engine/pass.h"
 #include "engine/ratings.h"
 #include "engine/shoot.h"
+#include "fixmath.h"
 
 namespace {
 
@@ -507,6 +510,67 @@ TEST_F(goaliesave, MarksTheGoalieInHisNet) {
   teams[1].goalieslot = -1;  // pulled
   EXPECT_EQ(notegoalieinnet(1), -1);
   EXPECT_EQ(aim.goalieflags[1], 0u);
+}
+
+// ---- the point the goalie plays against ----------------------------------------------
+
+TEST_F(goaliesave, LeansTowardTheTargetOfAPass) {
+  actor &g = goalie();
+  // The puck in the other half, a pass under way to an opponent across: the
+  // spot (384 out toward the point) shows where the point went.
+  puck(0.0f, 1000.0f, 5.0f, 0.0f);
+  actor &r = placeactor(9, 1600, 1000);
+  passreq().state = pp_pending;
+  passreq().receiver = int16_t(r.index);
+  auto spotx = [&](int32_t level, uint32_t flags) {
+    setlevel(level);
+    word() = flags;
+    aispies.skates.clear();
+    goalieplay(&g);
+    EXPECT_FALSE(aispies.skates.empty());
+    return aispies.skates.empty() ? 0 : aispies.skates.back().order.point[0];
+  };
+  auto spotfor = [&](int32_t x) {
+    int32_t nz = -(rink.goalline - 24);
+    int32_t s = 0, c = 0;
+    fixsincos(fixatan2(x * 65536, (1000 - nz) * 65536), &s, &c);
+    return int32_t(std::lround(384.0f * float(s) / 65536.0f));
+  };
+  EXPECT_EQ(spotx(3, gf_rushread), spotfor(1600));                 // at the receiver
+  EXPECT_EQ(spotx(1, gf_rushread), spotfor(0));                    // band 1 leans only coming out
+  EXPECT_EQ(spotx(1, gf_rushread | gf_comeout), spotfor(1600));
+  EXPECT_EQ(spotx(2, gf_rushread), spotfor(800));                  // half way
+  EXPECT_EQ(spotx(2, gf_rushread | gf_comeout), spotfor(1066));    // two thirds
+  EXPECT_EQ(spotx(0, gf_rushread | gf_comeout), spotfor(400));     // a quarter
+  EXPECT_EQ(spotx(0, gf_rushread), spotfor(0));                    // band 0 without the far read: no lean
+  EXPECT_EQ(spotx(3, 0), spotfor(0));                              // the rush not read
+  EXPECT_EQ(spotx(3, gf_rushread | gf_rush2), spotfor(0));         // the second draw holds him
+  EXPECT_EQ(spotx(3, gf_rushread | gf_central), spotfor(0));       // a shot at the net: the puck
+  passreq().receiver = 3;                                          // a pass to a team-mate
+  EXPECT_EQ(spotx(3, gf_rushread), spotfor(0));
+  passreq().state = 0;
+}
+
+TEST_F(goaliesave, TakesTheHandOffFromAHumanTeamMate) {
+  actor &g = goalie();
+  actor &m = placeactor(2, 0, g.z + 150);
+  placeactor(puckindex, 0, g.z + 150);
+  givepuck(2);
+  g.puckdist = 150;
+  word() = gf_take | gf_standing;
+  goalieaction(&g);
+  EXPECT_EQ(puckactor->holder, 0);
+  EXPECT_EQ(m.countdown, 20);
+  EXPECT_NE(uint8_t(shothold(&m)) & mh_hold, 0);
+  // Not without the take mark, nor from farther.
+  givepuck(2);
+  word() = gf_standing;
+  goalieaction(&g);
+  EXPECT_EQ(puckactor->holder, 2);
+  word() = gf_take | gf_standing;
+  g.puckdist = 192;
+  goalieaction(&g);
+  EXPECT_EQ(puckactor->holder, 2);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "ai/aistate.h"
 #include "ai/goalie.h"
+#include "ai/requests.h"
 #include "ai/skillbands.h"
 #include "aiscene.h"
 #include "engine/actors.h"
@@ -139,3 +140,13 @@ TEST_F(skillbands, ScorerOnTheOtherTeam) {
 }
 
 }  // namespace
+
+TEST_F(skillbands, TheEngineReadsTheActorBand) {
+  actor *home = &actors[1], *away = &actors[7];
+  for (int32_t level = 0; level < 4; level++) {
+    setlevel(level);
+    setup(1, 0, 3, 0);
+    EXPECT_EQ(aiskillband(home), actorskillband(home)) << level;
+    EXPECT_EQ(aiskillband(away), actorskillband(away)) << level;
+  }
+}

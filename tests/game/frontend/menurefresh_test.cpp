@@ -17,15 +17,19 @@
 #include <vector>
 
 #include "abortcatch.h"
+#include "btnshapewriter.h"
 #include "createw.h"
 #include "data/config.h"
 #include "data/crand.h"
+#include "data/gamefile.h"
 #include "ffnwriter.h"
 #include "filefixture.h"
 #include "frontend/animreg.h"
 #include "frontend/fonts.h"
 #include "frontend/guielem.h"
+#include "frontend/pointer.h"
 #include "graphics.h"
+#include "installtree.h"
 #include "mem.h"
 #include "menuscript.h"
 #include "pixel.h"
@@ -492,4 +496,71 @@ TEST_F(MenuAnims, MisuseEndsTheProgramNamingTheModule) {
   for (int32_t i = 1; i < MAX_ANIMS; i++) unregisteranim(&many[static_cast<size_t>(i)]);
   release(e);
   EXPECT_EQ(numRegisteredAnims, 0);
+}
+
+// ---- start and end -------------------------------------------------------------------------
+
+TEST(MenuStart, StartBuildsTheFrontEndDisplayAndEndTakesItDown) {
+  menuscript script;
+  installtree tree;
+  const int32_t kept = datafolders[df_required].installed;
+  datafolders[df_required].installed = 1;
+  std::vector<uint16_t> codes;
+  for (uint16_t c = 32; c < 127; c++) codes.push_back(c);
+  tree.archive("REQUIRED", "REQUIRED.VIV",
+               {{"BTNSHAPE.FSH", buildbtnshapes()},
+                {"CURSOR.FSH", buildcursorshapes()},
+                {"ZUR10B1.FFN", buildffn(ffncells(codes, 1, 6, 8))},
+                {"COM11.FFN", buildffn(ffncells(codes, 1, 7, 9))},
+                {"COM12BI.FFN", buildffn(ffncells(codes, 1, 8, 10))}});
+  const std::filesystem::path folder = std::filesystem::path(testtempfolder()) / ("start-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "ZEP000.TGA") << "taken";
+  snprintf(screenshotfolder.data(), screenshotfolder.size(), "%s", folder.c_str());
+  tilesfree();
+  addscreenhandler([](menuword *) {}, 1, 0, 0, 0);
+  pushscreen([](menuword *) {}, 1, 0, 0, 0);
+  // The left button already held when the front end starts.
+  script.move(200, 100);
+  script.press();
+  menustart();
+  ASSERT_NE(menubackbuffer, nullptr);
+  EXPECT_EQ(menubackbuffer->width, 640);
+  EXPECT_EQ(menubackbuffer->height, 480);
+  EXPECT_EQ(tilestate.created, 1);
+  EXPECT_EQ(tilestate.columns, 20);
+  EXPECT_NE(buttonshapes, nullptr);
+  EXPECT_EQ(pointer.loaded, 1);
+  EXPECT_EQ(screenshotnumber, 1);
+  EXPECT_EQ(currentmenu->screenhandlers[0], nullptr);
+  EXPECT_EQ(currentscreen(nullptr), 0);
+  // The mouse state is the pointer's: no release or move that never happened.
+  mouseevents();
+  menuevent *e = nullptr;
+  EXPECT_EQ(getmenuevent(&e), 0);
+  script.release();
+  mouseevents();
+  ASSERT_EQ(getmenuevent(&e), 1);
+  EXPECT_EQ(e->code, menureleased);
+  EXPECT_EQ(getmenuevent(&e), 0);
+  // A screen shows and presents into the back buffer.
+  FEcontrol *list = allocwidgets(1, defaultmemtype);
+  makebox(&list[0], 10, 10, 40, 20, menuscript::record, 0xffffffffu);
+  menushowcontrols(list, 1);
+  menupresent();
+  EXPECT_EQ(pixel16(menubackbuffer, 20, 20), 0xFFFFu);
+  menuclosecontrols();
+  menuend();
+  EXPECT_EQ(menubackbuffer, nullptr);
+  EXPECT_EQ(tilestate.created, 0);
+  EXPECT_EQ(buttonshapes, nullptr);
+  EXPECT_EQ(pointer.loaded, 0);
+  EXPECT_EQ(countblocks("tiles"), 0);
+  pointer = pointerstate{pointernone, 0, 0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  pointerclips = {};
+  pointercliptop = 0;
+  screenshotfolder = {};
+  screenshotnumber = 0;
+  std::filesystem::remove_all(folder);
+  datafolders[df_required].installed = kept;
 }

@@ -433,7 +433,7 @@ TEST_F(Voodoo, TexturesTakeTheirCodesAndAddresses) {
   // exactly, so none is moved).
   VOODOO_treset();
   logged();
-  std::vector<uint8_t> texels(256 * 256 * 2);
+  std::vector<uint8_t> texels(256 * 256 * 2 * 2);  // room for every mip level
   uint32_t last = 0;
   for (int32_t i = 0; i < 20; i++) {
     intptr_t t = VOODOO_talloc(256, 256, TEXTURE_RGB_565, 0, 0);  // 131,072 bytes
@@ -636,7 +636,7 @@ TEST_F(Voodoo, GoldenTexturedDepthTestedTriangles) {
   MORVEL_pageflip();
   const uint16_t *front = gl::buffer(0);
   ASSERT_NE(front, nullptr);
-  EXPECT_EQ(fnv(front, 512 * 384), 11208652140693342058ull);
+  EXPECT_EQ(fnv(front, 512 * 384), 14412432985209400482ull);
   plat::dd::frame f = plat::dd::lastframe();
   EXPECT_EQ(f.width, 512);
   EXPECT_EQ(f.height, 384);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "abortcatch.h"
@@ -215,10 +216,15 @@ namespace {
 }  // namespace
 
 // The pool lives for the whole program (every module keeps its locks), so its
-// layout is checked in a process of its own.
+// layout is checked in a process of its own: a new run of the program, not a
+// fork, whose pool would carry the locks the tests and their resets made
+// before it.
 TEST(CritSectsDeathTest, PoolGrowsByPageRunsAndReusesFreedSlots) {
   ASSERT_EQ(plat::pagesize(), 4096u) << "slot counts below assume 4 KB pages";
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(checkfreshpool(), testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST(CritSects, RecursiveAcrossThreads) {
