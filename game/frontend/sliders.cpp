@@ -17,9 +17,6 @@
 
 namespace {
 
-// TEMPORARY until the panned sound placeholder is merged.
-int32_t GSNDplaypan(int32_t, int32_t, int32_t) { return 0; }
-
 // Entries of the button shape set.
 constexpr int32_t shapePW = 107, shapeSA = 111, shapeSB = 119, shapeSK = 121, shapeVB = 125, shapeVC = 126;
 constexpr int32_t slidervertical = int32_t(fevertical);

@@ -32,6 +32,7 @@ struct slidersfixture {
     tree.archive("REQUIRED", "REQUIRED.VIV", {{"BTNSHAPE.FSH", buildbtnshapes(size, size)}});
     EXPECT_EQ(loadbuttons(), 0);
     fesoundcalls.clear();
+    gsndpancalls.clear();
   }
   ~slidersfixture() {
     freebuttons();
@@ -39,6 +40,7 @@ struct slidersfixture {
     memset(warmramp, 0, sizeof warmramp);
     datafolders[df_required].installed = kept;
     fesoundcalls.clear();
+    gsndpancalls.clear();
     while (pointercliptop > 0) poppointerclip();
     pointer.loaded = keptloaded;
   }
@@ -198,12 +200,21 @@ TEST(Slider, DraggingConfinesThePointerAndSnapsOnRelease) {
   EXPECT_EQ(sliderof(&s).dragging, 1);
   EXPECT_EQ(sliderof(&s).value, (48 * 7 + 48) / 96);
   EXPECT_EQ(thumbat(&s), 48);
+  // Front-end sound 3 of slot 0, panned by the value as a share of the range.
+  ASSERT_EQ(gsndpancalls.size(), 1u);
+  EXPECT_EQ(gsndpancalls[0].slot, 0);
+  EXPECT_EQ(gsndpancalls[0].sound, sliderdragsound);
+  EXPECT_EQ(gsndpancalls[0].pan, sliderof(&s).value * 100 / 7);
 
   f.script.move(104 + 2 + 150, 205);  // past the end: held at the confinement's edge
   readpointer();
   EXPECT_EQ(pointer.x, c.x1);
   sliderthumb(track, fepointermoved);
   EXPECT_EQ(sliderof(&s).value, 7);
+  ASSERT_EQ(gsndpancalls.size(), 2u);
+  EXPECT_EQ(gsndpancalls[1].pan, 100);  // at the end of the range
+  sliderthumb(track, fepointermoved);   // no change: no new sound
+  EXPECT_EQ(gsndpancalls.size(), 2u);
   sliderthumb(track, feactivate);
   EXPECT_EQ(pointercliptop, clips);
   EXPECT_EQ(sliderof(&s).dragging, 0);
@@ -211,7 +222,7 @@ TEST(Slider, DraggingConfinesThePointerAndSnapsOnRelease) {
   ASSERT_FALSE(fesoundcalls.empty());
   EXPECT_EQ(fesoundcalls.back().play, 0);
   EXPECT_EQ(fesoundcalls.back().sound, sliderdragsound);
-  EXPECT_EQ(menuscript::codes(&s), (std::vector<int32_t>{feleftpressed, fepointermoved, feactivate}));
+  EXPECT_EQ(menuscript::codes(&s), (std::vector<int32_t>{feleftpressed, fepointermoved, fepointermoved, feactivate}));
   freeslider(&s);
 }
 
