@@ -9,10 +9,14 @@
 #include "frontend/fonts.h"
 #include "frontend/menu.h"
 #include "frontend/mltext.h"
+#include "frontend/panels.h"
+#include "frontend/pointer.h"
 #include "frontend/sliders.h"
 #include "frontend/texts.h"
 #include "frontfixture.h"
 #include "mem.h"
+#include "mouse.h"
+#include "randnum.h"
 #include "textwriter.h"
 
 namespace {
@@ -42,6 +46,8 @@ void dialogbutton(FEcontrol *c, int32_t x, int32_t y, FEhandler user) { makeconf
 void pictures(FEcontrol *c, int32_t x, int32_t y, FEhandler user) {
   makepicturesbutton(c, x, y, buttonshape(btnCK), buttonshape(btnCK + 1), buttonshape(btnCK + 2), user);
 }
+void frame(FEcontrol *c, int32_t x, int32_t y, FEhandler) { makeframe(c, x, y, 60, 40); }
+void box(FEcontrol *c, int32_t x, int32_t y, FEhandler) { makebox(c, x, y, 60, 40, "Box"); }
 void label(FEcontrol *c, int32_t x, int32_t y, FEhandler) { makeatatlabel(c, x, y); }
 void rect(FEcontrol *c, int32_t x, int32_t y, FEhandler) { makerectcontrol(c, x, y, 1, 30, 20, 0xFF00FF00u, 0); }
 void shape(FEcontrol *c, int32_t x, int32_t y, FEhandler) { makeshapecontrol(c, x, y, buttonshape(btnLD), 2); }
@@ -65,11 +71,12 @@ const std::vector<gallerytext> &gallerytexts() {
 }
 
 widgetgallery::widgetgallery(const std::vector<std::string> &omitshapes)
-    : keptinstalled(datafolders[df_required].installed) {
+    : keptinstalled(datafolders[df_required].installed), keptrandom(randomstate) {
   datafolders[df_required].installed = 1;
   gsndpancalls.clear();
-  tree.archive("REQUIRED", "REQUIRED.VIV", {{"BTNSHAPE.FSH", buildbtnshapes(omitshapes)}});
+  tree.archive("REQUIRED", "REQUIRED.VIV", {{"BTNSHAPE.FSH", buildbtnshapes(omitshapes)}, {"CURSOR.FSH", buildcursorshapes()}});
   loadbuttons();
+  initpointer();
   fontinit();
   std::vector<uint16_t> codes;
   for (uint16_t c = 32; c < 127; c++) codes.push_back(c);
@@ -88,6 +95,11 @@ widgetgallery::~widgetgallery() {
   fontexit();
   freetexts(0);
   freebuttons();
+  freepointer();
+  pointer = pointerstate{pointernone, 0, 0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  pointerclips = {};
+  pointercliptop = 0;
+  randomstate = keptrandom;
   animpage = 128;
   gsndpancalls.clear();
   datafolders[df_required].installed = keptinstalled;
@@ -106,7 +118,8 @@ const std::vector<gallerykind> &gallerykinds() {
       {"switch button", switchbutton}, {"ring button", ringbutton}, {"idle button", idle},
       {"photo button", photo},     {"load button", load},       {"dialog button", dialogbutton},
       {"three-picture button", pictures}, {"picture label", label}, {"rectangle", rect},
-      {"shape", shape},   {"gauge", gauge},   {"slider", slider},   {"value slider", valueslider},
+      {"shape", shape},            {"framed panel", frame},     {"box", box},
+      {"gauge", gauge},            {"slider", slider},          {"value slider", valueslider},
       {"text block", textblock},   {"column block", columnblock},
   };
   return kinds;

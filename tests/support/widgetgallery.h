@@ -1,11 +1,13 @@
 // The widget gallery: a headless front end ready for the widget kit (the
-// button shape set loaded from a written "BTNSHAPE.FSH", fonts 0-2 of
+// button shape set loaded from a written "BTNSHAPE.FSH", the pointer from a
+// written "CURSOR.FSH", fonts 0-2 of
 // 6 x 8 cells for the printable characters, a text table whose text n reads
 // "Tn" but for the few the kit's makers name), and a table of builders that
 // make one control of every kind so that screens' tests can show them all.
 // Kinds are added to the table where they are built.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,6 +39,7 @@ struct widgetgallery {
   static int32_t textwidth(const std::string &text);
 
   int32_t keptinstalled;
+  std::array<uint32_t, 6> keptrandom;
 };
 
 // One kind of control: its name and a builder placing it at (x, y) with a
