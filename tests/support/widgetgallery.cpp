@@ -7,6 +7,7 @@
 #include "frontend/animreg.h"
 #include "frontend/buttons.h"
 #include "frontend/fonts.h"
+#include "frontend/lists.h"
 #include "frontend/menu.h"
 #include "frontend/mltext.h"
 #include "frontend/panels.h"
@@ -57,6 +58,7 @@ void valueslider(FEcontrol *c, int32_t x, int32_t y, FEhandler user) { makevalue
 void textblock(FEcontrol *c, int32_t x, int32_t y, FEhandler) {
   maketextblock(c, "Line one^Line two", 0xFFFFFFFFu, 2, 0, 12, x, y);
 }
+void labelkind(FEcontrol *c, int32_t x, int32_t y, FEhandler) { makelabel(c, "Label", 0, x, y, 0); }
 void columnblock(FEcontrol *c, int32_t x, int32_t y, FEhandler) {
   static const int32_t widths[] = {60, 40, 40};
   makecolumnblock(c, "Name|GP|Pts", 0xFFFFFFFFu, 0, 1, 3, widths, x, y);
@@ -120,7 +122,7 @@ const std::vector<gallerykind> &gallerykinds() {
       {"three-picture button", pictures}, {"picture label", label}, {"rectangle", rect},
       {"shape", shape},            {"framed panel", frame},     {"box", box},
       {"gauge", gauge},            {"slider", slider},          {"value slider", valueslider},
-      {"text block", textblock},   {"column block", columnblock},
+      {"text block", textblock},   {"column block", columnblock}, {"label", labelkind},
   };
   return kinds;
 }
