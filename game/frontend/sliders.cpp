@@ -19,7 +19,6 @@ namespace {
 
 // Entries of the button shape set.
 constexpr int32_t shapePW = 107, shapeSA = 111, shapeSB = 119, shapeSK = 121, shapeVB = 125, shapeVC = 126;
-constexpr int32_t slidervertical = int32_t(fevertical);
 
 const void *shapeat(int32_t index) {
   return buttonshapes != nullptr && index >= 0 && index < buttonshapecount ? buttonshapes[index] : nullptr;
