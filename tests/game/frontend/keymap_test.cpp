@@ -43,9 +43,10 @@ TEST(Keymap, TextEntryRefusesBackslashAndBar) {
 
 TEST(Keymap, FileNameFilter) {
   language english(0);
-  for (int32_t c : {0, 32, '#', '%', '\'', '.', ':', '<', '>', '?', 'A', '\\', '^', 'a', 'z', '|', 255})
-    EXPECT_EQ(keymapfilename(c), c) << c;
-  for (int32_t c : {'!', '"', '$', '&', ';', '=', '@', '_', '`', '{', '}'}) EXPECT_EQ(keymapfilename(c), 0) << c;
+  const int32_t kept[] = {0, 32, '#', '%', '\'', '.', ':', '<', '>', '?', 'A', '\\', '^', 'a', 'z', '|', 255};
+  for (int32_t c : kept) EXPECT_EQ(keymapfilename(c), c) << c;
+  const int32_t refused[] = {'!', '"', '$', '&', ';', '=', '@', '_', '`', '{', '}'};
+  for (int32_t c : refused) EXPECT_EQ(keymapfilename(c), 0) << c;
   language french(4);
   EXPECT_EQ(keymapfilename('1'), 0);  // the French layout gives '&' there
 }
