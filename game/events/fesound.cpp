@@ -16,3 +16,11 @@ int32_t FEsoundstop(int32_t sound) {
   fesoundcalls.push_back({0, sound});
   return sound;
 }
+
+std::vector<gsndpancall> gsndpancalls;
+
+int32_t GSNDplaypanned(int32_t slot, int32_t sound, int32_t pan) {
+  PENDING("the game's sound banks");
+  gsndpancalls.push_back({slot, sound, pan});
+  return 0;
+}

@@ -15,3 +15,18 @@ struct fesoundcall {
   int32_t sound;
 };
 extern std::vector<fesoundcall> fesoundcalls;
+
+// Plays sound of bank slot at a pan of -100 (left) .. 100 (right); answers
+// the library's handle, 0 when nothing plays.  Until the game's sound banks
+// are built the calls are only noted in gsndpancalls (tests read and clear
+// them) and nothing plays.
+int32_t GSNDplaypanned(int32_t slot, int32_t sound, int32_t pan);
+// The name the sliders call it by.
+inline int32_t GSNDplaypan(int32_t slot, int32_t sound, int32_t pan) { return GSNDplaypanned(slot, sound, pan); }
+
+struct gsndpancall {
+  int32_t slot;
+  int32_t sound;
+  int32_t pan;
+};
+extern std::vector<gsndpancall> gsndpancalls;

@@ -127,6 +127,10 @@ void freebuttons() {
   buttonfile = nullptr;
 }
 
+const void *buttonfileshape(const char *name) {
+  return buttonfile != nullptr ? trylocateshape(buttonfile, name) : nullptr;
+}
+
 void setanimpage(uint8_t page) { animpage = page; }
 
 void sethelptext(FEcontrol *control, int32_t text) { control->helptext = gettext(0, text); }

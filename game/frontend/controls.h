@@ -150,6 +150,9 @@ bool buttonshapename(int32_t index, char *name);
 // or the table cannot be had, else 0.
 int32_t loadbuttons();
 void freebuttons();
+// A shape of the loaded button file by name (also those outside the table,
+// such as "ATAT"); null when the set is not loaded or lacks it.
+const void *buttonfileshape(const char *name);
 // count entries from start to end, each channel stepped linearly; depth 24
 // stores the ARGB values, other depths the pixel value under the alpha.
 void buildramp(uint32_t *table, uint32_t start, uint32_t end, int32_t count, int32_t depth);
