@@ -8,6 +8,9 @@
 #include "frontend/controls.h"
 #include "frontend/fonts.h"
 #include "frontend/guielem.h"
+#include "frontend/menu.h"
+#include "frontend/panels.h"
+#include "graphics.h"
 #include "mem.h"
 
 namespace {
@@ -127,4 +130,53 @@ void appendstatetexts(FEcontrol *control, const char *text, int32_t x, int32_t y
   if (e == nullptr) return;
   initstatetexts(e, text, 0, 0, x, y);
   e[0].flags |= guihittest;
+}
+
+void showmessagenow(const char *text) {
+  // 1. A local copy split at ^ and newline, a newline right after ^ being
+  // part of the same break.
+  char buffer[messagenowbuffer] = {};
+  if (text != nullptr) strncpy(buffer, text, messagenowbuffer - 1);
+  const char *lines[messagenowlines];
+  int32_t count = 0;
+  lines[count++] = buffer;
+  for (char *p = buffer; *p != 0; p++) {
+    if (*p != '^' && *p != '\n') continue;
+    if (*p == '^' && p[1] == '\n') *p++ = 0;
+    *p = 0;
+    if (count == messagenowlines) break;
+    lines[count++] = p + 1;
+  }
+
+  // 2. Measured in font 1; the panel centred on the screen.
+  int32_t widest = wrapminwidth, tallest = 0;
+  for (int32_t i = 0; i < count; i++) {
+    int32_t w = 0, h = 0;
+    fonttextsizeid(1, &w, &h, lines[i]);
+    widest = std::max(widest, w);
+    tallest = std::max(tallest, h);
+  }
+  const int32_t width = widest + 24, height = count * (tallest + 2) + 20;
+  const int32_t left = 320 - width / 2, top = 240 - height / 2;
+
+  // 3. The panel drawn at once into the back buffer.
+  FEcontrol panel{};
+  makeframe(&panel, left, top, width, height);
+  menuselectbackbuffer();
+  drawelements(left, top, panel.elements, controlelementcount(&panel), guialllayers);
+
+  // 4. The lines, white on black, centred on x = 320.
+  int32_t font = 0;
+  const bool hadfont = fontcurrentid(&font) == 0;
+  fontselect(1);
+  fontsetcolour(white, 0xFF000000u);
+  for (int32_t i = 0; i < count; i++) fontprint(fontcentrex, 320, top + 10 + 17 * i, lines[i]);
+  if (hadfont) fontselect(font);
+
+  // 5. Shown now; the next frame paints over it.
+  markcopy(left, top, width, height);
+  menuflip();
+  clearcurrentwindow();
+  freeelements(panel.elements, controlelementcount(&panel));
+  markredraw(left, top, width, height);
 }

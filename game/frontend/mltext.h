@@ -43,3 +43,8 @@ void appendtext(FEcontrol *control, const char *text, int32_t x, int32_t y);
 // Grows the control's elements by the three state texts (layers 1, 2 and 4;
 // the first hit-testable), font 0, at (x, y).
 void appendstatetexts(FEcontrol *control, const char *text, int32_t x, int32_t y);
+
+// Draws a framed message centred on the screen straight into the back buffer
+// and shows it at once, outside the frame cycle; the next frame paints over
+// it.  Texts past 259 characters or 14 lines are cut there.
+void showmessagenow(const char *text);

@@ -11,30 +11,12 @@
 #include "frontend/guielem.h"
 #include "frontend/mltext.h"
 #include "frontend/pointer.h"
+#include "frontend/sliders.h"
 #include "frontend/texts.h"
 #include "graphics.h"
 #include "mem.h"
-#include "pending.h"
 #include "scaled.h"
 #include "shape.h"
-
-// The gauge's maker and setter belong to the value controls' module; these
-// stand-ins are replaced when it is linked in.
-__attribute__((weak)) void makegauge(FEcontrol *control, int32_t x, int32_t y, int32_t width, int32_t height,
-                                     int32_t maximum, int32_t value, int32_t flags);
-__attribute__((weak)) int32_t setgauge(FEcontrol *control, int32_t value);
-
-__attribute__((weak)) void makegauge(FEcontrol *control, int32_t x, int32_t y, int32_t, int32_t, int32_t, int32_t,
-                                     int32_t) {
-  PENDING("the gauge");
-  initcontrol(control, x, y, 0, nullptr);
-  control->tag = fetagpwr;
-}
-
-__attribute__((weak)) int32_t setgauge(FEcontrol *, int32_t) {
-  PENDING("the gauge");
-  return 0;
-}
 
 namespace {
 

@@ -67,6 +67,10 @@ std::vector<uint8_t> buildbtnshapes(const std::vector<std::string> &omit) {
   return build(btnshapenames(), omit, 4, 2);
 }
 
+std::vector<uint8_t> buildbtnshapes(uint16_t width, uint16_t height) {
+  return build(btnshapenames(), {}, width, height);
+}
+
 std::vector<uint8_t> buildcursorshapes(const std::vector<std::string> &omit, uint16_t width, uint16_t height) {
   return build(cursorshapenames(), omit, width, height);
 }

@@ -14,5 +14,7 @@ std::vector<std::string> cursorshapenames();
 
 // The files; a name in `omit` is left out.
 std::vector<uint8_t> buildbtnshapes(const std::vector<std::string> &omit = {});
+// Every shape width x height pixels (the file above uses 4 x 2).
+std::vector<uint8_t> buildbtnshapes(uint16_t width, uint16_t height);
 std::vector<uint8_t> buildcursorshapes(const std::vector<std::string> &omit = {}, uint16_t width = 8,
                                        uint16_t height = 8);

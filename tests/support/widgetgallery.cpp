@@ -7,9 +7,12 @@
 #include "frontend/animreg.h"
 #include "frontend/buttons.h"
 #include "frontend/fonts.h"
+#include "frontend/lists.h"
 #include "frontend/menu.h"
+#include "frontend/mltext.h"
 #include "frontend/panels.h"
 #include "frontend/pointer.h"
+#include "frontend/sliders.h"
 #include "frontend/texts.h"
 #include "frontfixture.h"
 #include "mem.h"
@@ -49,6 +52,17 @@ void box(FEcontrol *c, int32_t x, int32_t y, FEhandler) { makebox(c, x, y, 60, 4
 void label(FEcontrol *c, int32_t x, int32_t y, FEhandler) { makeatatlabel(c, x, y); }
 void rect(FEcontrol *c, int32_t x, int32_t y, FEhandler) { makerectcontrol(c, x, y, 1, 30, 20, 0xFF00FF00u, 0); }
 void shape(FEcontrol *c, int32_t x, int32_t y, FEhandler) { makeshapecontrol(c, x, y, buttonshape(btnLD), 2); }
+void gauge(FEcontrol *c, int32_t x, int32_t y, FEhandler) { makegauge(c, x, y, 100, 11, 100, 25, 0); }
+void slider(FEcontrol *c, int32_t x, int32_t y, FEhandler user) { makeslider(c, 0, x, y, 120, 10, 4, user); }
+void valueslider(FEcontrol *c, int32_t x, int32_t y, FEhandler user) { makevalueslider(c, 100, 5, 2, x, y, user); }
+void textblock(FEcontrol *c, int32_t x, int32_t y, FEhandler) {
+  maketextblock(c, "Line one^Line two", 0xFFFFFFFFu, 2, 0, 12, x, y);
+}
+void labelkind(FEcontrol *c, int32_t x, int32_t y, FEhandler) { makelabel(c, "Label", 0, x, y, 0); }
+void columnblock(FEcontrol *c, int32_t x, int32_t y, FEhandler) {
+  static const int32_t widths[] = {60, 40, 40};
+  makecolumnblock(c, "Name|GP|Pts", 0xFFFFFFFFu, 0, 1, 3, widths, x, y);
+}
 
 }  // namespace
 
@@ -107,6 +121,8 @@ const std::vector<gallerykind> &gallerykinds() {
       {"photo button", photo},     {"load button", load},       {"dialog button", dialogbutton},
       {"three-picture button", pictures}, {"picture label", label}, {"rectangle", rect},
       {"shape", shape},            {"framed panel", frame},     {"box", box},
+      {"gauge", gauge},            {"slider", slider},          {"value slider", valueslider},
+      {"text block", textblock},   {"column block", columnblock}, {"label", labelkind},
   };
   return kinds;
 }

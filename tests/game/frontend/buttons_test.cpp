@@ -410,7 +410,11 @@ TEST(WidgetGallery, ShowsOneControlOfEveryKind) {
   g.script.passes(3, true);
   for (int32_t i = 0; i < n; i++) {
     SCOPED_TRACE(gallerykinds()[size_t(i)].name);
-    EXPECT_GT(controlelementcount(&controls[i]), 0);
-    EXPECT_NE(controls[i].boxwidth, 0);
+    // A slider draws through its children only: its first child shows.
+    const FEcontrol *shown = controls[i].elements == nullptr && controlchildcount(&controls[i]) > 0
+                                 ? &controls[i].children[0]
+                                 : &controls[i];
+    EXPECT_GT(controlelementcount(shown), 0);
+    EXPECT_NE(shown->boxwidth, 0);
   }
 }

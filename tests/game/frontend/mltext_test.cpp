@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,7 +15,9 @@
 #include "frontend/controls.h"
 #include "frontend/fonts.h"
 #include "frontend/guielem.h"
+#include "frontend/menu.h"
 #include "frontfixture.h"
+#include "widgetgallery.h"
 
 namespace {
 
@@ -238,4 +242,67 @@ TEST(MultiLineTexts, AppendedTextsKeepTheElementsBefore) {
   ASSERT_EQ(controlelementcount(&bare), 1);
   EXPECT_NE(bare.elements[0].flags & guiowner, 0u);
   freecontrol(&bare);
+}
+
+namespace {
+
+// The union of the tiles waiting in a state: x0, y0, x1, y1.
+std::array<int32_t, 4> pendingbox(int32_t state) {
+  std::array<int32_t, 4> box{10000, 10000, -1, -1};
+  int32_t x = 0, y = 0, w = 0, h = 0;
+  while (nextdirtyrect(&x, &y, &w, &h, state) != 0) {
+    box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x + w), std::max(box[3], y + h)};
+  }
+  return box;
+}
+
+}  // namespace
+
+TEST(MessageNow, DrawsACentredPanelAndLeavesItForTheNextFrame) {
+  widgetgallery g;
+  tilesclear();
+  int32_t w = 0, lineheight = 0;
+  fonttextsizeid(1, &w, &lineheight, "A");
+  struct row {
+    std::string text;
+    int32_t lines;
+  };
+  const row rows[] = {
+      {"A", 1},
+      {"ONE^\nTWO", 2},  // ^ and a newline after it are one break
+      {"ONE^^TWO", 3},
+  };
+  for (const row &r : rows) {
+    showmessagenow(r.text.c_str());
+    const int32_t width = 100 + 24, height = r.lines * (lineheight + 2) + 20;
+    const std::array<int32_t, 4> box = pendingbox(1);
+    // Marked for redraw over the whole panel (the grid's tiles may reach further).
+    EXPECT_LE(box[0], 320 - width / 2) << r.text;
+    EXPECT_LE(box[1], 240 - height / 2) << r.text;
+    EXPECT_GE(box[2], 320 - width / 2 + width) << r.text;
+    EXPECT_GE(box[3], 240 - height / 2 + height) << r.text;
+    EXPECT_LT(box[3] - box[1], height + 32) << r.text;
+    tilesclear();
+  }
+  EXPECT_EQ(countblocks("BUTTONS"), 1);  // the shape table alone: the panel's elements went
+}
+
+TEST(MessageNow, LongTextsAreCutAtTheBufferAndTheLineLimit) {
+  widgetgallery g;
+  tilesclear();
+  int32_t w = 0, lineheight = 0;
+  fonttextsizeid(1, &w, &lineheight, "A");
+  const std::string longtext(300, 'W');
+  std::string manylines;
+  for (int32_t i = 0; i < 20; i++) manylines += "L^";
+  showmessagenow(longtext.c_str());
+  std::array<int32_t, 4> box = pendingbox(1);
+  EXPECT_LE(box[2] - box[0], 259 * widgetgallery::textwidth("W") + 24 + 64);
+  tilesclear();
+  showmessagenow(manylines.c_str());
+  box = pendingbox(1);
+  EXPECT_LT(box[3] - box[1], 14 * (lineheight + 2) + 20 + 32);  // 14 lines at most
+  tilesclear();
+  showmessagenow(nullptr);
+  tilesclear();
 }
