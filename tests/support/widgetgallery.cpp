@@ -59,6 +59,11 @@ void textblock(FEcontrol *c, int32_t x, int32_t y, FEhandler) {
   maketextblock(c, "Line one^Line two", 0xFFFFFFFFu, 2, 0, 12, x, y);
 }
 void labelkind(FEcontrol *c, int32_t x, int32_t y, FEhandler) { makelabel(c, "Label", 0, x, y, 0); }
+void scrolllist(FEcontrol *c, int32_t x, int32_t y, FEhandler user) {
+  FEcontrol *items = allocwidgets(6, defaultmemtype);
+  for (int32_t i = 0; i < 6; i++) makebulletbutton(&items[i], "Item", 0, 0, 15 * i, user);
+  makescrolllist(c, items, 6, x, y, 100, 45, 1, 3);
+}
 void columnblock(FEcontrol *c, int32_t x, int32_t y, FEhandler) {
   static const int32_t widths[] = {60, 40, 40};
   makecolumnblock(c, "Name|GP|Pts", 0xFFFFFFFFu, 0, 1, 3, widths, x, y);
@@ -122,7 +127,7 @@ const std::vector<gallerykind> &gallerykinds() {
       {"three-picture button", pictures}, {"picture label", label}, {"rectangle", rect},
       {"shape", shape},            {"framed panel", frame},     {"box", box},
       {"gauge", gauge},            {"slider", slider},          {"value slider", valueslider},
-      {"text block", textblock},   {"column block", columnblock}, {"label", labelkind},
+      {"text block", textblock},   {"column block", columnblock}, {"label", labelkind}, {"scroll list", scrolllist},
   };
   return kinds;
 }

@@ -410,10 +410,11 @@ TEST(WidgetGallery, ShowsOneControlOfEveryKind) {
   g.script.passes(3, true);
   for (int32_t i = 0; i < n; i++) {
     SCOPED_TRACE(gallerykinds()[size_t(i)].name);
-    // A slider draws through its children only: its first child shows.
-    const FEcontrol *shown = controls[i].elements == nullptr && controlchildcount(&controls[i]) > 0
-                                 ? &controls[i].children[0]
-                                 : &controls[i];
+    // Sliders and lists draw through their children only: the first
+    // descendant with elements shows.
+    const FEcontrol *shown = &controls[i];
+    while (shown->elements == nullptr && controlchildcount(shown) > 0 && shown->children != nullptr)
+      shown = &shown->children[0];
     EXPECT_GT(controlelementcount(shown), 0);
     EXPECT_NE(shown->boxwidth, 0);
   }
