@@ -94,14 +94,14 @@ TEST(Buttons, HitAreaFollowsTheTextButIsAtLeast120Wide) {
   int32_t w = 0, h = 0;
   fonttextsize(&w, &h, "X");
   struct row {
-    std::string text;
+    const char *text;
     int32_t width;
   };
   const std::string longtext(30, 'W');
-  const row rows[] = {{"X", 120}, {longtext, 50 + widgetgallery::textwidth(longtext)}};
+  const row rows[] = {{"X", 120}, {longtext.c_str(), 50 + widgetgallery::textwidth(longtext)}};
   for (const row &r : rows) {
     FEcontrol c{};
-    makebulletbutton(&c, r.text.c_str(), 0, 0, 0, nullptr);
+    makebulletbutton(&c, r.text, 0, 0, 0, nullptr);
     int16_t box[4] = {1000, 1000, 0, 0};
     extentelements(0, 0, &c.elements[2], 1, box);
     EXPECT_EQ(c.elements[6].rct.width, r.width) << r.text;
