@@ -164,8 +164,11 @@ TEST(Panels, BoxGroupHangsItsChildren) {
   ASSERT_NE(children, nullptr);
   EXPECT_EQ(c.children, children);
   EXPECT_EQ(controlchildcount(&c), 3);
-  EXPECT_EQ(makeboxgroup(&c, 0, 0, 50, 50, static_cast<const char *>(nullptr), 0), nullptr);
   freecontrols(&c, 1);
+  FEcontrol alone{};
+  EXPECT_EQ(makeboxgroup(&alone, 0, 0, 50, 50, static_cast<const char *>(nullptr), 0), nullptr);
+  EXPECT_EQ(controlchildcount(&alone), 0);
+  freecontrols(&alone, 1);
 }
 
 TEST(Dialogs, SizeAndLinesFollowTheMessage) {
@@ -311,16 +314,42 @@ TEST(Dialogs, ARefusedLayerFreesTheDialogAndTheConfinement) {
   for (int32_t i = 0; i < menumaxdialogs; i++) messagedialog("Busy");
   ASSERT_EQ(menulayer(), menumaxdialogs);
   const int32_t depth = pointercliptop;
-  const int32_t texts = countblocks("BUTTONS_Dialog");
+  const int32_t texts = countblocks("BUTTONS_Dialog"), widgets = countblocks("widgets");
   const size_t sounds = fesoundcalls.size();
   confirmdialog("One more", 1, heard);
   EXPECT_EQ(menulayer(), menumaxdialogs);
   EXPECT_EQ(pointercliptop, depth);
   EXPECT_EQ(countblocks("BUTTONS_Dialog"), texts);
+  EXPECT_EQ(countblocks("widgets"), widgets);
   EXPECT_EQ(fesoundcalls.size(), sounds);
   while (menulayer() > 0) {
     menuword args[4] = {0, 0, 0, 0};
     menucloselayer(args);
   }
   EXPECT_TRUE(reports.empty());
+}
+
+TEST(Dialogs, GaugeDialogHoldsAGaugeAndNoButton) {
+  dialogs d;
+  gaugedialog("Loading", 3);
+  ASSERT_EQ(menulayer(), 1);
+  EXPECT_EQ(fesoundcalls.back().sound, 2);
+  FEcontrol *box = menutopcontrols();
+  ASSERT_EQ(controlchildcount(box), 1);
+  const FEcontrol &gauge = box->children[0];
+  EXPECT_EQ(gauge.tag, fetagpwr);
+  setdialoggauge(40);
+  menuword args[4] = {0, 0, 0, 0};
+  menucloselayer(args);
+  EXPECT_EQ(menulayer(), 0);
+  EXPECT_EQ(countblocks("BUTTONS_Dialog"), 0);
+}
+
+TEST(Dialogs, PannedSoundsAreNotedUntilTheBanksAreBuilt) {
+  dialogs d;
+  EXPECT_EQ(GSNDplaypan(0, 3, -40), 0);
+  ASSERT_EQ(gsndpancalls.size(), 1u);
+  EXPECT_EQ(gsndpancalls[0].slot, 0);
+  EXPECT_EQ(gsndpancalls[0].sound, 3);
+  EXPECT_EQ(gsndpancalls[0].pan, -40);
 }
