@@ -6,10 +6,34 @@
 // team logo cache and the national date, weight and height formats.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
+struct FEcontrol;
 struct window;
+
+constexpr int32_t matchupratingrows = 6;
+
+// The screen's pieces: the composition window, the conversion window of the
+// renderer path, the still picture and its background shape, the screen
+// font, the team pictures, team bars and logos (home, away), the two columns
+// of rating gauges with their labels, the loading gauge and the two marks.
+struct matchupscreenstate {
+  window *composition;
+  window *conversion;
+  void *still;
+  const void *background;
+  int32_t fontloaded;
+  std::array<void *, 2> pictures;
+  std::array<void *, 2> bars;
+  std::array<window *, 2> logos;
+  std::array<FEcontrol *, 2> gauges;
+  std::array<const char *, matchupratingrows> labels;
+  FEcontrol *loading;
+  int32_t introshown, introskipped;
+};
+extern matchupscreenstate matchupstate;
 
 // ---- the screen ------------------------------------------------------------------
 
@@ -26,6 +50,9 @@ void matchupprogress(int32_t percent);
 // Frees the composition window, the conversion window, the gauges and the
 // team bars: what the matchup screen left for the match start.
 void matchupfree();
+// The pre-game matchup fact (0 to 3) from the game-data block, the
+// configuration and the loaded league.
+int32_t choosematchupfact();
 // The away side's arena flag team for a home and an away team.
 int32_t matchupflag(int32_t home, int32_t away);
 // The arena flag team of a team id (0 to 50).
@@ -78,3 +105,12 @@ void setarenaflagteam(int32_t side, int32_t team);
 void setarenalightset(int32_t set);
 // Remembers the pre-game matchup fact and re-arms it for the match.
 void setmatchupfact(int32_t fact);
+// What they set: the flag teams by side, the light set, the fact and its mark.
+extern std::array<int32_t, 2> arenaflagteams;
+extern int32_t arenalightset;
+extern int32_t matchupfact;
+extern int32_t matchupfactarmed;
+
+// Frees the screen and the logos and puts these back as a fresh process has
+// them (tests).
+void resetmatchup();
