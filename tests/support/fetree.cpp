@@ -5,6 +5,7 @@
 #include "data/config.h"
 #include "data/gamefile.h"
 #include "ffnwriter.h"
+#include "teamartwriter.h"
 #include "textwriter.h"
 
 namespace {
@@ -50,6 +51,16 @@ fetree::fetree(const fetreedesc &desc)
   const std::vector<uint8_t> texts = buildtexts(fetexts(desc.textcount, desc.texts));
   for (const char *name : {"FRONT.ENG", "FRONT.FIN", "FRONT.GER", "FRONT.SWE", "FRONT.FRA"})
     db.tree.file("GUI", name, texts);
+  if (desc.art) {
+    std::vector<int> teams;
+    for (int t = 0; t < desc.stock.teams; t++) teams.push_back(t);
+    db.tree.archive("GUI", "TEAMLOGO.VIV", teamlogoentries());
+    db.tree.archive("GUI", "TEAMNAME.VIV", teamnameentries(teams));
+    db.tree.archive("UGI", "OVERLAYS.VIV", teambarentries(teams));
+    db.tree.archive("FEFLUFF", "VFLUFF.VIV", stillentries(teams));
+    datafolders[df_ugi].installed = 1;
+    datafolders[df_fefluff].installed = 1;
+  }
   config.musicvolume = 0;
 }
 

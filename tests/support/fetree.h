@@ -23,6 +23,9 @@ struct fetreedesc {
   // Texts the front-end file holds other than "T<n>".
   std::map<int32_t, std::string> texts;
   int32_t textcount = 2000;
+  // The team art of the exhibition, controller set-up and matchup screens:
+  // name pictures and team bars of the stock teams, the two logos, stills.
+  bool art = false;
 };
 
 struct fetree {

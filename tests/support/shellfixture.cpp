@@ -10,6 +10,7 @@
 #include "events/soundflags.h"
 #include "frontend/feature.h"
 #include "frontend/frontend.h"
+#include "frontend/matchup.h"
 #include "frontend/menu.h"
 #include "frontend/pointer.h"
 #include "frontend/texts.h"
@@ -63,6 +64,8 @@ shellfixture::shellfixture(const fetreedesc &desc) : tree(desc), keptnosound(nos
 shellfixture::~shellfixture() {
   clockstephook.store(nullptr);
   passaction = nullptr;
+  // What the matchup screen leaves for the match start.
+  matchupfree();
   if (menubackbuffer != nullptr || tilestate.created != 0) menuend();
   resetshell();
   nosound = keptnosound;

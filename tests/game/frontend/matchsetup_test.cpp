@@ -14,6 +14,8 @@
 #include "events/soundflags.h"
 #include "frontend/frontend.h"
 #include "frontend/matchsetup.h"
+#include "frontend/menu.h"
+#include "frontend/modescreen.h"
 #include "randnum.h"
 #include "shellfixture.h"
 #include "timer.h"
@@ -252,4 +254,24 @@ TEST(MatchSetup, TheSoundOnTheWayToTheMatch) {
       EXPECT_EQ(say->e, 2);
     }
   }
+}
+
+TEST(MatchSetup, TheAttractStartLeavesTheScreenAndSetsTheMatchUpOnTheNextPass) {
+  fetreedesc d;
+  d.stock.teams = 49;
+  d.stock.players = 8;
+  shellfixture f(d);
+  ASSERT_TRUE(frontendopendb());
+  menushowcontrols(makeboxes(1), 1);
+  menuscript::stepping(true);
+  startattract();
+  EXPECT_EQ(config.currentmode, kind_attract);
+  EXPECT_EQ(currentmenu->leave, 1);
+  EXPECT_EQ(frontendexitcode, 0);
+  f.script.passes(2);
+  menuscript::stepping(false);
+  EXPECT_EQ(frontendexitcode, 1);
+  EXPECT_EQ(attractrunning, 1);
+  EXPECT_EQ(gdget8(gd_venue), arenaforteam(gdget8(gd_homeid)));
+  EXPECT_EQ(currentmenu->screenhandlers[0], nullptr);
 }
