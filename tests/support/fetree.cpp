@@ -1,9 +1,11 @@
 // A small installation for tests of the whole front end.
 #include "fetree.h"
 
+#include "bgvivwriter.h"
 #include "btnshapewriter.h"
 #include "data/config.h"
 #include "data/gamefile.h"
+#include "demolayouts.h"
 #include "ffnwriter.h"
 #include "teamartwriter.h"
 #include "textwriter.h"
@@ -51,6 +53,13 @@ fetree::fetree(const fetreedesc &desc)
   const std::vector<uint8_t> texts = buildtexts(fetexts(desc.textcount, desc.texts));
   for (const char *name : {"FRONT.ENG", "FRONT.FIN", "FRONT.GER", "FRONT.SWE", "FRONT.FRA"})
     db.tree.file("GUI", name, texts);
+  // The look's files with the backgrounds of the screens on the way through,
+  // and the screens' layouts.
+  bgvivplan look;
+  for (const char *screen : {"EXBASE.FSH", "MODE.FSH", "DEMO.FSH", "CONSET.FSH", "CTRL.FSH"}) look.background(screen);
+  db.tree.archive("GUI", "BG.VIV", look.files);
+  db.tree.archive("LAY", "LAY.VIV", demolayfiles());
+  datafolders[df_lay].installed = 1;
   if (desc.art) {
     std::vector<int> teams;
     for (int t = 0; t < desc.stock.teams; t++) teams.push_back(t);

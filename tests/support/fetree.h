@@ -2,7 +2,8 @@
 // (its common file with a settings record of the test's choosing), the
 // required archive (button pictures, pointers, the front end's fonts) and the
 // front-end text files of the five languages, every text n reading "T<n>"
-// unless the test names it.
+// unless the test names it, the look's archive with the backgrounds of the
+// screens on the way through, and the screens' layouts.
 // The data folders' installed flags and the configuration's mode, league,
 // language and music volume are put back afterwards.
 #pragma once

@@ -8,7 +8,9 @@
 #include "engine/gamedata.h"
 #include "events/gsndchan.h"
 #include "events/soundflags.h"
+#include "data/gamefile.h"
 #include "frontend/feature.h"
+#include "frontend/felook.h"
 #include "frontend/frontend.h"
 #include "frontend/matchup.h"
 #include "frontend/menu.h"
@@ -51,6 +53,8 @@ void resetshell() {
   plat::clearboxes();
   pointerclips = {};
   pointercliptop = 0;
+  FEreset();
+  opengamebigrow(17);
 }
 
 }  // namespace
