@@ -60,9 +60,7 @@ struct adpcmobject {
   int32_t next;        // next frame to deliver
 };
 
-// The fixed-point decoder, two samples a step: one byte (mono) or a pair of
-// bytes (stereo) gives both nibbles, and the prediction is worked in 32-bit
-// words shifted up by 8, so that an arithmetic shift by 16 gives bits 8..23 of
+// The fixed-point decoder works the prediction in 32-bit words shifted up by 8, so that an arithmetic shift by 16 gives bits 8..23 of
 // the sum sign-extended (the 16-bit wrap) in one operation:
 //   x = (int32)((f0 x 256) x1 + (f1 x 256) x2 + n x 65,536) >> 16   (mod 2^32)
 // which is the same value as int16(sum >> 8) for the sum f0 x1 + f1 x2 + 256 n.
