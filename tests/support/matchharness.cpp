@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "ai/faceoffs.h"
-#include "animwriter.h"
+#include "animsynth.h"
 #include "data/config.h"
 #include "data/gamefile.h"
 #include "engine/actors.h"
@@ -24,6 +24,7 @@
 #include "engine/matchtick.h"
 #include "engine/pass.h"
 #include "engine/presflow.h"
+#include "engine/skate.h"
 #include "engine/stateblk.h"
 #include "installtree.h"
 #include "mem.h"
@@ -61,11 +62,11 @@ void freeharnessskeleton() {
 void harnessstart(const gamedataplan &plan) {
   harnessreset();
   // The match loads its animation sets: an installation with the synthetic
-  // archive, made once a process.
+  // match archive, made once a process.
   static installtree tree;
   static bool animsmade = false;
   if (!animsmade) {
-    tree.file("GAMEDATA", "ANIMS.VIV", synthanimsviv());
+    tree.file("GAMEDATA", "ANIMS.VIV", matchanimsviv());
     animsmade = true;
   }
   // Another test's drives may have taken C: and D: since: the harness's
@@ -101,17 +102,8 @@ void harnessstart(const gamedataplan &plan) {
   startmatch();
 }
 
-namespace {
-// The first animation set, held aside while a whole match runs.
-uint8_t *heldbank = nullptr;
-}  // namespace
-
 void harnessstop() {
   harnessrunning = false;
-  if (heldbank != nullptr) {
-    animbanks[0] = heldbank;
-    heldbank = nullptr;
-  }
   endmatch();
   freeharnessskeleton();
 }
@@ -250,14 +242,9 @@ void logpresentstate(int32_t state) {
 }  // namespace
 
 matchrun harnessplaymatch(const std::vector<scriptedgoal> &goals, int32_t cap) {
-  // The synthetic animation sets carry no skating rows the animation
-  // controller could drive a player with, so a whole match runs on the
-  // skating step's stand-in: without the first set no actor counts as
-  // animated.  The bank stays reserved and comes back at the stop.
-  if (heldbank == nullptr && animbanks[0] != nullptr) {
-    heldbank = animbanks[0];
-    animbanks[0] = nullptr;
-  }
+  // The players move through the animation controller: a step of the
+  // skating stand-in means some actor lost its animation.
+  kinematicsteps = 0;
   matchrun run;
   presentlog = &run.presentstates;
   watchpresentstates(logpresentstate);
@@ -290,6 +277,8 @@ matchrun harnessplaymatch(const std::vector<scriptedgoal> &goals, int32_t cap) {
       run.liveticks[size_t(period)]++;
   }
   run.finalstate = int32_t(mstate.flowword & 0x1F);
+  run.standinsteps = kinematicsteps;
+  EXPECT_EQ(run.standinsteps, 0) << "steps of the skating stand-in in a match";
   watchpresentstates(nullptr);
   presentlog = nullptr;
   return run;

@@ -67,6 +67,7 @@ struct matchrun {
   std::vector<int32_t> liveticks;   // per period: ticks in which the period clock ran
   std::vector<int32_t> flowstates;  // the flow states in the order entered
   std::vector<int32_t> presentstates;  // every presentation state called, in order
+  int32_t standinsteps = 0;            // steps of the skating stand-in (must stay 0)
 };
 
 // Sends the puck loose from just in front of the goal line of the net that
