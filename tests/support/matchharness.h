@@ -3,6 +3,7 @@
 // tick commands fed straight to the tick as the match frame feeds them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -68,11 +69,15 @@ struct matchrun {
   std::vector<int32_t> flowstates;  // the flow states in the order entered
   std::vector<int32_t> presentstates;  // every presentation state called, in order
   int32_t standinsteps = 0;            // steps of the skating stand-in (must stay 0)
+  std::array<int32_t, 2> scriptedgoals{};  // per side: goals of the script
+  std::array<int32_t, 2> othergoals{};     // per side: goals the players scored themselves
 };
 
 // Sends the puck loose from just in front of the goal line of the net that
 // the side attacks, straight into it.
 void harnessshootpuck(int32_t side);
 // Runs the started match until the flow reaches its final state (27) or cap
-// ticks have run.
+// ticks have run.  Without goals the computer players play it through the
+// animation controller (a step of the skating stand-in fails the test); with
+// goals the players skate on the stand-in, so that only the script scores.
 matchrun harnessplaymatch(const std::vector<scriptedgoal> &goals, int32_t cap);
