@@ -1,7 +1,7 @@
-// A whole skill-3 regulation of two computer teams, from the opening faceoff
-// to the end of the third period, as the tests' headless match plays it: the
-// ticks it takes, and the simulated time per wall second (30 ticks a
-// simulated second, 333 clock units a tick).
+// A whole skill-3 match of two computer teams, from the opening faceoff to
+// the flow's end, as the tests' headless match plays it: the ticks it takes,
+// the simulated time (30 ticks a simulated second, 333 clock units a tick)
+// and the simulated time per wall second.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -9,24 +9,31 @@
 
 #include "engine/actors.h"
 #include "engine/flow.h"
-#include "engine/matchtick.h"
-#include "engine/tickcmd.h"
+#include "engine/shoot.h"
 #include "matchharness.h"
+#include "matchwatch.h"
 
 namespace {
 
-gamedataplan skillthreeplan() {
-  gamedataplan plan;
-  // Penalties, offside and the two-line pass on, skill 3, overtime rule 3.
-  plan.options = (1u << 2) | (1u << 6) | (1u << 8) | (3u << 14) | (3u << 20);
-  plan.humans.fill(0);
-  for (std::array<rosterplayer, 20> *roster : {&plan.home, &plan.away})
-    for (int32_t slot = 0; slot < 20; slot++) {
-      rosterplayer &p = (*roster)[size_t(slot)];
-      p.rating0 = uint8_t(28 + slot % 9);
-      for (size_t k = 0; k < p.attr.size(); k++) p.attr[k] = uint8_t(24 + (7 * slot + 5 * int32_t(k)) % 17);
-    }
-  return plan;
+// Plays the started match to the flow's end.  A match that has released no
+// shot cannot end its shootout: it stops after six attempts of it.
+int32_t playtotheend() {
+  int32_t n = 0, shots = 0, attempts = 0;
+  bool released = false;
+  int32_t lastflow = -1;
+  while (n < aimatchcap) {
+    int32_t flow = int32_t(mstate.flowword & fw_state);
+    if (flow == fs_theend) break;
+    if (flow == fs_penshot && lastflow != fs_penshot && mstate.period == shootoutperiod) attempts++;
+    if (shots == 0 && attempts > 6) break;
+    lastflow = flow;
+    harnesstick(plaintick());
+    bool now = (shotflags & sf_released) != 0;
+    if (now && !released) shots++;
+    released = now;
+    n++;
+  }
+  return n;
 }
 
 void BM_aimatch(benchmark::State &state) {
@@ -34,16 +41,11 @@ void BM_aimatch(benchmark::State &state) {
   double seconds = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
-    harnessstart(skillthreeplan());
+    harnessstart(aimatchplan({3, 0, 7001u, 0}));
     state.ResumeTiming();
     auto start = std::chrono::steady_clock::now();
-    int32_t n = 0;
-    while (n < 120000 && (mstate.flowword & 31) != fs_theend && mstate.period < 3) {
-      harnesstick(plaintick());
-      n++;
-    }
+    ticks += playtotheend();
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ticks += n;
     state.PauseTiming();
     harnessstop();
     state.ResumeTiming();

@@ -34,20 +34,6 @@ constexpr int32_t cupwaypointcount = 14;
 // The puck's action time through the ceremony.
 constexpr int32_t cupactiontime = 10000;
 
-bool entering(actor *a) {
-  if (!justentered(a)) return false;
-  a->flags &= uint8_t(~af_justentered);
-  return true;
-}
-
-void setarrival(actor *a, int32_t angle) {
-  if (a->steer < 0 || a->steer >= animatedcount) return;
-  steerfields s = loadsteer(a);
-  s.flags0 |= rm_arrival;
-  s.facingangle = int16_t(angle);
-  storesteer(a, s);
-}
-
 // Sends an order unless the actor is held (its result then -1).
 void send(actor *a, movegoal &o) {
   if (held(a)) {
@@ -188,7 +174,7 @@ void statescore(actor *a) {
   const bool scorer = celebrationscorerof() == a;
   airequest order{};
   // 2. The scorer's first celebration.
-  if (entering(a)) {
+  if (takeentrymark(a)) {
     setobjectivelook(a, 0);
     if (a->controller >= 0) setcontroller(a, -1);
     if (isgoalie(a)) clearcovermarks(a);
@@ -233,7 +219,7 @@ void statewhistle(actor *a) {
   if (isreferee(a) || ishuman(a) || animlocked(a)) return;
   aiactor &ai = aiof(a);
   // 4. Coast to the grid point next toward centre ice.
-  if (entering(a)) {
+  if (takeentrymark(a)) {
     ai.scrumstage = 0;
     movegoal o = pointorder(a, (a->x / 800) * 800, (a->z / 800) * 800, 1, 0, 2);
     send(a, o);
@@ -271,7 +257,7 @@ void startcupceremony() {
 }
 
 void statepcupcontrol(actor *p) {
-  if (entering(p)) {
+  if (takeentrymark(p)) {
     mstate.playflags[0] |= pf0_ceremony;
     // The referee leaves the rink (he keeps his index).
     actor *r = refereeactor;
@@ -302,7 +288,7 @@ void statecupbearer(actor *a) {
   p.fz = a->fz;
   syncactorpos(&p);
   actormotion(a).flags |= mf_holdbit;
-  if (entering(a)) {
+  if (takeentrymark(a)) {
     a->fx = a->prevfx = float(-rink.halfwidth + 960);
     a->fz = a->prevfz = 0.0f;
     syncactorpos(a);
@@ -319,14 +305,14 @@ void statecupbearer(actor *a) {
   }
   movegoal o = pointorder(a, x, z, 1, 3, 0);
   send(a, o);
-  setarrival(a, playutil::angleto(a->x, a->z, x, z));
+  markarrival(a, playutil::angleto(a->x, a->z, x, z));
 }
 
 void statecupfollow(actor *a) {
   if (animlocked(a)) return;
   motionrecord &m = actormotion(a);
   // 1. The follow row.
-  if (entering(a)) {
+  if (takeentrymark(a)) {
     resetanimblend(&m);
     m.state = 1;
     aisvc.playfigureanim(a, 2821, 0, 1.0f, -1, 0, 1);
@@ -354,5 +340,5 @@ void statecupfollow(actor *a) {
   int32_t tz = bearer->z + aisvc.gamerand(20) - 10;
   movegoal o = pointorder(a, tx, tz, 1, 2, 6);
   send(a, o);
-  setarrival(a, playutil::angleto(a->x, a->z, tx, tz));
+  markarrival(a, playutil::angleto(a->x, a->z, tx, tz));
 }

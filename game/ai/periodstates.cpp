@@ -33,20 +33,6 @@ constexpr uint8_t f2_arrived = 0x20;
 // A team record's flag the faceoff clears (its offside mark).
 constexpr uint8_t team_offsidemark = 0x10;
 
-bool entering(actor *a) {
-  if (!justentered(a)) return false;
-  a->flags &= uint8_t(~af_justentered);
-  return true;
-}
-
-void setarrival(actor *a, int32_t angle) {
-  if (a->steer < 0 || a->steer >= animatedcount) return;
-  steerfields s = loadsteer(a);
-  s.flags0 |= rm_arrival;
-  s.facingangle = int16_t(angle);
-  storesteer(a, s);
-}
-
 int32_t ordertargetz(const actor *a) {
   if (a->steer < 0 || a->steer >= animatedcount) return a->z;
   return loadsteer(a).targetz;
@@ -62,10 +48,25 @@ void benchorder(actor *a, int32_t speedclass) {
     o.result = -1;
   else
     aisvc.skatetotarget(a, &o);
-  setarrival(a, isreferee(a) ? 0x4000 : 0xC000);
+  markarrival(a, isreferee(a) ? 0x4000 : 0xC000);
 }
 
 }  // namespace
+
+bool takeentrymark(actor *a) {
+  if (!justentered(a)) return false;
+  a->flags &= uint8_t(~af_justentered);
+  return true;
+}
+
+void markarrival(actor *a, int32_t angle) {
+  if (a->steer < 0 || a->steer >= animatedcount) return;
+  steerfields s = loadsteer(a);
+  s.flags0 |= rm_arrival;
+  s.facingangle = int16_t(angle);
+  storesteer(a, s);
+}
+
 
 void benchtarget(actor *a, int32_t *out) {
   const int32_t hw = rink.halfwidth;
@@ -83,7 +84,7 @@ void stateinitper(actor *a) {
   if (animlocked(a)) return;
   a->flags3 |= f3_onbench;
   const float hw = float(rink.halfwidth);
-  if (entering(a)) {
+  if (takeentrymark(a)) {
     a->speed = 0.0f;
     a->fx = a->prevfx = -(hw + 960.0f);
     syncactorpos(a);
@@ -98,7 +99,7 @@ void stateinitper(actor *a) {
 void statebenwait(actor *a) {
   if (animlocked(a)) return;
   if (isgoalie(a)) clearcovermarks(a);
-  if (entering(a)) {
+  if (takeentrymark(a)) {
     benchorder(a, 1);
     a->flags3 &= uint8_t(~(f3_benchbit | f3_waiting));
   }
@@ -110,7 +111,7 @@ void statebenwait(actor *a) {
 
 void statepenshotwait(actor *a) {
   if (isgoalie(a)) clearcovermarks(a);
-  if (!animlocked(a) && entering(a)) {
+  if (!animlocked(a) && takeentrymark(a)) {
     benchorder(a, 2);
     objectiveflags(a) &= uint8_t(~of_locked);
     if (a->controller >= 0) setcontroller(a, -1);
@@ -133,7 +134,7 @@ void statepenshotwait(actor *a) {
 
 void stateanthem(actor *a) {
   if (isgoalie(a)) clearcovermarks(a);
-  if (entering(a)) setobjectivelook(a, 0);
+  if (takeentrymark(a)) setobjectivelook(a, 0);
   if (animlocked(a)) return;
   aiactor &ai = aiof(a);
   int32_t r = aisvc.gamerand(50);

@@ -13,6 +13,12 @@ struct airequest;
 void statebasics(actor *a);
 // A goalie's cover marks (the dump-in marks of his flags3) cleared.
 void clearcovermarks(actor *goalie);
+// The entry mark of the actor's state: true, and the mark cleared, on the
+// first tick in the state.
+bool takeentrymark(actor *a);
+// The arrival mark and the facing angle of the actor's running skating
+// request (nothing for an actor without one).
+void markarrival(actor *a, int32_t angle);
 
 // ---- period start, bench wait, anthem and penalty shot (periodstates) -----------
 

@@ -639,7 +639,9 @@ void flownextfaceoff() {
     return;
   }
   if (optionsword() & optlineups) setpresentstate(16);
-  mstate.flowword = (mstate.flowword & 0x3FE0u) | fw_homechoose | fw_awaychoose | fs_lineup;
+  // The faceoff is prepared: the stoppage is over (also the one that ended a
+  // period, so the recording goes on in the next).
+  mstate.flowword = (mstate.flowword & 0x3FE0u & ~fw_stoppage) | fw_homechoose | fw_awaychoose | fs_lineup;
   if (handchange[1] == 0) autoline(1);
   if (handchange[0] != 0 || handchange[1] != 0) {
     for (int32_t side = 0; side < 2; side++)

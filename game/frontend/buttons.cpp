@@ -68,11 +68,37 @@ void playshown(GUIelement *e) {
 
 FEcontrol *owner(void *control) { return static_cast<FEcontrol *>(control); }
 
+// A click's effect: the element plays once, shown in every state, with the
+// pointer routing off until its end step.
+void starteffect(GUIelement *e) {
+  playshown(e);
+  routingoff();
+}
+
+// The focus ring (element 0) plays forwards on focus and backwards on its
+// loss, the button's own loop (element 1) runs while focused; rewind sets
+// the loop back to its first frame when it stops.  A click plays element 2.
+int32_t ringedlook(FEcontrol *control, int32_t event, bool rewind) {
+  GUIelement *e = control->elements;
+  if (event == fefocusgained) {
+    animplay(&e[0], 0);
+    animloop(&e[1], 0);
+  }
+  if (event == fefocuslost) {
+    animplay(&e[0], animbackwards);
+    animstop(&e[1]);
+    if (rewind) animsetframe(&e[1], 0);
+  }
+  if (event == feactivate) starteffect(&e[2]);
+  return 0;
+}
+
 // ---- the bullet button ------------------------------------------------------------
 
 constexpr int32_t bulletelementcount = 7;
 
-void bulletflashend(GUIelement *e, void *control) {
+// The end of a flash (or press) that hides itself: the button is chosen.
+void flashend(GUIelement *e, void *control) {
   droplayers(e, guialllayers);
   chosen(owner(control));
 }
@@ -98,7 +124,7 @@ void bulletelements(FEcontrol *c, const char *text, int32_t type) {
   initshape(&e[0], bulletlayers, 0, alignment, sign * bx, by, buttonshape(picture), 255, drawopacity);
   anim(&e[1], fefocused | fepressed, 0, alignment, sign * bx, by, picture + 1, 6, 15, nullptr, c);
   initstatetexts(&e[2], text, 0, alignment | fontshadow, sign * 50, 15);
-  flash(&e[5], alignment, right ? 10 : -13, -1, bulletflashend, c);
+  flash(&e[5], alignment, right ? 10 : -13, -1, flashend, c);
   initrect(&e[6], 0, 1, alignment, sign * 6, 12, btnminwidth, 0, btnhitcolour, 0);
   sizehitarea(c);
 }
@@ -148,16 +174,6 @@ void switchend(GUIelement *e, void *control) {
   setlayers(e, fepressed);
   animsetframe(e, 0);
   chosen(c);
-}
-
-void ringend(GUIelement *e, void *control) {
-  droplayers(e, guialllayers);
-  chosen(owner(control));
-}
-
-void flashend(GUIelement *e, void *control) {
-  droplayers(e, guialllayers);
-  chosen(owner(control));
 }
 
 void idlerunend(GUIelement *e, void *) {
@@ -286,8 +302,7 @@ int32_t bulletbuttonlook(FEcontrol *control, int32_t event) {
       animplay(&e[1], animbackwards);
       break;
     case feactivate:
-      playshown(&e[5]);
-      routingoff();
+      starteffect(&e[5]);
       break;
     default:
       break;
@@ -352,7 +367,7 @@ void makeringbutton(FEcontrol *control, int32_t x, int32_t y, FEhandler user) {
   GUIelement *e = control->elements;
   ring(&e[0], control);
   anim(&e[1], fenormal | fefocused, 0, 0, 0, 0, btnRP, 7, 7, nullptr, control);
-  anim(&e[2], fepressed, 0, 0, 0, 0, btnRP + 7, 11, 4, ringend, control);
+  anim(&e[2], fepressed, 0, 0, 0, 0, btnRP + 7, 11, 4, flashend, control);
 }
 
 void makeidlebutton(FEcontrol *control, int32_t x, int32_t y, FEhandler user) {
@@ -453,22 +468,7 @@ int32_t switchbuttonlook(FEcontrol *control, int32_t event) {
   return 0;
 }
 
-int32_t ringbuttonlook(FEcontrol *control, int32_t event) {
-  GUIelement *e = control->elements;
-  if (event == fefocusgained) {
-    animplay(&e[0], 0);
-    animloop(&e[1], 0);
-  }
-  if (event == fefocuslost) {
-    animplay(&e[0], animbackwards);
-    animstop(&e[1]);
-  }
-  if (event == feactivate) {
-    playshown(&e[2]);
-    routingoff();
-  }
-  return 0;
-}
+int32_t ringbuttonlook(FEcontrol *control, int32_t event) { return ringedlook(control, event, false); }
 
 int32_t idlebuttonlook(FEcontrol *control, int32_t event) {
   GUIelement *e = control->elements;
@@ -481,39 +481,17 @@ int32_t idlebuttonlook(FEcontrol *control, int32_t event) {
     animplay(&e[0], animbackwards);
     animplay(&e[2], animbackwards);
   }
-  if (event == feactivate) {
-    playshown(&e[3]);
-    routingoff();
-  }
+  if (event == feactivate) starteffect(&e[3]);
   return 0;
 }
 
-int32_t photobuttonlook(FEcontrol *control, int32_t event) {
-  GUIelement *e = control->elements;
-  if (event == fefocusgained) {
-    animplay(&e[0], 0);
-    animloop(&e[1], 0);
-  }
-  if (event == fefocuslost) {
-    animplay(&e[0], animbackwards);
-    animstop(&e[1]);
-    animsetframe(&e[1], 0);
-  }
-  if (event == feactivate) {
-    playshown(&e[2]);
-    routingoff();
-  }
-  return 0;
-}
+int32_t photobuttonlook(FEcontrol *control, int32_t event) { return ringedlook(control, event, true); }
 
 int32_t loadbuttonlook(FEcontrol *control, int32_t event) {
   GUIelement *e = control->elements;
   if (event == fefocusgained) animplay(&e[0], 0);
   if (event == fefocuslost) animplay(&e[0], animbackwards);
-  if (event == feactivate) {
-    playshown(&e[3]);
-    routingoff();
-  }
+  if (event == feactivate) starteffect(&e[3]);
   return 0;
 }
 
@@ -521,10 +499,7 @@ int32_t dialogbuttonlook(FEcontrol *control, int32_t event) {
   GUIelement *e = control->elements;
   if (event == fefocusgained) animrandom(&e[1]);
   if (event == fefocuslost) animstop(&e[1]);
-  if (event == feactivate) {
-    playshown(&e[2]);
-    routingoff();
-  }
+  if (event == feactivate) starteffect(&e[2]);
   return 0;
 }
 

@@ -10,7 +10,6 @@
 #include "frontend/animreg.h"
 #include "frontend/video.h"
 #include "mem.h"
-#include "randnum.h"
 #include "timer.h"
 
 namespace {
@@ -255,34 +254,9 @@ void animsetframe(GUIelement *e, int32_t frame) {
 }
 
 void animstep(GUIelement *e, void *control, uint32_t now) {
-  const uint32_t mode = animmode(e);
-  const int32_t count = e->anm.count;
-  if ((mode & animrunning) == 0) {
-    if ((mode & animrepeating) != 0 && now - e->anm.laststep >= e->tag) {
-      e->anm.frame = 0;
-      setmode(e, mode | animrunning);
-      e->anm.laststep = now;
-    }
-    return;
-  }
-  if (now - e->anm.laststep < e->anm.ticks || count == 0) return;
-  e->anm.laststep = now;
-  const int32_t frame = e->anm.frame;
-  if ((mode & animrandomorder) != 0) {
-    if (count > 1) {
-      int32_t pick = static_cast<int32_t>(randomnum() % uint32_t(count - 1));
-      e->anm.frame = static_cast<uint8_t>(pick >= frame ? pick + 1 : pick);
-    }
-    return;
-  }
-  const bool backwards = (mode & animbackwards) != 0;
-  const bool atend = backwards ? frame == 0 : frame >= count - 1;
-  if (atend && (mode & animlooping) == 0) {
-    setmode(e, mode & ~animrunning);
-    if (e->anm.end != nullptr) e->anm.end(e, control);
-    return;
-  }
-  e->anm.frame = static_cast<uint8_t>(backwards ? (frame + count - 1) % count : (frame + 1) % count);
+  // The registry's step, as for an element registered on every layer.
+  animslot slot{e, control, 0xFF};
+  animtaskstep(slot, now, 0);
 }
 
 // ---- walks ------------------------------------------------------------------------------

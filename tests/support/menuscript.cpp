@@ -151,14 +151,14 @@ std::vector<int32_t> menuscript::codes(const FEcontrol *control) {
   return out;
 }
 
-void makebox(FEcontrol *control, int32_t x, int32_t y, int32_t width, int32_t height, FEhandler user,
-             uint32_t colour) {
+void scriptbox(FEcontrol *control, int32_t x, int32_t y, int32_t width, int32_t height, FEhandler user,
+               uint32_t colour) {
   initcontrol(control, x, y, 1, user);
   initrect(&control->elements[0], 7, 1, 0, 0, 0, width, height, colour, 0);
 }
 
 FEcontrol *makeboxes(int32_t count, int32_t x, int32_t y) {
   FEcontrol *list = allocwidgets(count, defaultmemtype);
-  for (int32_t i = 0; i < count; i++) makebox(&list[i], x + 50 * i, y, 40, 20);
+  for (int32_t i = 0; i < count; i++) scriptbox(&list[i], x + 50 * i, y, 40, 20);
   return list;
 }

@@ -66,7 +66,7 @@ struct menuscript {
 
 // A control at (x, y) with one rectangle element of width x height drawn in
 // every state, hit-tested, and the recording handler as its user handler.
-void makebox(FEcontrol *control, int32_t x, int32_t y, int32_t width, int32_t height,
-             FEhandler user = menuscript::record, uint32_t colour = 0xffffffffu);
+void scriptbox(FEcontrol *control, int32_t x, int32_t y, int32_t width, int32_t height,
+               FEhandler user = menuscript::record, uint32_t colour = 0xffffffffu);
 // count boxes in a row of allocwidgets' memory, 40 x 20 each, 50 apart from (10, 10).
 FEcontrol *makeboxes(int32_t count, int32_t x = 10, int32_t y = 10);

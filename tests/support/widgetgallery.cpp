@@ -13,6 +13,7 @@
 #include "frontend/panels.h"
 #include "frontend/pointer.h"
 #include "frontend/sliders.h"
+#include "frontend/textentry.h"
 #include "frontend/texts.h"
 #include "frontfixture.h"
 #include "mem.h"
@@ -63,6 +64,16 @@ void scrolllist(FEcontrol *c, int32_t x, int32_t y, FEhandler user) {
   FEcontrol *items = allocwidgets(6, defaultmemtype);
   for (int32_t i = 0; i < 6; i++) makebulletbutton(&items[i], "Item", 0, 0, 15 * i, user);
   makescrolllist(c, items, 6, x, y, 100, 45, 1, 3);
+}
+void dropdown(FEcontrol *c, int32_t x, int32_t y, FEhandler user) {
+  makedropdown(c, toggletexts, "Drop", 3, 2, 2, x, y, user);
+}
+void selector(FEcontrol *c, int32_t x, int32_t y, FEhandler user) {
+  makeselector(c, toggletexts, "Pick", 3, 3, 1, 2, x, y, user);
+}
+void textentry(FEcontrol *c, int32_t x, int32_t y, FEhandler user) {
+  static char text[9] = "Entry";
+  maketextentry0(c, text, sizeof text, x, y, 100, 0, user);
 }
 void columnblock(FEcontrol *c, int32_t x, int32_t y, FEhandler) {
   static const int32_t widths[] = {60, 40, 40};
@@ -128,6 +139,7 @@ const std::vector<gallerykind> &gallerykinds() {
       {"shape", shape},            {"framed panel", frame},     {"box", box},
       {"gauge", gauge},            {"slider", slider},          {"value slider", valueslider},
       {"text block", textblock},   {"column block", columnblock}, {"label", labelkind}, {"scroll list", scrolllist},
+      {"drop-down list", dropdown}, {"selector", selector}, {"text entry", textentry},
   };
   return kinds;
 }

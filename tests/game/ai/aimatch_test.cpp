@@ -1,164 +1,183 @@
 // Whole matches of two computer teams, with no input and no scripted goals:
-// each runs from the opening faceoff to the flow's end, watched every tick
-// for stalls and broken invariants, and reports one summary line.
+// twenty seeded matches (five a skill level, the fifth of each a shootout
+// game, the rink alternating), each from the opening faceoff to the flow's
+// end, watched every tick for stalls and broken invariants, with one summary
+// line a match, the checks of what each skill level allows and the bounds of
+// plausible results.  Sanitized builds play one match a level.
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <vector>
 
-#include "ai/aistate.h"
-#include "ai/faceoffs.h"
-#include "engine/actors.h"
 #include "engine/flow.h"
-#include "engine/gameclock.h"
 #include "engine/gamedata.h"
-#include "engine/penalty.h"
-#include "engine/shoot.h"
-#include "engine/staterng.h"
-#include "matchharness.h"
+#include "matchwatch.h"
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define RINK_SANITIZED_BUILD 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+#define RINK_SANITIZED_BUILD 1
+#endif
+#endif
 
 namespace {
 
-constexpr int32_t cap = 120000;
-constexpr int32_t stalllimit = 3600;
+#ifdef RINK_SANITIZED_BUILD
+constexpr bool fullset = false;
+#else
+constexpr bool fullset = true;
+#endif
 
-// Options: penalties on, offside and the two-line pass on, overtime rule 3
-// (one overtime period, then a shootout), the skill level and the rink.
-uint32_t matchoptions(int32_t level, int32_t rinkkind) {
-  return (1u << 2) | (1u << 6) | (1u << 8) | (uint32_t(level & 3) << 14) | (uint32_t(rinkkind & 3) << 18) |
-         (3u << 20);
-}
-
-gamedataplan matchplan(int32_t level, int32_t rinkkind, uint32_t seed, uint8_t kind) {
-  gamedataplan plan;
-  plan.options = matchoptions(level, rinkkind);
-  plan.seed = seed;
-  plan.gamekind = kind;
-  plan.humans.fill(0);
-  // Both rosters alike, ratings spread round 32.
-  for (std::array<rosterplayer, 20> *roster : {&plan.home, &plan.away})
-    for (int32_t slot = 0; slot < 20; slot++) {
-      rosterplayer &p = (*roster)[size_t(slot)];
-      p.rating0 = uint8_t(28 + slot % 9);
-      for (size_t k = 0; k < p.attr.size(); k++) p.attr[k] = uint8_t(24 + (7 * slot + 5 * int32_t(k)) % 17);
-    }
-  return plan;
-}
-
-struct matchsummary {
-  int32_t ticks = 0;
-  int32_t finalstate = -1;
-  std::array<int32_t, 2> goals{};
-  std::array<int32_t, 2> shots{};
-  int32_t penalties = 0;
-  int32_t faceoffs = 0;
-  std::array<int32_t, 3> liveticks{};  // ticks in which each regulation period's clock ran
-  std::string failure;  // the first broken invariant or the stall
-};
-
-// The referee shares four states with the players: nothing, the bench wait,
-// the fight watch and the anthem.
-bool validring(const actor &a, uint8_t s) {
-  if (a.index < playercount) return s <= bs_defsupport;
-  if (a.index == refindex)
-    return (s >= bs_refnothing && s <= bs_refpenshot) || s == bs_nothing || s == bs_benwait || s == bs_fightwatch ||
-           s == bs_anthem;
-  return s >= bs_pucknothing && s <= bs_poffplay;
-}
-
-// The state of every actor, for a failure report.
-std::string actorstates() {
-  std::string out;
-  for (int32_t i = 0; i < puckindex + 1; i++) {
-    const actor &a = actors[size_t(i)];
-    out += " " + std::to_string(i) + ":" + std::to_string(currentstate(&a));
-  }
+// The matches of the run: the whole set, or under the sanitizers the first
+// of each level.
+std::vector<size_t> matchesoflevel(int32_t level) {
+  std::vector<aimatchspec> set = aimatchset();
+  std::vector<size_t> out;
+  for (size_t i = 0; i < set.size(); i++)
+    if (set[i].level == level && (fullset || out.empty())) out.push_back(i);
   return out;
 }
 
-std::string checkinvariants(int32_t tick) {
-  auto fail = [&](const std::string &what) {
-    return "tick " + std::to_string(tick) + " flow " + std::to_string(mstate.flowword & 31) + ": " + what +
-           actorstates();
-  };
-  for (int32_t i = 0; i <= puckindex; i++) {
-    const actor &a = actors[size_t(i)];
-    if (a.active == 0) continue;
-    if (!validring(a, currentstate(&a))) return fail("actor " + std::to_string(i) + " in a foreign state");
-    if (a.teamplay > 8) return fail("actor " + std::to_string(i) + " team play out of range");
-    if (std::isnan(a.fx) || std::isnan(a.fz) || std::isnan(a.speed)) return fail("NaN at actor " + std::to_string(i));
-  }
-  int32_t h = puckactor->holder;
-  if (!(h == -1 || h == refindex || (h >= 0 && h < playercount && actors[size_t(h)].active != 0)))
-    return fail("holder " + std::to_string(h));
-  return "";
+// Each match is played once a process; the tests share the results.
+const matchwatch &played(size_t index) {
+  static std::map<size_t, matchwatch> results;
+  auto it = results.find(index);
+  if (it == results.end()) it = results.emplace(index, playwatchedmatch(aimatchset()[index])).first;
+  return it->second;
 }
 
-// Plays the match until the flow's end, or with regulationonly until
-// regulation is over.
-matchsummary playaimatch(int32_t level, int32_t rinkkind, uint32_t seed, uint8_t kind, bool regulationonly) {
-  harnessstart(matchplan(level, rinkkind, seed, kind));
-  matchsummary s;
-  int32_t stillsince = 0;
-  uint32_t lastkey = 0xFFFFFFFFu;
-  int32_t lastpending = 0;
-  int16_t lastholder = -1;
-  bool shotbefore = false;
-  while (s.ticks < cap) {
-    int32_t flow = int32_t(mstate.flowword & 31);
-    if (flow == fs_theend) break;
-    if (regulationonly && mstate.period >= 3) break;
-    int32_t period = mstate.period;
-    int32_t clockbefore = mstate.secondsleft * tickspersecond + mstate.subticks;
-    harnesstick(plaintick());
-    s.ticks++;
-    if (period < 3 && mstate.period == period && mstate.secondsleft * tickspersecond + mstate.subticks < clockbefore)
-      s.liveticks[size_t(period)]++;
-    // A stall: the period clock and the flow state unchanged for too long.
-    uint32_t key = uint32_t(mstate.secondsleft) << 16 ^ uint32_t(mstate.subticks) << 5 ^ uint32_t(mstate.flowword & 31);
-    if (key != lastkey) {
-      lastkey = key;
-      stillsince = s.ticks;
-    } else if (s.ticks - stillsince > stalllimit) {
-      s.failure = "stalled at tick " + std::to_string(s.ticks) + " flow " + std::to_string(mstate.flowword & 31) +
-                  actorstates();
-      break;
-    }
-    if (s.failure.empty()) s.failure = checkinvariants(s.ticks);
-    // A shot counts when its released bit comes up.
-    bool shooting = (shotflags & sf_released) != 0;
-    if (shooting && !shotbefore) {
-      int32_t shooter = shotshooter;
-      if (shooter >= 0 && shooter < playercount) s.shots[size_t(shooter < 6 ? 0 : 1)]++;
-    }
-    shotbefore = shooting;
-    int32_t pending = pendingcount();
-    if (pending > lastpending) s.penalties += pending - lastpending;
-    lastpending = pending;
-    if (lastholder == refindex && puckactor->holder == -1) s.faceoffs++;
-    lastholder = puckactor->holder;
-  }
-  s.finalstate = int32_t(mstate.flowword & 31);
-  s.goals = {teams[0].goals, teams[1].goals};
-  harnessstop();
-  std::printf("match level %d rink %d seed %u kind %d: %d ticks, final %d, goals %d-%d, shots %d-%d, penalties %d, "
-              "drops %d%s%s\n",
-              level, rinkkind, seed, kind, s.ticks, s.finalstate, s.goals[0], s.goals[1], s.shots[0], s.shots[1],
-              s.penalties, s.faceoffs, s.failure.empty() ? "" : ", ", s.failure.c_str());
-  return s;
+// Shots come from the animation controller's release frames: until the
+// animation set has them, no match shoots, none can score and a tied match's
+// shootout cannot end.  The checks that need shots wait for them.
+bool shotsreleased(const std::vector<const matchwatch *> &matches) {
+  return std::any_of(matches.begin(), matches.end(), [](const matchwatch *m) { return m->shots[0] + m->shots[1] > 0; });
 }
 
-// Regulation of one match a skill level (the rink alternating): every
-// period's clock runs its 4,800 ticks, play never stalls and every tick
-// keeps the invariants.
-TEST(aimatch, RegulationRunsThroughAtEveryLevel) {
-  for (int32_t level = 0; level < 4; level++) {
-    matchsummary s = playaimatch(level, level & 1, 1000u + uint32_t(level), 0, true);
-    EXPECT_TRUE(s.failure.empty()) << s.failure;
-    for (int32_t p = 0; p < 3; p++) EXPECT_EQ(s.liveticks[size_t(p)], 4800) << "level " << level << " period " << p;
-  }
+constexpr char noshots[] =
+    "no match released a shot (the animation set has no release frames yet): a tied match's shootout cannot end "
+    "and the results cannot be judged";
+
+std::string label(const matchwatch &m) {
+  return "level " + std::to_string(m.spec.level) + " rink " + std::to_string(m.spec.rink) + " seed " +
+         std::to_string(m.spec.seed) + " kind " + std::to_string(m.spec.kind);
 }
 
 }  // namespace
+
+// The matches of one skill level.
+class aimatchlevel : public testing::TestWithParam<int32_t> {
+ protected:
+  std::vector<const matchwatch *> matches() const {
+    std::vector<const matchwatch *> out;
+    for (size_t index : matchesoflevel(GetParam())) out.push_back(&played(index));
+    return out;
+  }
+};
+
+// Every match of a level: no stall, every tick within the invariants, every
+// player on the ice moved by the animation controller in live play, the
+// regulation periods' clocks run their 4,800 ticks, the match ends within
+// the cap (or, while no shot is released, runs into its shootout); the
+// level's limits hold (no team play at 0-1; at 0 the fixed systems and no
+// interception; band 3 for everyone at 3) and nobody checks in a shootout.
+TEST_P(aimatchlevel, WholeMatchesKeepTheRulesOfTheirLevel) {
+  int32_t level = GetParam();
+  for (const matchwatch *w : matches()) {
+    const matchwatch &m = *w;
+    SCOPED_TRACE(label(m));
+    EXPECT_TRUE(m.failure.empty()) << m.failure;
+    EXPECT_TRUE(m.finalstate == fs_theend || m.cutshort) << "flow " << m.finalstate << " after " << m.ticks;
+    EXPECT_GT(m.liveplayticks, 0);
+    EXPECT_EQ(m.animatedticks, m.liveplayticks);
+    if (m.spec.kind != gk_shootout) {
+      for (int32_t p = 0; p < 3; p++) EXPECT_EQ(m.liveticks[size_t(p)], 4800) << "period " << p;
+    }
+    if (level <= 1) {
+      EXPECT_EQ(m.teamplayticks, 0);
+    }
+    if (level == 0) {
+      EXPECT_EQ(m.interceptions, 0);
+    }
+    EXPECT_TRUE(m.levelfault.empty()) << m.levelfault;
+    EXPECT_EQ(m.shootoutchecks, 0);
+  }
+}
+
+// Once shots are released: both teams shoot in every match, every match
+// reaches the flow's end, and a shootout game has 3 or more attempts a team,
+// each ending, and a winner.
+TEST_P(aimatchlevel, WholeMatchesShootAndReachTheirEnd) {
+  std::vector<const matchwatch *> all = matches();
+  if (!shotsreleased(all)) GTEST_SKIP() << "level " << GetParam() << ": " << noshots;
+  for (const matchwatch *w : all) {
+    const matchwatch &m = *w;
+    SCOPED_TRACE(label(m));
+    EXPECT_EQ(m.finalstate, fs_theend);
+    EXPECT_FALSE(m.cutshort);
+    EXPECT_GT(m.shots[0], 0);
+    EXPECT_GT(m.shots[1], 0);
+    if (m.spec.kind == gk_shootout) {
+      for (int32_t t = 0; t < 2; t++) {
+        EXPECT_GE(m.attempts[size_t(t)], 3) << "team " << t;
+        EXPECT_EQ(m.attemptsended[size_t(t)], m.attempts[size_t(t)]) << "team " << t;
+      }
+      EXPECT_NE(m.shootoutgoals[0], m.shootoutgoals[1]);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(aimatch, aimatchlevel, testing::Values(0, 1, 2, 3));
+
+// Over the sixteen matches that are no shootout games: goals per match 0-20
+// with a mean of 0.5-12 (the shootout win's goal apart), shots per team per
+// match at most 80 with a mean of at least 3, goals below shots, 2-50 %
+// scoring, penalties 0-25 a match.  Over the twenty: each side wins at least
+// 3, and skill 3 checks at least as much as skill 0.
+TEST(aimatch, ResultsOfTheSetArePlausible) {
+  if (!fullset) GTEST_SKIP() << "the sanitized run plays one match a level";
+  std::vector<aimatchspec> set = aimatchset();
+  std::vector<const matchwatch *> all;
+  for (size_t i = 0; i < set.size(); i++) all.push_back(&played(i));
+  if (!shotsreleased(all)) GTEST_SKIP() << noshots;
+  int32_t goals = 0, shots = 0, regular = 0;
+  std::array<int32_t, 2> wins{};
+  std::array<int32_t, 4> checksbylevel{};
+  for (const matchwatch *m : all) {
+    SCOPED_TRACE(label(*m));
+    checksbylevel[size_t(m->spec.level)] += m->checks[0] + m->checks[1];
+    if (m->winner() >= 0) wins[size_t(m->winner())]++;
+    EXPECT_GT(m->shots[0], 0);
+    EXPECT_GT(m->shots[1], 0);
+    if (m->spec.kind == gk_shootout) continue;
+    regular++;
+    int32_t g = m->goals[0] + m->goals[1];
+    int32_t s = m->shots[0] + m->shots[1];
+    EXPECT_LE(g, 20);
+    EXPECT_LE(m->shots[0], 80);
+    EXPECT_LE(m->shots[1], 80);
+    EXPECT_LT(g, s);
+    EXPECT_LE(m->penalties, 25);
+    goals += g;
+    shots += s;
+  }
+  ASSERT_EQ(regular, 16);
+  double meangoals = double(goals) / regular;
+  double meanshots = double(shots) / (2.0 * regular);
+  std::printf("set: %d goals, %d shots in %d matches; mean goals %.2f, mean shots a team %.2f, scoring %.1f %%, "
+              "wins %d-%d, checks at 0 %d, at 3 %d\n",
+              goals, shots, regular, meangoals, meanshots, shots > 0 ? 100.0 * goals / shots : 0.0, wins[0], wins[1],
+              checksbylevel[0], checksbylevel[3]);
+  EXPECT_GE(meangoals, 0.5);
+  EXPECT_LE(meangoals, 12.0);
+  EXPECT_GE(meanshots, 3.0);
+  EXPECT_GE(100.0 * goals, 2.0 * shots);
+  EXPECT_LE(100.0 * goals, 50.0 * shots);
+  EXPECT_GE(wins[0], 3);
+  EXPECT_GE(wins[1], 3);
+  EXPECT_GE(checksbylevel[3], checksbylevel[0]);
+}

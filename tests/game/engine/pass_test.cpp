@@ -31,6 +31,9 @@ namespace {
 struct passfixture : testing::Test {
   void SetUp() override {
     clearmatchworld();
+    // The goalies' situation words of the AI decide pick-ups: another test's
+    // match may have left them set.
+    clearaistate();
     setgamerand(12345);
     clearpossession();
     for (int32_t i = 0; i < actorcount; i++) {

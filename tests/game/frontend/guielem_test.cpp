@@ -11,6 +11,7 @@
 #include "createw.h"
 #include "ffnwriter.h"
 #include "frontend/animreg.h"
+#include "frontend/controls.h"
 #include "frontend/fonts.h"
 #include "frontend/video.h"
 #include "frontfixture.h"
@@ -366,7 +367,7 @@ TEST(GuiAnimations, ControlsAndStepping) {
   static int32_t ends = 0;
   static void *endcontrol = nullptr;
   ends = 0;
-  int32_t control = 0;
+  FEcontrol control{};
   GUIelement e{};
   initanim(&e, 1, 1, 0, 10, 10, 3, frames, 2, [](GUIelement *, void *c) { ends++; endcontrol = c; }, &control, 4,
            255, 0);

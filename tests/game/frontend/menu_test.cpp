@@ -549,7 +549,7 @@ TEST_F(MenuRouting, FreeingReleasesChildrenElementsAndTheArray) {
   EXPECT_EQ(menucontrols(), nullptr);
   // A plain array (not from allocwidgets) is kept.
   FEcontrol plain[1] = {};
-  makebox(&plain[0], 0, 0, 10, 10);
+  scriptbox(&plain[0], 0, 0, 10, 10);
   freecontrols(plain, 1);
   EXPECT_EQ(plain[0].elements, nullptr);
 }

@@ -164,8 +164,8 @@ struct MenuRepaint : testing::Test {
     fillwindow(0);
     clearcurrentwindow();
     list = allocwidgets(2, defaultmemtype);
-    makebox(&list[0], 10, 10, 40, 20, menuscript::record, 0xffff0000u);
-    makebox(&list[1], 300, 300, 40, 20, menuscript::record, 0xff00ff00u);
+    scriptbox(&list[0], 10, 10, 40, 20, menuscript::record, 0xffff0000u);
+    scriptbox(&list[1], 300, 300, 40, 20, menuscript::record, 0xff00ff00u);
     menushowcontrols(list, 2);
     tilesfill(0);
   }
@@ -545,7 +545,7 @@ TEST(MenuStart, StartBuildsTheFrontEndDisplayAndEndTakesItDown) {
   EXPECT_EQ(getmenuevent(&e), 0);
   // A screen shows and presents into the back buffer.
   FEcontrol *list = allocwidgets(1, defaultmemtype);
-  makebox(&list[0], 10, 10, 40, 20, menuscript::record, 0xffffffffu);
+  scriptbox(&list[0], 10, 10, 40, 20, menuscript::record, 0xffffffffu);
   menushowcontrols(list, 1);
   menupresent();
   EXPECT_EQ(pixel16(menubackbuffer, 20, 20), 0xFFFFu);

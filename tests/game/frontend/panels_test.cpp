@@ -107,7 +107,7 @@ TEST(Panels, FrameIsBuiltFromCornersEdgesAndABackground) {
 TEST(Panels, BoxShadesItsEdgesDarkestAtTheEnds) {
   widgetgallery g;
   FEcontrol c{};
-  makebox(&c, 10, 10, 100, 40, static_cast<const char *>(nullptr));
+  makebox(&c, 10, 10, 100, 40, nullptr);
   const GUIelement *e = c.elements;
   EXPECT_EQ(e[0].rct.width, 100);
   EXPECT_EQ(e[0].rct.height, 40);

@@ -1,0 +1,367 @@
+// The matchup and loading screen: the arena's flag teams and light set, the
+// pre-game matchup fact, the rating gauges, the loading progress that frees
+// the screen, the introduction's bounded wait, the team logo cache and the
+// national date formats.
+#include "frontend/matchup.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "createw.h"
+#include "data/config.h"
+#include "data/dbleague.h"
+#include "data/gleanstats.h"
+#include "data/texthelp.h"
+#include "engine/gamedata.h"
+#include "frontend/controls.h"
+#include "frontend/sliders.h"
+#include "frontend/texts.h"
+#include "graphics.h"
+#include "mem.h"
+#include "menuscript.h"
+#include "installtree.h"
+#include "shape.h"
+#include "teamartwriter.h"
+#include "timer.h"
+#include "textwriter.h"
+
+namespace {
+
+// The game-data block, the configuration and the league tables as a test
+// found them, put back afterwards with the screen and the logos freed.
+struct matchupfixture {
+  menuscript script;
+  installtree tree;
+  std::array<uint8_t, gamedatasize> keptdata = gamedata;
+  configrecord keptconfig = config;
+  DBleaguetables keptleague = leaguetables;
+  std::array<teamrecord, DBteamcount> teams{};
+  matchupfixture() {
+    gamedata.fill(0);
+    leaguetables = DBleaguetables{};
+    leaguetables.teams = teams.data();
+    config.currentmode = 0;
+    config.hardwareacceleration = 0;
+    resetmatchup();
+  }
+  ~matchupfixture() {
+    resetmatchup();
+    gamedata = keptdata;
+    config = keptconfig;
+    leaguetables = keptleague;
+  }
+  void match(int32_t kind, int32_t home, int32_t away) {
+    gdput8(gd_gamekind, uint8_t(kind));
+    gdput8(gd_homeid, uint8_t(home));
+    gdput8(gd_awayid, uint8_t(away));
+  }
+  void record(int32_t games, int32_t wins, int32_t ties) {
+    const int32_t summary = gd_glean + gl_hometeam;
+    gdput16(summary + 2 * ts_games, uint16_t(games));
+    gdput16(summary + 2 * ts_wins, uint16_t(wins));
+    gdput16(summary + 2 * ts_ties, uint16_t(ties));
+  }
+  void art() {
+    tree.archive("GUI", "TEAMLOGO.VIV", teamlogoentries());
+    tree.archive("GUI", "TEAMNAME.VIV", teamnameentries({4, 8, 26, 30}));
+    tree.archive("UGI", "OVERLAYS.VIV", teambarentries({4, 8, 26, 30}));
+    tree.archive("FEFLUFF", "VFLUFF.VIV", stillentries({4, 8}));
+  }
+};
+
+uint32_t pixel32(const window *w, int32_t x, int32_t y) {
+  const uint8_t *p = static_cast<const uint8_t *>(w->base) + w->rows[y] + w->columns[x];
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+}  // namespace
+
+TEST(MatchupTables, FlagTeamsOfEveryId) {
+  for (int32_t t = 0; t <= 50; t++) {
+    int32_t want = 48;
+    if (t == 3 || t == 9 || t == 12 || t == 17 || t == 24 || t == 25) want = 33;
+    if (t >= 27 && t <= 48) want = t;
+    if (t == 49 || t == 50) want = 33;
+    EXPECT_EQ(flagteam(t), want) << t;
+  }
+}
+
+TEST(MatchupTables, AwayFlagTeam) {
+  struct row {
+    int32_t home, away, flag;
+  };
+  const row rows[] = {
+      {0, 1, 33},    // two clubs with home flag 48: the away side gets 33
+      {3, 0, 48},    // and the other way round
+      {9, 12, 48},   // the away club's own flag does not count
+      {27, 5, 48},   // a national team at home: the away team's own flag team
+      {5, 30, 30},
+      {5, 49, 33},
+      {40, 9, 33},
+  };
+  for (const row &r : rows) EXPECT_EQ(matchupflag(r.home, r.away), r.flag) << r.home << " " << r.away;
+}
+
+TEST(MatchupTables, LightSetsAndStills) {
+  for (int32_t t = 0; t <= 50; t++) EXPECT_EQ(matchuplightset(t), t >= 27 && t <= 30 ? 52 : t > 30 ? 53 : -1) << t;
+  EXPECT_STREQ(stillname(28), "STIL_ZQ");
+  EXPECT_STREQ(stillname(27), "STIL_INT");
+  EXPECT_STREQ(stillname(4), "STIL_04");
+  EXPECT_STREQ(stillname(40), "STIL_40");
+  EXPECT_STREQ(teamshortname(12, "ABC"), "ABC");
+  EXPECT_STREQ(teamshortname(49, "ABC"), "ZQ");
+  EXPECT_STREQ(teamshortname(40, "ABC"), "TEAM");
+}
+
+TEST(MatchupScreen, ArenaFlagsAndLightsGoToTheArenaLoad) {
+  matchupfixture f;
+  f.match(gk_exhibition, 0, 1);
+  matchupscreen();
+  EXPECT_EQ(arenaflagteams[1], 48);
+  EXPECT_EQ(arenaflagteams[0], 33);
+  EXPECT_EQ(arenalightset, -1);
+  resetmatchup();
+  f.match(gk_exhibition, 29, 40);
+  matchupscreen();
+  EXPECT_EQ(arenaflagteams[1], 29);
+  EXPECT_EQ(arenaflagteams[0], 40);
+  EXPECT_EQ(arenalightset, 52);
+}
+
+TEST(MatchupScreen, MatchupFact) {
+  struct row {
+    const char *what;
+    int32_t mode, kind, home, games, wins, ties, playoffbyte, fact;
+  };
+  const row rows[] = {
+      {"drill", 0, gk_drill, 5, 10, 10, 0, 0, 0},
+      {"drill at a national team", 0, gk_drill, 28, 0, 0, 0, 0, 3},
+      {"plain", 0, gk_exhibition, 5, 0, 0, 0, 0, 2},
+      {"home 4", 0, gk_exhibition, 4, 0, 0, 0, 0, 1},
+      {"home 8", 0, gk_exhibition, 8, 0, 0, 0, 0, 3},
+      {"home 25", 0, gk_exhibition, 25, 0, 0, 0, 0, 3},
+      {"exhibition ignores the record", 0, gk_exhibition, 5, 10, 6, 2, 0, 2},
+      {"r = 700 raises", 0, 4, 5, 10, 6, 2, 0, 3},
+      {"r = 150 lowers", 0, 4, 5, 10, 1, 1, 0, 1},
+      {"r = 500 keeps", 0, 4, 5, 10, 4, 2, 0, 2},
+      {"no games keep", 0, 4, 5, 0, 0, 0, 0, 2},
+      {"never above 3", 0, 4, 8, 10, 9, 0, 0, 3},
+      {"never below 1", 0, 4, 4, 10, 0, 0, 0, 1},
+      {"home 4 raised", 0, 4, 4, 10, 9, 0, 0, 2},
+      {"shootout counts the record", 0, gk_shootout, 5, 10, 9, 1, 0, 3},
+      {"league playoff by the block", 5, 4, 5, 10, 0, 0, 2, 3},
+      {"league season by the block", 5, 4, 5, 10, 0, 0, 1, 1},
+      {"playoff byte outside league modes", 0, 4, 5, 0, 0, 0, 2, 2},
+      {"national team", 0, 4, 30, 10, 0, 0, 0, 3},
+  };
+  for (const row &r : rows) {
+    matchupfixture f;
+    config.currentmode = r.mode;
+    f.match(r.kind, r.home, 1);
+    f.record(r.games, r.wins, r.ties);
+    gdput8(gd_modebyte, uint8_t(r.playoffbyte));
+    EXPECT_EQ(choosematchupfact(), r.fact) << r.what;
+    matchupscreen();
+    EXPECT_EQ(matchupfact, r.fact) << r.what;
+    EXPECT_EQ(matchupfactarmed, 1) << r.what;
+  }
+}
+
+TEST(MatchupScreen, LeagueRecordDecidesThePlayoffs) {
+  matchupfixture f;
+  std::vector<uint8_t> league(leaguestructsize, 0);
+  leaguetables.league = league.data();
+  config.currentmode = 6;
+  f.match(4, 5, 1);
+  gdput8(gd_modebyte, 2);  // not read while a league record is loaded
+  EXPECT_EQ(choosematchupfact(), 2);
+  league[12] = 0x10;
+  EXPECT_EQ(choosematchupfact(), 3);
+}
+
+TEST(MatchupScreen, RatingGauges) {
+  matchupfixture f;
+  f.match(gk_exhibition, 4, 8);
+  for (int32_t i = 0; i < 6; i++) {
+    f.teams[4].b[tr_ratings + i] = uint8_t(10 + i);
+    f.teams[8].b[tr_ratings + i] = uint8_t(90 + i);
+  }
+  matchupscreen();
+  for (int32_t side = 0; side < 2; side++) {
+    FEcontrol *list = matchupstate.gauges[side];
+    ASSERT_NE(list, nullptr);
+    for (int32_t i = 0; i < 6; i++) {
+      const FEcontrol &g = list[i];
+      EXPECT_EQ(g.tag, fetagpwr);
+      EXPECT_EQ(g.x, side == 0 ? 400 : 40) << side << " " << i;
+      EXPECT_EQ(g.y, 225 + 30 * i);
+      const gaugedata d = gaugeof(&g);
+      EXPECT_EQ(d.width, 200);
+      EXPECT_EQ(d.height, 20);
+      EXPECT_EQ(d.maximum, 101);
+      EXPECT_EQ(d.value, side == 0 ? 10 + i : 90 + i);
+    }
+  }
+  ASSERT_NE(matchupstate.loading, nullptr);
+  EXPECT_EQ(matchupstate.loading->x, 150);
+  EXPECT_EQ(matchupstate.loading->y, 440);
+  EXPECT_EQ(gaugeof(matchupstate.loading).width, 340);
+  EXPECT_EQ(gaugeof(matchupstate.loading).maximum, 100);
+}
+
+TEST(MatchupScreen, IntroLoadingScreenAndProgress) {
+  matchupfixture f;
+  f.art();
+  loadteamlogos();
+  f.match(gk_exhibition, 8, 26);
+  gdput8(gd_venue, 8);
+  matchupscreen();
+  EXPECT_NE(matchupstate.bars[0], nullptr);
+  EXPECT_NE(matchupstate.bars[1], nullptr);
+  ASSERT_NE(matchupstate.logos[0], nullptr);
+  // The logos at 0.61 of their 40 x 30.
+  EXPECT_EQ(matchupstate.logos[0]->width, 24);
+  EXPECT_EQ(matchupstate.logos[0]->height, 18);
+  menuscript::stepping(true);
+  const int32_t start = getticks();
+  matchupintro();
+  const int32_t waited = getticks() - start;
+  menuscript::stepping(false);
+  EXPECT_GE(waited, 500);
+  EXPECT_LT(waited, 520);
+  EXPECT_EQ(matchupstate.introshown, 1);
+  // The loading picture is kept; what it no longer needs is freed.
+  ASSERT_NE(matchupstate.composition, nullptr);
+  EXPECT_EQ(matchupstate.bars[0], nullptr);
+  EXPECT_EQ(matchupstate.logos[1], nullptr);
+  EXPECT_EQ(matchupstate.pictures[0], nullptr);
+  // The still picture is the background.
+  EXPECT_EQ(pixel16(matchupstate.composition, 0, 0), uint32_t(8 << 8 | 4));
+  matchupprogress(50);
+  EXPECT_EQ(gaugeof(matchupstate.loading).value, 50);
+  matchupprogress(90);
+  EXPECT_NE(matchupstate.composition, nullptr);
+  EXPECT_NE(matchupstate.gauges[0], nullptr);
+  matchupprogress(91);
+  EXPECT_EQ(matchupstate.composition, nullptr);
+  EXPECT_EQ(matchupstate.gauges[0], nullptr);
+  EXPECT_EQ(matchupstate.loading, nullptr);
+  EXPECT_EQ(matchupstate.still, nullptr);
+  EXPECT_EQ(countblocks("widgets"), 0);
+  // Freeing again frees only what exists.
+  matchupfree();
+  matchupdraw();
+}
+
+TEST(MatchupScreen, FreeAtMatchStartKeepsNothingOfTheScreen) {
+  matchupfixture f;
+  f.art();
+  f.match(gk_exhibition, 4, 30);
+  matchupscreen();
+  matchupstate.composition = createwindowadra(640, 480, 16, defaultmemtype, 0);
+  matchupfree();
+  EXPECT_EQ(matchupstate.composition, nullptr);
+  EXPECT_EQ(matchupstate.gauges[0], nullptr);
+  EXPECT_EQ(matchupstate.gauges[1], nullptr);
+  EXPECT_EQ(matchupstate.loading, nullptr);
+  EXPECT_EQ(matchupstate.bars[0], nullptr);
+  EXPECT_EQ(matchupstate.bars[1], nullptr);
+  // Without a composition window the loading picture frees the rest.
+  matchupdraw();
+  EXPECT_EQ(matchupstate.logos[0], nullptr);
+  EXPECT_EQ(matchupstate.logos[1], nullptr);
+}
+
+TEST(TeamLogos, OnlyTwoTeamsHaveLogos) {
+  matchupfixture f;
+  f.art();
+  loadteamlogos();
+  EXPECT_EQ(countblocks("LOGO buffer"), 1);
+  for (int32_t t = 0; t < teamlogoslots; t++) {
+    const void *s = teamlogoshape(t);
+    if (t == 8 || t == 26) {
+      ASSERT_NE(s, nullptr) << t;
+      EXPECT_EQ(shapewidth(s), 40);
+      EXPECT_EQ(shapeheight(s), 30);
+    } else {
+      EXPECT_EQ(s, nullptr) << t;
+    }
+  }
+  EXPECT_EQ(teamlogoshape(-1), nullptr);
+  EXPECT_EQ(teamlogoshape(51), nullptr);
+  // At scale 1.0 the logo is colour-keyed into a clear 32-bit window.
+  window *w = teamlogowindow(26, 1.0f);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->width, 40);
+  EXPECT_EQ(w->height, 30);
+  EXPECT_EQ(w->bpp, 32);
+  EXPECT_EQ(pixel32(w, 0, 0) & 0xFFFFFF, 0u);
+  EXPECT_EQ(pixel32(w, 1, 1) & 0xFFFFFF, artmark(2, 26, 0) & 0xFFFFFF);
+  removewindow(w);
+  // A team without a logo gets an empty window.
+  w = teamlogowindow(5, 1.5f);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(pixel32(w, 0, 0), 0u);
+  removewindow(w);
+  freeteamlogos();
+  EXPECT_EQ(countblocks("LOGO buffer"), 0);
+  EXPECT_EQ(teamlogoshape(8), nullptr);
+}
+
+TEST(NationalFormats, Dates) {
+  matchupfixture f;
+  std::vector<std::string> texts(150, "x");
+  for (int32_t m = 1; m <= 12; m++) texts[130 + m] = "M" + std::to_string(m);
+  f.tree.file("GUI", "FRONT.ENG", buildtexts(texts));
+  ASSERT_EQ(loadtexts(0, 0), 0);
+  const int32_t day1 = datetodays(1999, 3, 1);
+  const int32_t day21 = datetodays(1999, 3, 21);
+  struct row {
+    int32_t language, dayno;
+    const char *numeric, *text;
+  };
+  const row rows[] = {
+      {0, day21, "3/21/1999", "M3 21, 1999"}, {1, day21, "21/3/1999", "21 M3, 1999"},
+      {2, day21, "21/3/1999", "21. M3 1999"}, {3, day21, "21/3/1999", "21. M3, 1999"},
+      {4, day21, "21/3/1999", "21e M3 1999"}, {4, day1, "1/3/1999", "1er M3 1999"},
+      {7, day1, "1/3/1999", "1 M3 1999"},
+  };
+  for (const row &r : rows) {
+    config.language = r.language;
+    char buffer[64];
+    formatnumericdate(buffer, sizeof buffer, r.dayno);
+    EXPECT_STREQ(buffer, r.numeric) << r.language;
+    formatdayno(buffer, sizeof buffer, r.dayno);
+    EXPECT_STREQ(buffer, r.text) << r.language;
+  }
+  // Cut to the buffer.
+  config.language = 0;
+  char small[5];
+  formatnumericdate(small, sizeof small, day21);
+  EXPECT_STREQ(small, "3/21");
+}
+
+TEST(NationalFormats, WeightAndHeight) {
+  matchupfixture f;
+  std::vector<std::string> texts(1481, "x");
+  texts[1472] = "lbs";
+  texts[1479] = "kg";
+  texts[1480] = "cm";
+  f.tree.file("GUI", "FRONT.ENG", buildtexts(texts));
+  ASSERT_EQ(loadtexts(0, 0), 0);
+  char buffer[32];
+  config.language = 0;
+  formatweight(buffer, sizeof buffer, 180);
+  EXPECT_STREQ(buffer, "180 lbs");
+  formatheight(buffer, sizeof buffer, 73);
+  EXPECT_STREQ(buffer, "6'1\"");
+  config.language = 2;
+  formatweight(buffer, sizeof buffer, 180);
+  EXPECT_STREQ(buffer, "81 kg");
+  formatheight(buffer, sizeof buffer, 73);
+  EXPECT_STREQ(buffer, "185 cm");
+}

@@ -1,0 +1,313 @@
+// The watched match of two computer teams.
+#include "matchwatch.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "ai/aibase.h"
+#include "ai/aiengine.h"
+#include "ai/aistate.h"
+#include "ai/skillbands.h"
+#include "engine/actors.h"
+#include "engine/animctl.h"
+#include "engine/flow.h"
+#include "engine/gameclock.h"
+#include "engine/gamedata.h"
+#include "engine/pass.h"
+#include "engine/penalty.h"
+#include "engine/shoot.h"
+#include "engine/staterng.h"
+#include "matchharness.h"
+
+std::vector<aimatchspec> aimatchset() {
+  std::vector<aimatchspec> set;
+  for (int32_t level = 0; level < 4; level++)
+    for (int32_t k = 0; k < 5; k++) {
+      int32_t n = int32_t(set.size());
+      set.push_back({level, n & 1, 7001u + uint32_t(97 * n), uint8_t(k == 4 ? gk_shootout : 0)});
+    }
+  return set;
+}
+
+gamedataplan aimatchplan(const aimatchspec &spec) {
+  gamedataplan plan;
+  // Penalties, offside and the two-line pass on, the skill level, the rink,
+  // overtime rule 3.
+  plan.options = (1u << 2) | (1u << 6) | (1u << 8) | (uint32_t(spec.level & 3) << 14) |
+                 (uint32_t(spec.rink & 3) << 18) | (3u << 20);
+  plan.seed = spec.seed;
+  plan.gamekind = spec.kind;
+  plan.humans.fill(0);
+  for (std::array<rosterplayer, 20> *roster : {&plan.home, &plan.away})
+    for (int32_t slot = 0; slot < 20; slot++) {
+      rosterplayer &p = (*roster)[size_t(slot)];
+      p.rating0 = uint8_t(28 + slot % 9);
+      for (size_t k = 0; k < p.attr.size(); k++) p.attr[k] = uint8_t(24 + (7 * slot + 5 * int32_t(k)) % 17);
+    }
+  return plan;
+}
+
+int32_t matchwatch::winner() const {
+  int32_t h = goals[0] + (shootoutgoals[0] > shootoutgoals[1] ? 1 : 0);
+  int32_t a = goals[1] + (shootoutgoals[1] > shootoutgoals[0] ? 1 : 0);
+  return h > a ? 0 : a > h ? 1 : -1;
+}
+
+std::string matchwatch::summary() const {
+  char line[512];
+  std::snprintf(line, sizeof line,
+                "match level %d rink %d seed %u kind %d: %d ticks (%.0f s), final %d, goals %d-%d, shootout %d-%d, "
+                "attempts %d-%d, shots %d-%d, passes %d-%d, checks %d-%d, penalties %d, drops %d, animated %d/%d",
+                spec.level, spec.rink, spec.seed, spec.kind, ticks, double(ticks) / 30.0, finalstate, goals[0],
+                goals[1], shootoutgoals[0], shootoutgoals[1], attempts[0], attempts[1], shots[0], shots[1], passes[0],
+                passes[1], checks[0], checks[1], penalties, drops, animatedticks, liveplayticks);
+  std::string s = line;
+  if (cutshort) s += ", stopped in the shootout (no shot released)";
+  if (!failure.empty()) s += ", " + failure;
+  return s;
+}
+
+// ---- invariants ------------------------------------------------------------------------
+
+namespace {
+
+// The referee shares four states with the players: nothing, the bench wait,
+// the fight watch and the anthem.
+bool validring(const actor &a, uint8_t s) {
+  if (a.index < playercount) return s <= bs_defsupport;
+  if (a.index == refindex)
+    return (s >= bs_refnothing && s <= bs_refpenshot) || s == bs_nothing || s == bs_benwait || s == bs_fightwatch ||
+           s == bs_anthem;
+  return s >= bs_pucknothing && s <= bs_poffplay;
+}
+
+// The states of a player off the ice: period start, the penalty box and its
+// ways, the way to the bench, the bench, the misconduct.
+bool officestate(uint8_t s) {
+  return s == bs_initper || s == bs_penalty || s == bs_dopen || s == bs_epen || s == bs_eben || s == bs_bench ||
+         s == bs_gamemiscon;
+}
+
+std::string num(int32_t v) { return std::to_string(v); }
+
+}  // namespace
+
+std::string aimatchactorstates() {
+  std::string out = " states";
+  for (int32_t i = 0; i <= puckindex; i++) out += " " + num(i) + ":" + num(currentstate(&actors[size_t(i)]));
+  return out;
+}
+
+std::string aimatchinvariants(int32_t tick) {
+  auto fail = [&](const std::string &what) {
+    return "tick " + num(tick) + " flow " + num(int32_t(mstate.flowword & fw_state)) + ": " + what +
+           aimatchactorstates();
+  };
+  for (int32_t i = 0; i <= puckindex; i++) {
+    const actor &a = actors[size_t(i)];
+    if (a.active == 0) continue;
+    uint8_t s = currentstate(&a);
+    if (!validring(a, s)) return fail("actor " + num(i) + " in a foreign state " + num(s));
+    if (a.teamplay > 8) return fail("actor " + num(i) + " team play " + num(a.teamplay));
+    if (std::isnan(a.fx) || std::isnan(a.fy) || std::isnan(a.fz) || std::isnan(a.fvx) || std::isnan(a.fvz) ||
+        std::isnan(a.speed))
+      return fail("NaN at actor " + num(i));
+    // A player the play counts on stands on the ice at a position.
+    if (i < playercount && onice(&a) && (a.position < 0 || officestate(s)))
+      return fail("player " + num(i) + " in play at position " + num(a.position) + " in state " + num(s));
+  }
+  const actor &ref = actors[refindex];
+  if (ref.active != 0 && (ref.flags2 & af2_outofplay) == 0 &&
+      (std::fabs(ref.fx) > float(rink.halfwidth) || std::fabs(ref.fz) > float(rink.halflength)))
+    return fail("the referee outside the boards at " + num(int32_t(ref.fx)) + ", " + num(int32_t(ref.fz)));
+  for (int32_t team = 0; team < 2; team++) {
+    const teamai &t = aiteams.team[size_t(team)];
+    for (int16_t phase : {t.offencephase, t.neutralphase, t.neutraldefphase, t.systemphase, t.coveragephase,
+                          t.forecheckphase, t.powerplayphase, t.penaltykillphase})
+      if (phase < -2 || phase > 8) return fail("team " + num(team) + " phase " + num(phase));
+    for (uint8_t p : {t.playactor, t.playactor2, t.playactor3})
+      if (p != noactor && p >= playercount) return fail("team " + num(team) + " play actor " + num(p));
+  }
+  int32_t h = puckactor->holder;
+  bool heldbyplayer = h >= 0 && h < playercount && onice(&actors[size_t(h)]);
+  if (!(h == -1 || h == refindex || heldbyplayer)) return fail("holder " + num(h));
+  return "";
+}
+
+// ---- the observer ------------------------------------------------------------------------
+
+namespace {
+
+int32_t periodslot(int32_t period) { return period == shootoutperiod ? 4 : period < 0 ? 0 : period > 3 ? 3 : period; }
+
+int32_t periodclock() { return mstate.secondsleft * tickspersecond + mstate.subticks; }
+
+int32_t teamofindex(int32_t i) { return i >= 0 && i < playercount ? sideof(&actors[size_t(i)]) : -1; }
+
+}  // namespace
+
+void matchobserver::begin(matchwatch &watch) {
+  w = &watch;
+  w->liveticks.assign(5, 0);
+  lastpending = pendingcount();
+  lastholder = puckactor->holder;
+  lastgoals = {teams[0].goals, teams[1].goals};
+  lastshootout = {teams[0].shootoutgoals, teams[1].shootoutgoals};
+  lastintercepts = aim.interceptattempts;
+  lastflow = int32_t(mstate.flowword & fw_state);
+}
+
+void matchobserver::before() {
+  period = mstate.period;
+  clock = periodclock();
+  const passrequest &p = passreq();
+  passteam = (p.state & (ps_armed | ps_inflight)) != 0 ? teamofindex(p.passer) : -1;
+}
+
+bool matchobserver::after() {
+  matchwatch &m = *w;
+  m.ticks++;
+  if (mstate.period == period && periodclock() < clock) m.liveticks[size_t(periodslot(period))]++;
+  // A stall: the period clock and the flow state unchanged for too long.
+  uint32_t key = uint32_t(uint16_t(mstate.secondsleft)) << 16 ^ uint32_t(uint16_t(mstate.subticks)) << 5 ^
+                 (mstate.flowword & fw_state) ^ uint32_t(uint16_t(mstate.period)) << 24;
+  if (key != lastkey) {
+    lastkey = key;
+    stillsince = m.ticks;
+  } else if (m.ticks - stillsince >= aimatchstalllimit) {
+    m.stalled = true;
+    m.failure = "stalled at tick " + num(m.ticks) + " flow " + num(int32_t(mstate.flowword & fw_state)) +
+                aimatchactorstates();
+    return false;
+  }
+  if (m.failure.empty()) m.failure = aimatchinvariants(m.ticks);
+
+  // Shots: the released bit comes up.
+  bool shooting = (shotflags & sf_released) != 0;
+  if (shooting && !shotbefore) {
+    int32_t side = teamofindex(shotshooter);
+    if (side >= 0) m.shots[size_t(side)]++;
+  }
+  shotbefore = shooting;
+  // Passes: the in-flight bit comes up.
+  const passrequest &p = passreq();
+  bool flying = (p.state & ps_inflight) != 0;
+  if (flying && !passbefore) {
+    int32_t side = teamofindex(p.passer);
+    if (side >= 0) m.passes[size_t(side)]++;
+  }
+  passbefore = flying;
+  // Goals, kept apart from the shootout's tally.
+  for (int32_t t = 0; t < 2; t++) {
+    int32_t g = teams[size_t(t)].goals;
+    if (g > lastgoals[size_t(t)] && period != shootoutperiod) m.goals[size_t(t)] += g - lastgoals[size_t(t)];
+    lastgoals[size_t(t)] = g;
+    lastshootout[size_t(t)] = teams[size_t(t)].shootoutgoals;
+  }
+  m.shootoutgoals = lastshootout;
+  // New pending penalties.
+  int32_t pending = pendingcount();
+  if (pending > lastpending) m.penalties += pending - lastpending;
+  lastpending = pending;
+  // Drops: the referee lets the puck go.
+  int32_t holder = puckactor->holder;
+  if (lastholder == refindex && holder == -1) m.drops++;
+  // Interceptions: an interceptor's contact of the tick and the puck now with
+  // a player of the other team than the passer's.
+  if (aim.interceptattempts > lastintercepts && passteam >= 0 && lastholder != holder &&
+      teamofindex(holder) == (passteam ^ 1))
+    m.interceptions++;
+  lastintercepts = aim.interceptattempts;
+  lastholder = holder;
+  // Checks: a player's checking flag comes up.
+  for (int32_t i = 0; i < playercount; i++) {
+    const actor &a = actors[size_t(i)];
+    bool on = a.active != 0 && (objectiveflags(&a) & of_checking) != 0;
+    if (on && !checking[size_t(i)]) {
+      m.checks[size_t(sideof(&a))]++;
+      if (inshootout()) m.shootoutchecks++;
+    }
+    checking[size_t(i)] = on;
+  }
+  // Penalty-shot attempts: one starts when the flow lets the shooter go, and
+  // ends when play stops after it ran.
+  int32_t flow = int32_t(mstate.flowword & fw_state);
+  if (flow == fs_penshot && lastflow != fs_penshot) {
+    attemptside = penshotside() & 1;
+    m.attempts[size_t(attemptside)]++;
+    attemptopen = true;
+    attemptlive = false;
+  }
+  if (attemptopen && flow == fs_playon && !playstopped()) attemptlive = true;
+  if (attemptopen && attemptlive && (flow != fs_playon || playstopped())) {
+    m.attemptsended[size_t(attemptside)]++;
+    attemptopen = false;
+  }
+  lastflow = flow;
+
+  // What the skill level allows.
+  int32_t level = int32_t((optionsword() >> 14) & 3);
+  for (int32_t t = 0; t < 2; t++) {
+    const teamai &ai = aiteams.team[size_t(t)];
+    if (ai.teamaiplay != 0) {
+      m.teamplayticks++;
+      break;
+    }
+  }
+  if (level == 0 && m.levelfault.empty()) {
+    for (int32_t t = 0; t < 2; t++) {
+      const teamai &ai = aiteams.team[size_t(t)];
+      std::string team = "tick " + num(m.ticks) + " team " + num(t);
+      if (ai.offence != 0 && ai.offence != 2 && ai.offence != 6) m.levelfault = team + " offence " + num(ai.offence);
+      if (ai.coverage > 1) m.levelfault = team + " coverage " + num(ai.coverage);
+      if (ai.powerplay > 1) m.levelfault = team + " power play " + num(ai.powerplay);
+      if (ai.penaltykill > 1) m.levelfault = team + " penalty kill " + num(ai.penaltykill);
+    }
+  }
+  if (level == 3 && m.levelfault.empty()) {
+    for (int32_t i = 0; i < playercount; i++) {
+      const actor &a = actors[size_t(i)];
+      if (a.active != 0 && actorskillband(&a) != 3)
+        m.levelfault = "tick " + num(m.ticks) + " actor " + num(i) + " band " + num(actorskillband(&a));
+    }
+  }
+  // Live play: is every player on the ice moved by the animation controller?
+  if ((mstate.flowword & fw_state) == fs_playon && !playstopped()) {
+    m.liveplayticks++;
+    bool all = true;
+    for (int32_t i = 0; i < playercount; i++) {
+      const actor &a = actors[size_t(i)];
+      if (onice(&a) && animcontrolled(&a) == 0) all = false;
+    }
+    if (all) m.animatedticks++;
+  }
+  return true;
+}
+
+void matchobserver::finish() { w->finalstate = int32_t(mstate.flowword & fw_state); }
+
+matchwatch playwatchedmatch(const aimatchspec &spec, int32_t cap, void (*everytick)(int32_t)) {
+  matchwatch m;
+  m.spec = spec;
+  harnessstart(aimatchplan(spec));
+  matchobserver o;
+  o.begin(m);
+  while (m.ticks < cap && (mstate.flowword & fw_state) != fs_theend) {
+    o.before();
+    harnesstick(plaintick());
+    bool going = o.after();
+    if (everytick != nullptr) everytick(m.ticks);
+    if (!going) break;
+    // Without a released shot a shootout never ends: a match that has shot
+    // nothing stops once its shootout has run a few attempts a team.
+    if (m.shots[0] + m.shots[1] == 0 && !o.attemptopen && m.attemptsended[0] >= 3 && m.attemptsended[1] >= 3) {
+      m.cutshort = true;
+      break;
+    }
+  }
+  o.finish();
+  harnessstop();
+  std::printf("%s\n", m.summary().c_str());
+  std::fflush(stdout);
+  return m;
+}
