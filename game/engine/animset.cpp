@@ -143,7 +143,7 @@ constexpr tuningrole tuningroles[] = {
     {267, 268, 12, 1, cl_loco},  {286, 287, 12, 1, cl_loco},   {290, 291, 12, 1, cl_back},
     {285, 285, 1, 0, cl_loco},   {288, 288, 1, 0, cl_loco},    // standing with the puck
     {289, 289, 4, 2, cl_back},
-    {292, 292, 8, 3, cl_loco},   {295, 296, 13, 3, cl_back},   {297, 298, 5, 1, cl_loco},
+    {292, 292, 8, 3, cl_loco},   {278, 279, 8, 3, cl_loco},    {295, 296, 13, 3, cl_back},   {297, 298, 5, 1, cl_loco},
     {300, 302, 8, 1, cl_back},   {303, 304, 7, 1, cl_loco},    {305, 306, 17, 1, cl_loco},
     // shots and passes: released by the shot or pass handler
     {257, 260, 16, 8, 0},        {272, 274, 16, 8, 0},         {280, 284, 16, 8, 0},
@@ -154,7 +154,21 @@ constexpr tuningrole tuningroles[] = {
     {541, 541, 7, 1, cl_loco},   {550, 551, 12, 1, cl_loco},   {552, 553, 15, 1, cl_loco},
     {517, 522, 10, 0, cl_loco},  {561, 562, 10, 0, cl_loco},   // spins
     {557, 558, 0, 18, 0},        {559, 560, 0, 19, 0},         // look and twist overlays
-    // the referee's skating
+    // the goalie: skating toward his spot, stops, and standing
+    {1280, 1312, 2, 0, cl_loco},
+    {1292, 1293, 4, 0, cl_loco}, {1295, 1296, 4, 0, cl_loco},  {1294, 1294, 4, 0, cl_back},
+    {1297, 1297, 4, 0, cl_back}, {1306, 1306, 4, 0, cl_back},  {1308, 1308, 4, 0, cl_back},
+    {1299, 1300, 12, 1, cl_loco},
+    // the goalie's saves end into their follow rows, the recoveries into theirs
+    {1792, 1847, 0, 43, 0},      {1824, 1825, 0, 51, 0},
+    {2048, 2049, 0, 37, 0},      {2060, 2063, 0, 51, 0},
+    // the referee's skating, stops and turns
+    {3072, 3075, 1, 0, cl_loco}, {3112, 3113, 1, 0, cl_loco},
+    {3076, 3079, 12, 1, cl_loco}, {3082, 3085, 12, 1, cl_loco},
+    {3114, 3117, 12, 1, cl_back}, {3128, 3131, 12, 1, cl_back},
+    {3086, 3089, 7, 1, cl_loco}, {3118, 3119, 8, 1, cl_back},
+    {3090, 3095, 8, 3, cl_loco}, {3120, 3125, 8, 2, cl_back},
+    {3096, 3103, 9, 1, cl_loco}, {3104, 3111, 5, 1, cl_loco},
     {3080, 3081, 4, 3, cl_loco}, {3126, 3127, 4, 2, cl_back},
 };
 // clang-format on
@@ -166,6 +180,9 @@ constexpr animtuning tuningrow(int32_t set, int32_t index) {
   const handlerlist &h = sethandlers[size_t(set)];
   animtuning t{int16_t(row), uint8_t((set * 7 + index) % 37), h.list[index % h.count], 0,
                uint8_t(set == 0 || set == 5 || set == 12 ? 64 : 0)};
+  // The other skating, puck-handling, action and referee rows move by their
+  // own root motion.
+  if (set == 0 || set == 1 || set == 2 || set == 12) t.action = 0;
   for (const tuningrole &r : tuningroles)
     if (row >= r.first && row <= r.last) t = {int16_t(row), r.action, r.handler, 0, r.classbyte};
   if (row <= 2) t = {int16_t(row), 1, 0, 0, 64};                  // the standing skate rows

@@ -82,7 +82,10 @@ rowshape matchrowshape(int32_t row) {
     case 2: return oneshot(30, 6, 2, 0, {12});
     case 3: return oneshot(40, 14, 0, 0, {10});    // falls: the contact, then down and up
     case 4: return oneshot(24, 16, 4, 0, {8});     // interference: the contact frame
-    case 5: return within(row, 1292, 1297) ? stride(24, 8) : oneshot(20, 6, 0, 0, {10});
+    case 5:  // the goalie: his strides, stops, and standing in place
+      if (oneof(row, {1292, 1293, 1294, 1295, 1297})) return stride(24, 8);
+      if (oneof(row, {1296, 1306, 1308})) return oneshot(20, 8, 4, side(row) * 0x4000, {10});
+      return oneshot(20, 0, 0, 0, {10});
     case 6: return oneshot(24, 2, 0, 0, {10});
     case 7: return oneshot(20, 0, 0, 0, {6});      // saves: the contact frame
     case 8: case 9: return oneshot(30, 0, 0, 0, {12});
@@ -96,9 +99,34 @@ rowshape matchrowshape(int32_t row) {
   }
 }
 
+namespace {
+
+// The action class and handler the file gives the rows the load-time tuning
+// leaves alone (the last rows of some sets): the carrier's fastest strides,
+// spins, and the goalie's save, cover and stance rows.
+void filetuning(int32_t row, animkeys &k) {
+  if (within(row, 319, 328)) {
+    k.action = 4;
+    k.handler = 3;
+  } else if (row == 561 || row == 562) {
+    k.action = 10;
+  } else if (within(row, 1848, 1857)) {
+    k.handler = 43;  // saves: into their follow rows
+  } else if (row == 1860 || row == 1861) {
+    k.handler = 39;  // covering the puck
+  } else if (row == 1863) {
+    k.handler = 46;
+  } else if (within(row, 1858, 1869)) {
+    k.handler = 37;  // stances: the next action at their end
+  }
+}
+
+}  // namespace
+
 animkeys matchanimentry(int32_t row) {
   rowshape s = matchrowshape(row);
   animkeys k;
+  filetuning(row, k);
   char name[16];
   snprintf(name, sizeof(name), "r%04d", row);
   k.name = name;

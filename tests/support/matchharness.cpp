@@ -12,6 +12,7 @@
 
 #include "ai/faceoffs.h"
 #include "animsynth.h"
+#include "animwriter.h"
 #include "data/config.h"
 #include "data/gamefile.h"
 #include "engine/actors.h"
@@ -60,15 +61,17 @@ void freeharnessskeleton() {
 }
 }  // namespace
 
-void harnessstart(const gamedataplan &plan) {
+void harnessstart(const gamedataplan &plan) { harnessstart(plan, harnessanims::match); }
+
+void harnessstart(const gamedataplan &plan, harnessanims anims) {
   harnessreset();
   // The match loads its animation sets: an installation with the synthetic
-  // match archive, made once a process.
+  // archive asked for, written again when the other one is asked for.
   static installtree tree;
-  static bool animsmade = false;
-  if (!animsmade) {
-    tree.file("GAMEDATA", "ANIMS.VIV", matchanimsviv());
-    animsmade = true;
+  static int32_t installed = -1;
+  if (installed != int32_t(anims)) {
+    tree.file("GAMEDATA", "ANIMS.VIV", anims == harnessanims::match ? matchanimsviv() : synthanimsviv());
+    installed = int32_t(anims);
   }
   // Another test's drives may have taken C: and D: since: the harness's
   // installation is put back in place, with the settings that point at it.

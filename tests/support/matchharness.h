@@ -19,6 +19,13 @@
 // ring's producer counts as attached, so no timer thread is started; a test
 // that wants the ring runs sampleinputtask itself.
 void harnessstart(const gamedataplan &plan = gamedataplan{});
+// The animation archive a match loads: the plain synthetic set (every entry
+// of the 16 sets, short rows with little motion) or the match set, whose rows
+// carry the strides, stops, turns, release frames and key frames that let
+// the computer players skate, pass and shoot through the animation
+// controller.  The one-argument start uses the match set.
+enum class harnessanims { plain, match };
+void harnessstart(const gamedataplan &plan, harnessanims anims);
 void harnessstop();
 // Stops a match that a test started and left running (the reset after each
 // test, before the memory closes).

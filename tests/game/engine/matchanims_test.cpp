@@ -97,7 +97,7 @@ void runtoliveplay() {
 }
 
 TEST(MatchAnims, ACoastingSkaterSkatesOffWhenHisTargetIsFar) {
-  harnessstart();
+  harnessstart(gamedataplan{}, harnessanims::match);
   runtoliveplay();
   ASSERT_TRUE(contactenabled());
   actor *a = &actors[2];
@@ -115,7 +115,7 @@ TEST(MatchAnims, ACoastingSkaterSkatesOffWhenHisTargetIsFar) {
 }
 
 TEST(MatchAnims, AComputerMatchMovesThroughTheControllerAndShoots) {
-  harnessstart();
+  harnessstart(gamedataplan{}, harnessanims::match);
   int32_t shots = 0;
   bool before = false;
   kinematicsteps = 0;
