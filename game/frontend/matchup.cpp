@@ -15,6 +15,7 @@
 #include "data/gleanstats.h"
 #include "data/texthelp.h"
 #include "engine/gamedata.h"
+#include "events/gsndchan.h"
 #include "display.h"
 #include "filter.h"
 #include "frontend/controls.h"
@@ -146,14 +147,6 @@ void showcomposition() {
 void drawgauge(FEcontrol *c) {
   if (c != nullptr && c->elements != nullptr) drawelements(c->x, c->y, c->elements, controlelementcount(c), fenormal);
 }
-
-// The speech channel and the shell's load progress.
-void speechdelay(int32_t) { PENDING("the speech channel's delayed release"); }
-int32_t sentenceplaying() {
-  PENDING("the speech channel's sentence state");
-  return 0;
-}
-void loadprogressdone() { PENDING("the shell's load progress and the sentence-done callback"); }
 
 // The 3D path of the loading screen: the composition handed to the renderer.
 void showthroughrenderer() { PENDING("the loading screen through the renderer"); }
@@ -318,7 +311,7 @@ void matchupscreen() {
 
 void matchupintro() {
   const int32_t hometeam = teamid(home), awayteam = teamid(away);
-  speechdelay(170);
+  GSNDspeechdelay(170);
   // The composition window and the still picture of the venue.
   const int32_t depth = config.hardwareacceleration != 0 ? 16 : displaydepth.load();
   if (matchupstate.composition == nullptr) matchupstate.composition = createwindowadra(640, 480, depth, defaultmemtype, 0);
@@ -376,7 +369,7 @@ void matchupintro() {
   const uint32_t start = uint32_t(getticks());
   for (;;) {
     const uint32_t elapsed = uint32_t(getticks()) - start;
-    if (elapsed >= least && sentenceplaying() == 0) break;
+    if (elapsed >= least && GSNDsentenceplaying() == 0) break;
     if (elapsed >= least + introwaitsentence) break;
     systemtask(0);
   }
@@ -438,7 +431,8 @@ void matchupprogress(int32_t percent) {
   }
   if (percent > 90) {
     freescreen();
-    loadprogressdone();
+    setloadprogress(1);
+    GSNDsetsentencedone(nullptr);
   }
 }
 
