@@ -582,8 +582,9 @@ void consetscreen(menuword *args) {
   removescreenhandler(consetscreen, args[0]);
   conset.drawn = 0;
   FEloadscreen("CONSET.FSH", gettext(0, 14), FEbackarrow | FEforwardarrow);
-  opengamebigrow(in_misc);
-  conset.shapes = loadgamefileq(ctrlfile, defaultmemtype);
+  opengamebigrow(gamefiles[ctrlfile].where);
+  conset.shapes = tryloadshapes(gamefiles[ctrlfile].name);
+  opengamebigrow(in_nobig);
   enumeratecontrollers();
   loadusers();
   loadassignment();
@@ -593,7 +594,7 @@ void consetscreen(menuword *args) {
   for (int32_t side : {home, away}) {
     char name[16];
     snprintf(name, sizeof name, "00%02d.FSH", teams[side] & 0xFF);
-    conset.banners[side] = tryloadfileadr(name, defaultmemtype);
+    conset.banners[side] = tryloadshapes(name);
     conset.logos[side] = teamlogowindow(teams[side], 1.5f);
   }
   opengamebigrow(in_nobig);

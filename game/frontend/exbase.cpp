@@ -294,7 +294,7 @@ void teamcontrol(FEcontrol *control, int32_t side) {
   opengamebigrow(in_teamname);
   char name[16];
   snprintf(name, sizeof name, "00%02d.FSH", team & 0xFF);
-  exbase.logofiles[side] = tryloadfileadr(name, defaultmemtype);
+  exbase.logofiles[side] = tryloadshapes(name);
   opengamebigrow(in_nobig);
   const void *picture = exbase.logofiles[side] != nullptr ? getshape(exbase.logofiles[side], 0) : nullptr;
 

@@ -17,6 +17,7 @@
 #include "engine/gamedata.h"
 #include "events/gsndchan.h"
 #include "display.h"
+#include "errors.h"
 #include "filter.h"
 #include "frontend/controls.h"
 #include "frontend/fonts.h"
@@ -101,7 +102,7 @@ void freelist(FEcontrol *&list, int32_t count) {
 void *loadentry(const char *format, int32_t id) {
   char name[16];
   snprintf(name, sizeof name, format, id);
-  return tryloadfileadr(name, defaultmemtype);
+  return tryloadshapes(name);
 }
 
 void drawoutline(const screenpointint *points, int32_t count, uint32_t colour) {
@@ -319,7 +320,7 @@ void matchupintro() {
   char name[16];
   snprintf(name, sizeof name, "%s.FSH", stillname(gdget8(gd_venue)));
   freeblock(matchupstate.still);
-  matchupstate.still = tryloadfileadr(name, defaultmemtype);
+  matchupstate.still = tryloadshapes(name);
   matchupstate.background = matchupstate.still != nullptr ? getshape(matchupstate.still, 0) : nullptr;
   // The screen font and the team pictures.
   matchupstate.fontloaded = fontload(screenfont) == 0;
@@ -444,6 +445,10 @@ void matchupfree() {
     freeblock(matchupstate.bars[s]);
   }
   freelist(matchupstate.loading, 1);
+}
+
+void *tryloadshapes(const char *name) {
+  return quietly([name] { return static_cast<void *>(loadshapeadr(name, defaultmemtype)); });
 }
 
 // ---- team logos ------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "bytes.h"
 #include "createw.h"
@@ -16,7 +17,9 @@
 #include "frontend/menu.h"
 #include "frontend/texts.h"
 #include "graphics.h"
+#include "fshwriter.h"
 #include "screenfixture.h"
+#include "teamartwriter.h"
 #include "shape.h"
 
 namespace {
@@ -224,4 +227,24 @@ TEST(ExhibitionScreen, TeamControlsShowTheNamePictureAndTheLogo) {
       EXPECT_EQ(w->width, 1);  // no logo: an empty window
     }
   }
+}
+
+TEST(ExhibitionScreen, DamagedNamePictureShowsNothing) {
+  screenfixture f(settingswith(0, 2, 3));
+  std::vector<vivfile> names = teamnameentries({3});
+  fshfile damaged;
+  fshshape s;
+  s.type = 0x78;
+  s.width = 48;
+  s.height = 12;
+  s.pixels.assign(size_t(fshrowbytes(0x78, 48)) * 12, 0);
+  damaged.shapes.push_back(s);
+  damaged.damage = fshdamage::truncated;
+  names.push_back({"0002.FSH", buildfsh(damaged)});
+  f.shell.tree.db.tree.archive("GUI", "TEAMNAME.VIV", names);
+  f.enter(exbasescreen, exbaseexhibition);
+  ASSERT_NE(exbase.teams[0], nullptr);
+  EXPECT_EQ(exbase.logofiles[0], nullptr);
+  EXPECT_EQ(exbase.teams[0]->elements[0].shp.source, nullptr);
+  EXPECT_NE(exbase.logofiles[1], nullptr);
 }
