@@ -84,29 +84,27 @@ void halvescalar(uint16_t *out, const uint16_t *n, const uint16_t *o, int32_t co
 //   in place shifted down by 5, plus b x blue / 32 below red's fraction
 //   bits; the two pictures' blue parts add to at most 31, so they never
 //   carry into red, and the sum masked to red is the blend's floor in place;
-// - blue: the low half of the same lane times b: blue's products stay below
-//   bit 10 and red's land above it, so shifting down by 5 and masking gives
-//   blue;
+// - blue: the low half of the same lane times b << 6: blue's products land
+//   in the top bits and red's leave the lane, so the sum shifted down by 11
+//   is blue;
 // - green: the high half of (green in place) times b << 11 is b x green
 //   exactly; the sum masked to green is the floor in place.
 __attribute__((target("avx2"))) void blendwide(uint16_t *out, const uint16_t *n, const uint16_t *o, int32_t count,
                                                uint32_t b, const fadelayout &l) {
   const __m256i bn = _mm256_set1_epi16(static_cast<int16_t>(b << 11));
   const __m256i bo = _mm256_set1_epi16(static_cast<int16_t>((32 - b) << 11));
-  const __m256i bnb = _mm256_set1_epi16(static_cast<int16_t>(b));
-  const __m256i bob = _mm256_set1_epi16(static_cast<int16_t>(32 - b));
+  const __m256i bn6 = _mm256_set1_epi16(static_cast<int16_t>(b << 6));
+  const __m256i bo6 = _mm256_set1_epi16(static_cast<int16_t>((32 - b) << 6));
   const __m256i rbm = _mm256_set1_epi16(static_cast<int16_t>(l.redmask | 0x1F));
   const __m256i rm = _mm256_set1_epi16(static_cast<int16_t>(l.redmask));
   const __m256i gm = _mm256_set1_epi16(static_cast<int16_t>(l.greenmask));
-  const __m256i bm = _mm256_set1_epi16(0x1F);
   int32_t i = 0;
   for (; i + 16 <= count; i += 16) {
     const __m256i pn = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(n + i));
     const __m256i po = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(o + i));
     const __m256i rbn = _mm256_and_si256(pn, rbm), rbo = _mm256_and_si256(po, rbm);
     const __m256i red = _mm256_and_si256(_mm256_add_epi16(_mm256_mulhi_epu16(rbn, bn), _mm256_mulhi_epu16(rbo, bo)), rm);
-    const __m256i blue = _mm256_and_si256(
-        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(rbn, bnb), _mm256_mullo_epi16(rbo, bob)), 5), bm);
+    const __m256i blue = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(rbn, bn6), _mm256_mullo_epi16(rbo, bo6)), 11);
     const __m256i green = _mm256_and_si256(_mm256_add_epi16(_mm256_mulhi_epu16(_mm256_and_si256(pn, gm), bn),
                                                             _mm256_mulhi_epu16(_mm256_and_si256(po, gm), bo)),
                                            gm);
