@@ -6,6 +6,7 @@
 #include "plat/glide.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdio>
@@ -575,30 +576,36 @@ void grClipWindow(int32_t minx, int32_t miny, int32_t maxx, int32_t maxy) {
 
 // ---- render states ---------------------------------------------------------------
 
-void grColorCombine(int32_t function, int32_t factor, int32_t local, int32_t other, int32_t invert) {
+namespace {
+
+// The colour and the alpha combine units take the same five words.
+using combinefields = std::array<int32_t raster::state::*, 5>;
+
+void combinecall(const char *name, const combinefields &fields, int32_t function, int32_t factor, int32_t local,
+                 int32_t other, int32_t invert) {
   statecall(
-      "grColorCombine", "%d,%d,%d,%d,%d",
+      name, "%d,%d,%d,%d,%d",
       [&](boardstate &s) {
-        s.pipe.colourfunction = function;
-        s.pipe.colourfactor = factor;
-        s.pipe.colourlocal = local;
-        s.pipe.colourother = other;
-        s.pipe.colourinvert = invert;
+        const std::array<int32_t, 5> values = {function, factor, local, other, invert};
+        for (size_t i = 0; i < fields.size(); i++) s.pipe.*fields[i] = values[i];
       },
       function, factor, local, other, invert);
 }
 
+}  // namespace
+
+void grColorCombine(int32_t function, int32_t factor, int32_t local, int32_t other, int32_t invert) {
+  static constexpr combinefields fields = {&raster::state::colourfunction, &raster::state::colourfactor,
+                                           &raster::state::colourlocal, &raster::state::colourother,
+                                           &raster::state::colourinvert};
+  combinecall("grColorCombine", fields, function, factor, local, other, invert);
+}
+
 void grAlphaCombine(int32_t function, int32_t factor, int32_t local, int32_t other, int32_t invert) {
-  statecall(
-      "grAlphaCombine", "%d,%d,%d,%d,%d",
-      [&](boardstate &s) {
-        s.pipe.alphafunction = function;
-        s.pipe.alphafactor = factor;
-        s.pipe.alphalocal = local;
-        s.pipe.alphaother = other;
-        s.pipe.alphainvert = invert;
-      },
-      function, factor, local, other, invert);
+  static constexpr combinefields fields = {&raster::state::alphafunction, &raster::state::alphafactor,
+                                           &raster::state::alphalocal, &raster::state::alphaother,
+                                           &raster::state::alphainvert};
+  combinecall("grAlphaCombine", fields, function, factor, local, other, invert);
 }
 
 void grAlphaBlendFunction(int32_t rgbsource, int32_t rgbdestination, int32_t alphasource, int32_t alphadestination) {
