@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "demolayouts.h"
 #include "engine/gamemem.h"
 #include "frontend/layout.h"
 #include "frontend/parse.h"
@@ -14,34 +15,30 @@
 #include "laywriter.h"
 #include "mem.h"
 
-void fuzzsetup() { parsefuzzsetup(); }
-
 std::vector<fuzzbytes> fuzzseeds() {
   std::vector<fuzzbytes> seeds;
   auto add = [&](const std::string &t) { seeds.emplace_back(t.begin(), t.end()); };
   add(buildlay({layat("EXH", 10, 20, 100, 30), layat("LEVL", 5, 6), {"bare", "MODE", {{"direction", 1}}}}));
   add("[a]\r\nname = \"EXH\"\r\nxposition " + laytoken(300) + "\r\n");
-  // The exhibition screen's items as its layout holds them.
-  std::vector<layitem> exbase = {layat("LEVL", 180, 120), layat("TEAM", 180, 150)};
-  for (int32_t i = 0; i < 4; i++) exbase.push_back(layat("BTN" + std::to_string(i), 180, 180 + 25 * i));
-  for (const char *r : {"RTM", "HTM", "RNM", "HNM"}) exbase.push_back(layat(r, 40, 300, 120, 90));
-  for (const char *a : {"RALF", "RART", "HALF", "HART", "SWAP", "AT", "LOAD"}) exbase.push_back(layat(a, 300, 320));
-  add(buildlay(exbase));
+  // The four screens' layouts as the demo installation holds them.
+  for (const std::string &t : {buildexbaselay(), buildmodelay(), buildoptionlay(), buildruleslay()}) add(t);
   return seeds;
 }
 
 namespace {
 
-// The item codes the screens ask their layouts for: the mode screen's, the
-// exhibition screen's, and the options and rules screens' controls, each
-// also with the "T" of its title label behind it.
-const char *const items[] = {"EXH",  "SEAS", "PLAY", "TRNT", "QUIK", "DRIL", "SHOT", "RMT",  "QUIT", "REP",
-                             "LEVL", "TEAM", "BTN0", "BTN1", "BTN2", "BTN3", "RTM",  "HTM",  "RNM",  "HNM",
-                             "RALF", "RART", "HALF", "HART", "SWAP", "AT",   "LOAD", "DEF",  ""};
-const char *const titled[] = {"SCO", "PID", "CAM", "HLP", "ITE", "COL", "AUD", "PSH", "DOL", "SIZ", "MUS",
-                              "SFX", "CRO", "PBP", "RAD", "FES", "IGS", "SHT", "PAD", "PPD", "RPD", "CD",
-                              "ELR", "ER",  "SR",  "ABT", "AIM", "CRS", "FAT", "FIT", "ICE", "INJ", "LCK",
-                              "MIN", "OFF", "PEN", "PER", "PLA", "PRE", "REF", "RNK", "TIE", "TWO"};
+// The item codes the screens ask their layouts for (the demo layouts hold
+// every one of them), and a blank name.
+const std::vector<std::string> &itemcodes() {
+  static const std::vector<std::string> codes = [] {
+    std::vector<std::string> out;
+    for (const auto &list : {exbaseitems(), modeitems(), optionitems(), rulesitems()})
+      for (const demoitem &item : list) out.push_back(item.name);
+    out.push_back("");
+    return out;
+  }();
+  return codes;
+}
 
 void readitem(const char *item) {
   int16_t x = 0, y = 0;
@@ -53,6 +50,11 @@ void readitem(const char *item) {
 
 }  // namespace
 
+void fuzzsetup() {
+  parsefuzzsetup();
+  itemcodes();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size > (1 << 16)) return 0;
   parsefailed = false;
@@ -63,15 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   layouttext = text;
   int32_t count = PARSE_Init(layouttext, &layouttable);
   if (!parsefailed) {
-    for (const char *item : items) {
-      readitem(item);
+    for (const std::string &item : itemcodes()) {
+      readitem(item.c_str());
       if (parsefailed) break;
-    }
-    for (const char *item : titled) {
-      if (parsefailed) break;
-      readitem(item);
-      const std::string title = std::string(item) + "T";
-      if (!parsefailed) readitem(title.c_str());
     }
     for (int32_t i = 0; i < count && i < 128 && !parsefailed; i++) {
       char name[20];

@@ -159,16 +159,25 @@ TEST(StatTable, CellsSitOnTheGridAndNameTheirColumnAndRow) {
   EXPECT_EQ(countblocks("Stat SubItem"), 1);
 }
 
-TEST(StatTable, DisplayOnlyCellsHaveNoHandlersAndNoHighlight) {
+TEST(StatTable, DisplayOnlyCellsHaveNoHandlersAndNoHighlightButScroll) {
   widgetgallery g;
-  std::vector<int16_t> order = {0, 1};
+  roster.clear();
+  for (int32_t i = 0; i < 6; i++) roster.push_back({"R" + std::to_string(i), i, 0, 0, 0});
+  std::vector<int16_t> order = {0, 1, 2, 3, 4, 5};
   FEcontrol table{};
-  makestatview(&table, 0, 0, 2, 1, 4, 1, 40, 30, 12, 1, order.data(), nullptr);
+  makestatview(&table, 0, 0, 6, 1, 4, 1, 40, 30, 12, 1, order.data(), nullptr);
+  setstatrowheader(&table, "Name", 0, nameof, byname);
+  statrefresh(&table);
   for (int32_t i = 0; i <= 4; i++) {
     const FEcontrol *cell = statcell(&table, 1, i);
     EXPECT_EQ(cell->behaviour, nullptr);
     EXPECT_EQ(cell->elements[0].flags & guilayermask, 0u);
   }
+  FEcontrol *slider = statvslider(&table);
+  ASSERT_NE(slider, nullptr);
+  setslider(slider, 2);
+  sendcontrol(slider, feactivate);
+  EXPECT_STREQ(text(statcell(&table, 0, 1)), "R2");
   freecontrols(&table, 1);
   EXPECT_EQ(countblocks("Stat SubItem"), 0);
 }
