@@ -23,7 +23,7 @@ void harnessstart(const gamedataplan &plan = gamedataplan{});
 // of the 16 sets, short rows with little motion) or the match set, whose rows
 // carry the strides, stops, turns, release frames and key frames that let
 // the computer players skate, pass and shoot through the animation
-// controller.  The one-argument start uses the plain set.
+// controller.  The one-argument start uses the match set.
 enum class harnessanims { plain, match };
 void harnessstart(const gamedataplan &plan, harnessanims anims);
 void harnessstop();

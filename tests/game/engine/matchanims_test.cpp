@@ -1,0 +1,133 @@
+// The match's animation set as the players use it: the rows a match starts
+// get the handler and motion rule their part needs, the synthetic match set
+// is long enough for every release and key frame, and the computer players
+// of a match move through the animation controller.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "animsynth.h"
+#include "ai/faceoffs.h"
+#include "engine/actors.h"
+#include "engine/anim.h"
+#include "engine/animctl.h"
+#include "engine/animctlhelp.h"
+#include "engine/animset.h"
+#include "engine/rules.h"
+#include "engine/shoot.h"
+#include "engine/skate.h"
+#include "engine/staterng.h"
+#include "filefixture.h"
+#include "matchharness.h"
+#include "mem.h"
+#include "vivwriter.h"
+
+namespace {
+
+struct matchsets {
+  tempdrive c;
+  matchsets() {
+    defaultmemtype = 1;
+    initmem(1 << 23);
+    writebytes(c.host("gamedata/anims.viv"), matchanimsviv());
+    loadanims();
+  }
+  ~matchsets() { freeanims(); }
+};
+
+animentry *entryof(int32_t row) { return animbankentry(animbanks[size_t(row >> 8)], row & 255); }
+
+TEST(MatchAnims, RowsGetTheHandlerAndMotionOfTheirPart) {
+  matchsets fx;
+  struct row {
+    int32_t row;
+    uint8_t action, handler, classbyte;
+  } rows[] = {
+      {260, 16, 8, 0x00},    // a shot: released by the shot-or-pass handler
+      {280, 16, 8, 0x00},    // a pass
+      {529, 2, 13, 0x00},    // the faceoff swing: the swing handler, standing
+      {539, 2, 13, 0x00},
+      {44, 4, 3, 0x40},      // a forward stride: re-plans at its pushes
+      {104, 4, 3, 0x40},
+      {33, 4, 2, 0xC0},      // a backward stride
+      {289, 4, 2, 0xC0},
+      {4, 12, 1, 0x40},      // a stop drifts out
+      {57, 17, 1, 0x40},     // a pivot
+      {25, 5, 1, 0x40},      // a glide
+      {3, 1, 13, 0x01},      // the coasting rows keep their own values
+      {109, 1, 13, 0x01},
+      {3080, 4, 3, 0x40},    // the referee's stride
+  };
+  for (const row &r : rows) {
+    EXPECT_EQ(animentryaction(entryof(r.row)), r.action) << r.row;
+    EXPECT_EQ(animentryhandler(entryof(r.row)), r.handler) << r.row;
+    EXPECT_EQ(rowclass(r.row), r.classbyte) << r.row;
+  }
+}
+
+TEST(MatchAnims, ReleaseAndSwingFramesLieInsideTheirRows) {
+  matchsets fx;
+  for (const releaseentry &e : releasetable) {
+    releaseframes f = getreleaseframes(e.row);
+    int32_t frames = animentryframes(entryof(e.row));
+    EXPECT_LT(f.end, frames) << e.row;
+    EXPECT_LE(f.release, f.end) << e.row;
+  }
+  for (const swingkeyrow &k : swingkeys) {
+    int32_t a = 0, b = 0, c = 0, d = 0;
+    swingkeyframes(k.row, &a, &b, &c, &d);
+    EXPECT_LT(d, animentryframes(entryof(k.row))) << k.row;
+  }
+  // Strides cycle, with a push (key frame) and a join frame; stops slow down.
+  for (int32_t row : {44, 104, 33, 3080}) {
+    EXPECT_NE(animentryflags(entryof(row)) & ae_cyclic, 0) << row;
+    EXPECT_GT(animsummaries[size_t(animnumber(row))].firsttravel, 0.0f) << row;
+    EXPECT_LT(animsyncframes[size_t(animnumber(row))], animentryframes(entryof(row))) << row;
+  }
+  const animsummary &stop = animsummaries[size_t(animnumber(4))];
+  EXPECT_GT(stop.firsttravel * float(animentryframes(entryof(4))), stop.totaltravel);
+  // A turn turns: a quarter of a circle, to opposite sides for the two of a pair.
+  EXPECT_EQ(animsummaries[size_t(animnumber(6))].totalturn, int16_t(0x4000));
+  EXPECT_EQ(animsummaries[size_t(animnumber(7))].totalturn, int16_t(-0x4000));
+}
+
+// Live play with the puck dropped and won.
+void runtoliveplay() {
+  for (int32_t n = 0; n < 3000 && (playstopped() || !contactenabled()); n++) harnesstick(plaintick());
+}
+
+TEST(MatchAnims, ACoastingSkaterSkatesOffWhenHisTargetIsFar) {
+  harnessstart(gamedataplan{}, harnessanims::match);
+  runtoliveplay();
+  ASSERT_TRUE(contactenabled());
+  actor *a = &actors[2];
+  // The looping coast the next action starts: it is no locomotion row, so
+  // only its own stride events can hand the skater to the controller.
+  ASSERT_NE(playfigureanim(a, 3, ap_loop, 1.0f, -1, 0, 0), nullptr);
+  bool skated = false;
+  for (int32_t t = 0; t < 60 && !skated; t++) {
+    harnesstick(plaintick());
+    int32_t row = ctlhelp::headrow(a);
+    skated = row != 3 && (rowclass(row) & 0x40) != 0;
+  }
+  EXPECT_TRUE(skated) << "still in row " << ctlhelp::headrow(a);
+  harnessstop();
+}
+
+TEST(MatchAnims, AComputerMatchMovesThroughTheControllerAndShoots) {
+  harnessstart(gamedataplan{}, harnessanims::match);
+  int32_t shots = 0;
+  bool before = false;
+  kinematicsteps = 0;
+  for (int32_t t = 0; t < 16000; t++) {
+    harnesstick(plaintick());
+    bool released = (shotflags & sf_released) != 0;
+    if (released && !before) shots++;
+    before = released;
+  }
+  EXPECT_EQ(kinematicsteps, 0);
+  EXPECT_GT(shots, 0);
+  harnessstop();
+}
+
+}  // namespace
