@@ -146,9 +146,21 @@ int32_t teamofindex(int32_t i) { return i >= 0 && i < playercount ? sideof(&acto
 
 }  // namespace
 
+namespace {
+
+// What the watchdog compares: the period, its clock and the flow state.
+uint32_t stillkey() {
+  return uint32_t(uint16_t(mstate.secondsleft)) << 16 ^ uint32_t(uint16_t(mstate.subticks)) << 5 ^
+         (mstate.flowword & fw_state) ^ uint32_t(uint16_t(mstate.period)) << 24;
+}
+
+}  // namespace
+
 void matchobserver::begin(matchwatch &watch) {
   w = &watch;
   w->liveticks.assign(5, 0);
+  lastkey = stillkey();
+  stillsince = 0;
   lastpending = pendingcount();
   lastholder = puckactor->holder;
   lastgoals = {teams[0].goals, teams[1].goals};
@@ -169,8 +181,7 @@ bool matchobserver::after() {
   m.ticks++;
   if (mstate.period == period && periodclock() < clock) m.liveticks[size_t(periodslot(period))]++;
   // A stall: the period clock and the flow state unchanged for too long.
-  uint32_t key = uint32_t(uint16_t(mstate.secondsleft)) << 16 ^ uint32_t(uint16_t(mstate.subticks)) << 5 ^
-                 (mstate.flowword & fw_state) ^ uint32_t(uint16_t(mstate.period)) << 24;
+  uint32_t key = stillkey();
   if (key != lastkey) {
     lastkey = key;
     stillsince = m.ticks;
