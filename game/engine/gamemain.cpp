@@ -99,9 +99,13 @@ constexpr const char *messages[3][5] = {
     },
 };
 
+}  // namespace
+
 void showstartupmessage(int32_t message) {
   plat::messagebox(startupmessage(message, config.language), appname, plat::mb_ok | plat::mb_iconinformation);
 }
+
+namespace {
 
 
 // Free space of drive C: in KB, and whether the system could be asked at

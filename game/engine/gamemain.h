@@ -26,6 +26,8 @@ extern struct window *cursorwindow;
 // 3 Finnish, 4 French; others English).
 enum : int32_t { msg_diskspace = 0, msg_directx = 1, msg_installation = 2 };
 const char *startupmessage(int32_t message, int32_t language);
+// Shows start-up message n in the configured language in a message box.
+void showstartupmessage(int32_t message);
 // The space that drive C: must have free, in KB.
 constexpr uint64_t neededdiskkb = 30720;
 // The game's main memory pool.

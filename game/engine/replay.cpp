@@ -65,6 +65,10 @@ int32_t oldest = 0;
 int32_t keycount = 0;
 int32_t nextkeytime = 0;
 int32_t lasttime = 0;  // time of the last record written
+// Time of the last tick playback reaches: the last command or keyframe.  A
+// recording that stops at a stoppage ends in a discontinuity record whose
+// tick is not played back (playback goes on at the next keyframe).
+int32_t lastplayable = 0;
 int32_t firststart = 0;
 int32_t stoptime = 0;
 int32_t breaktime = 0;
@@ -189,7 +193,9 @@ void playto(int32_t time) {
       breaktime = clocknow();
       int32_t k = replaynextkeyframe();
       if (k < 0) {
+        // The recording ends at the break.
         speed = rs_pause;
+        replayended = 1;
         break;
       }
       setgameclock(k);
@@ -316,6 +322,7 @@ void replayreset() {
   keycount = 0;
   nextkeytime = 0;
   lasttime = 0;
+  lastplayable = 0;
   firststart = 0;
   stoptime = 0;
   breaktime = 0;
@@ -392,6 +399,7 @@ void replayrecord(int32_t on) {
     }
     replayrecording = 1;
     replaykeyframe();
+    lastplayable = lasttime;
   } else {
     replayrecording = 0;
   }
@@ -521,6 +529,7 @@ void replayappend(tickcommand &command) {
   if (replayrecording == 0 || buffer == nullptr) return;
   writecommand(command, rt_command);
   if (clocknow() >= nextkeytime) replaykeyframe();
+  lastplayable = lasttime;
 }
 
 void replaydiscontinuity(tickcommand &command) {
@@ -837,7 +846,7 @@ void replayleave() {
   replayinterpolate = 0;
 }
 
-int32_t replaytimeleft() { return lasttime - position; }
+int32_t replaytimeleft() { return lastplayable - position; }
 
 int32_t replayposition() { return position; }
 
@@ -849,7 +858,7 @@ int32_t replaykeyframetime() { return keycount > 0 ? keys[size_t(oldest)].time :
 
 int32_t replaystoptime() { return stoptime; }
 
-int32_t replaylastrecordtime() { return lasttime; }
+int32_t replaylastrecordtime() { return lastplayable; }
 
 int32_t replaylivepace(int32_t argument) {
   return replayplayback == 0 || speed == rs_normal || argument < 0 ? 1 : 0;
@@ -919,6 +928,7 @@ int32_t replayload(std::span<const uint8_t> source) {
   keycount = count;
   for (int32_t i = 0; i < replaykeyframes; i++) keys[size_t(i)] = keyslot{positions[size_t(i)], times[size_t(i)]};
   lasttime = last;
+  lastplayable = last;
   writepos = write;
   readpos = count > 0 ? positions[size_t(first)] : 0;
   readtime = count > 0 ? times[size_t(first)] : 0;

@@ -144,6 +144,8 @@ int32_t replayatnormalspeed();
 // The time of the oldest keyframe; with none, a time no clock reaches.
 int32_t replaykeyframetime();
 int32_t replaystoptime();
+// The time of the last tick playback reaches (the last command or keyframe
+// recorded; a discontinuity that ends a recording is not played back).
 int32_t replaylastrecordtime();
 // 1 when no playback runs, when it runs at normal speed or when the argument
 // is negative.

@@ -598,6 +598,8 @@ void avoidobstacles(actor *a, steerfields &s, int16_t a0) {
 
 // ---- the stand-in motion ------------------------------------------------------------------------
 
+int32_t kinematicsteps = 0;
+
 void kinematicstep(actor *a, const steerfields &s) {
   // The animation controller moves an actor that has animations; without
   // animation data a kinematic stand-in does.
@@ -605,6 +607,7 @@ void kinematicstep(actor *a, const steerfields &s) {
   PENDING("the animation controller's motion (a kinematic stand-in moves the players)");
   // Players move only inside the tick, not when skating is set up at placement.
   if (insidetick == 0 || a->active == 0 || (a->flags2 & af2_frozen)) return;
+  kinematicsteps++;
   float dx = float(s.steerx) - a->fx, dz = float(s.steerz) - a->fz;
   float dist = std::sqrt(dx * dx + dz * dz);
   float want = (s.flags0 & 0x01) || dist < 1.0f ? 0.0f : s.desiredspeed;

@@ -90,3 +90,6 @@ void arrivalaction(actor *a, steerfields &s);
 // Until the animation controller moves the players: speed toward the
 // steering point, facing turned toward its target, kept in the rink.
 void kinematicstep(actor *a, const steerfields &s);
+// Steps the stand-in has taken since the count was last cleared (a match
+// whose players all have animations takes none).
+extern int32_t kinematicsteps;

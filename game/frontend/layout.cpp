@@ -4,13 +4,19 @@
 #include "frontend/layout.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <set>
 #include <string>
 
 #include "data/gamefile.h"
 #include "debug.h"
 #include "engine/gamemem.h"
+#include "frontend/buttons.h"
+#include "frontend/lists.h"
+#include "frontend/panels.h"
 #include "frontend/parse.h"
+#include "frontend/sliders.h"
+#include "frontend/textentry.h"
 #include "loadfile.h"
 #include "mem.h"
 
@@ -105,4 +111,136 @@ void layoutrect(const char *item, layoutbox *rect) {
 int32_t layoutvalue(const char *item, const char *key) {
   if (!selectitem(item)) return 0;
   return readkey(item, key);
+}
+
+// ---- controls at layout items ---------------------------------------------------
+
+namespace {
+
+// The item's keys in order into values (0 for those missing).
+void itemvalues(const char *item, std::initializer_list<const char *> keys, int32_t *values) {
+  for (size_t i = 0; i < keys.size(); i++) values[i] = 0;
+  if (!selectitem(item)) return;
+  size_t i = 0;
+  for (const char *key : keys) values[i++] = readkey(item, key);
+}
+
+struct itempos {
+  int32_t x = 0, y = 0;
+};
+itempos positionof(const char *item) {
+  int32_t v[2];
+  itemvalues(item, {"xposition", "yposition"}, v);
+  return {int16_t(v[0]), int16_t(v[1])};
+}
+
+}  // namespace
+
+void layoutbulletbutton(FEcontrol *control, const char *item, const char *text, int32_t type, FEhandler user) {
+  const itempos p = positionof(item);
+  makebulletbutton(control, text, type, p.x, p.y, user);
+}
+
+void layouttogglebutton(FEcontrol *control, const char *item, const char *const *texts, int32_t count,
+                        int32_t index, int32_t type, FEhandler user) {
+  const itempos p = positionof(item);
+  maketogglebutton(control, texts, count, index, type, p.x, p.y, user);
+}
+
+void layoutbackbutton(FEcontrol *control, FEhandler user) {
+  makebackbutton(control, user);
+  sethelptext(control, helpback);
+}
+
+void layoutforwardbutton(FEcontrol *control, FEhandler user) {
+  makeforwardbutton(control, user);
+  sethelptext(control, helpforward);
+}
+
+void layoutforwardbutton2(FEcontrol *control, FEhandler user) {
+  makeforwardbutton2(control, user);
+  sethelptext(control, helpforward2);
+}
+
+void layoutswitchbutton(FEcontrol *control, const char *item, FEhandler user) {
+  const itempos p = positionof(item);
+  makeswitchbutton(control, p.x, p.y, user);
+  sethelptext(control, helpswitch);
+}
+
+void layoutringbutton(FEcontrol *control, const char *item, FEhandler user) {
+  const itempos p = positionof(item);
+  makeringbutton(control, p.x, p.y, user);
+  sethelptext(control, helpring);
+}
+
+void layoutidlebutton(FEcontrol *control, const char *item, FEhandler user) {
+  const itempos p = positionof(item);
+  makeidlebutton(control, p.x, p.y, user);
+  sethelptext(control, helpidle);
+}
+
+void layoutphotobutton(FEcontrol *control, const char *item, FEhandler user) {
+  const itempos p = positionof(item);
+  makephotobutton(control, p.x, p.y, user);
+  sethelptext(control, helpphoto);
+}
+
+void layoutloadbutton(FEcontrol *control, const char *item, FEhandler user) {
+  const itempos p = positionof(item);
+  makeloadbutton(control, p.x, p.y, user);
+}
+
+void layoutframe(FEcontrol *control, const char *item) {
+  int32_t v[4];
+  itemvalues(item, {"xposition", "yposition", "width", "height"}, v);
+  makeframe(control, int16_t(v[0]), int16_t(v[1]), v[2], v[3]);
+}
+
+void layoutlist(FEcontrol *control, const char *item, const char *const *choices, const char *title, int32_t count,
+                int32_t rows, int32_t placement, FEhandler user) {
+  const itempos p = positionof(item);
+  makedropdown(control, choices, title, count, rows, placement, p.x, p.y, user);
+}
+
+void layoutselector(FEcontrol *control, const char *item, const char *const *choices, const char *title,
+                    int32_t count, int32_t rows, int32_t index, int32_t placement, FEhandler user) {
+  const itempos p = positionof(item);
+  makeselector(control, choices, title, count, rows, index, placement, p.x, p.y, user);
+}
+
+void layoutgauge(FEcontrol *control, const char *item, int32_t maximum, int32_t value) {
+  int32_t v[5];
+  itemvalues(item, {"xposition", "yposition", "width", "height", "direction"}, v);
+  makegauge(control, int16_t(v[0]), int16_t(v[1]), v[2], v[3], maximum, value, v[4]);
+}
+
+void layoutslider(FEcontrol *control, const char *item, int32_t total, int32_t visible, FEhandler user) {
+  int32_t v[5];
+  itemvalues(item, {"xposition", "yposition", "direction", "height", "width"}, v);
+  const int32_t vertical = v[2] != 0 ? 1 : 0;
+  makeslider(control, vertical, int16_t(v[0]), int16_t(v[1]), vertical != 0 ? v[3] : v[4], total, visible, user);
+}
+
+void layoutbarslider(FEcontrol *control, const char *item, int32_t steps, int32_t value, FEhandler user) {
+  int32_t v[4];
+  itemvalues(item, {"xposition", "yposition", "width", "height"}, v);
+  makevalueslider(control, v[2], steps, value, int16_t(v[0]), int16_t(v[1]), user);
+}
+
+void layouttextentry(FEcontrol *control, const char *item, char *buffer, int32_t size, int32_t maxwidth,
+                     int32_t classes, FEhandler user, int32_t ownervalue) {
+  const itempos p = positionof(item);
+  maketextentry(control, buffer, size, p.x, p.y, maxwidth, classes, user, ownervalue);
+}
+
+void layoutlabel(FEcontrol *control, const char *item, const char *text) {
+  const itempos p = positionof(item);
+  makelabel(control, text, 0, p.x, p.y, 1000);
+}
+
+void layoutbutton(FEcontrol *control, const char *item, const char *text, int32_t font, int32_t alignment,
+                  FEhandler user) {
+  const itempos p = positionof(item);
+  makebutton(control, text, font, alignment, p.x, p.y, user);
 }

@@ -240,7 +240,8 @@ void maketable(FEcontrol *control, int32_t x, int32_t y, int32_t rows, int32_t c
   for (int32_t j = 1; j <= e; j++)
     for (int32_t i = 0; i <= d; i++) setcelltag(&items[n++], j, i);
 
-  FEhandler sliders = interactive ? statsliderhandler : nullptr;
+  // Display-only tables scroll too: only their cells take no clicks.
+  FEhandler sliders = statsliderhandler;
   if (vslider) {
     FEcontrol *s = &items[u + 2];
     makeslider(s, 1, width - slideroffset, h + margin, h * d, rows, d, sliders);

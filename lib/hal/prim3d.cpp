@@ -1,6 +1,7 @@
 // The 3D primitive front-end and its clippers.
 #include "prim3d.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "morveldll.h"
@@ -587,12 +588,49 @@ void drawtrimesh3d(int32_t count, const screenvertex *vertices, const uint32_t *
     return;
   }
   // Accepted triangles are appended with the batch's fill held in a local.
+  // While the batch is empty, a run of accepted triangles as long as a full
+  // batch (or the rest of the mesh) goes to the driver straight from the
+  // caller's indices: the same call, with the same triangles, as the batch
+  // would make, without the copy.
   uint32_t *batch = s.batch.data();
   const int32_t limit = batchlimit();
+  const int32_t perbatch = limit / 3 + 1;  // triangles at which the batch flushes
   const uint8_t mask = s.outcodemask;
   int32_t n = s.batchcount;
-  for (int32_t i = 0; i < count; ++i) {
-    const uint32_t *t = &indices[3 * i];
+  int32_t i = 0;
+  while (i < count) {
+    if (n == 0) {
+      const int32_t most = std::min(count - i, perbatch);
+      const uint32_t *t = &indices[3 * static_cast<size_t>(i)];
+      int32_t run = 0;
+      // Four triangles at a time: the bits any corner has, and those all
+      // three corners of a triangle share, gathered without a branch.
+      for (; run + 4 <= most; run += 4, t += 12) {
+        uint32_t any = 0, shared = 0;
+        for (int32_t k = 0; k < 12; k += 3) {
+          const uint32_t c0 = codes[t[k]], c1 = codes[t[k + 1]], c2 = codes[t[k + 2]];
+          any |= c0 | c1 | c2;
+          shared |= c0 & c1 & c2;
+        }
+        if ((any & mask) != 0 || shared != 0) break;
+      }
+      for (; run < most; ++run, t += 3) {
+        const uint8_t c0 = codes[t[0]], c1 = codes[t[1]], c2 = codes[t[2]];
+        if ((c0 & c1 & c2) != 0 || ((c0 | c1 | c2) & mask) != 0) break;
+      }
+      if (run == most) {
+        MORVEL_drawtrimesh(run, vertices, &indices[3 * static_cast<size_t>(i)]);
+        i += run;
+        continue;
+      }
+      // The run ends before a triangle that is rejected or clipped: it
+      // starts the batch, and the triangles after it go one at a time.
+      memcpy(batch, &indices[3 * static_cast<size_t>(i)], sizeof(uint32_t) * 3 * static_cast<size_t>(run));
+      n = 3 * run;
+      i += run;
+    }
+    const uint32_t *t = &indices[3 * static_cast<size_t>(i)];
+    ++i;
     uint32_t i0 = t[0], i1 = t[1], i2 = t[2];
     uint8_t c0 = codes[i0], c1 = codes[i1], c2 = codes[i2];
     if ((c0 & c1 & c2) != 0) continue;

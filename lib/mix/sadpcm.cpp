@@ -60,9 +60,7 @@ struct adpcmobject {
   int32_t next;        // next frame to deliver
 };
 
-// The fixed-point decoder, two samples a step: one byte (mono) or a pair of
-// bytes (stereo) gives both nibbles, and the prediction is worked in 32-bit
-// words shifted up by 8, so that an arithmetic shift by 16 gives bits 8..23 of
+// The fixed-point decoder works the prediction in 32-bit words shifted up by 8, so that an arithmetic shift by 16 gives bits 8..23 of
 // the sum sign-extended (the 16-bit wrap) in one operation:
 //   x = (int32)((f0 x 256) x1 + (f1 x 256) x2 + n x 65,536) >> 16   (mod 2^32)
 // which is the same value as int16(sum >> 8) for the sum f0 x1 + f1 x2 + 256 n.
@@ -98,40 +96,114 @@ inline channelhead headof(const uint8_t *b, int32_t c) {
   return {filter > 3 ? 0 : filter, &nibbles.n[size_t(shift)]};
 }
 
+// A mono block on the fixed-point path, for filters 2 and 3: two samples a
+// step, the older sample's terms summed first, so that only one multiply,
+// one add and the shift lie between a sample and the next.
+inline void monorun16(const uint8_t *b, const channelhead &h, int32_t &x1, int32_t &x2, int16_t *out) {
+  const std::array<int32_t, 16> &row = *h.row;
+  const uint32_t f0 = static_cast<uint32_t>(filters16[size_t(h.filter)][0]) << 8;
+  const uint32_t f1 = static_cast<uint32_t>(filters16[size_t(h.filter)][1]) << 8;
+#pragma GCC unroll 14
+  for (int32_t j = 0; j < blockframes / 2; j++) {
+    const uint8_t byte = b[1 + j];
+    const uint32_t n0 = static_cast<uint32_t>(row[size_t(byte >> 4)]) << 16;
+    const uint32_t n1 = static_cast<uint32_t>(row[size_t(byte & 15)]) << 16;
+    uint32_t c0 = f1 * static_cast<uint32_t>(x2) + n0;
+    uint32_t c1 = f1 * static_cast<uint32_t>(x1) + n1;
+    keepsum(c0);
+    keepsum(c1);
+    int32_t y0 = static_cast<int32_t>(f0 * static_cast<uint32_t>(x1) + c0) >> 16;
+    int32_t y1 = static_cast<int32_t>(f0 * static_cast<uint32_t>(y0) + c1) >> 16;
+    out[2 * j] = static_cast<int16_t>(y0);
+    out[2 * j + 1] = static_cast<int16_t>(y1);
+    x2 = y0;
+    x1 = y1;
+  }
+}
+
+// Filter 0 predicts nothing: each sample is its nibble's value, so the run
+// does not wait for the samples before it.
+inline void monorun16filter0(const uint8_t *b, const channelhead &h, int32_t &x1, int32_t &x2, int16_t *out) {
+  const std::array<int32_t, 16> &row = *h.row;
+  for (int32_t i = 0; i < blockframes; i += 2) {
+    const uint8_t byte = b[1 + i / 2];
+    out[i] = static_cast<int16_t>(row[size_t(byte >> 4)]);
+    out[i + 1] = static_cast<int16_t>(row[size_t(byte & 15)]);
+  }
+  x2 = out[blockframes - 2];
+  x1 = out[blockframes - 1];
+}
+
+// Filter 1 (240 x1) without the multiply: with u the newest sample's sum (the
+// sample in bits 16..31) and m = u & ~0xFFFF that sample times 65,536, the
+// next sum is
+//   240 x 256 x1 + n x 65,536 = m - m / 16 + n x 65,536   (mod 2^32)
+// (the arithmetic shift of m by 4 drops no bit): a mask, an add and a
+// subtract between one sample and the next.
+inline void monorun16filter1(const uint8_t *b, const channelhead &h, int32_t &x1, int32_t &x2, int16_t *out) {
+  const std::array<int32_t, 16> &row = *h.row;
+  uint32_t u = static_cast<uint32_t>(x1) << 16;
+  const auto next = [](uint32_t u, uint32_t n) {
+    const uint32_t m = u & 0xFFFF0000u;
+    uint32_t x = m + n;
+    keepsum(x);
+    return x - static_cast<uint32_t>(static_cast<int32_t>(m) >> 4);
+  };
+  for (int32_t i = 0; i < blockframes; i += 2) {
+    const uint8_t byte = b[1 + i / 2];
+    u = next(u, static_cast<uint32_t>(row[size_t(byte >> 4)]) << 16);
+    out[i] = static_cast<int16_t>(static_cast<int32_t>(u) >> 16);
+    u = next(u, static_cast<uint32_t>(row[size_t(byte & 15)]) << 16);
+    out[i + 1] = static_cast<int16_t>(static_cast<int32_t>(u) >> 16);
+  }
+  x2 = out[blockframes - 2];
+  x1 = out[blockframes - 1];
+}
+
+// Decodes count whole blocks from b on into out, the previous samples kept
+// in registers from one block to the next.  A stereo block's two channels
+// are decoded side by side, their chains being independent.
 template <int Channels>
-void decodeblock16(const uint8_t *b, std::array<int16_t, 2 * Channels> &previous, int16_t *out) {
-  for (int32_t c = 0; c < Channels; c++) {
-    const channelhead h = headof<Channels>(b, c);
-    const std::array<int32_t, 16> &row = *h.row;
-    const uint32_t f0 = static_cast<uint32_t>(filters16[size_t(h.filter)][0]) << 8;
-    const uint32_t f1 = static_cast<uint32_t>(filters16[size_t(h.filter)][1]) << 8;
-    const int32_t high = Channels == 1 || c == 0 ? 4 : 0;
-    int32_t x1 = previous[2 * c], x2 = previous[2 * c + 1];
-    for (int32_t i = 0; i < blockframes; i += 2) {
-      uint32_t n0, n1;
-      if (Channels == 1) {
-        uint8_t byte = b[1 + i / 2];
-        n0 = static_cast<uint32_t>(row[size_t(byte >> 4)]) << 16;
-        n1 = static_cast<uint32_t>(row[size_t(byte & 15)]) << 16;
-      } else {
-        n0 = static_cast<uint32_t>(row[size_t((b[2 + i] >> high) & 15)]) << 16;
-        n1 = static_cast<uint32_t>(row[size_t((b[3 + i] >> high) & 15)]) << 16;
-      }
-      // The terms of the older sample are summed first, so that only one
-      // multiply, one add and the shift lie between a sample and the next.
-      uint32_t c0 = f1 * static_cast<uint32_t>(x2) + n0;
-      uint32_t c1 = f1 * static_cast<uint32_t>(x1) + n1;
-      keepsum(c0);
-      keepsum(c1);
-      int32_t y0 = static_cast<int32_t>(f0 * static_cast<uint32_t>(x1) + c0) >> 16;
-      int32_t y1 = static_cast<int32_t>(f0 * static_cast<uint32_t>(y0) + c1) >> 16;
-      out[i * Channels + c] = static_cast<int16_t>(y0);
-      out[(i + 1) * Channels + c] = static_cast<int16_t>(y1);
-      x2 = y0;
-      x1 = y1;
+void decodeblocks16(const uint8_t *b, int32_t count, std::array<int16_t, 2 * Channels> &previous, int16_t *out) {
+  if constexpr (Channels == 1) {
+    int32_t x1 = previous[0], x2 = previous[1];
+    for (int32_t k = 0; k < count; k++, b += 15, out += blockframes) {
+      const channelhead h = headof<1>(b, 0);
+      if (h.filter == 0)
+        monorun16filter0(b, h, x1, x2, out);
+      else if (h.filter == 1)
+        monorun16filter1(b, h, x1, x2, out);
+      else
+        monorun16(b, h, x1, x2, out);
     }
-    previous[2 * c] = static_cast<int16_t>(x1);
-    previous[2 * c + 1] = static_cast<int16_t>(x2);
+    previous[0] = static_cast<int16_t>(x1);
+    previous[1] = static_cast<int16_t>(x2);
+  } else {
+    int32_t l1 = previous[0], l2 = previous[1], r1 = previous[2], r2 = previous[3];
+    for (int32_t k = 0; k < count; k++, b += 30, out += 2 * blockframes) {
+      const channelhead hl = headof<2>(b, 0), hr = headof<2>(b, 1);
+      const std::array<int32_t, 16> &rowl = *hl.row, &rowr = *hr.row;
+      const uint32_t fl0 = static_cast<uint32_t>(filters16[size_t(hl.filter)][0]) << 8;
+      const uint32_t fl1 = static_cast<uint32_t>(filters16[size_t(hl.filter)][1]) << 8;
+      const uint32_t fr0 = static_cast<uint32_t>(filters16[size_t(hr.filter)][0]) << 8;
+      const uint32_t fr1 = static_cast<uint32_t>(filters16[size_t(hr.filter)][1]) << 8;
+      for (int32_t i = 0; i < blockframes; i++) {
+        const uint8_t byte = b[2 + i];
+        uint32_t cl = fl1 * static_cast<uint32_t>(l2) + (static_cast<uint32_t>(rowl[size_t(byte >> 4)]) << 16);
+        uint32_t cr = fr1 * static_cast<uint32_t>(r2) + (static_cast<uint32_t>(rowr[size_t(byte & 15)]) << 16);
+        keepsum(cl);
+        keepsum(cr);
+        const int32_t yl = static_cast<int32_t>(fl0 * static_cast<uint32_t>(l1) + cl) >> 16;
+        const int32_t yr = static_cast<int32_t>(fr0 * static_cast<uint32_t>(r1) + cr) >> 16;
+        out[2 * i] = static_cast<int16_t>(yl);
+        out[2 * i + 1] = static_cast<int16_t>(yr);
+        l2 = l1;
+        l1 = yl;
+        r2 = r1;
+        r1 = yr;
+      }
+    }
+    previous = {static_cast<int16_t>(l1), static_cast<int16_t>(l2), static_cast<int16_t>(r1), static_cast<int16_t>(r2)};
   }
 }
 
@@ -159,22 +231,25 @@ void decodeblockfloat(const uint8_t *b, std::array<float, 2 * Channels> &previou
   }
 }
 
-// Decodes the block at b into out (28 frames), the previous samples moving
-// on.  The filter and the nibble row are chosen once per channel.
+// Decodes count blocks from b on into out (28 frames each), the previous
+// samples moving on.  The filter and the nibble row are chosen once per
+// channel and block.
 template <bool Mmx, int Channels>
-void decodeblockat(const uint8_t *b, std::array<sample<Mmx>, 2 * Channels> &previous, sample<Mmx> *out) {
-  if constexpr (Mmx)
-    decodeblock16<Channels>(b, previous, out);
-  else
-    decodeblockfloat<Channels>(b, previous, out);
+void decodeblocksat(const uint8_t *b, int32_t count, std::array<sample<Mmx>, 2 * Channels> &previous,
+                    sample<Mmx> *out) {
+  if constexpr (Mmx) {
+    decodeblocks16<Channels>(b, count, previous, out);
+  } else {
+    for (int32_t k = 0; k < count; k++) decodeblockfloat<Channels>(b + size_t(k) * 15 * Channels, previous, out + k * blockframes * Channels);
+  }
 }
 
 template <bool Mmx, int Channels>
-void decodeblock(adpcmobject<Mmx, Channels> &o, int32_t index, sample<Mmx> *into = nullptr) {
-  decodeblockat<Mmx, Channels>(o.data + size_t(index) * 15 * Channels, o.previous,
-                               into != nullptr ? into : o.block.data());
-  o.blockat = index * blockframes;
-  o.position = o.blockat + blockframes;
+void decodeblock(adpcmobject<Mmx, Channels> &o, int32_t index, sample<Mmx> *into = nullptr, int32_t count = 1) {
+  decodeblocksat<Mmx, Channels>(o.data + size_t(index) * 15 * Channels, count, o.previous,
+                                into != nullptr ? into : o.block.data());
+  o.blockat = (index + count - 1) * blockframes;
+  o.position = (index + count) * blockframes;
 }
 
 template <bool Mmx, int Channels>
@@ -201,14 +276,21 @@ int32_t decode(void *state, int32_t n, void *destination) {
         o.atloop = o.previous;
         o.saved = true;
       }
-      // A whole block that the request takes goes straight to the caller.
-      bool whole = o.next == index * blockframes && n - k >= blockframes &&
-                   !(o.looping && o.loopend + 1 < (index + 1) * blockframes);
-      if (whole) {
-        decodeblock(o, index, out + k * Channels);
-        o.blockat = -1;  // the block buffer does not hold it
-        o.next += blockframes;
-        k += blockframes;
+      // Whole blocks that the request takes go straight to the caller: up to
+      // the sample's end (played once) or the block holding the loop end,
+      // and not past the loop-start block before its predictor is kept.
+      int32_t whole = o.next == index * blockframes ? (n - k) / blockframes : 0;
+      if (o.looping) {
+        whole = std::min(whole, (o.loopend + 1) / blockframes - index);
+        if (!o.saved) whole = std::min(whole, o.loopstart / blockframes - index);
+      } else {
+        whole = std::min(whole, (o.total + blockframes - 1) / blockframes - index);
+      }
+      if (whole > 0) {
+        decodeblock(o, index, out + k * Channels, whole);
+        o.blockat = -1;  // the block buffer does not hold them
+        o.next += whole * blockframes;
+        k += whole * blockframes;
         continue;
       }
       decodeblock(o, index);
@@ -299,13 +381,14 @@ int32_t deliver(adpcmchunks<Mmx, Channels> &o, int32_t n, sample<Mmx> *out, Fetc
     if (o.chunk != nullptr && o.chunk != &nochunk && o.position < o.frames) {
       const uint8_t *b = o.chunk + 8 + size_t(o.position / blockframes) * 15 * Channels;
       int32_t rest = o.frames - o.position;
-      if (rest >= blockframes && n - done >= blockframes) {
+      const int32_t whole = std::min(rest, n - done) / blockframes;
+      if (whole > 0) {
         // Whole blocks straight into the destination.
-        decodeblockat<Mmx, Channels>(b, o.previous, out + done * Channels);
-        o.position += blockframes;
-        done += blockframes;
+        decodeblocksat<Mmx, Channels>(b, whole, o.previous, out + done * Channels);
+        o.position += whole * blockframes;
+        done += whole * blockframes;
       } else {
-        decodeblockat<Mmx, Channels>(b, o.previous, o.block.data());
+        decodeblocksat<Mmx, Channels>(b, 1, o.previous, o.block.data());
         o.position += blockframes;
         o.left = std::min(rest, blockframes);  // the frames past the chunk's end are dropped
         o.leftat = 0;

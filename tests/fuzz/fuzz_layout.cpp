@@ -4,42 +4,41 @@
 // over-long token) returns through the abort hook and ends the input cleanly.
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "demolayouts.h"
 #include "engine/gamemem.h"
-#include "errors.h"
 #include "frontend/layout.h"
 #include "frontend/parse.h"
 #include "fuzzmain.h"
+#include "fuzzparse.h"
 #include "laywriter.h"
 #include "mem.h"
-
-namespace {
-
-// Set by a failed check of the parser; the input ends there.
-bool failed = false;
-int32_t endinput(const char *) {
-  failed = true;
-  return 0;
-}
-
-}  // namespace
-
-void fuzzsetup() {
-  initmem(16 << 20);
-  aborthook = endinput;
-}
 
 std::vector<fuzzbytes> fuzzseeds() {
   std::vector<fuzzbytes> seeds;
   auto add = [&](const std::string &t) { seeds.emplace_back(t.begin(), t.end()); };
   add(buildlay({layat("EXH", 10, 20, 100, 30), layat("LEVL", 5, 6), {"bare", "MODE", {{"direction", 1}}}}));
   add("[a]\r\nname = \"EXH\"\r\nxposition " + laytoken(300) + "\r\n");
+  // The four screens' layouts as the demo installation holds them.
+  for (const std::string &t : {buildexbaselay(), buildmodelay(), buildoptionlay(), buildruleslay()}) add(t);
   return seeds;
 }
 
 namespace {
 
-const char *const items[] = {"EXH", "LEVL", "MODE", "BACK", "FWD", "OPT", "RULE", "SLD", "TXE", "LDR", ""};
+// The item codes the screens ask their layouts for (the demo layouts hold
+// every one of them), and a blank name.
+const std::vector<std::string> &itemcodes() {
+  static const std::vector<std::string> codes = [] {
+    std::vector<std::string> out;
+    for (const auto &list : {exbaseitems(), modeitems(), optionitems(), rulesitems()})
+      for (const demoitem &item : list) out.push_back(item.name);
+    out.push_back("");
+    return out;
+  }();
+  return codes;
+}
 
 void readitem(const char *item) {
   int16_t x = 0, y = 0;
@@ -51,21 +50,26 @@ void readitem(const char *item) {
 
 }  // namespace
 
+void fuzzsetup() {
+  parsefuzzsetup();
+  itemcodes();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size > (1 << 16)) return 0;
-  failed = false;
+  parsefailed = false;
   auto *text = static_cast<char *>(reservegamemem("LAYOUT", static_cast<int32_t>(size) + 1, defaultmemtype));
   if (text == nullptr) return 0;
   memcpy(text, data, size);
   text[size] = 0;
   layouttext = text;
   int32_t count = PARSE_Init(layouttext, &layouttable);
-  if (!failed) {
-    for (const char *item : items) {
-      readitem(item);
-      if (failed) break;
+  if (!parsefailed) {
+    for (const std::string &item : itemcodes()) {
+      readitem(item.c_str());
+      if (parsefailed) break;
     }
-    for (int32_t i = 0; i < count && i < 128 && !failed; i++) {
+    for (int32_t i = 0; i < count && i < 128 && !parsefailed; i++) {
       char name[20];
       memcpy(name, layouttable[i].name, sizeof(name));
       readitem(name);
@@ -73,6 +77,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
   closelayout();
   PARSE_Reset();
-  failed = false;
+  parsefailed = false;
   return 0;
 }

@@ -5,27 +5,13 @@
 #include <cstring>
 #include <string>
 
-#include "errors.h"
 #include "frontend/parse.h"
 #include "fuzzmain.h"
+#include "fuzzparse.h"
 #include "laywriter.h"
 #include "mem.h"
 
-namespace {
-
-// Set by a failed check of the parser; the input ends there.
-bool failed = false;
-int32_t endinput(const char *) {
-  failed = true;
-  return 0;
-}
-
-}  // namespace
-
-void fuzzsetup() {
-  initmem(16 << 20);
-  aborthook = endinput;
-}
+void fuzzsetup() { parsefuzzsetup(); }
 
 std::vector<fuzzbytes> fuzzseeds() {
   std::vector<fuzzbytes> seeds;
@@ -55,12 +41,12 @@ bool readall(const char *text) {
     PARSE_GetString(text, key, small, sizeof(small));
     PARSE_GetString(text, key, large, sizeof(large));
     PARSE_KeyExists(text, key);
-    if (failed) return false;
+    if (parsefailed) return false;
     const char *p = PARSE_CurrentSectionPos;
     char token[16];
     for (int i = 0; i < 64 && PARSE_GetToken(&p, PARSE_CurrentSectionEnd, token, sizeof(token)) == 1; i++)
       fuzzcheck(strlen(token) < sizeof(token));
-    if (failed) return false;
+    if (parsefailed) return false;
   }
   return true;
 }
@@ -71,10 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size > (1 << 16)) return 0;
   std::string text(reinterpret_cast<const char *>(data), size);
   const char *t = text.c_str();
-  failed = false;
+  parsefailed = false;
   layoutsection *table = nullptr;
   int32_t count = PARSE_Init(t, &table);
-  if (!failed) {
+  if (!parsefailed) {
     fuzzcheck(count == PARSE_CountSections(t));
     fuzzcheck((count == 0) == (table == nullptr));
     for (int32_t i = 0; i < count && i < 256; i++) {
@@ -90,10 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       if (PARSE_SetSection(t, header) == 1 && !readall(t)) break;
     }
     char section[8];
-    if (!failed) PARSE_FindObject(t, "Net", section, sizeof(section));
+    if (!parsefailed) PARSE_FindObject(t, "Net", section, sizeof(section));
   }
   if (table != nullptr) PARSE_Free(&table);
   PARSE_Reset();
-  failed = false;
+  parsefailed = false;
   return 0;
 }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "ai/faceoffs.h"
+#include "animsynth.h"
 #include "animwriter.h"
 #include "data/config.h"
 #include "data/gamefile.h"
@@ -24,7 +25,9 @@
 #include "engine/matchtick.h"
 #include "engine/pass.h"
 #include "engine/presflow.h"
+#include "engine/skate.h"
 #include "engine/stateblk.h"
+#include "engine/staterng.h"
 #include "installtree.h"
 #include "mem.h"
 #include "plat/files.h"
@@ -58,15 +61,17 @@ void freeharnessskeleton() {
 }
 }  // namespace
 
-void harnessstart(const gamedataplan &plan) {
+void harnessstart(const gamedataplan &plan) { harnessstart(plan, harnessanims::plain); }
+
+void harnessstart(const gamedataplan &plan, harnessanims anims) {
   harnessreset();
   // The match loads its animation sets: an installation with the synthetic
-  // archive, made once a process.
+  // archive asked for, written again when the other one is asked for.
   static installtree tree;
-  static bool animsmade = false;
-  if (!animsmade) {
-    tree.file("GAMEDATA", "ANIMS.VIV", synthanimsviv());
-    animsmade = true;
+  static int32_t installed = -1;
+  if (installed != int32_t(anims)) {
+    tree.file("GAMEDATA", "ANIMS.VIV", anims == harnessanims::match ? matchanimsviv() : synthanimsviv());
+    installed = int32_t(anims);
   }
   // Another test's drives may have taken C: and D: since: the harness's
   // installation is put back in place, with the settings that point at it.
@@ -102,7 +107,7 @@ void harnessstart(const gamedataplan &plan) {
 }
 
 namespace {
-// The first animation set, held aside while a whole match runs.
+// The first animation set, held aside while a match on scripted pucks runs.
 uint8_t *heldbank = nullptr;
 }  // namespace
 
@@ -250,18 +255,27 @@ void logpresentstate(int32_t state) {
 }  // namespace
 
 matchrun harnessplaymatch(const std::vector<scriptedgoal> &goals, int32_t cap) {
-  // The synthetic animation sets carry no skating rows the animation
-  // controller could drive a player with, so a whole match runs on the
-  // skating step's stand-in: without the first set no actor counts as
-  // animated.  The bank stays reserved and comes back at the stop.
-  if (heldbank == nullptr && animbanks[0] != nullptr) {
+  // A match of the computer players moves them through the animation
+  // controller: a step of the skating stand-in means some actor lost its
+  // animation.  A match on scripted pucks tests the flow around its goals, so
+  // its players must not score or stop play themselves: they skate on the
+  // stand-in (without the first set no actor counts as animated; the bank
+  // comes back at the stop).
+  bool scripted = !goals.empty();
+  if (scripted && heldbank == nullptr && animbanks[0] != nullptr) {
     heldbank = animbanks[0];
     animbanks[0] = nullptr;
   }
+  kinematicsteps = 0;
   matchrun run;
   presentlog = &run.presentstates;
   watchpresentstates(logpresentstate);
   std::vector<bool> done(goals.size(), false);
+  // A scripted shot the goalie or a defender stops is sent again until it
+  // counts; goals the players score themselves are counted apart.
+  int32_t pending = -1;
+  int32_t pendingsince = 0;
+  std::array<int32_t, 2> goalsbefore = {teams[0].goals, teams[1].goals};
   int32_t laststate = -1;
   while (run.ticks < cap) {
     int32_t state = int32_t(mstate.flowword & 0x1F);
@@ -274,22 +288,47 @@ matchrun harnessplaymatch(const std::vector<scriptedgoal> &goals, int32_t cap) {
     if (run.liveticks.size() <= size_t(period)) run.liveticks.resize(size_t(period) + 1, 0);
     int32_t clockbefore = mstate.secondsleft * tickspersecond + mstate.subticks;
     int16_t periodbefore = mstate.period;
-    for (size_t k = 0; k < goals.size(); k++) {
+    // Live play with the puck in its ordinary state (not still at the drop).
+    bool live = !playstopped() && contactenabled() && currentstate(puckactor) == bs_pnorm;
+    if (pending >= 0 && live && run.ticks - pendingsince > 60) {
+      harnessshootpuck(goals[size_t(pending)].side);
+      pendingsince = run.ticks;
+    }
+    for (size_t k = 0; k < goals.size() && pending < 0; k++) {
       const scriptedgoal &g = goals[k];
       // Not before the faceoff is decided: the centres still wait for the draw.
-      if (done[k] || g.period != mstate.period || playstopped() || !contactenabled()) continue;
+      if (done[k] || g.period != mstate.period || !live) continue;
       if (run.liveticks[size_t(period)] >= g.liveticks) {
         harnessshootpuck(g.side);
         done[k] = true;
+        pending = int32_t(k);
+        pendingsince = run.ticks;
         break;
       }
     }
     harnesstick(plaintick());
     run.ticks++;
+    for (int32_t side = 0; side < 2; side++) {
+      int32_t scored = teams[size_t(side)].goals - goalsbefore[size_t(side)];
+      if (scored <= 0) continue;
+      if (pending >= 0 && goals[size_t(pending)].side == side) {
+        run.scriptedgoals[size_t(side)]++;
+        scored--;
+        pending = -1;
+      }
+      run.othergoals[size_t(side)] += scored;
+    }
+    goalsbefore = {teams[0].goals, teams[1].goals};
+    // A period that ends first takes its pending shot with it.
+    if (mstate.period != periodbefore) pending = -1;
     if (mstate.period == periodbefore && mstate.secondsleft * tickspersecond + mstate.subticks < clockbefore)
       run.liveticks[size_t(period)]++;
   }
   run.finalstate = int32_t(mstate.flowword & 0x1F);
+  run.standinsteps = kinematicsteps;
+  if (!scripted) {
+    EXPECT_EQ(run.standinsteps, 0) << "steps of the skating stand-in in a match";
+  }
   watchpresentstates(nullptr);
   presentlog = nullptr;
   return run;

@@ -3,6 +3,7 @@
 // tick commands fed straight to the tick as the match frame feeds them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -18,6 +19,13 @@
 // ring's producer counts as attached, so no timer thread is started; a test
 // that wants the ring runs sampleinputtask itself.
 void harnessstart(const gamedataplan &plan = gamedataplan{});
+// The animation archive a match loads: the plain synthetic set (every entry
+// of the 16 sets, short rows with little motion) or the match set, whose rows
+// carry the strides, stops, turns, release frames and key frames that let
+// the computer players skate, pass and shoot through the animation
+// controller.  The one-argument start uses the plain set.
+enum class harnessanims { plain, match };
+void harnessstart(const gamedataplan &plan, harnessanims anims);
 void harnessstop();
 // Stops a match that a test started and left running (the reset after each
 // test, before the memory closes).
@@ -67,11 +75,16 @@ struct matchrun {
   std::vector<int32_t> liveticks;   // per period: ticks in which the period clock ran
   std::vector<int32_t> flowstates;  // the flow states in the order entered
   std::vector<int32_t> presentstates;  // every presentation state called, in order
+  int32_t standinsteps = 0;            // steps of the skating stand-in (must stay 0)
+  std::array<int32_t, 2> scriptedgoals{};  // per side: goals of the script
+  std::array<int32_t, 2> othergoals{};     // per side: goals the players scored themselves
 };
 
 // Sends the puck loose from just in front of the goal line of the net that
 // the side attacks, straight into it.
 void harnessshootpuck(int32_t side);
 // Runs the started match until the flow reaches its final state (27) or cap
-// ticks have run.
+// ticks have run.  Without goals the computer players play it through the
+// animation controller (a step of the skating stand-in fails the test); with
+// goals the players skate on the stand-in, so that only the script scores.
 matchrun harnessplaymatch(const std::vector<scriptedgoal> &goals, int32_t cap);

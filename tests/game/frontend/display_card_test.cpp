@@ -1,5 +1,6 @@
-// The front end's placeholder shows the palette as a card of swatches on the
-// display, one frame when nobody watches.
+// The palette as a card of swatches on the display, one frame when nobody
+// watches, else until a key: the display path from the library's drawing to
+// the presented frame (headless and through SDL's dummy driver).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,12 +16,15 @@
 #include "display.h"
 #include "frontend/frontend.h"
 #include "graphics.h"
+#include "keyboard.h"
 #include "mem.h"
 #include "palette.h"
 #include "plat/clock.h"
 #include "plat/dd.h"
 #include "plat/ui.h"
 #include "startup.h"
+#include "systask.h"
+#include "threads.h"
 
 namespace {
 
@@ -28,6 +32,30 @@ uint64_t fnv(const uint8_t *p, size_t n) {
   uint64_t h = 1469598103934665603ull;
   for (size_t i = 0; i < n; i++) h = (h ^ p[i]) * 1099511628211ull;
   return h;
+}
+
+constexpr int32_t swatchwidth = 40, swatchheight = 30;
+
+void drawpalettecard() {
+  backwindow();
+  fullclip();
+  for (int32_t i = 0; i < 256; i++)
+    fillrect((i % 16) * swatchwidth, (i / 16) * swatchheight, swatchwidth, swatchheight, getcolour(palette[i]));
+  clearcurrentwindow();
+  pageflip();
+}
+
+// Shows the card until a key or the close box when a person watches the
+// screen; one frame otherwise.  0, as a quit.
+int32_t showpalettecard() {
+  if (displayready.load() == 0) return 0;
+  drawpalettecard();
+  while (displayshown() != 0 && pollkey() == 0) {
+    systemtask(0);
+    sleepms(16);
+    drawpalettecard();
+  }
+  return 0;
 }
 
 }  // namespace
@@ -38,7 +66,7 @@ TEST(PaletteCard, OneFrameOfSixteenBySixteenSwatches) {
   initlib();
   ASSERT_EQ(displayready.load(), 1);
   uint64_t before = plat::dd::presentcount();
-  EXPECT_EQ(frontend(0), 0);
+  EXPECT_EQ(showpalettecard(), 0);
   EXPECT_GT(plat::dd::presentcount(), before);
   plat::dd::frame f = plat::dd::lastframe();
   ASSERT_EQ(f.width, 640);
@@ -100,7 +128,7 @@ TEST(PaletteCard, ShownThroughSdlsDummyDriverUntilAKey) {
     plat::synthesisekey(plat::vk_space, 57, false, false);
     plat::synthesisekey(plat::vk_space, 57, false, true);
   });
-  EXPECT_EQ(frontend(0), 0);
+  EXPECT_EQ(showpalettecard(), 0);
   watcher.join();
   ASSERT_TRUE(sawcard.load());
   // The 640 x 480 card fills the screen keeping its shape: every swatch's

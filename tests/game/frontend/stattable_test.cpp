@@ -159,16 +159,25 @@ TEST(StatTable, CellsSitOnTheGridAndNameTheirColumnAndRow) {
   EXPECT_EQ(countblocks("Stat SubItem"), 1);
 }
 
-TEST(StatTable, DisplayOnlyCellsHaveNoHandlersAndNoHighlight) {
+TEST(StatTable, DisplayOnlyCellsHaveNoHandlersAndNoHighlightButScroll) {
   widgetgallery g;
-  std::vector<int16_t> order = {0, 1};
+  roster.clear();
+  for (int32_t i = 0; i < 6; i++) roster.push_back({"R" + std::to_string(i), i, 0, 0, 0});
+  std::vector<int16_t> order = {0, 1, 2, 3, 4, 5};
   FEcontrol table{};
-  makestatview(&table, 0, 0, 2, 1, 4, 1, 40, 30, 12, 1, order.data(), nullptr);
+  makestatview(&table, 0, 0, 6, 1, 4, 1, 40, 30, 12, 1, order.data(), nullptr);
+  setstatrowheader(&table, "Name", 0, nameof, byname);
+  statrefresh(&table);
   for (int32_t i = 0; i <= 4; i++) {
     const FEcontrol *cell = statcell(&table, 1, i);
     EXPECT_EQ(cell->behaviour, nullptr);
     EXPECT_EQ(cell->elements[0].flags & guilayermask, 0u);
   }
+  FEcontrol *slider = statvslider(&table);
+  ASSERT_NE(slider, nullptr);
+  setslider(slider, 2);
+  sendcontrol(slider, feactivate);
+  EXPECT_STREQ(text(statcell(&table, 0, 1)), "R2");
   freecontrols(&table, 1);
   EXPECT_EQ(countblocks("Stat SubItem"), 0);
 }
@@ -395,4 +404,29 @@ TEST(StatTable, SettersAndSelectionRefuseWhatIsNotThere) {
   EXPECT_STREQ(statcell(&t.table, 2, 0)->helptext, "T10");
   EXPECT_STREQ(statcell(&t.table, 0, 3)->helptext, "T11");
   EXPECT_STREQ(statcell(&t.table, 1, 1)->helptext, "T12");
+}
+
+TEST(StatTable, PointerClicksReachTheCellsThroughTheMenu) {
+  tablefixture t(10, 4, 4, 2);
+  FEcontrol *controls = allocwidgets(1, defaultmemtype);
+  // The table record moves into the screen's list; its cells follow it there.
+  controls[0] = t.table;
+  t.table = FEcontrol{};
+  menushowcontrols(controls, 1);
+  FEcontrol *table = &controls[0];
+  // The goals header: panel (30, 40) + grid (10, 10) + the row headers' 60.
+  EXPECT_EQ(t.g.script.at(110, 55), statcell(table, 1, 0));
+  t.g.script.click(110, 55);
+  EXPECT_EQ(t.order, (std::vector<int16_t>{7, 4, 1, 8, 5, 2, 9, 6, 3, 0}));
+  int32_t column = 0, row = 0;
+  statselection(table, &column, &row);
+  EXPECT_EQ(column, 1);
+  // The third row's header, 12 pixels a row below the header row.
+  t.g.script.click(45, 55 + 3 * 12);
+  statselection(table, &column, &row);
+  EXPECT_EQ(column, 0);
+  // P1 was shown there; by name it comes second, so the view stops at the top.
+  EXPECT_EQ(row, 1);
+  EXPECT_EQ(stattableof(table).firstrow, 0);
+  EXPECT_EQ(t.order, (std::vector<int16_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -335,6 +336,66 @@ TEST_F(Prim3dMeshes, AcceptedTrianglesAreBatchedAt666) {
   EXPECT_EQ(log[0].indices, std::vector<uint32_t>(indices.begin(), indices.begin() + 1998));
   EXPECT_EQ(log[1].indices, std::vector<uint32_t>(indices.begin() + 1998, indices.end()));
   EXPECT_EQ(frontend3d.batchcount, 0);
+}
+
+// Runs of accepted and rejected triangles in any order, at several batch
+// sizes and with triangles already waiting in the batch: the driver gets the
+// calls the batch rule gives (append the accepted, flush above the limit,
+// skip the rejected, flush at the end), each with the same triangles.
+TEST_F(Prim3dMeshes, MixedRunsReachTheDriverAsTheBatchRuleGives) {
+  // Vertices 0..3 on the screen, 4..6 left of it.
+  std::vector<screenvertex> vertices = {vertex(10, 10), vertex(100, 10), vertex(50, 90), vertex(200, 200),
+                                        vertex(-50, 50), vertex(-60, 10), vertex(-70, 90)};
+  std::vector<uint8_t> codes;
+  for (const screenvertex &v : vertices) codes.push_back(code(v));
+  std::mt19937 random(11);
+  for (int32_t capacity : {2000, 30, 3, 0}) {
+    for (int32_t waiting : {0, 2}) {
+      std::vector<uint32_t> indices;
+      int32_t triangles = 0;
+      for (int32_t runs = 0; runs < 12; ++runs) {
+        const bool rejected = random() % 3 == 0;
+        const int32_t length = static_cast<int32_t>(random() % (runs % 4 == 0 ? 900 : 40)) + 1;
+        for (int32_t k = 0; k < length; ++k, ++triangles) {
+          const uint32_t a = static_cast<uint32_t>(triangles) % 4;
+          if (rejected)
+            indices.insert(indices.end(), {4, 5, 6});
+          else
+            indices.insert(indices.end(), {a, (a + 1) % 4, (a + 2) % 4});
+        }
+      }
+      // The model.
+      const int32_t limit = (capacity > 2000 || capacity < 3 ? 2000 : capacity) - 3;
+      std::vector<std::vector<uint32_t>> want;
+      std::vector<uint32_t> batch;
+      for (int32_t k = 0; k < waiting; ++k) batch.insert(batch.end(), {2, 1, 0});
+      for (size_t t = 0; t < indices.size(); t += 3) {
+        if (indices[t] == 4) continue;
+        batch.insert(batch.end(), indices.begin() + static_cast<std::ptrdiff_t>(t),
+                     indices.begin() + static_cast<std::ptrdiff_t>(t + 3));
+        if (static_cast<int32_t>(batch.size()) > limit) want.push_back(std::move(batch)), batch.clear();
+      }
+      if (!batch.empty()) want.push_back(batch);
+
+      fake.state().clearlog();
+      frontend3d.batchcapacity = capacity;
+      for (int32_t k = 0; k < waiting; ++k) {
+        frontend3d.batch[size_t(3 * k)] = 2;
+        frontend3d.batch[size_t(3 * k + 1)] = 1;
+        frontend3d.batch[size_t(3 * k + 2)] = 0;
+      }
+      frontend3d.batchcount = 3 * waiting;
+      drawtrimesh3d(triangles, vertices.data(), indices.data(), codes.data());
+      std::vector<fakecall> log = calls();
+      ASSERT_EQ(log.size(), want.size()) << capacity << " " << waiting;
+      for (size_t c = 0; c < log.size(); ++c) {
+        EXPECT_EQ(log[c].name, "drawtrimesh");
+        EXPECT_EQ(log[c].args[0], static_cast<intptr_t>(want[c].size() / 3)) << capacity << " " << waiting << " " << c;
+        EXPECT_EQ(log[c].indices, want[c]) << capacity << " " << waiting << " " << c;
+      }
+      EXPECT_EQ(frontend3d.batchcount, 0);
+    }
+  }
 }
 
 TEST_F(Prim3dMeshes, TheBatchFlushesBeforeAClipOnlyAboveItsLimit) {

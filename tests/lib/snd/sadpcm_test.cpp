@@ -1,6 +1,9 @@
 // Block ADPCM on both paths: nibbles, predictions, the once and looping
 // objects, and a round trip through the test encoder.
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <random>
 
 #include "cpu.h"
 #include "sndfixture.h"
@@ -91,6 +94,49 @@ TEST_P(adpcmfixture, RoundTripsWithinATolerance) {
     double worst = 0;
     for (size_t i = 0; i < in.size(); i++) worst = std::max(worst, std::fabs(out[i] - in[i]));
     EXPECT_LT(worst, 400.0) << channels;
+  }
+}
+
+// Blocks of random bytes (every filter and shift, samples that wrap) decode
+// as the one-sample rule gives them, whatever the request sizes.
+TEST_P(adpcmfixture, AnyBlocksDecodeAsTheOneSampleRule) {
+  std::mt19937 random(7);
+  for (int channels : {1, 2}) {
+    constexpr int32_t blocks = 48, frames = blocks * 28;
+    std::vector<uint8_t> data(size_t(blocks) * 15 * size_t(channels));
+    for (uint8_t &b : data) b = uint8_t(random());
+    // Runs of each filter, so that blocks of one filter also follow each other.
+    for (int32_t k = 0; k < blocks; k++) {
+      uint8_t *head = &data[size_t(k) * 15 * size_t(channels)];
+      int filter = (k / 3) % 5;
+      head[0] = channels == 1 ? uint8_t(filter << 4 | (head[0] & 15)) : uint8_t(filter << 4 | ((filter + k) % 4));
+    }
+    std::vector<double> want;
+    std::array<double, 4> x{};  // newest, second newest per channel
+    for (int32_t k = 0; k < blocks; k++) {
+      const uint8_t *b = &data[size_t(k) * 15 * size_t(channels)];
+      for (int32_t i = 0; i < 28; i++)
+        for (int c = 0; c < channels; c++) {
+          int filter = channels == 1 ? b[0] >> 4 : (c == 0 ? b[0] >> 4 : b[0] & 15);
+          int shift = channels == 1 ? b[0] & 15 : (c == 0 ? b[1] >> 4 : b[1] & 15);
+          int nibble = channels == 1 ? b[1 + i / 2] >> (i % 2 == 0 ? 4 : 0) : b[2 + i] >> (c == 0 ? 4 : 0);
+          int32_t n = iSNDadpcmnibble(shift, nibble & 15);
+          double y = mmx() ? double(iSNDadpcm16(filter, int32_t(x[2 * c]), int32_t(x[2 * c + 1]), n))
+                           : double(iSNDadpcmfloat(filter, float(x[2 * c]), float(x[2 * c + 1]), n));
+          x[2 * c + 1] = x[2 * c];
+          x[2 * c] = y;
+          want.push_back(y);
+        }
+    }
+    for (int32_t request : {frames, 256, 57, 28, 13, 1}) {
+      start(data, frames, channels);
+      std::vector<double> got;
+      for (int32_t done = 0; done < frames; done += request) {
+        std::vector<double> part = take(std::min(request, frames - done), channels);
+        got.insert(got.end(), part.begin(), part.end());
+      }
+      ASSERT_EQ(got, want) << channels << " channels, " << request << " frames a call";
+    }
   }
 }
 

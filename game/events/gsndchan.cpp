@@ -1,0 +1,103 @@
+// The game sound layer's start and stop, its stream and speech channels and
+// the front-end bank's start and stop.
+#include "events/gsndchan.h"
+
+#include "pending.h"
+#include "timer.h"
+
+std::vector<gsndchancall> gsndchancalls;
+sentencedonecallback gsndsentencedone = nullptr;
+
+namespace {
+
+void note(const char *name, int32_t a = 0, int32_t b = 0, int32_t c = 0, int32_t d = 0, int32_t e = 0) {
+  gsndchancalls.push_back({name, a, b, c, d, e, getticks()});
+}
+
+}  // namespace
+
+int32_t GSNDinit(int32_t mode) {
+  PENDING("the game sound layer");
+  note("GSNDinit", mode);
+  return 0;
+}
+
+int32_t GSNDstopall() {
+  PENDING("the effect voices");
+  note("GSNDstopall");
+  return 0;
+}
+
+int32_t GSNDstreamopen() {
+  PENDING("the stream channel");
+  note("GSNDstreamopen");
+  return 0;
+}
+
+void GSNDstreamclose() {
+  PENDING("the stream channel");
+  note("GSNDstreamclose");
+}
+
+int32_t GSNDstreamplayrow(int32_t file, int32_t rate) {
+  PENDING("the stream channel");
+  note("GSNDstreamplayrow", file, rate);
+  return 0;
+}
+
+int32_t GSNDstreamqueue(int32_t file, int32_t offset) {
+  PENDING("the stream channel");
+  note("GSNDstreamqueue", file, offset);
+  return 0;
+}
+
+int32_t GSNDstreamvol(int32_t level, int32_t time) {
+  PENDING("the stream channel");
+  note("GSNDstreamvol", level, time);
+  return 0;
+}
+
+int32_t GSNDspeechinit(int32_t mode) {
+  PENDING("the speech channel");
+  note("GSNDspeechinit", mode);
+  gsndsentencedone = nullptr;
+  return 0;
+}
+
+int32_t GSNDspeechclose() {
+  PENDING("the speech channel");
+  note("GSNDspeechclose");
+  return 0;
+}
+
+void GSNDspeechhold() {
+  PENDING("the speech channel");
+  note("GSNDspeechhold");
+}
+
+// Nothing can be said yet: the answer is the one for a sentence without
+// speech, and the done callback runs as it would then.
+int32_t GSNDsaysentence(int32_t kind, int32_t a, int32_t b, int32_t c, int32_t d) {
+  PENDING("the announcer's sentences");
+  note("GSNDsaysentence", kind, a, b, c, d);
+  if (kind < 0 || kind > 5) return -4;
+  if (gsndsentencedone != nullptr) gsndsentencedone();
+  return -2;
+}
+
+void GSNDsetsentencedone(sentencedonecallback done) {
+  PENDING("the speech channel");
+  note("GSNDsetsentencedone");
+  gsndsentencedone = done;
+}
+
+int32_t FEsoundinit() {
+  PENDING("the front-end sound bank");
+  note("FEsoundinit");
+  return 0;
+}
+
+void FEsoundclose() {
+  PENDING("the front-end sound bank");
+  note("FEsoundclose");
+}

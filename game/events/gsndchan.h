@@ -1,0 +1,54 @@
+// The game sound layer's start and stop, its stream channel (the front-end
+// music and the match tunes) and its speech channel (the rink announcer's
+// sentences), and the front-end sound bank's start and stop.  Until these
+// channels are built the calls are only noted in gsndchancalls (tests read
+// and clear it) and nothing plays.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Starts the layer: mode 6 in the front end and the title sequence, -1 in a
+// match.  0, or -1 when the library refuses to start.
+int32_t GSNDinit(int32_t mode);
+// Stops every effect voice.
+int32_t GSNDstopall();
+
+// The stream channel.
+int32_t GSNDstreamopen();
+void GSNDstreamclose();
+// Plays game file `file` from its start, replacing what plays; `rate` is the
+// stream's sample rate value.
+int32_t GSNDstreamplayrow(int32_t file, int32_t rate);
+// Appends game file `file` (from byte `offset`) behind what plays.
+int32_t GSNDstreamqueue(int32_t file, int32_t offset);
+// Fades the stream volume to level 0..100 over time ticks.
+int32_t GSNDstreamvol(int32_t level, int32_t time);
+
+// The speech channel.
+int32_t GSNDspeechinit(int32_t mode);
+int32_t GSNDspeechclose();
+// Holds the start of front-end sentences.
+void GSNDspeechhold();
+// Asks for a sentence of kind 0..5 with the kind's argument words (kind 0:
+// the pre-game introduction, sentence number, arena, home, away).  0
+// accepted; -1 the channel is off; -4 a kind out of range; -2 nothing to say
+// (the done callback has been run).
+int32_t GSNDsaysentence(int32_t kind, int32_t a, int32_t b, int32_t c, int32_t d);
+// The function run once a front-end sentence has been said.
+using sentencedonecallback = void (*)();
+void GSNDsetsentencedone(sentencedonecallback done);
+
+// The front-end sound bank.
+int32_t FEsoundinit();
+void FEsoundclose();
+
+// A noted call: its name, its argument words and the tick count at the call.
+struct gsndchancall {
+  const char *name;
+  int32_t a, b, c, d, e;
+  int32_t tick;
+};
+extern std::vector<gsndchancall> gsndchancalls;
+// The done callback last set (null none).
+extern sentencedonecallback gsndsentencedone;

@@ -1,0 +1,227 @@
+// The cross-fade between two front-end screens: 33 blends of the old and the
+// new picture written to the display one every duration / 32 milliseconds,
+// two 16-bit pixels to a 32-bit word, with shortcuts for the levels 0, 16
+// and 32; a wider path for processors with 256-bit integer lanes gives the
+// same pixels.
+#include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+#include "bytes.h"
+#include "createw.h"
+#include "data/activate.h"
+#include "data/config.h"
+#include "display.h"
+#include "frontend/felook.h"
+#include "graphics.h"
+#include "mad.h"
+#include "pending.h"
+#include "systask.h"
+
+int32_t fefadecalls = 0;
+
+namespace {
+
+// A pixel layout: the masks of the two halves of a word of two pixels, red
+// and blue of the low pixel with green of the high one, and the rest; and
+// the mask that keeps every component's top bits after a shift right by one.
+struct fadelayout {
+  uint32_t evenmask, oddmask;
+  uint16_t halfmask;
+  uint16_t redmask, greenmask;
+};
+constexpr fadelayout layout565 = {0x07E0F81Fu, 0xF81F07E0u, 0x7BEF, 0xF800, 0x07E0};
+constexpr fadelayout layout555 = {0x03E07C1Fu, 0x7C1F03E0u, 0x3DEF, 0x7C00, 0x03E0};
+
+// b x new + (32 - b) x old over 32, per component, for the two pixels of a
+// word: the components in each half of the mask lie 5 bits or more apart,
+// so the products of 0..32 cannot carry into the next one.
+inline uint32_t blendword(uint32_t n, uint32_t o, uint32_t b, const fadelayout &l) {
+  const uint32_t rest = 32 - b;
+  const uint32_t even = (((n & l.evenmask) * b + (o & l.evenmask) * rest) >> 5) & l.evenmask;
+  const uint32_t odd = (((n & l.oddmask) >> 5) * b + ((o & l.oddmask) >> 5) * rest) & l.oddmask;
+  return even | odd;
+}
+
+inline uint16_t blendpixel(uint16_t n, uint16_t o, uint32_t b, const fadelayout &l) {
+  return static_cast<uint16_t>(blendword(n, o, b, l));
+}
+
+void blendscalar(uint16_t *out, const uint16_t *n, const uint16_t *o, int32_t count, uint32_t b,
+                 const fadelayout &l) {
+  int32_t i = 0;
+  for (; i + 2 <= count; i += 2) {
+    uint32_t wn, wo;
+    memcpy(&wn, n + i, 4);
+    memcpy(&wo, o + i, 4);
+    const uint32_t w = blendword(wn, wo, b, l);
+    memcpy(out + i, &w, 4);
+  }
+  for (; i < count; i++) out[i] = blendpixel(n[i], o[i], b, l);
+}
+
+// Level 16: each component of both pictures halved, then added.
+void halvescalar(uint16_t *out, const uint16_t *n, const uint16_t *o, int32_t count, const fadelayout &l) {
+  const uint32_t half = l.halfmask | static_cast<uint32_t>(l.halfmask) << 16;
+  int32_t i = 0;
+  for (; i + 2 <= count; i += 2) {
+    uint32_t wn, wo;
+    memcpy(&wn, n + i, 4);
+    memcpy(&wo, o + i, 4);
+    const uint32_t w = ((wn >> 1) & half) + ((wo >> 1) & half);
+    memcpy(out + i, &w, 4);
+  }
+  for (; i < count; i++) out[i] = static_cast<uint16_t>(((n[i] >> 1) & l.halfmask) + ((o[i] >> 1) & l.halfmask));
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Sixteen pixels at a time in 16-bit lanes, each component's product formed
+// where its bits land:
+// - red and green: the high half of (component in place) times b << 11 is
+//   b x the component in place shifted down by 5, exactly (red's own low
+//   bits are zero); the sum of both pictures' products masked to the
+//   component is the floor of the blend in place;
+// - blue: (b x new + (32 - b) x old) >> 5 with plain 16-bit products.
+// b lies in 1..31 here (0, 16 and 32 take shortcuts), so b << 11 fits.
+__attribute__((target("avx2"))) void blendwide(uint16_t *out, const uint16_t *n, const uint16_t *o, int32_t count,
+                                               uint32_t b, const fadelayout &l) {
+  const __m256i bn = _mm256_set1_epi16(static_cast<int16_t>(b << 11));
+  const __m256i bo = _mm256_set1_epi16(static_cast<int16_t>((32 - b) << 11));
+  const __m256i bnb = _mm256_set1_epi16(static_cast<int16_t>(b));
+  const __m256i bob = _mm256_set1_epi16(static_cast<int16_t>(32 - b));
+  const __m256i rm = _mm256_set1_epi16(static_cast<int16_t>(l.redmask));
+  const __m256i gm = _mm256_set1_epi16(static_cast<int16_t>(l.greenmask));
+  const __m256i bm = _mm256_set1_epi16(0x1F);
+  int32_t i = 0;
+  for (; i + 16 <= count; i += 16) {
+    const __m256i pn = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(n + i));
+    const __m256i po = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(o + i));
+    const __m256i red = _mm256_and_si256(_mm256_add_epi16(_mm256_mulhi_epu16(_mm256_and_si256(pn, rm), bn),
+                                                          _mm256_mulhi_epu16(_mm256_and_si256(po, rm), bo)),
+                                         rm);
+    const __m256i green = _mm256_and_si256(_mm256_add_epi16(_mm256_mulhi_epu16(_mm256_and_si256(pn, gm), bn),
+                                                            _mm256_mulhi_epu16(_mm256_and_si256(po, gm), bo)),
+                                           gm);
+    const __m256i blue = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(pn, bm), bnb),
+                                                            _mm256_mullo_epi16(_mm256_and_si256(po, bm), bob)),
+                                           5);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i), _mm256_or_si256(_mm256_or_si256(red, green), blue));
+  }
+  blendscalar(out + i, n + i, o + i, count - i, b, l);
+}
+
+__attribute__((target("avx2"))) void halvewide(uint16_t *out, const uint16_t *n, const uint16_t *o, int32_t count,
+                                               const fadelayout &l) {
+  const __m256i half = _mm256_set1_epi16(static_cast<int16_t>(l.halfmask));
+  int32_t i = 0;
+  for (; i + 16 <= count; i += 16) {
+    const __m256i pn = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(n + i));
+    const __m256i po = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(o + i));
+    const __m256i w = _mm256_add_epi16(_mm256_and_si256(_mm256_srli_epi16(pn, 1), half),
+                                       _mm256_and_si256(_mm256_srli_epi16(po, 1), half));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i), w);
+  }
+  halvescalar(out + i, n + i, o + i, count - i, l);
+}
+
+bool wide() {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2;
+}
+#else
+bool wide() { return false; }
+#endif
+
+// Row y of a window of 16 bits a pixel.
+uint16_t *row16(const window &w, int32_t y) {
+  return reinterpret_cast<uint16_t *>(static_cast<uint8_t *>(w.base) + w.rows[y] + w.columns[0]);
+}
+
+// Copies a picture to the display at once.  A Mode X display takes only
+// copies between video windows; a picture in memory reaches it with the
+// next present of the back buffer.
+void showpicture(window *picture) {
+  if (isdisplaymodex() != 0) {
+    if (picture->kind == videowindow)
+      copyvideowindow(picture, 0, 0, picture->width, picture->height, getdisplaywindow(), 0, 0, 0x10000, 0);
+    return;
+  }
+  alignas(window) uint8_t saved[windowsavesize];
+  savewindows(saved);
+  displaywindow();
+  fullclip();
+  drawshape(picture->base, 0, 0);
+  restorewindows(saved);
+}
+
+// The display takes the software fade: a display window with pixels of 15
+// or 16 bits that both pictures cover, not a Mode X display.
+bool softwarefade(const window *n, const window *o) {
+  const window &d = displaywindowrecord;
+  if (d.id != windowid || isdisplaymodex() != 0) return false;
+  if (d.bpp != 15 && d.bpp != 16) return false;
+  for (const window *w : {n, o})
+    if (w->id != windowid || windowbits(w->bpp) != 16 || w->width < d.width || w->height < d.height) return false;
+  return true;
+}
+
+}  // namespace
+
+void FEfadepixels(uint16_t *out, const uint16_t *newpixels, const uint16_t *oldpixels, int32_t count, int32_t b,
+                  int32_t fifteen) {
+  if (count <= 0) return;
+  const fadelayout &l = fifteen != 0 ? layout555 : layout565;
+  if (b <= 0) {
+    memmove(out, oldpixels, static_cast<size_t>(count) * 2);
+  } else if (b >= FEfadesteps) {
+    memmove(out, newpixels, static_cast<size_t>(count) * 2);
+  } else if (b == FEfadesteps / 2) {
+    if (wide()) halvewide(out, newpixels, oldpixels, count, l);
+    else halvescalar(out, newpixels, oldpixels, count, l);
+  } else {
+    if (wide()) blendwide(out, newpixels, oldpixels, count, static_cast<uint32_t>(b), l);
+    else blendscalar(out, newpixels, oldpixels, count, static_cast<uint32_t>(b), l);
+  }
+}
+
+void FEfadepixelsscalar(uint16_t *out, const uint16_t *newpixels, const uint16_t *oldpixels, int32_t count,
+                       int32_t b, int32_t fifteen) {
+  if (count <= 0) return;
+  const fadelayout &l = fifteen != 0 ? layout555 : layout565;
+  if (b <= 0) memmove(out, oldpixels, static_cast<size_t>(count) * 2);
+  else if (b >= FEfadesteps) memmove(out, newpixels, static_cast<size_t>(count) * 2);
+  else if (b == FEfadesteps / 2) halvescalar(out, newpixels, oldpixels, count, l);
+  else blendscalar(out, newpixels, oldpixels, count, static_cast<uint32_t>(b), l);
+}
+
+void FEfade(window *newpicture, window *oldpicture, int32_t duration) {
+  fefadecalls++;
+  if (newpicture == nullptr || oldpicture == nullptr) return;
+  if (config.hardwareacceleration != 0) {
+    if (appactivecheckfe(config.hardwareacceleration) == 1) return;
+    // The hardware fade draws through the renderer driver; until a renderer
+    // module offers it the software fade below stands in.
+    PENDING("the renderer driver's cross-fade");
+  }
+  if (!softwarefade(newpicture, oldpicture)) {
+    if (displaywindowrecord.id == windowid) showpicture(newpicture);
+    return;
+  }
+  const int32_t step = duration > 0 ? duration / FEfadesteps : 0;
+  const uint32_t start = getmsticks();
+  for (int32_t b = 0; b <= FEfadesteps; b++) {
+    while (static_cast<int64_t>(getmsticks() - start) < static_cast<int64_t>(b) * step) systemtask(0);
+    alignas(window) uint8_t saved[windowsavesize];
+    savewindows(saved);
+    displaywindow();
+    const window &d = currentwindow;
+    if (d.base != nullptr) {
+      const int32_t fifteen = d.bpp == 15 ? 1 : 0;
+      for (int32_t y = 0; y < d.height; y++)
+        FEfadepixels(row16(d, y), row16(*newpicture, y), row16(*oldpicture, y), d.width, b, fifteen);
+    }
+    restorewindows(saved);
+  }
+}

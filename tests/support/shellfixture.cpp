@@ -1,0 +1,99 @@
+// The whole front end run headless for tests.
+#include "shellfixture.h"
+
+#include <cstring>
+
+#include "data/dbsettings.h"
+#include "data/savelist.h"
+#include "engine/gamedata.h"
+#include "events/gsndchan.h"
+#include "events/soundflags.h"
+#include "data/gamefile.h"
+#include "frontend/feature.h"
+#include "frontend/felook.h"
+#include "frontend/frontend.h"
+#include "frontend/matchup.h"
+#include "frontend/menu.h"
+#include "frontend/pointer.h"
+#include "frontend/texts.h"
+#include "pending.h"
+#include "plat/ui.h"
+#include "snd.h"
+#include "systask.h"
+
+namespace {
+
+std::function<void(int32_t)> passaction;
+int32_t passcount = 0, passlimit = 0;
+
+void passhook() {
+  menuscript::step(1);
+  passcount++;
+  if (passaction) passaction(passcount);
+  if (passcount >= passlimit && frontendexitcode == 0) frontendexitcode = 2;
+}
+
+void resetshell() {
+  frontendexitcode = 0;
+  attractrunning = 0;
+  attractuserstop = 0;
+  gsndchancalls.clear();
+  gsndsentencedone = nullptr;
+  femusicquery = SNDstreamqueued;
+  setloadprogress(0);
+  removesystemtask(femusictask);
+  gamedata.fill(0);
+  std::memset(DBsettings.b, 0, sizeof DBsettings.b);
+  savelist = {};
+  highlightlist = {};
+  featuredeadline = 0;
+  featuredeadlineset = 0;
+  hotkeydebuglevel = 0;
+  for (int32_t slot = 0; slot < textslots; slot++) freetexts(slot);
+  plat::clearboxes();
+  pointerclips = {};
+  pointercliptop = 0;
+  FEreset();
+  opengamebigrow(17);
+}
+
+}  // namespace
+
+shellfixture::shellfixture(const fetreedesc &desc) : tree(desc), keptnosound(nosound) {
+  nosound = 0;
+  resetshell();
+  pendingrearm();
+}
+
+shellfixture::~shellfixture() {
+  clockstephook.store(nullptr);
+  passaction = nullptr;
+  // What the matchup screen leaves for the match start.
+  matchupfree();
+  if (menubackbuffer != nullptr || tilestate.created != 0) menuend();
+  resetshell();
+  nosound = keptnosound;
+}
+
+int32_t shellfixture::run(std::function<void(int32_t)> onpass, int32_t limit) {
+  passaction = std::move(onpass);
+  passcount = 0;
+  passlimit = limit;
+  clockstephook.store(passhook);
+  const int32_t answer = frontend(0);
+  clockstephook.store(nullptr);
+  passaction = nullptr;
+  return answer;
+}
+
+std::vector<std::string> shellfixture::soundnames() const {
+  std::vector<std::string> out;
+  for (const gsndchancall &c : gsndchancalls) out.emplace_back(c.name);
+  return out;
+}
+
+const gsndchancall *shellfixture::soundcall(const char *name, int32_t nth) const {
+  for (const gsndchancall &c : gsndchancalls)
+    if (std::strcmp(c.name, name) == 0 && nth-- == 0) return &c;
+  return nullptr;
+}

@@ -1,0 +1,37 @@
+// The whole front end run headless for tests: a small installation (fetree),
+// the menu script's display and clock, and the shell's state (exit code,
+// attract flags, progress word, noted sound calls, the music task, the
+// game-data block and the settings, the save lists, the feature screen's
+// deadline, message boxes, pointer confinement) reset on the way in and put
+// back on the way out.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fetree.h"
+#include "menuscript.h"
+
+struct gsndchancall;
+
+struct shellfixture {
+  explicit shellfixture(const fetreedesc &desc = {});
+  ~shellfixture();
+  shellfixture(const shellfixture &) = delete;
+  shellfixture &operator=(const shellfixture &) = delete;
+
+  // Runs frontend() with the clock stepping one tick on every systemtask and
+  // getmsticks call; `onpass(n)` is called on the n-th (from 1) of those
+  // calls, so a test can act from inside the loop.  Stops the run (exit code
+  // 2) when limit calls have passed.  The front end's answer.
+  int32_t run(std::function<void(int32_t)> onpass, int32_t limit = 20000);
+  // The noted sound calls by name, in order.
+  std::vector<std::string> soundnames() const;
+  const gsndchancall *soundcall(const char *name, int32_t nth = 0) const;
+
+  fetree tree;
+  menuscript script;
+  int32_t keptnosound;
+};
