@@ -21,7 +21,7 @@ const aimatchspec spec{2, 0, 5150u, 0};
 
 // Into live play, past the opening faceoff.
 void startlive() {
-  harnessstart(aimatchplan(spec));
+  harnessstart(aimatchplan(spec), harnessanims::match);
   for (int32_t t = 0; t < 400; t++) harnesstick(plaintick());
   ASSERT_EQ(mstate.flowword & fw_state, uint32_t(fs_playon));
 }
