@@ -8,11 +8,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "morvel.h"
 #include "plat/glide.h"
+#include "sdlgeometry.h"
 #include "voodoo.h"
 
 namespace {
@@ -80,31 +80,9 @@ void voodootrimesh(benchmark::State &state) {
 BENCHMARK(voodootrimesh);
 
 void sdlgeometry565(benchmark::State &state) {
-  SDL_Surface *target = SDL_CreateRGBSurfaceWithFormat(0, screenwidth, screenheight, 16, SDL_PIXELFORMAT_RGB565);
-  SDL_Renderer *r = SDL_CreateSoftwareRenderer(target);
-  std::vector<uint16_t> t = texels();
-  SDL_Surface *src = SDL_CreateRGBSurfaceWithFormat(0, texsize, texsize, 16, SDL_PIXELFORMAT_RGB565);
-  for (int32_t y = 0; y < texsize; y++)
-    memcpy(static_cast<uint8_t *>(src->pixels) + y * src->pitch, t.data() + size_t(y) * texsize, size_t(texsize) * 2);
-  SDL_Texture *texture = SDL_CreateTextureFromSurface(r, src);
-  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
   std::vector<SDL_Vertex> vertices;
   for (const corner &k : corners()) vertices.push_back({{k.x, k.y}, {255, 255, 255, 255}, {k.u, k.v}});
-  if (SDL_RenderGeometry(r, texture, vertices.data(), int(vertices.size()), nullptr, 0) != 0) {
-    state.SkipWithError(SDL_GetError());
-    return;
-  }
-  for (auto _ : state) {
-    SDL_RenderClear(r);
-    SDL_RenderGeometry(r, texture, vertices.data(), int(vertices.size()), nullptr, 0);
-    SDL_RenderFlush(r);
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * int64_t(screenwidth) * screenheight);
-  SDL_DestroyTexture(texture);
-  SDL_FreeSurface(src);
-  SDL_DestroyRenderer(r);
-  SDL_FreeSurface(target);
+  drawsdlgeometry565(state, screenwidth, screenheight, texels(), texsize, SDL_ScaleModeLinear, vertices, true);
 }
 BENCHMARK(sdlgeometry565);
 

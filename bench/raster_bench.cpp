@@ -9,13 +9,13 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "createw.h"
 #include "fillpoly.h"
 #include "mem.h"
 #include "row.h"
+#include "sdlgeometry.h"
 #include "shape3d.h"
 #include "texpoly.h"
 #include "vecmath.h"
@@ -81,38 +81,19 @@ void texpoly16(benchmark::State &state) {
 BENCHMARK(texpoly16);
 
 void sdlgeometry565(benchmark::State &state) {
-  SDL_Surface *target = SDL_CreateRGBSurfaceWithFormat(0, screenwidth, screenheight, 16, SDL_PIXELFORMAT_RGB565);
-  SDL_Renderer *r = SDL_CreateSoftwareRenderer(target);
   std::vector<uint8_t> tex = texture();
-  SDL_Surface *src = SDL_CreateRGBSurfaceWithFormat(0, texsize, texsize, 16, SDL_PIXELFORMAT_RGB565);
-  for (int32_t y = 0; y < texsize; y++)
-    for (int32_t x = 0; x < texsize; x++) {
-      uint8_t t = tex[size_t(16 + y * texsize + x)];
-      uint16_t p = uint16_t(((t >> 3) << 11) | ((t >> 2) << 5) | (t >> 3));
-      memcpy(static_cast<uint8_t *>(src->pixels) + y * src->pitch + 2 * x, &p, 2);
-    }
-  SDL_Texture *texture = SDL_CreateTextureFromSurface(r, src);
-  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+  std::vector<uint16_t> texels;
+  for (int32_t i = 0; i < texsize * texsize; i++) {
+    uint8_t t = tex[size_t(16 + i)];
+    texels.push_back(uint16_t(((t >> 3) << 11) | ((t >> 2) << 5) | (t >> 3)));
+  }
   std::vector<SDL_Vertex> vertices;
   for (const triangle &t : triangles())
     for (int32_t i = 0; i < 3; i++)
       vertices.push_back({{float(t.p[i].x), float(t.p[i].y)},
                           {255, 255, 255, 255},
                           {float(t.uv[i].u) / float(texsize << 16), float(t.uv[i].v) / float(texsize << 16)}});
-  if (SDL_RenderGeometry(r, texture, vertices.data(), int(vertices.size()), nullptr, 0) != 0) {
-    state.SkipWithError(SDL_GetError());
-    return;
-  }
-  for (auto _ : state) {
-    SDL_RenderGeometry(r, texture, vertices.data(), int(vertices.size()), nullptr, 0);
-    SDL_RenderFlush(r);
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * int64_t(screenwidth) * screenheight);
-  SDL_DestroyTexture(texture);
-  SDL_FreeSurface(src);
-  SDL_DestroyRenderer(r);
-  SDL_FreeSurface(target);
+  drawsdlgeometry565(state, screenwidth, screenheight, texels, texsize, SDL_ScaleModeNearest, vertices, false);
 }
 BENCHMARK(sdlgeometry565);
 

@@ -6,6 +6,7 @@
 #include "plat/glide.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdio>
@@ -92,6 +93,15 @@ void logf(const char *name, const char *format, ...) {
 }
 
 const char *pointer(const void *p) { return p != nullptr ? "*" : "0"; }
+
+// A state call: logged with its values, then stored, under the board's lock.
+template <typename Store, typename... Values>
+void statecall(const char *name, const char *format, Store store, Values... values) {
+  boardstate &s = st();
+  guard g(s.lock);
+  logf(name, format, values...);
+  store(s);
+}
 
 // The side of a level and the sides of its texture by aspect code.
 void levelsize(int32_t lod, int32_t aspect, int32_t *width, int32_t *height) {
@@ -553,137 +563,119 @@ int32_t grBufferNumPending() {
 }
 
 void grClipWindow(int32_t minx, int32_t miny, int32_t maxx, int32_t maxy) {
-  boardstate &s = st();
-  guard g(s.lock);
-  logf("grClipWindow", "%d,%d,%d,%d", minx, miny, maxx, maxy);
-  s.pipe.clipminx = minx;
-  s.pipe.clipminy = miny;
-  s.pipe.clipmaxx = maxx;
-  s.pipe.clipmaxy = maxy;
+  statecall(
+      "grClipWindow", "%d,%d,%d,%d",
+      [&](boardstate &s) {
+        s.pipe.clipminx = minx;
+        s.pipe.clipminy = miny;
+        s.pipe.clipmaxx = maxx;
+        s.pipe.clipmaxy = maxy;
+      },
+      minx, miny, maxx, maxy);
 }
 
 // ---- render states ---------------------------------------------------------------
 
+namespace {
+
+// The colour and the alpha combine units take the same five words.
+using combinefields = std::array<int32_t raster::state::*, 5>;
+
+void combinecall(const char *name, const combinefields &fields, int32_t function, int32_t factor, int32_t local,
+                 int32_t other, int32_t invert) {
+  statecall(
+      name, "%d,%d,%d,%d,%d",
+      [&](boardstate &s) {
+        const std::array<int32_t, 5> values = {function, factor, local, other, invert};
+        for (size_t i = 0; i < fields.size(); i++) s.pipe.*fields[i] = values[i];
+      },
+      function, factor, local, other, invert);
+}
+
+}  // namespace
+
 void grColorCombine(int32_t function, int32_t factor, int32_t local, int32_t other, int32_t invert) {
-  boardstate &s = st();
-  guard g(s.lock);
-  logf("grColorCombine", "%d,%d,%d,%d,%d", function, factor, local, other, invert);
-  s.pipe.colourfunction = function;
-  s.pipe.colourfactor = factor;
-  s.pipe.colourlocal = local;
-  s.pipe.colourother = other;
-  s.pipe.colourinvert = invert;
+  static constexpr combinefields fields = {&raster::state::colourfunction, &raster::state::colourfactor,
+                                           &raster::state::colourlocal, &raster::state::colourother,
+                                           &raster::state::colourinvert};
+  combinecall("grColorCombine", fields, function, factor, local, other, invert);
 }
 
 void grAlphaCombine(int32_t function, int32_t factor, int32_t local, int32_t other, int32_t invert) {
-  boardstate &s = st();
-  guard g(s.lock);
-  logf("grAlphaCombine", "%d,%d,%d,%d,%d", function, factor, local, other, invert);
-  s.pipe.alphafunction = function;
-  s.pipe.alphafactor = factor;
-  s.pipe.alphalocal = local;
-  s.pipe.alphaother = other;
-  s.pipe.alphainvert = invert;
+  static constexpr combinefields fields = {&raster::state::alphafunction, &raster::state::alphafactor,
+                                           &raster::state::alphalocal, &raster::state::alphaother,
+                                           &raster::state::alphainvert};
+  combinecall("grAlphaCombine", fields, function, factor, local, other, invert);
 }
 
 void grAlphaBlendFunction(int32_t rgbsource, int32_t rgbdestination, int32_t alphasource, int32_t alphadestination) {
-  boardstate &s = st();
-  guard g(s.lock);
-  logf("grAlphaBlendFunction", "%d,%d,%d,%d", rgbsource, rgbdestination, alphasource, alphadestination);
-  s.pipe.blendsource = rgbsource;
-  s.pipe.blenddestination = rgbdestination;
+  statecall(
+      "grAlphaBlendFunction", "%d,%d,%d,%d",
+      [&](boardstate &s) {
+        s.pipe.blendsource = rgbsource;
+        s.pipe.blenddestination = rgbdestination;
+      },
+      rgbsource, rgbdestination, alphasource, alphadestination);
 }
 
 void grCullMode(int32_t mode) {
-  boardstate &s = st();
-  guard g(s.lock);
-  logf("grCullMode", "%d", mode);
-  s.pipe.cullmode = mode;
+  statecall("grCullMode", "%d", [&](boardstate &s) { s.pipe.cullmode = mode; }, mode);
 }
 
 void grTexFilterMode(int32_t tmu, int32_t minfilter, int32_t magfilter) {
-  boardstate &s = st();
-  guard g(s.lock);
-  logf("grTexFilterMode", "%d,%d,%d", tmu, minfilter, magfilter);
-  s.pipe.minfilter = minfilter != 0 ? 1 : 0;
-  s.pipe.magfilter = magfilter != 0 ? 1 : 0;
+  statecall(
+      "grTexFilterMode", "%d,%d,%d",
+      [&](boardstate &s) {
+        s.pipe.minfilter = minfilter != 0 ? 1 : 0;
+        s.pipe.magfilter = magfilter != 0 ? 1 : 0;
+      },
+      tmu, minfilter, magfilter);
 }
 
+// The mode is kept; the raster writes without dithering so that pictures stay exact.
 void grDitherMode(int32_t mode) {
-  boardstate &s = st();
-  guard g(s.lock);
-  logf("grDitherMode", "%d", mode);
-  s.dither = mode;  // kept; the raster writes without dithering so that pictures stay exact
+  statecall("grDitherMode", "%d", [&](boardstate &s) { s.dither = mode; }, mode);
 }
 
 void grChromakeyMode(int32_t mode) {
-  boardstate &s = st();
-  guard g(s.lock);
-  logf("grChromakeyMode", "%d", mode);
-  s.pipe.chromakeymode = mode;
+  statecall("grChromakeyMode", "%d", [&](boardstate &s) { s.pipe.chromakeymode = mode; }, mode);
 }
 
 void grChromakeyValue(uint32_t value) {
-  boardstate &s = st();
-  guard g(s.lock);
-  logf("grChromakeyValue", "%u", value);
-  s.pipe.chromakey = value;
+  statecall("grChromakeyValue", "%u", [&](boardstate &s) { s.pipe.chromakey = value; }, value);
 }
 
 void grAlphaTestFunction(int32_t function) {
-  boardstate &s = st();
-  guard g(s.lock);
-  logf("grAlphaTestFunction", "%d", function);
-  s.pipe.alphatest = function;
+  statecall("grAlphaTestFunction", "%d", [&](boardstate &s) { s.pipe.alphatest = function; }, function);
 }
 
 void grAlphaTestReferenceValue(int32_t value) {
-  boardstate &s = st();
-  guard g(s.lock);
-  logf("grAlphaTestReferenceValue", "%d", value);
-  s.pipe.alpharef = value & 0xFF;
+  statecall("grAlphaTestReferenceValue", "%d", [&](boardstate &s) { s.pipe.alpharef = value & 0xFF; }, value);
 }
 
 void grDepthBufferMode(int32_t mode) {
-  boardstate &s = st();
-  guard g(s.lock);
-  logf("grDepthBufferMode", "%d", mode);
-  s.pipe.depthmode = mode == 1 || mode == 2 ? mode : 0;
+  statecall(
+      "grDepthBufferMode", "%d", [&](boardstate &s) { s.pipe.depthmode = mode == 1 || mode == 2 ? mode : 0; }, mode);
 }
 
 void grDepthBufferFunction(int32_t function) {
-  boardstate &s = st();
-  guard g(s.lock);
-  logf("grDepthBufferFunction", "%d", function);
-  s.pipe.depthfunction = function;
+  statecall("grDepthBufferFunction", "%d", [&](boardstate &s) { s.pipe.depthfunction = function; }, function);
 }
 
 void grDepthMask(int32_t on) {
-  boardstate &s = st();
-  guard g(s.lock);
-  logf("grDepthMask", "%d", on);
-  s.pipe.depthmask = on != 0 ? 1 : 0;
+  statecall("grDepthMask", "%d", [&](boardstate &s) { s.pipe.depthmask = on != 0 ? 1 : 0; }, on);
 }
 
 void grDepthBiasLevel(int32_t level) {
-  boardstate &s = st();
-  guard g(s.lock);
-  logf("grDepthBiasLevel", "%d", level);
-  s.pipe.depthbias = static_cast<int16_t>(level);
+  statecall("grDepthBiasLevel", "%d", [&](boardstate &s) { s.pipe.depthbias = static_cast<int16_t>(level); }, level);
 }
 
 void grFogColorValue(uint32_t colour) {
-  boardstate &s = st();
-  guard g(s.lock);
-  logf("grFogColorValue", "%u", colour);
-  s.pipe.fogcolour = colour;
+  statecall("grFogColorValue", "%u", [&](boardstate &s) { s.pipe.fogcolour = colour; }, colour);
 }
 
 void grFogMode(int32_t mode) {
-  boardstate &s = st();
-  guard g(s.lock);
-  logf("grFogMode", "%d", mode);
-  s.pipe.fogmode = mode == 2 ? 2 : 0;
+  statecall("grFogMode", "%d", [&](boardstate &s) { s.pipe.fogmode = mode == 2 ? 2 : 0; }, mode);
 }
 
 void grFogTable(const uint8_t *table) {

@@ -129,9 +129,16 @@ int32_t logochoices() {
   return std::min(FElogoshapes, getshapecount(FElook.logos));
 }
 
-void *randomlogo() {
+// A random logo (modulo 4) other than the one of index not; the choice goes
+// by index, so that a file whose entries share one picture still ends.
+void *randomlogo(int32_t isnot) {
   const int32_t n = logochoices();
-  return n > 0 ? getshape(FElook.logos, static_cast<int32_t>(randomnum() % FElogoshapes) % n) : nullptr;
+  if (n <= 0) return nullptr;
+  int32_t index;
+  do index = static_cast<int32_t>(randomnum() % FElogoshapes) % n;
+  while (index == isnot);
+  FElook.logoindex = index;
+  return getshape(FElook.logos, index);
 }
 
 void drawlogo(void *logo, int32_t opacity) {
@@ -193,6 +200,7 @@ void FEgfxexit() {
   FElook.modeglyphcount = 0;
   FElook.titleglyphcount = 0;
   FElook.logo = {};
+  FElook.logoindex = -1;
   FElook.sparkles = {};
   FElook.loaded = 0;
 }
@@ -236,7 +244,7 @@ void FEloadscreen(const char *file, const char *title, int32_t arrows) {
     FElook.ornaments &= static_cast<uint8_t>(~FEtitles);
   }
   FElook.sparkles = {};
-  FElook.logo.current = randomlogo();
+  FElook.logo.current = randomlogo(-1);
   FElook.logo.previous = nullptr;
   FElook.logo.counter = 255;
   FElook.logo.nextchange = getticks() + FElogointerval;
@@ -271,8 +279,7 @@ void FEanimate() {
     if (now - l.nextchange > 0 && logochoices() > 1) {
       l.nextchange = now + static_cast<int32_t>(randomnum() % FElogojitter) + FElogointerval;
       l.previous = l.current;
-      do l.current = randomlogo();
-      while (l.current == l.previous);
+      l.current = randomlogo(FElook.logoindex);
       l.counter = 0;
     }
     if (l.counter < 255) {

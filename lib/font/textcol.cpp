@@ -48,30 +48,32 @@ void textcolour(uint32_t foreground, uint32_t background) {
   updatetextramp();
 }
 
+std::array<uint32_t, 16> aaramp(uint32_t foreground, uint32_t background) {
+  const uint32_t f = foreground, b = background;
+  return {0,
+          b,
+          blendargb(b, 0, 0.25),
+          blendargb(b, 0, 0.5),
+          blendargb(b, 0, 0.75),
+          blendargb(0, f, 0.2),
+          blendargb(0, f, 0.4),
+          blendargb(0, f, 0.6),
+          blendargb(0, f, 0.8),
+          f,
+          blendargb(f, b, 0.2),
+          blendargb(f, b, 0.4),
+          blendargb(f, b, 0.6),
+          blendargb(f, b, 0.8),
+          0,
+          0};
+}
+
 void aatextcolour(uint32_t foreground, uint32_t background) {
   if (foreground == text.foreground && background == text.background && text.rampkind == 1) return;
-  const uint32_t f = foreground, b = background;
-  const uint32_t ramp[16] = {
-      0,
-      b,
-      blendargb(b, 0, 0.25),
-      blendargb(b, 0, 0.5),
-      blendargb(b, 0, 0.75),
-      blendargb(0, f, 0.2),
-      blendargb(0, f, 0.4),
-      blendargb(0, f, 0.6),
-      blendargb(0, f, 0.8),
-      f,
-      blendargb(f, b, 0.2),
-      blendargb(f, b, 0.4),
-      blendargb(f, b, 0.6),
-      blendargb(f, b, 0.8),
-      0,
-      0,
-  };
+  const std::array<uint32_t, 16> ramp = aaramp(foreground, background);
   text.foreground = foreground;
   text.background = background;
-  settextramp(ramp);
+  settextramp(ramp.data());
   text.rampkind = 1;
 }
 

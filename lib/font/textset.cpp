@@ -65,6 +65,26 @@ int32_t fontisjis(const uint8_t *f) {
   return fontfilesize(f) > 33 && f[33] != 0 ? 1 : 0;
 }
 
+void takefontfile(const uint8_t *f, const uint8_t *shape, int32_t glyphbits, int32_t rowbytes) {
+  text.originx = static_cast<int8_t>(f[16]);
+  text.originy = static_cast<int8_t>(f[17]);
+  text.ascent = f[18];
+  text.descent = f[19];
+  text.lineheight = text.ascent + text.descent;
+  text.lineheight2 = text.lineheight;
+  text.fontset = fontsetmark;
+  text.blend = 1;
+  text.fontfile = f;
+  text.glyphs = f + get32le(f + 20);
+  text.glyphcount = get16le(f + 10);
+  text.glyphshape = shape;
+  text.glyphbits = glyphbits;
+  text.rowbytes = rowbytes;
+  text.kerningcount = 0;
+  text.kerning = nullptr;
+  text.reader = fontisjis(f) ? getcharjis : getcharbyte;
+}
+
 void setfont(const void *fontfile) {
   const uint8_t *f = static_cast<const uint8_t *>(fontfile);
   if (f == nullptr || memcmp(f, "FNT", 3) != 0) {
@@ -80,23 +100,8 @@ void setfont(const void *fontfile) {
     return;
   }
   const uint8_t *shape = f + get32le(f + 28);
-  text.originx = static_cast<int8_t>(f[16]);
-  text.originy = static_cast<int8_t>(f[17]);
-  text.ascent = f[18];
-  text.descent = f[19];
-  text.lineheight = text.ascent + text.descent;
-  text.lineheight2 = text.lineheight;
-  text.fontset = fontsetmark;
-  text.blend = 1;
-  text.fontfile = f;
-  text.glyphs = f + get32le(f + 20);
-  text.glyphcount = get16le(f + 10);
-  text.glyphshape = shape;
-  text.glyphbits = glyphshapebits(shape[0]);
-  text.rowbytes = (shapewidth(shape) * text.glyphbits + 7) / 8;
-  text.kerningcount = 0;
-  text.kerning = nullptr;
-  text.reader = fontisjis(f) ? getcharjis : getcharbyte;
+  const int32_t bits = glyphshapebits(shape[0]);
+  takefontfile(f, shape, bits, (shapewidth(shape) * bits + 7) / 8);
   text.rampgiven = 0;
   text.foreground = 0;
   text.background = 0;

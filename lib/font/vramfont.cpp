@@ -97,23 +97,7 @@ uint8_t *copyshape(const uint8_t *shape, int32_t bits) {
 void setramp(const uint8_t *fontfile) {
   uint32_t flags = get32le(fontfile + 12);
   if ((flags & 2) != 0) {
-    const uint32_t f = 0xFFFFFFFF, b = 0xFF000000;
-    const uint32_t ramp[16] = {0,
-                               b,
-                               blendargb(b, 0, 0.25),
-                               blendargb(b, 0, 0.5),
-                               blendargb(b, 0, 0.75),
-                               blendargb(0, f, 0.2),
-                               blendargb(0, f, 0.4),
-                               blendargb(0, f, 0.6),
-                               blendargb(0, f, 0.8),
-                               f,
-                               blendargb(f, b, 0.2),
-                               blendargb(f, b, 0.4),
-                               blendargb(f, b, 0.6),
-                               blendargb(f, b, 0.8),
-                               0,
-                               0};
+    const std::array<uint32_t, 16> ramp = aaramp(0xFFFFFFFF, 0xFF000000);
     for (int32_t i = 0; i < 16; i++) palette[static_cast<size_t>(i)] = ramp[i];
   } else {
     for (uint32_t i = 0; i < 16; i++) palette[i] = (i << 28) + (i << 24) + 0xFFFFFF;
@@ -272,25 +256,9 @@ void usevramfont(vramfont *font) {
 
 void setvramfont(vramfont *font) {
   if (font == nullptr) return;
-  const uint8_t *f = font->fontfile;
   const uint8_t *shape = font->glyphshape;
-  text.originx = static_cast<int8_t>(f[16]);
-  text.originy = static_cast<int8_t>(f[17]);
-  text.ascent = f[18];
-  text.descent = f[19];
-  text.lineheight = text.ascent + text.descent;
-  text.lineheight2 = text.lineheight;
-  text.fontset = fontsetmark;
-  text.blend = 1;
-  text.fontfile = f;
-  text.glyphs = f + get32le(f + 20);
-  text.glyphcount = get16le(f + 10);
-  text.glyphshape = shape;
-  text.glyphbits = shapetypebits(shapetypebyte(shape));
-  text.rowbytes = rowbytesof(text.glyphbits, shapewidth(shape));
-  text.reader = fontisjis(f) ? getcharjis : getcharbyte;
-  text.kerningcount = 0;
-  text.kerning = nullptr;
+  const int32_t bits = shapetypebits(shapetypebyte(shape));
+  takefontfile(font->fontfile, shape, bits, rowbytesof(bits, shapewidth(shape)));
   text.offset = nullptr;
   usevramfont(font);
   text.writer = vrfaddglyph;

@@ -2,7 +2,13 @@
 #include "prim3d.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include "morveldll.h"
 
@@ -573,6 +579,67 @@ inline void meshtriangle(const screenvertex *vertices, uint32_t i0, uint32_t i1,
   clippolygon3d(v, c, m, 3);
 }
 
+// Whether no vertex from the lowest index the mesh names to the highest has
+// a code bit: then every triangle is accepted, which a pass over the indices
+// and one over the codes between tell without a look-up per triangle.  Not
+// tried when the vertices between are many more than the mesh's corners.
+struct indexspan {
+  uint32_t low = UINT32_MAX, high = 0;
+};
+
+indexspan spanof(const uint32_t *indices, size_t from, size_t to, indexspan r) {
+  for (size_t k = from; k < to; ++k) {
+    r.low = std::min(r.low, indices[k]);
+    r.high = std::max(r.high, indices[k]);
+  }
+  return r;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same with 256-bit lanes, sixteen indices a step in two pairs of
+// running bounds.
+__attribute__((target("avx2"))) indexspan spanwide(const uint32_t *indices, size_t n) {
+  __m256i low0 = _mm256_set1_epi32(-1), low1 = low0, high0 = _mm256_setzero_si256(), high1 = high0;
+  size_t k = 0;
+  for (; k + 16 <= n; k += 16) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(indices + k));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(indices + k + 8));
+    low0 = _mm256_min_epu32(low0, a);
+    high0 = _mm256_max_epu32(high0, a);
+    low1 = _mm256_min_epu32(low1, b);
+    high1 = _mm256_max_epu32(high1, b);
+  }
+  alignas(32) uint32_t lows[8], highs[8];
+  _mm256_store_si256(reinterpret_cast<__m256i *>(lows), _mm256_min_epu32(low0, low1));
+  _mm256_store_si256(reinterpret_cast<__m256i *>(highs), _mm256_max_epu32(high0, high1));
+  indexspan r;
+  for (int32_t l = 0; l < 8; ++l) {
+    r.low = std::min(r.low, lows[l]);
+    r.high = std::max(r.high, highs[l]);
+  }
+  return spanof(indices, k, n, r);
+}
+#endif
+
+// The lowest and highest of n indices.
+indexspan spanofindices(const uint32_t *indices, size_t n) {
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool wide = __builtin_cpu_supports("avx2");
+  if (wide) return spanwide(indices, n);
+#endif
+  return spanof(indices, 0, n, indexspan{});
+}
+
+bool meshwhollyinside(int32_t count, const uint32_t *indices, const uint8_t *codes) {
+  const size_t corners = 3 * static_cast<size_t>(count);
+  const indexspan span = spanofindices(indices, corners);
+  const uint32_t low = span.low, high = span.high;
+  if (corners == 0 || high - low >= 4 * corners) return false;
+  uint32_t any = 0;
+  for (size_t v = low; v <= high; ++v) any |= codes[v];
+  return any == 0;
+}
+
 }  // namespace
 
 void drawtrimesh3d(int32_t count, const screenvertex *vertices, const uint32_t *indices, const uint8_t *codes) {
@@ -598,9 +665,16 @@ void drawtrimesh3d(int32_t count, const screenvertex *vertices, const uint32_t *
   const uint8_t mask = s.outcodemask;
   int32_t n = s.batchcount;
   int32_t i = 0;
+  int32_t inside = -1;  // whether the whole mesh is accepted, -1 not known yet
   while (i < count) {
     if (n == 0) {
       const int32_t most = std::min(count - i, perbatch);
+      if (inside < 0) inside = meshwhollyinside(count - i, &indices[3 * static_cast<size_t>(i)], codes) ? 1 : 0;
+      if (inside == 1) {
+        MORVEL_drawtrimesh(most, vertices, &indices[3 * static_cast<size_t>(i)]);
+        i += most;
+        continue;
+      }
       const uint32_t *t = &indices[3 * static_cast<size_t>(i)];
       int32_t run = 0;
       // Four triangles at a time: the bits any corner has, and those all

@@ -104,6 +104,11 @@ int32_t getkerning(int32_t character, int32_t previous);
 void aatextcolour(uint32_t foreground, uint32_t background);
 void aatextcolour16(uint32_t foreground, uint32_t background);
 uint32_t blendargb(uint32_t from, uint32_t to, double factor);
+// The 16 colours of the anti-aliasing ramp from foreground to background.
+std::array<uint32_t, 16> aaramp(uint32_t foreground, uint32_t background);
+// The text state's font fields from a font file whose glyph shape is shape,
+// of glyphbits bits a pixel and rowbytes bytes a row; no kerning.
+void takefontfile(const uint8_t *f, const uint8_t *shape, int32_t glyphbits, int32_t rowbytes);
 
 // The library's second built-in font: 4-bit glyphs (the default font object's).
 const void *getsystemfont4();

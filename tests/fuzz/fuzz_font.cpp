@@ -3,13 +3,13 @@
 // they hold are skipped: the header's size is the reader's bound).  A font
 // that setfont takes must survive a string (the input's last bytes) drawn
 // blended and plain into a 16-bit window, at 8 bits, and measured.
-#include <cstring>
 
 #include "bytes.h"
 #include "createw.h"
 #include "errors.h"
 #include "ffnwriter.h"
 #include "font.h"
+#include "fuzzfontfile.h"
 #include "fuzzmain.h"
 #include "mem.h"
 #include "row.h"
@@ -40,15 +40,11 @@ std::vector<fuzzbytes> fuzzseeds() {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  if (size < 8 || size > (1 << 20)) return 0;
-  uint32_t stated = fontfilesize(data);
-  if (stated < 4 || stated > size) return 0;
-  uint8_t *file = static_cast<uint8_t *>(reservememadr("fuzz.ffn", static_cast<int32_t>(stated), defaultmemtype));
-  if (file == nullptr) return 0;
-  memcpy(file, data, stated);
-  char string[24] = {};
-  size_t tail = std::min<size_t>(size - stated, sizeof string - 1);
-  memcpy(string, data + size - tail, tail);
+  fuzzfontfile input(data, size);
+  if (input.file == nullptr) return 0;
+  uint8_t *file = input.file;
+  const uint32_t stated = input.size;
+  const char *string = input.string;
 
   text = textstate{};
   setcurrentwindow(window16);
@@ -73,6 +69,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   removetextdraw();
   text = textstate{};
   clearcurrentwindow();
-  purgememadr(file);
   return 0;
 }

@@ -4,12 +4,12 @@
 // format the hardware fonts convert to, and a string (the input's last
 // bytes) collected as quads and flushed.  No driver is bound: the texture
 // manager makes no textures and the quads go nowhere.
-#include <cstring>
 
 #include "bytes.h"
 #include "createw.h"
 #include "dtexture.h"
 #include "ffnwriter.h"
+#include "fuzzfontfile.h"
 #include "fuzzmain.h"
 #include "mem.h"
 #include "morvel.h"
@@ -41,15 +41,11 @@ std::vector<fuzzbytes> fuzzseeds() {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  if (size < 8 || size > (1 << 20)) return 0;
-  uint32_t stated = fontfilesize(data);
-  if (stated < 4 || stated > size) return 0;
-  uint8_t *file = static_cast<uint8_t *>(reservememadr("fuzz.ffn", static_cast<int32_t>(stated), defaultmemtype));
-  if (file == nullptr) return 0;
-  memcpy(file, data, stated);
-  char string[24] = {};
-  size_t tail = std::min<size_t>(size - stated, sizeof string - 1);
-  memcpy(string, data + size - tail, tail);
+  fuzzfontfile input(data, size);
+  if (input.file == nullptr) return 0;
+  uint8_t *file = input.file;
+  const uint32_t stated = input.size;
+  const char *string = input.string;
 
   std::array<uint32_t, 256> kept = palette;
   text = textstate{};
@@ -70,6 +66,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   text = textstate{};
   clearcurrentwindow();
   palette = kept;
-  purgememadr(file);
   return 0;
 }

@@ -379,6 +379,34 @@ TEST(FrontEndLook, ShortArtFilesDrawWhatTheyHold) {
   EXPECT_EQ(FElook.logo.previous, nullptr);
 }
 
+TEST(FrontEndLook, LogosSharingOnePictureStillChange) {
+  // Two directory entries of one picture: the change goes by place, not picture.
+  bgvivplan plan;
+  plan.background("EXBASE.FSH").omit("CRNRLOGO.FSH");
+  fshfile logos;
+  fshshape logo;
+  logo.type = 0x7D;
+  logo.width = 4;
+  logo.height = 4;
+  logo.pixels.assign(4 * 4 * 4, 0xFF);
+  logos.shapes = {logo, logo};
+  std::vector<uint8_t> file = buildfsh(logos);
+  // Point the second entry at the first one's picture.
+  memcpy(file.data() + 16 + 8 + 4, file.data() + 16 + 4, 4);
+  plan.files.push_back({"CRNRLOGO.FSH", file});
+  lookfixture f(plan);
+  FEgfxinit();
+  FEloadscreen("EXBASE.FSH", nullptr, 0);
+  ASSERT_EQ(getshape(FElook.logos, 0), getshape(FElook.logos, 1));
+  for (int32_t change = 0; change < 5; change++) {
+    const int32_t index = FElook.logoindex;
+    timerticks.store(FElook.logo.nextchange + 1);
+    FEanimate();
+    EXPECT_NE(FElook.logoindex, index);
+    EXPECT_EQ(FElook.logo.counter, 1);
+  }
+}
+
 TEST(FrontEndLook, AMissingFileIsTheFileLayersFatalError) {
   lookfixture f(bgvivplan().omit("MODEFONT.FSH"));
   const fatalerror e = expectfatal([] { FEgfxinit(); });

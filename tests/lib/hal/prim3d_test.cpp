@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -350,11 +351,11 @@ TEST_F(Prim3dMeshes, MixedRunsReachTheDriverAsTheBatchRuleGives) {
   for (const screenvertex &v : vertices) codes.push_back(code(v));
   std::mt19937 random(11);
   for (int32_t capacity : {2000, 30, 3, 0}) {
-    for (int32_t waiting : {0, 2}) {
+    for (int32_t waiting : {0, 2, -1}) {  // -1: no waiting triangles and none rejected
       std::vector<uint32_t> indices;
       int32_t triangles = 0;
       for (int32_t runs = 0; runs < 12; ++runs) {
-        const bool rejected = random() % 3 == 0;
+        const bool rejected = waiting >= 0 && random() % 3 == 0;
         const int32_t length = static_cast<int32_t>(random() % (runs % 4 == 0 ? 900 : 40)) + 1;
         for (int32_t k = 0; k < length; ++k, ++triangles) {
           const uint32_t a = static_cast<uint32_t>(triangles) % 4;
@@ -384,7 +385,7 @@ TEST_F(Prim3dMeshes, MixedRunsReachTheDriverAsTheBatchRuleGives) {
         frontend3d.batch[size_t(3 * k + 1)] = 1;
         frontend3d.batch[size_t(3 * k + 2)] = 0;
       }
-      frontend3d.batchcount = 3 * waiting;
+      frontend3d.batchcount = 3 * std::max(waiting, 0);
       drawtrimesh3d(triangles, vertices.data(), indices.data(), codes.data());
       std::vector<fakecall> log = calls();
       ASSERT_EQ(log.size(), want.size()) << capacity << " " << waiting;
