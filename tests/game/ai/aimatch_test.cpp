@@ -94,6 +94,7 @@ TEST_P(aimatchlevel, WholeMatchesKeepTheRulesOfTheirLevel) {
     EXPECT_TRUE(m.finalstate == fs_theend || m.cutshort) << "flow " << m.finalstate << " after " << m.ticks;
     EXPECT_GT(m.liveplayticks, 0);
     EXPECT_EQ(m.animatedticks, m.liveplayticks);
+    EXPECT_EQ(m.standinsteps, 0);
     if (m.spec.kind != gk_shootout) {
       for (int32_t p = 0; p < 3; p++) EXPECT_EQ(m.liveticks[size_t(p)], 4800) << "period " << p;
     }
