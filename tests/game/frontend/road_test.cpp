@@ -2,7 +2,14 @@
 // keys scripted from inside its loop.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "ctrlartwriter.h"
+#include "engine/gamedata.h"
 #include "events/gsndchan.h"
+#include "frontend/buttons.h"
+#include "frontend/consetup.h"
+#include "frontend/exbase.h"
 #include "frontend/feature.h"
 #include "frontend/frontend.h"
 #include "frontend/menu.h"
@@ -20,35 +27,155 @@ int32_t onekey() {
   return k;
 }
 
-// The middle of a control's box on the screen.
-void middle(const FEcontrol *c, int32_t *x, int32_t *y) {
+// A point of a control's box where the pointer hits it (buttons are hit by
+// their pixels); the middle of the box when none does.
+void middle(const menuscript &script, const FEcontrol *c, int32_t *x, int32_t *y) {
   *x = c->boxx + c->boxwidth / 2;
   *y = c->boxy + c->boxheight / 2;
+  for (int32_t py = c->boxy; py < c->boxy + c->boxheight; py++) {
+    for (int32_t px = c->boxx; px < c->boxx + c->boxwidth; px++) {
+      if (script.at(px, py) == c) {
+        *x = px;
+        *y = py;
+        return;
+      }
+    }
+  }
 }
+
+// The control of the current screen whose help line is that text, or null.
+FEcontrol *withhelp(const char *text) {
+  for (int32_t i = 0; i < menucontrolcount(); i++) {
+    FEcontrol *c = &menucontrols()[i];
+    if (c->helptext != nullptr && std::strcmp(c->helptext, text) == 0) return c;
+  }
+  return nullptr;
+}
+
+// A click on a control spread over passes of the loop: move, press, release,
+// each a few passes after the one before.  true once released.
+struct clicker {
+  int32_t stage = 0, at = 0;
+  bool click(menuscript &script, const FEcontrol *c, int32_t pass) {
+    if (stage > 0 && pass < at + 4) return false;
+    at = pass;
+    switch (stage++) {
+      case 0: {
+        int32_t x = 0, y = 0;
+        middle(script, c, &x, &y);
+        script.move(x, y);
+        return false;
+      }
+      case 1:
+        script.press();
+        return false;
+      default:
+        script.release();
+        stage = 0;
+        return true;
+    }
+  }
+};
 
 }  // namespace
 
-TEST(FrontEndRoad, QuitThroughTheConfirmationAndTheFeatureScreenAnswers0) {
-  shellfixture f;
+TEST(FrontEndRoad, ExhibitionControllerSetUpRightArrowAndPlayAnswers1) {
+  settingsplan settings;
+  settings.home = 4;
+  settings.away = 8;
+  fetreedesc d;
+  d.stock.teams = 27;
+  d.settings = buildsettings(settings);
+  d.art = true;
+  shellfixture f(d);
+  f.tree.db.tree.archive("GUI", "MISC.VIV", {{"CTRL.FSH", buildctrlshapes()}});
+  int32_t step = 0, at = 0, lastpass = 0;
+  clicker clicks;
+  const int32_t answer = f.run([&](int32_t pass) {
+    lastpass = pass;
+    screenhandler screen = nullptr;
+    currentscreen(&screen);
+    switch (step) {
+      case 0:  // the exhibition is up: on to the controller set-up
+        if (screen != exbasescreen || menucontrolcount() != exbasecontrolcount || pass < 10) return;
+        if (FEcontrol *on = withhelp(gettext(0, 1531)); on != nullptr && clicks.click(f.script, on, pass)) step = 1;
+        return;
+      case 1:  // the set-up is up: the right arrow pushes the keyboard to the away side
+        if (menucontrolcount() != consetcontrolcount || withhelp(gettext(0, 1532)) == nullptr) return;
+        f.script.hold({77});
+        step = 2;
+        at = pass;
+        return;
+      case 2:
+        if (pass < at + 6) return;
+        f.script.hold({});
+        step = 3;
+        at = pass;
+        return;
+      case 3:  // "play"
+        if (pass < at + 6) return;
+        if (clicks.click(f.script, withhelp(gettext(0, 1532)), pass)) step = 4;
+        return;
+      default:
+        return;
+    }
+  });
+  EXPECT_EQ(step, 4);
+  EXPECT_LT(lastpass, 15000);  // ended by "play", not by the run's limit
+  EXPECT_EQ(answer, 1);
+  EXPECT_EQ(frontendexitcode, 1);
+  EXPECT_EQ(gdget8(gd_gamekind), 0);
+  EXPECT_EQ(gdget8(gd_homeid), 4);
+  EXPECT_EQ(gdget8(gd_awayid), 8);
+  int32_t away = 0;
+  for (int32_t k = 6; k < 12; k++) away += gdget8(gd_controllers + k) != 0 ? 1 : 0;
+  EXPECT_EQ(away, 1);
+  EXPECT_EQ(gdget8(gd_controllers + 6), 1);  // the keyboard in the away side's first slot
+  const std::vector<uint8_t> disk = f.tree.settingsondisk();
+  ASSERT_EQ(disk.size(), 44u);
+  const settingsplan stored = parsesettings(disk);
+  EXPECT_EQ(stored.home, 4);
+  EXPECT_EQ(stored.away, 8);
+  EXPECT_EQ(stored.controllers[6], 1);
+  EXPECT_EQ(textcount(0), 0);
+}
+
+TEST(FrontEndRoad, LoadConfirmFeatureScreenAndAKeyAnswers0) {
+  settingsplan settings;
+  settings.home = 4;
+  settings.away = 8;
+  fetreedesc d;
+  d.stock.teams = 27;
+  d.settings = buildsettings(settings);
+  d.art = true;
+  shellfixture f(d);
   setkeyreader(onekey);
   keywaiting = 0;
   // The steps, each taken once the one before it has shown its effect.
   int32_t step = 0, at = 0;
   bool sawfeature = false;
   int32_t lastpass = 0;
+  clicker clicks;
   const int32_t answer = f.run([&](int32_t pass) {
     lastpass = pass;
+    screenhandler screen = nullptr;
+    currentscreen(&screen);
     switch (step) {
-      case 0:  // the first screen is up: ask to quit, as the exhibition's LOAD does
-        if (pass < 20) return;
-        quitconfirm();
-        step = 1;
-        at = pass;
+      case 0: {  // the exhibition is up: LOAD asks to quit
+        if (screen != exbasescreen || menucontrolcount() != exbasecontrolcount || pass < 10) return;
+        FEcontrol *load = nullptr;
+        for (int32_t i = 0; i < menucontrolcount(); i++)
+          if (menucontrols()[i].look == idlebuttonlook) load = &menucontrols()[i];
+        if (load != nullptr && clicks.click(f.script, load, pass)) {
+          step = 1;
+          at = pass;
+        }
         return;
+      }
       case 1: {  // point at the quit text and press
         if (pass < at + 5 || menulayer() != 1) return;
         int32_t x = 0, y = 0;
-        middle(&menutopcontrols()->children[0], &x, &y);
+        middle(f.script, &menutopcontrols()->children[0], &x, &y);
         f.script.move(x, y);
         step = 2;
         at = pass;
