@@ -6,15 +6,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "data/dbfile.h"
+#include "data/dblines.h"
+#include "data/dbrecords.h"
 #include "data/gamefile.h"
+#include "demodb.h"
 #include "demotree.h"
 #include "demowrite.h"
 #include "filefixture.h"
+#include "settingswriter.h"
 #include "plat/files.h"
 #include "stockfixture.h"
 
@@ -86,6 +91,54 @@ TEST(DemoTree, OneSeedGivesByteIdenticalTreesAnotherSeedAnotherDatabase) {
   // The program's own folder is there, empty.
   EXPECT_EQ(sa.count("USER/"), 1u);
   EXPECT_EQ(sa.count("USER/USER.LOG"), 0u);
+}
+
+TEST(DemoTree, EveryTeamIsUsedNamedAndDressedWithValidLines) {
+  const stockdb db = demodatabase(11);
+  ASSERT_EQ(db.stockcount, demoteams * demoplayers);
+  for (int32_t t = 0; t < demoteams; t++) {
+    SCOPED_TRACE(t);
+    const std::string name = demoteamname(t);
+    EXPECT_LE(name.size(), 27u);
+    const recordbytes info = db.record(0, uint32_t(t));
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(info.data() + 2)), name);
+    EXPECT_NE(info[58], 0);  // the venue
+    EXPECT_NE(info[92], 0);
+    for (int32_t u = 0; u < t; u++) EXPECT_NE(demoteamname(u), name);
+
+    teamrecord team{};
+    const recordbytes bytes = db.record(7, uint32_t(t));
+    ASSERT_EQ(bytes.size(), sizeof team.b);
+    std::memcpy(team.b, bytes.data(), sizeof team.b);
+    EXPECT_TRUE(team.used());
+    EXPECT_EQ(linesvalid(&team), 1);
+    EXPECT_EQ(countdressedskaters(&team), dressedskaters);
+    EXPECT_EQ(countdressedgoalies(&team), dressedgoalies);
+    int32_t kinds[6] = {};
+    for (int32_t i = 0; i < DBteamslots; i++) kinds[slotposition(team.slot(i))]++;
+    EXPECT_EQ(kinds[lp_centre] + kinds[lp_leftwing] + kinds[lp_rightwing], demoforwards);
+    EXPECT_EQ(kinds[lp_defence], demodefence);
+    EXPECT_EQ(kinds[lp_goalie], demogoalies);
+  }
+  for (int32_t id = 0; id < db.stockcount; id++) {
+    airecord a{};
+    const recordbytes bytes = db.record(2, uint32_t(id));
+    ASSERT_EQ(bytes.size(), sizeof a.b);
+    std::memcpy(a.b, bytes.data(), sizeof a.b);
+    for (int32_t n = 0; n < aiindices; n++) {
+      EXPECT_GE(airecordget(a, n), demoattributelow);
+      EXPECT_LE(airecordget(a, n), demoattributehigh);
+    }
+  }
+}
+
+TEST(DemoTree, TheSettingsStartTheDemoExhibition) {
+  const settingsplan s = parsesettings(demodatabase(1).record(11, 0));
+  EXPECT_EQ(s.home, demohome);
+  EXPECT_EQ(s.away, demoaway);
+  EXPECT_EQ((s.options >> 14) & 3, 1u);      // skill level
+  EXPECT_NE(s.options & (1u << 31), 0u);    // the first-run question answered
+  EXPECT_EQ(s.options & (1u << 12), 0u);    // no intro speech
 }
 
 TEST(DemoTree, TextFilesHoldEveryTextUnder64K) {

@@ -4,42 +4,18 @@
 
 #include <map>
 
+#include "animsynth.h"
 #include "bgvivwriter.h"
 #include "btnshapewriter.h"
 #include "ctrlartwriter.h"
+#include "demodb.h"
 #include "demolayouts.h"
-#include "animsynth.h"
 #include "ffnwriter.h"
-#include "settingswriter.h"
-#include "stockdb.h"
 #include "teamartwriter.h"
 #include "textwriter.h"
 #include "vivwriter.h"
 
 namespace {
-
-constexpr int32_t demoteams = 51;
-constexpr int32_t demoplayers = 23;
-
-// Options word of the settings: skill level 1 (bits 14-15), the first-run
-// question answered (bit 31); the intro speech (bit 12) stays off.
-constexpr uint32_t demooptions = (1u << 14) | (1u << 31);
-
-std::vector<uint8_t> demodatabasefile(const stockdb &db, int n) { return stockdbfile(db, n); }
-
-stockdb demodatabase(uint32_t seed) {
-  stockdbdesc desc;
-  desc.teams = demoteams;
-  desc.players = demoplayers;
-  desc.seed = seed;
-  stockdb db = makestockdb(desc);
-  settingsplan s;
-  s.options = demooptions;
-  s.home = demohome;
-  s.away = demoaway;
-  setstocksettings(db, buildsettings(s));
-  return db;
-}
 
 // Our own words for the texts on the way from start-up to a match; every
 // other text reads "[n]".
@@ -87,8 +63,8 @@ std::vector<int> allteams() {
 demotree builddemotree(uint32_t seed) {
   demotree tree;
   const stockdb db = demodatabase(seed);
-  tree.files.push_back({"DB/ZEP99000.DBF", demodatabasefile(db, 0)});
-  tree.files.push_back({"DB/ZEP99001.DBF", demodatabasefile(db, 1)});
+  tree.files.push_back({"DB/ZEP99000.DBF", stockdbfile(db, 0)});
+  tree.files.push_back({"DB/ZEP99001.DBF", stockdbfile(db, 1)});
   tree.files.push_back({"GUI/FRONT.ENG", demotexts(frontwords())});
   tree.files.push_back({"UGI/GAMETEXT.ENG", demotexts({})});
   tree.files.push_back({"REQUIRED/REQUIRED.VIV", buildviv(requiredentries())});

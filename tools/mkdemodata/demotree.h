@@ -18,9 +18,6 @@ struct demotree {
   std::vector<std::string> folders;
 };
 
-// The teams of the exhibition the demo starts on (the two with logos).
-constexpr uint8_t demohome = 8;
-constexpr uint8_t demoaway = 26;
 // The number of texts the front end's and the match's text files hold.
 constexpr int32_t demotextcount = 1923;
 
