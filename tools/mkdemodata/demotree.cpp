@@ -21,8 +21,27 @@ namespace {
 // other text reads "[n]".
 const std::map<int32_t, std::string> &frontwords() {
   static const std::map<int32_t, std::string> words = {
-      {1, "EXHIBITION"},
-      {14, "CONTROLLER SET-UP"},
+      {1, "Exhibition"},
+      {2, "Exhibition Game"},
+      {3, "Shootout"},
+      {14, "Controller Set-Up"},
+      {121, "Users"},
+      {186, "@"},
+      {896, "Quit"},
+      {908, "Level"},
+      {1058, "Skill Level"},
+      {1206, "Rookie"},
+      {1207, "Regular"},
+      {1208, "Veteran"},
+      {1209, "Champion"},
+      {1357, "Practice"},
+      {1472, "lb"},
+      {1479, "kg"},
+      {1480, "cm"},
+      {1529, "Done"},
+      {1531, "On to the controller set-up"},
+      {1532, "Play the match"},
+      {1921, "Choose your skill level"},
   };
   return words;
 }
