@@ -41,7 +41,7 @@ void BM_aimatch(benchmark::State &state) {
   double seconds = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
-    harnessstart(aimatchplan({3, 0, 7001u, 0}));
+    harnessstart(aimatchplan({3, 0, 7001u, 0}), harnessanims::match);
     state.ResumeTiming();
     auto start = std::chrono::steady_clock::now();
     ticks += playtotheend();

@@ -1,27 +1,38 @@
 // The cross-fade's cost: one software step of the fade over a 640 x 480 x 16
-// frame (a level that blends, and the halving level) against memcpy of the
-// same frame.
+// frame, row by row between windows as the fade runs it (a level that
+// blends, and the halving level), against memcpy of the same frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
+#include "createw.h"
 #include "frontend/felook.h"
+#include "mem.h"
+#include "row.h"
 
 namespace {
 
-constexpr int32_t framepixels = 640 * 480;
+constexpr int32_t width = 640, height = 480;
 
 struct frames {
-  std::vector<uint16_t> newpicture, oldpicture, out;
-  frames() : newpicture(framepixels), oldpicture(framepixels), out(framepixels) {
+  window *newpicture, *oldpicture, *out;
+  frames() {
+    initmem(64 << 20);
+    initrow();
+    newpicture = createwindowadr(width, height, 16, defaultmemtype);
+    oldpicture = createwindowadr(width, height, 16, defaultmemtype);
+    out = createwindowadr(width, height, 16, defaultmemtype);
     uint32_t seed = 1;
-    for (int32_t i = 0; i < framepixels; i++) {
-      seed = seed * 1103515245u + 12345u;
-      newpicture[static_cast<size_t>(i)] = static_cast<uint16_t>(seed >> 8);
-      oldpicture[static_cast<size_t>(i)] = static_cast<uint16_t>(seed >> 16);
-    }
+    for (int32_t y = 0; y < height; y++)
+      for (int32_t x = 0; x < width; x++) {
+        seed = seed * 1103515245u + 12345u;
+        row(newpicture, y)[x] = static_cast<uint16_t>(seed >> 8);
+        row(oldpicture, y)[x] = static_cast<uint16_t>(seed >> 16);
+      }
+  }
+  static uint16_t *row(window *w, int32_t y) {
+    return reinterpret_cast<uint16_t *>(static_cast<uint8_t *>(w->base) + w->rows[y] + w->columns[0]);
   }
 };
 
@@ -30,14 +41,19 @@ frames &world() {
   return f;
 }
 
+template <typename F>
+void eachrow(frames &f, F blend) {
+  for (int32_t y = 0; y < height; y++) blend(frames::row(f.out, y), frames::row(f.newpicture, y), frames::row(f.oldpicture, y));
+}
+
 void BM_FadeStep(benchmark::State &state) {
   frames &f = world();
   const int32_t b = static_cast<int32_t>(state.range(0));
   for (auto _ : state) {
-    FEfadepixels(f.out.data(), f.newpicture.data(), f.oldpicture.data(), framepixels, b, 0);
+    eachrow(f, [&](uint16_t *o, const uint16_t *n, const uint16_t *p) { FEfadepixels(o, n, p, width, b, 0); });
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * framepixels * 2);
+  state.SetBytesProcessed(int64_t(state.iterations()) * width * height * 2);
 }
 BENCHMARK(BM_FadeStep)->Arg(5)->Arg(16);
 
@@ -45,20 +61,20 @@ BENCHMARK(BM_FadeStep)->Arg(5)->Arg(16);
 void BM_FadeStepScalar(benchmark::State &state) {
   frames &f = world();
   for (auto _ : state) {
-    FEfadepixelsscalar(f.out.data(), f.newpicture.data(), f.oldpicture.data(), framepixels, 5, 0);
+    eachrow(f, [&](uint16_t *o, const uint16_t *n, const uint16_t *p) { FEfadepixelsscalar(o, n, p, width, 5, 0); });
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * framepixels * 2);
+  state.SetBytesProcessed(int64_t(state.iterations()) * width * height * 2);
 }
 BENCHMARK(BM_FadeStepScalar);
 
 void BM_MemcpyFrame(benchmark::State &state) {
   frames &f = world();
   for (auto _ : state) {
-    memcpy(f.out.data(), f.newpicture.data(), framepixels * 2);
+    memcpy(frames::row(f.out, 0), frames::row(f.newpicture, 0), width * height * 2);
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * framepixels * 2);
+  state.SetBytesProcessed(int64_t(state.iterations()) * width * height * 2);
 }
 BENCHMARK(BM_MemcpyFrame);
 

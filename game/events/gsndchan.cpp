@@ -7,6 +7,7 @@
 
 std::vector<gsndchancall> gsndchancalls;
 sentencedonecallback gsndsentencedone = nullptr;
+int32_t gsndsentenceplaying = 0;
 
 namespace {
 
@@ -89,6 +90,16 @@ void GSNDsetsentencedone(sentencedonecallback done) {
   PENDING("the speech channel");
   note("GSNDsetsentencedone");
   gsndsentencedone = done;
+}
+
+int32_t GSNDsentenceplaying() {
+  PENDING("the speech channel");
+  return gsndsentenceplaying;
+}
+
+void GSNDspeechdelay(int32_t ticks) {
+  PENDING("the speech channel");
+  note("GSNDspeechdelay", ticks);
 }
 
 int32_t FEsoundinit() {

@@ -38,6 +38,12 @@ int32_t GSNDsaysentence(int32_t kind, int32_t a, int32_t b, int32_t c, int32_t d
 // The function run once a front-end sentence has been said.
 using sentencedonecallback = void (*)();
 void GSNDsetsentencedone(sentencedonecallback done);
+// 1 while a front-end sentence plays, else 0.  Nothing plays yet: the answer
+// is gsndsentenceplaying (0 unless a test sets it).
+int32_t GSNDsentenceplaying();
+extern int32_t gsndsentenceplaying;
+// Releases the hold: a held sentence may start once ticks have passed.
+void GSNDspeechdelay(int32_t ticks);
 
 // The front-end sound bank.
 int32_t FEsoundinit();

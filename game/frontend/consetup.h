@@ -6,9 +6,13 @@
 // common settings record, or in league play in the league.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
+#include "data/userfile.h"
 #include "frontend/menu.h"
+
+struct window;
 
 // The screen's control count.
 constexpr int32_t consetcontrolcount = 27;
@@ -27,6 +31,33 @@ enum : int32_t {
   consetavailable = 0,
   consetunavailable = 2,
 };
+
+// The screen's state.  Controllers are numbered among the available ones,
+// the keyboard first: their device (0 the keyboard, n game pad n - 1), row
+// in the middle column (100 not shown), column (-1 home, 0 middle, 1
+// away) and slot row on a side.  The 12 slots (6 home, then 6 away) hold a
+// controller (its number + 1, 0 none), a user record index and a marker.
+struct consetstate {
+  int32_t controllers;
+  std::array<int32_t, 6> state, deviceof, rowof, column, row;
+  std::array<uint8_t, 12> slotcontroller, slotuser, slotmarker;
+  std::array<int32_t, 2> levels;  // home, away
+  std::array<bool, 2> human;
+  bool league;
+  FEcontrol *controls;
+  std::array<FEcontrol *, 2> icons;
+  userlistentry *users;
+  int32_t usercount;
+  std::array<int16_t, consetmaxrecord + 1> userposition;
+  std::array<const char *, consetmaxrecord + 1> usernames;
+  void *shapes;
+  std::array<window *, 2> logos;
+  std::array<void *, 2> banners;
+  std::array<uint32_t, 6> nexttick;
+  std::array<int32_t, 6> lastdirection;
+  int32_t drawn;
+};
+extern consetstate conset;
 
 // Removes itself, arranges that leaving runs the screen's close step and
 // opens consetscreen.

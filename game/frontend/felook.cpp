@@ -129,9 +129,17 @@ int32_t logochoices() {
   return std::min(FElogoshapes, getshapecount(FElook.logos));
 }
 
-void *randomlogo() {
+// A random logo (modulo 4) other than the one of index not; the choice goes
+// by index, so that a file whose entries share one picture still ends.
+void *randomlogo(int32_t isnot) {
   const int32_t n = logochoices();
-  return n > 0 ? getshape(FElook.logos, static_cast<int32_t>(randomnum() % FElogoshapes) % n) : nullptr;
+  if (n <= 0) return nullptr;
+  if (n == 1) isnot = -1;
+  int32_t index;
+  do index = static_cast<int32_t>(randomnum() % FElogoshapes) % n;
+  while (index == isnot);
+  FElook.logoindex = index;
+  return getshape(FElook.logos, index);
 }
 
 void drawlogo(void *logo, int32_t opacity) {
@@ -193,6 +201,7 @@ void FEgfxexit() {
   FElook.modeglyphcount = 0;
   FElook.titleglyphcount = 0;
   FElook.logo = {};
+  FElook.logoindex = -1;
   FElook.sparkles = {};
   FElook.loaded = 0;
 }
@@ -226,8 +235,10 @@ void FEloadscreen(const char *file, const char *title, int32_t arrows) {
               FElook.modeglyphs.data(), FEmodeglyphmax, &FElook.modeglyphcount);
     const int32_t end = layglyphs(title, FElook.titlefont, FEscreentitlex, FEscreentitley, -9, true,
                                   FElook.titleglyphs.data(), FEtitleglyphmax, &FElook.titleglyphcount);
-    FElook.titlesteps = end / FEtitlestep;
-    for (int32_t i = 0; i < FElook.titleglyphcount; i++) {
+    // Glyphs narrower than their overlap can end the title left of where it
+    // starts: such a title has no slide and shows at once.
+    FElook.titlesteps = std::max(0, end / FEtitlestep);
+    for (int32_t i = 0; FElook.titlesteps > 0 && i < FElook.titleglyphcount; i++) {
       FEglyph &g = FElook.titleglyphs[static_cast<size_t>(i)];
       g.x = static_cast<int16_t>(g.finalx - FElook.titlesteps * FEtitlestep);
       g.opacity = 0;
@@ -236,7 +247,7 @@ void FEloadscreen(const char *file, const char *title, int32_t arrows) {
     FElook.ornaments &= static_cast<uint8_t>(~FEtitles);
   }
   FElook.sparkles = {};
-  FElook.logo.current = randomlogo();
+  FElook.logo.current = randomlogo(-1);
   FElook.logo.previous = nullptr;
   FElook.logo.counter = 255;
   FElook.logo.nextchange = getticks() + FElogointerval;
@@ -271,8 +282,7 @@ void FEanimate() {
     if (now - l.nextchange > 0 && logochoices() > 1) {
       l.nextchange = now + static_cast<int32_t>(randomnum() % FElogojitter) + FElogointerval;
       l.previous = l.current;
-      do l.current = randomlogo();
-      while (l.current == l.previous);
+      l.current = randomlogo(FElook.logoindex);
       l.counter = 0;
     }
     if (l.counter < 255) {

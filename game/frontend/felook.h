@@ -86,6 +86,7 @@ struct FElookstate {
   int32_t titlesteps;  // final end x / 6
   int32_t titlestep;   // the step counter, 0..titlesteps
   FEcornerlogo logo;
+  int32_t logoindex = -1;  // the current logo's place in its file, -1 for none
   std::array<FEsparkle, FEsparklecount> sparkles;
   int32_t sparklex, sparkley, sparklewidth, sparkleheight;
 };

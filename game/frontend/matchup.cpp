@@ -15,7 +15,9 @@
 #include "data/gleanstats.h"
 #include "data/texthelp.h"
 #include "engine/gamedata.h"
+#include "events/gsndchan.h"
 #include "display.h"
+#include "errors.h"
 #include "filter.h"
 #include "frontend/controls.h"
 #include "frontend/fonts.h"
@@ -100,7 +102,7 @@ void freelist(FEcontrol *&list, int32_t count) {
 void *loadentry(const char *format, int32_t id) {
   char name[16];
   snprintf(name, sizeof name, format, id);
-  return tryloadfileadr(name, defaultmemtype);
+  return tryloadshapes(name);
 }
 
 void drawoutline(const screenpointint *points, int32_t count, uint32_t colour) {
@@ -146,14 +148,6 @@ void showcomposition() {
 void drawgauge(FEcontrol *c) {
   if (c != nullptr && c->elements != nullptr) drawelements(c->x, c->y, c->elements, controlelementcount(c), fenormal);
 }
-
-// The speech channel and the shell's load progress.
-void speechdelay(int32_t) { PENDING("the speech channel's delayed release"); }
-int32_t sentenceplaying() {
-  PENDING("the speech channel's sentence state");
-  return 0;
-}
-void loadprogressdone() { PENDING("the shell's load progress and the sentence-done callback"); }
 
 // The 3D path of the loading screen: the composition handed to the renderer.
 void showthroughrenderer() { PENDING("the loading screen through the renderer"); }
@@ -318,7 +312,7 @@ void matchupscreen() {
 
 void matchupintro() {
   const int32_t hometeam = teamid(home), awayteam = teamid(away);
-  speechdelay(170);
+  GSNDspeechdelay(170);
   // The composition window and the still picture of the venue.
   const int32_t depth = config.hardwareacceleration != 0 ? 16 : displaydepth.load();
   if (matchupstate.composition == nullptr) matchupstate.composition = createwindowadra(640, 480, depth, defaultmemtype, 0);
@@ -326,7 +320,7 @@ void matchupintro() {
   char name[16];
   snprintf(name, sizeof name, "%s.FSH", stillname(gdget8(gd_venue)));
   freeblock(matchupstate.still);
-  matchupstate.still = tryloadfileadr(name, defaultmemtype);
+  matchupstate.still = tryloadshapes(name);
   matchupstate.background = matchupstate.still != nullptr ? getshape(matchupstate.still, 0) : nullptr;
   // The screen font and the team pictures.
   matchupstate.fontloaded = fontload(screenfont) == 0;
@@ -376,7 +370,7 @@ void matchupintro() {
   const uint32_t start = uint32_t(getticks());
   for (;;) {
     const uint32_t elapsed = uint32_t(getticks()) - start;
-    if (elapsed >= least && sentenceplaying() == 0) break;
+    if (elapsed >= least && GSNDsentenceplaying() == 0) break;
     if (elapsed >= least + introwaitsentence) break;
     systemtask(0);
   }
@@ -438,7 +432,8 @@ void matchupprogress(int32_t percent) {
   }
   if (percent > 90) {
     freescreen();
-    loadprogressdone();
+    setloadprogress(1);
+    GSNDsetsentencedone(nullptr);
   }
 }
 
@@ -450,6 +445,10 @@ void matchupfree() {
     freeblock(matchupstate.bars[s]);
   }
   freelist(matchupstate.loading, 1);
+}
+
+void *tryloadshapes(const char *name) {
+  return quietly([name] { return static_cast<void *>(loadshapeadr(name, defaultmemtype)); });
 }
 
 // ---- team logos ------------------------------------------------------------------

@@ -74,6 +74,11 @@ constexpr uint32_t introwaitenglish = 500;
 constexpr uint32_t introwaitother = 1000;
 constexpr uint32_t introwaitsentence = 1200;
 
+// A shape file (".fsh" added when the name has none) from disk or the
+// current archive, unpacked when packed and checked whole; null, quietly,
+// when it is missing or damaged.
+void *tryloadshapes(const char *name);
+
 // ---- team logos ------------------------------------------------------------------
 
 constexpr int32_t teamlogoslots = 51;

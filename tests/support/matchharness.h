@@ -25,6 +25,10 @@ void harnessstart(const gamedataplan &plan = gamedataplan{});
 // the computer players skate, pass and shoot through the animation
 // controller.  The one-argument start uses the plain set.
 enum class harnessanims { plain, match };
+// Whether the one-argument start plays whole matches on the match set, with
+// the rows' motion rules and handlers tuned for it, so that the computer
+// players skate, pass and shoot through the animation controller.
+inline constexpr bool harnesswholematches = false;
 void harnessstart(const gamedataplan &plan, harnessanims anims);
 void harnessstop();
 // Stops a match that a test started and left running (the reset after each

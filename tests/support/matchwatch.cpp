@@ -16,6 +16,7 @@
 #include "engine/pass.h"
 #include "engine/penalty.h"
 #include "engine/shoot.h"
+#include "engine/skate.h"
 #include "engine/staterng.h"
 #include "matchharness.h"
 
@@ -57,10 +58,11 @@ std::string matchwatch::summary() const {
   char line[512];
   std::snprintf(line, sizeof line,
                 "match level %d rink %d seed %u kind %d: %d ticks (%.0f s), final %d, goals %d-%d, shootout %d-%d, "
-                "attempts %d-%d, shots %d-%d, passes %d-%d, checks %d-%d, penalties %d, drops %d, animated %d/%d",
+                "attempts %d-%d, shots %d-%d, passes %d-%d, checks %d-%d, penalties %d, drops %d, animated %d/%d, "
+                "stand-in steps %d",
                 spec.level, spec.rink, spec.seed, spec.kind, ticks, double(ticks) / 30.0, finalstate, goals[0],
                 goals[1], shootoutgoals[0], shootoutgoals[1], attempts[0], attempts[1], shots[0], shots[1], passes[0],
-                passes[1], checks[0], checks[1], penalties, drops, animatedticks, liveplayticks);
+                passes[1], checks[0], checks[1], penalties, drops, animatedticks, liveplayticks, standinsteps);
   std::string s = line;
   if (cutshort) s += ", stopped in the shootout (no shot released)";
   if (!failure.empty()) s += ", " + failure;
@@ -146,9 +148,22 @@ int32_t teamofindex(int32_t i) { return i >= 0 && i < playercount ? sideof(&acto
 
 }  // namespace
 
+namespace {
+
+// What the watchdog compares: the period, its clock and the flow state.
+uint32_t stillkey() {
+  return uint32_t(uint16_t(mstate.secondsleft)) << 16 ^ uint32_t(uint16_t(mstate.subticks)) << 5 ^
+         (mstate.flowword & fw_state) ^ uint32_t(uint16_t(mstate.period)) << 24;
+}
+
+}  // namespace
+
 void matchobserver::begin(matchwatch &watch) {
   w = &watch;
+  kinematicsteps = 0;
   w->liveticks.assign(5, 0);
+  lastkey = stillkey();
+  stillsince = 0;
   lastpending = pendingcount();
   lastholder = puckactor->holder;
   lastgoals = {teams[0].goals, teams[1].goals};
@@ -169,8 +184,7 @@ bool matchobserver::after() {
   m.ticks++;
   if (mstate.period == period && periodclock() < clock) m.liveticks[size_t(periodslot(period))]++;
   // A stall: the period clock and the flow state unchanged for too long.
-  uint32_t key = uint32_t(uint16_t(mstate.secondsleft)) << 16 ^ uint32_t(uint16_t(mstate.subticks)) << 5 ^
-                 (mstate.flowword & fw_state) ^ uint32_t(uint16_t(mstate.period)) << 24;
+  uint32_t key = stillkey();
   if (key != lastkey) {
     lastkey = key;
     stillsince = m.ticks;
@@ -284,12 +298,15 @@ bool matchobserver::after() {
   return true;
 }
 
-void matchobserver::finish() { w->finalstate = int32_t(mstate.flowword & fw_state); }
+void matchobserver::finish() {
+  w->finalstate = int32_t(mstate.flowword & fw_state);
+  w->standinsteps = kinematicsteps;
+}
 
 matchwatch playwatchedmatch(const aimatchspec &spec, int32_t cap, void (*everytick)(int32_t)) {
   matchwatch m;
   m.spec = spec;
-  harnessstart(aimatchplan(spec));
+  harnessstart(aimatchplan(spec), harnessanims::match);
   matchobserver o;
   o.begin(m);
   while (m.ticks < cap && (mstate.flowword & fw_state) != fs_theend) {

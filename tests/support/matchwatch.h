@@ -59,13 +59,15 @@ struct matchwatch {
   std::string levelfault;      // the first system or band the level forbids
   int32_t animatedticks = 0;   // live ticks with every player on the ice moved by the animation controller
   int32_t liveplayticks = 0;
+  int32_t standinsteps = 0;    // steps of the skating stand-in (a match moved by animation takes none)
 
   // The winning side, -1 a tie.
   int32_t winner() const;
   std::string summary() const;
 };
 
-// Starts the match of spec with the harness, plays it to the flow's end (or
+// Starts the match of spec with the harness (on the match animation set,
+// whose rows move the players and release their shots and passes), plays it to the flow's end (or
 // until it stalls, or cap ticks have run), watching every tick, stops the
 // match and prints its summary line.  everytick, when given, runs after each
 // tick's observation.

@@ -106,7 +106,7 @@ class repeatchild : public testing::Environment {
     const char *dir = std::getenv("RINK_AIMATCH_DIR");
     if (job == nullptr || out == nullptr) return;
     std::string what = job;
-    harnessstart(aimatchplan(seeded));
+    harnessstart(aimatchplan(seeded), harnessanims::match);
     int32_t code = 0;
     if (what == "play") {
       writehashes(out, tickhashes(wholematch));
@@ -202,7 +202,7 @@ struct pacedtimer {
 }  // namespace
 
 TEST_F(aimatchrepeat, OneSeedGivesTheSameBlocksAfterEveryTickInAnotherProcess) {
-  harnessstart(aimatchplan(seeded));
+  harnessstart(aimatchplan(seeded), harnessanims::match);
   std::vector<uint64_t> mine = tickhashes(wholematch);
   bool reachedend = ended();
   harnessstop();
@@ -215,7 +215,7 @@ TEST_F(aimatchrepeat, OneSeedGivesTheSameBlocksAfterEveryTickInAnotherProcess) {
 
 TEST_F(aimatchrepeat, ARecordedMatchPlaysBackFromItsFirstKeyframeAsItWasPlayed) {
   pacedtimer paced;
-  harnessstart(aimatchplan(seeded));
+  harnessstart(aimatchplan(seeded), harnessanims::match);
   replayrewind();
   std::map<int32_t, uint64_t> live;
   runlive(midway, live);
@@ -259,7 +259,7 @@ TEST_F(aimatchrepeat, ARecordedMatchPlaysBackFromItsFirstKeyframeAsItWasPlayed) 
 }
 
 TEST_F(aimatchrepeat, AMatchSavedMidwayResumesAlikeInAFreshProcess) {
-  harnessstart(aimatchplan(seeded));
+  harnessstart(aimatchplan(seeded), harnessanims::match);
   for (int32_t t = 0; t < midway && !ended(); t++) harnesstick(plaintick());
   ASSERT_FALSE(ended());
   ASSERT_EQ(replaysavefile(savepath), 1);

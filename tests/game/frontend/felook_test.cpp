@@ -266,6 +266,21 @@ TEST(FrontEndLook, ScreenTitleLaysOutOverlappingAndSlidesIn) {
   EXPECT_EQ(FElook.titleglyphs[4].opacity, 255);
 }
 
+TEST(FrontEndLook, ATitleEndingLeftOfItsStartShowsAtOnce) {
+  // Glyphs of 2 pixels advance 2 - 9: twelve of them end the title at -49.
+  bgvivsizes narrow;
+  narrow.glyphwidth = 2;
+  narrow.glyphwidthspread = 1;
+  lookfixture f(bgvivplan(narrow).background("EXBASE.FSH"));
+  FEgfxinit();
+  FEloadscreen("EXBASE.FSH", "TTTTTTTTTTTT", 0);
+  EXPECT_EQ(FElook.titlesteps, 0);
+  EXPECT_EQ(FElook.titleglyphs[0].x, FEscreentitlex);
+  EXPECT_EQ(FElook.titleglyphs[0].opacity, 255);
+  FEanimate();
+  EXPECT_EQ(FElook.titleglyphs[0].x, FEscreentitlex);
+}
+
 TEST(FrontEndLook, LongTitlesAreCut) {
   lookfixture f;
   config.currentmode = 4;
@@ -379,6 +394,34 @@ TEST(FrontEndLook, ShortArtFilesDrawWhatTheyHold) {
   EXPECT_EQ(FElook.logo.previous, nullptr);
 }
 
+TEST(FrontEndLook, LogosSharingOnePictureStillChange) {
+  // Two directory entries of one picture: the change goes by place, not picture.
+  bgvivplan plan;
+  plan.background("EXBASE.FSH").omit("CRNRLOGO.FSH");
+  fshfile logos;
+  fshshape logo;
+  logo.type = 0x7D;
+  logo.width = 4;
+  logo.height = 4;
+  logo.pixels.assign(4 * 4 * 4, 0xFF);
+  logos.shapes = {logo, logo};
+  std::vector<uint8_t> file = buildfsh(logos);
+  // Point the second entry at the first one's picture.
+  memcpy(file.data() + 16 + 8 + 4, file.data() + 16 + 4, 4);
+  plan.files.push_back({"CRNRLOGO.FSH", file});
+  lookfixture f(plan);
+  FEgfxinit();
+  FEloadscreen("EXBASE.FSH", nullptr, 0);
+  ASSERT_EQ(getshape(FElook.logos, 0), getshape(FElook.logos, 1));
+  for (int32_t change = 0; change < 5; change++) {
+    const int32_t index = FElook.logoindex;
+    timerticks.store(FElook.logo.nextchange + 1);
+    FEanimate();
+    EXPECT_NE(FElook.logoindex, index);
+    EXPECT_EQ(FElook.logo.counter, 1);
+  }
+}
+
 TEST(FrontEndLook, AMissingFileIsTheFileLayersFatalError) {
   lookfixture f(bgvivplan().omit("MODEFONT.FSH"));
   const fatalerror e = expectfatal([] { FEgfxinit(); });
@@ -439,8 +482,8 @@ TEST(FrontEndFade, PixelBlendsMatchThePerComponentFormula) {
   n[1] = 0, o[1] = 0xFFFF;
   n[2] = 0xFFFF, o[2] = 0xFFFF;
   for (bool fifteen : {false, true}) {
-    if (fifteen)
-      for (size_t i = 0; i < n.size(); i++) n[i] &= 0x7FFF, o[i] &= 0x7FFF;
+    // On 5-5-5 pixels the unused top bit is set in about half of them: a
+    // blend leaves it clear.
     for (int32_t b : {0, 1, 2, 7, 15, 16, 17, 30, 31, 32}) {
       SCOPED_TRACE(testing::Message() << (fifteen ? "5-5-5" : "5-6-5") << " b " << b);
       std::vector<uint16_t> out(n.size(), 0xAAAA), plain(n.size(), 0x5555);

@@ -17,6 +17,8 @@
 #include "data/gleanstats.h"
 #include "data/texthelp.h"
 #include "engine/gamedata.h"
+#include "events/gsndchan.h"
+#include "frontend/frontend.h"
 #include "frontend/controls.h"
 #include "frontend/sliders.h"
 #include "frontend/texts.h"
@@ -364,4 +366,49 @@ TEST(NationalFormats, WeightAndHeight) {
   EXPECT_STREQ(buffer, "81 kg");
   formatheight(buffer, sizeof buffer, 73);
   EXPECT_STREQ(buffer, "185 cm");
+}
+
+TEST(MatchupScreen, IntroWaitsForTheSentenceButNotForever) {
+  struct row {
+    int32_t language, playing;
+    int32_t least, most;
+  };
+  // English waits 500 ticks, the other languages 1,000; a sentence that is
+  // still playing holds the picture up to 1,200 ticks longer.
+  const row rows[] = {{0, 0, 500, 510}, {2, 0, 1000, 1010}, {0, 1, 1700, 1710}, {4, 1, 2200, 2210}};
+  for (const row &r : rows) {
+    matchupfixture f;
+    config.language = r.language;
+    gsndsentenceplaying = r.playing;
+    f.match(gk_exhibition, 4, 30);
+    matchupscreen();
+    menuscript::stepping(true);
+    const int32_t start = getticks();
+    matchupintro();
+    const int32_t waited = getticks() - start;
+    menuscript::stepping(false);
+    gsndsentenceplaying = 0;
+    EXPECT_GE(waited, r.least) << r.language << " " << r.playing;
+    EXPECT_LE(waited, r.most) << r.language << " " << r.playing;
+    // The speech hold is released after 170 ticks.
+    bool delayed = false;
+    for (const gsndchancall &c : gsndchancalls)
+      if (std::string(c.name) == "GSNDspeechdelay" && c.a == 170) delayed = true;
+    EXPECT_TRUE(delayed);
+    gsndchancalls.clear();
+  }
+}
+
+TEST(MatchupScreen, TheLastProgressStepSetsTheLoadProgress) {
+  matchupfixture f;
+  f.match(gk_exhibition, 4, 30);
+  matchupscreen();
+  matchupstate.composition = createwindowadra(640, 480, 16, defaultmemtype, 0);
+  setloadprogress(0);
+  GSNDsetsentencedone([] {});
+  matchupprogress(91);
+  EXPECT_EQ(getloadprogress(), 1);
+  EXPECT_EQ(gsndsentencedone, nullptr);
+  setloadprogress(0);
+  gsndchancalls.clear();
 }
