@@ -39,6 +39,7 @@ void resetshell() {
   attractuserstop = 0;
   gsndchancalls.clear();
   gsndsentencedone = nullptr;
+  gsndsayanswer = -2;
   femusicquery = SNDstreamqueued;
   setloadprogress(0);
   removesystemtask(femusictask);
