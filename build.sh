@@ -50,14 +50,15 @@ esac
 if [ "$mode" = run ]; then
   dir=build/run-$variant
   cmake -S . -B "$dir" "${flags[@]}" -DRINK_TESTS=OFF -DRINK_BENCH=OFF >/dev/null
+  # The program and the sound driver module it loads from its own folder.
   if [ -n "${RINKGAME_DIR:-}" ]; then
-    cmake --build "$dir" --target rinkgame
+    cmake --build "$dir" --target rinkgame vkrsnd
     exec "$dir/bin/rinkgame"
   fi
   # Without the game's data files: a demo installation of our own, written
   # under build/ the first time and again when the tool that wrote it was
   # another version of mkdemodata.
-  cmake --build "$dir" --target rinkgame mkdemodata
+  cmake --build "$dir" --target rinkgame vkrsnd mkdemodata
   demo="$(pwd)/build/demodata"
   version=$("$dir/bin/mkdemodata" --version)
   if [ "$(head -n 1 "$demo/MKDEMODATA.TXT" 2>/dev/null)" != "mkdemodata version $version" ]; then
