@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds rinkgame and starts it (./build.sh run) or builds everything and runs
-# the tests (./build.sh test).  Missing Debian packages are installed when run
-# as root; otherwise the script names them.
+# the tests (./build.sh test).  Without RINKGAME_DIR, "run" starts rinkgame on
+# a demo installation that mkdemodata writes into build/demodata.  Missing
+# Debian packages are installed when run as root; otherwise the script names
+# them.
 #   RINK_SANITIZE=1       build with AddressSanitizer and UndefinedBehaviorSanitizer
 #   RINK_SANITIZE=thread  build with ThreadSanitizer; "test" then builds and runs
 #                         only the suites of the threaded modules
@@ -48,8 +50,21 @@ esac
 if [ "$mode" = run ]; then
   dir=build/run-$variant
   cmake -S . -B "$dir" "${flags[@]}" -DRINK_TESTS=OFF -DRINK_BENCH=OFF >/dev/null
-  cmake --build "$dir" --target rinkgame
-  exec "$dir/bin/rinkgame"
+  if [ -n "${RINKGAME_DIR:-}" ]; then
+    cmake --build "$dir" --target rinkgame
+    exec "$dir/bin/rinkgame"
+  fi
+  # Without the game's data files: a demo installation of our own, written
+  # under build/ the first time and again when the tool that wrote it was
+  # another version of mkdemodata.
+  cmake --build "$dir" --target rinkgame mkdemodata
+  demo="$(pwd)/build/demodata"
+  version=$("$dir/bin/mkdemodata" --version)
+  if [ "$(head -n 1 "$demo/MKDEMODATA.TXT" 2>/dev/null)" != "mkdemodata version $version" ]; then
+    echo "Writing the demo installation into $demo"
+    "$dir/bin/mkdemodata" "$demo"
+  fi
+  RINKGAME_DIR=$demo exec "$dir/bin/rinkgame"
 fi
 
 dir=build/$variant

@@ -7,6 +7,7 @@
 
 std::vector<gsndchancall> gsndchancalls;
 sentencedonecallback gsndsentencedone = nullptr;
+int32_t gsndsayanswer = -2;
 int32_t gsndsentenceplaying = 0;
 
 namespace {
@@ -82,6 +83,7 @@ int32_t GSNDsaysentence(int32_t kind, int32_t a, int32_t b, int32_t c, int32_t d
   PENDING("the announcer's sentences");
   note("GSNDsaysentence", kind, a, b, c, d);
   if (kind < 0 || kind > 5) return -4;
+  if (gsndsayanswer == 0) return 0;
   if (gsndsentencedone != nullptr) gsndsentencedone();
   return -2;
 }

@@ -58,3 +58,7 @@ struct gsndchancall {
 extern std::vector<gsndchancall> gsndchancalls;
 // The done callback last set (null none).
 extern sentencedonecallback gsndsentencedone;
+// What GSNDsaysentence answers for a kind in range: -2 (nothing to say, the
+// done callback run) unless a test makes it 0 (accepted, the callback left
+// for the test to run).
+extern int32_t gsndsayanswer;

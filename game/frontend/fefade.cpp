@@ -79,16 +79,17 @@ void halvescalar(uint16_t *out, const uint16_t *n, const uint16_t *o, int32_t co
 #if defined(__x86_64__) || defined(__i386__)
 // Sixteen pixels at a time in 16-bit lanes, each product formed where its
 // bits land (b lies in 1..31 here: 0, 16 and 32 take shortcuts, so b << 11
-// fits a lane):
-// - red: the high half of (red and blue in place) times b << 11 is b x red
-//   in place shifted down by 5, plus b x blue / 32 below red's fraction
-//   bits; the two pictures' blue parts add to at most 31, so they never
-//   carry into red, and the sum masked to red is the blend's floor in place;
-// - blue: the low half of the same lane times b << 6: blue's products land
-//   in the top bits and red's leave the lane, so the sum shifted down by 11
-//   is blue;
-// - green: the high half of (green in place) times b << 11 is b x green
-//   exactly; the sum masked to green is the floor in place.
+// fits a lane).  The high half of a lane times b << 11 is the lane x b / 32:
+// - of red and blue in place: b x red in place shifted down by 5, plus
+//   b x blue / 32 below red's fraction bits; the two pictures' blue parts
+//   add to at most 31 and never carry into red, so the sum masked to red is
+//   the blend's floor in place;
+// - of the whole pixel: the same plus b x green exactly, so the difference
+//   of the two sums is the green sum, whose floor in place is it masked to
+//   green (on 5-5-5 pixels the unused top bit adds only above green);
+// - blue: the low half of red and blue in place times b << 6: blue's
+//   products land in the top bits and red's leave the lane, so the sum
+//   shifted down by 11 is blue.
 __attribute__((target("avx2"))) void blendwide(uint16_t *out, const uint16_t *n, const uint16_t *o, int32_t count,
                                                uint32_t b, const fadelayout &l) {
   const __m256i bn = _mm256_set1_epi16(static_cast<int16_t>(b << 11));
@@ -103,11 +104,11 @@ __attribute__((target("avx2"))) void blendwide(uint16_t *out, const uint16_t *n,
     const __m256i pn = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(n + i));
     const __m256i po = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(o + i));
     const __m256i rbn = _mm256_and_si256(pn, rbm), rbo = _mm256_and_si256(po, rbm);
-    const __m256i red = _mm256_and_si256(_mm256_add_epi16(_mm256_mulhi_epu16(rbn, bn), _mm256_mulhi_epu16(rbo, bo)), rm);
+    const __m256i rb = _mm256_add_epi16(_mm256_mulhi_epu16(rbn, bn), _mm256_mulhi_epu16(rbo, bo));
+    const __m256i whole = _mm256_add_epi16(_mm256_mulhi_epu16(pn, bn), _mm256_mulhi_epu16(po, bo));
+    const __m256i red = _mm256_and_si256(rb, rm);
+    const __m256i green = _mm256_and_si256(_mm256_sub_epi16(whole, rb), gm);
     const __m256i blue = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(rbn, bn6), _mm256_mullo_epi16(rbo, bo6)), 11);
-    const __m256i green = _mm256_and_si256(_mm256_add_epi16(_mm256_mulhi_epu16(_mm256_and_si256(pn, gm), bn),
-                                                            _mm256_mulhi_epu16(_mm256_and_si256(po, gm), bo)),
-                                           gm);
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i), _mm256_or_si256(_mm256_or_si256(red, green), blue));
   }
   blendscalar(out + i, n + i, o + i, count - i, b, l);

@@ -134,6 +134,7 @@ int32_t logochoices() {
 void *randomlogo(int32_t isnot) {
   const int32_t n = logochoices();
   if (n <= 0) return nullptr;
+  if (n == 1) isnot = -1;
   int32_t index;
   do index = static_cast<int32_t>(randomnum() % FElogoshapes) % n;
   while (index == isnot);
@@ -234,8 +235,10 @@ void FEloadscreen(const char *file, const char *title, int32_t arrows) {
               FElook.modeglyphs.data(), FEmodeglyphmax, &FElook.modeglyphcount);
     const int32_t end = layglyphs(title, FElook.titlefont, FEscreentitlex, FEscreentitley, -9, true,
                                   FElook.titleglyphs.data(), FEtitleglyphmax, &FElook.titleglyphcount);
-    FElook.titlesteps = end / FEtitlestep;
-    for (int32_t i = 0; i < FElook.titleglyphcount; i++) {
+    // Glyphs narrower than their overlap can end the title left of where it
+    // starts: such a title has no slide and shows at once.
+    FElook.titlesteps = std::max(0, end / FEtitlestep);
+    for (int32_t i = 0; FElook.titlesteps > 0 && i < FElook.titleglyphcount; i++) {
       FEglyph &g = FElook.titleglyphs[static_cast<size_t>(i)];
       g.x = static_cast<int16_t>(g.finalx - FElook.titlesteps * FEtitlestep);
       g.opacity = 0;

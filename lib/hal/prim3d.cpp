@@ -579,10 +579,7 @@ inline void meshtriangle(const screenvertex *vertices, uint32_t i0, uint32_t i1,
   clippolygon3d(v, c, m, 3);
 }
 
-// Whether no vertex from the lowest index the mesh names to the highest has
-// a code bit: then every triangle is accepted, which a pass over the indices
-// and one over the codes between tell without a look-up per triangle.  Not
-// tried when the vertices between are many more than the mesh's corners.
+// The lowest and the highest of a run of indices.
 struct indexspan {
   uint32_t low = UINT32_MAX, high = 0;
 };
@@ -630,6 +627,10 @@ indexspan spanofindices(const uint32_t *indices, size_t n) {
   return spanof(indices, 0, n, indexspan{});
 }
 
+// Whether no vertex from the lowest index the mesh names to the highest has
+// a code bit: then every triangle is accepted, which a pass over the indices
+// and one over the codes between tell without a look-up per triangle.  Not
+// tried when the vertices between are many more than the mesh's corners.
 bool meshwhollyinside(int32_t count, const uint32_t *indices, const uint8_t *codes) {
   const size_t corners = 3 * static_cast<size_t>(count);
   const indexspan span = spanofindices(indices, corners);

@@ -152,12 +152,12 @@ inline void monorun16filter1(const uint8_t *b, const channelhead &h, int32_t &x1
   for (int32_t i = 0; i < blockframes; i += 2) {
     const uint8_t byte = b[1 + i / 2];
     u = next(u, static_cast<uint32_t>(row[size_t(byte >> 4)]) << 16);
-    out[i] = static_cast<int16_t>(static_cast<int32_t>(u) >> 16);
+    x2 = static_cast<int32_t>(u) >> 16;
+    out[i] = static_cast<int16_t>(x2);
     u = next(u, static_cast<uint32_t>(row[size_t(byte & 15)]) << 16);
     out[i + 1] = static_cast<int16_t>(static_cast<int32_t>(u) >> 16);
   }
-  x2 = out[blockframes - 2];
-  x1 = out[blockframes - 1];
+  x1 = static_cast<int32_t>(u) >> 16;
 }
 
 // Decodes count whole blocks from b on into out, the previous samples kept

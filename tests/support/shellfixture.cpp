@@ -39,6 +39,7 @@ void resetshell() {
   attractuserstop = 0;
   gsndchancalls.clear();
   gsndsentencedone = nullptr;
+  gsndsayanswer = -2;
   femusicquery = SNDstreamqueued;
   setloadprogress(0);
   removesystemtask(femusictask);
@@ -68,8 +69,9 @@ shellfixture::shellfixture(const fetreedesc &desc) : tree(desc), keptnosound(nos
 shellfixture::~shellfixture() {
   clockstephook.store(nullptr);
   passaction = nullptr;
-  // What the matchup screen leaves for the match start.
+  // What the matchup screen leaves for the match start, and its state.
   matchupfree();
+  resetmatchup();
   if (menubackbuffer != nullptr || tilestate.created != 0) menuend();
   resetshell();
   nosound = keptnosound;

@@ -15,6 +15,7 @@
 
 #include "engine/flow.h"
 #include "engine/gamedata.h"
+#include "matchharness.h"
 #include "matchwatch.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -53,9 +54,12 @@ const matchwatch &played(size_t index) {
 
 // Shots come from the animation controller's release frames: until the
 // animation set has them, no match shoots, none can score and a tied match's
-// shootout cannot end.  The checks that need shots wait for them.
+// shootout cannot end.  The checks that need shots wait for them: they run
+// once any match shoots, and always once the harness says its matches play
+// whole.
 bool shotsreleased(const std::vector<const matchwatch *> &matches) {
-  return std::any_of(matches.begin(), matches.end(), [](const matchwatch *m) { return m->shots[0] + m->shots[1] > 0; });
+  return harnesswholematches ||
+         std::any_of(matches.begin(), matches.end(), [](const matchwatch *m) { return m->shots[0] + m->shots[1] > 0; });
 }
 
 constexpr char noshots[] =

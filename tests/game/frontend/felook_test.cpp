@@ -266,6 +266,21 @@ TEST(FrontEndLook, ScreenTitleLaysOutOverlappingAndSlidesIn) {
   EXPECT_EQ(FElook.titleglyphs[4].opacity, 255);
 }
 
+TEST(FrontEndLook, ATitleEndingLeftOfItsStartShowsAtOnce) {
+  // Glyphs of 2 pixels advance 2 - 9: twelve of them end the title at -49.
+  bgvivsizes narrow;
+  narrow.glyphwidth = 2;
+  narrow.glyphwidthspread = 1;
+  lookfixture f(bgvivplan(narrow).background("EXBASE.FSH"));
+  FEgfxinit();
+  FEloadscreen("EXBASE.FSH", "TTTTTTTTTTTT", 0);
+  EXPECT_EQ(FElook.titlesteps, 0);
+  EXPECT_EQ(FElook.titleglyphs[0].x, FEscreentitlex);
+  EXPECT_EQ(FElook.titleglyphs[0].opacity, 255);
+  FEanimate();
+  EXPECT_EQ(FElook.titleglyphs[0].x, FEscreentitlex);
+}
+
 TEST(FrontEndLook, LongTitlesAreCut) {
   lookfixture f;
   config.currentmode = 4;
@@ -467,8 +482,8 @@ TEST(FrontEndFade, PixelBlendsMatchThePerComponentFormula) {
   n[1] = 0, o[1] = 0xFFFF;
   n[2] = 0xFFFF, o[2] = 0xFFFF;
   for (bool fifteen : {false, true}) {
-    if (fifteen)
-      for (size_t i = 0; i < n.size(); i++) n[i] &= 0x7FFF, o[i] &= 0x7FFF;
+    // On 5-5-5 pixels the unused top bit is set in about half of them: a
+    // blend leaves it clear.
     for (int32_t b : {0, 1, 2, 7, 15, 16, 17, 30, 31, 32}) {
       SCOPED_TRACE(testing::Message() << (fifteen ? "5-5-5" : "5-6-5") << " b " << b);
       std::vector<uint16_t> out(n.size(), 0xAAAA), plain(n.size(), 0x5555);

@@ -275,3 +275,33 @@ TEST(MatchSetup, TheAttractStartLeavesTheScreenAndSetsTheMatchUpOnTheNextPass) {
   EXPECT_EQ(gdget8(gd_venue), arenaforteam(gdget8(gd_homeid)));
   EXPECT_EQ(currentmenu->screenhandlers[0], nullptr);
 }
+
+TEST(MatchSetup, AnAcceptedIntroLeavesTheSoundToTheSpeechCallback) {
+  settingsplan plan;
+  plan.home = 1;
+  plan.away = 2;
+  fetreedesc d;
+  d.settings = buildsettings(plan);
+  shellfixture f(d);
+  config.currentmode = kind_exhibition;
+  ASSERT_TRUE(frontendopendb());
+  DBbuildgamedata(gamedata.data());
+  gdput8(gd_onematch, 1);
+  gdput32(gd_options, gdget32(gd_options) | 1u << 12);
+  gsndsayanswer = 0;
+  gsndchancalls.clear();
+  menuscript::stepping(true);
+  setupgametype();
+  menuscript::stepping(false);
+  EXPECT_EQ(f.soundnames(), (std::vector<std::string>{"GSNDstreamvol", "GSNDstreamclose", "GSNDstopall",
+                                                      "GSNDspeechhold", "GSNDsaysentence", "GSNDsetsentencedone"}));
+  EXPECT_EQ(f.soundcall("GSNDsaysentence")->b, 9);
+  EXPECT_EQ(getloadprogress(), 1);
+  EXPECT_EQ(frontendexitcode, 1);
+  ASSERT_EQ(gsndsentencedone, prematchspeechdone);
+  // The sentence ends: the front-end sound closes and the word advances.
+  gsndchancalls.clear();
+  gsndsentencedone();
+  EXPECT_EQ(f.soundnames(), (std::vector<std::string>{"GSNDstreamclose", "GSNDspeechclose", "FEsoundclose"}));
+  EXPECT_EQ(getloadprogress(), 2);
+}

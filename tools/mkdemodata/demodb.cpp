@@ -1,0 +1,202 @@
+// The demo database, built on the stock database writer: its team table,
+// players, attributes and team records are replaced by the demo's own.
+#include "demodb.h"
+
+#include <array>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+#include "data/dbleague.h"
+#include "data/dblines.h"
+#include "data/dbrecords.h"
+#include "recordwriter.h"
+#include "settingswriter.h"
+
+namespace {
+
+// Options word of the settings: skill level 1 (bits 14-15), the first-run
+// question answered (bit 31); the intro speech (bit 12) stays off.
+constexpr uint32_t demooptions = (1u << 14) | (1u << 31);
+
+// Slots of a team record: skaters from 0, goalies from 37.
+constexpr int32_t goaliefirstslot = 37;
+// Attribute records the line-up builder may look a player up in.
+constexpr int32_t airecordcount = 1503;
+
+struct teamnames {
+  const char *city, *nickname, *shortname, *venue;
+};
+// Invented places and nicknames.
+constexpr std::array<teamnames, demoteams> teams = {{
+    {"Ashford Bay", "Gulls", "ASH", "Harbour Ice Hall"},    {"Brenmoor", "Wardens", "BRE", "Moorside Arena"},
+    {"Caldera Falls", "Embers", "CAL", "Falls Coliseum"},   {"Dunmere", "Otters", "DUN", "Mere Gardens"},
+    {"Eastvale", "Comets", "EAS", "Vale Ice Centre"},       {"Fenwick Harbour", "Pilots", "FEN", "Quayside Rink"},
+    {"Glenrook", "Stags", "GLE", "Glen Forum"},             {"Halvard", "Foxes", "HAL", "Halvard Dome"},
+    {"Ironwood", "Lumberjacks", "IRO", "Timber Arena"},     {"Juniper Creek", "Jays", "JUN", "Creekside Hall"},
+    {"Kestrel Point", "Kestrels", "KES", "Point Pavilion"}, {"Larkhaven", "Larks", "LAR", "Haven Ice House"},
+    {"Millbrook", "Millers", "MIL", "Brook Arena"},         {"Northgate", "Sentinels", "NOR", "Gate Coliseum"},
+    {"Oakhurst", "Acorns", "OAK", "Hurst Gardens"},         {"Pinecliff", "Climbers", "PIN", "Cliff Top Rink"},
+    {"Quarry Hill", "Masons", "QUA", "Quarry Forum"},       {"Redwater", "Rapids", "RED", "Riverside Hall"},
+    {"Silverlake", "Pike", "SIL", "Lakeshore Arena"},       {"Thornbury", "Thistles", "THO", "Bury Ice Centre"},
+    {"Upton Ridge", "Rams", "UPT", "Ridge Dome"},           {"Valemont", "Voyageurs", "VAL", "Mont Pavilion"},
+    {"Westcombe", "Gales", "WES", "Combe Arena"},           {"Yarrowby", "Yaks", "YAR", "Yarrow Rink"},
+    {"Zenith Park", "Zephyrs", "ZEN", "Park Coliseum"},     {"Amberly", "Lions", "AMB", "Amber Hall"},
+    {"Blackstone", "Miners", "BLA", "Stone Forum"},         {"Coldharbour", "Walrus", "COL", "Dockside Arena"},
+    {"Deepwell", "Divers", "DEE", "Wellspring Rink"},       {"Elmsworth", "Owls", "ELM", "Elm Gardens"},
+    {"Frostmere", "Frost", "FRO", "Frozen Mere Hall"},      {"Greyhaven", "Wolves", "GRE", "Haven Coliseum"},
+    {"Highcroft", "Falcons", "HIG", "Croft Arena"},         {"Icefield", "Polars", "ICE", "Field House"},
+    {"Jadeport", "Mariners", "JAD", "Port Ice Centre"},     {"Kingsmoor", "Royals", "KIN", "Moor Palace"},
+    {"Lowmarsh", "Herons", "LOW", "Marsh Arena"},           {"Mistral", "Winds", "MIS", "Mistral Dome"},
+    {"Newhollow", "Badgers", "NEW", "Hollow Forum"},        {"Oldcastle", "Knights", "OLD", "Castle Rink"},
+    {"Portwick", "Anchors", "POR", "Wick Harbour Hall"},    {"Riverbend", "Beavers", "RIV", "Bend Arena"},
+    {"Stonebridge", "Trolls", "STO", "Bridge Coliseum"},    {"Tidewater", "Surge", "TID", "Tide Pavilion"},
+    {"Umberfield", "Hornets", "UMB", "Field Arena"},        {"Vantage", "Vipers", "VAN", "Vantage Gardens"},
+    {"Wolfden", "Howlers", "WOL", "Den Ice House"},         {"Brightwater", "Sparks", "BRI", "Brightwater Hall"},
+    {"Cedarvale", "Cedars", "CED", "Cedar Forum"},          {"Driftwood", "Drifters", "DRI", "Driftwood Rink"},
+    {"Emberton", "Flames", "EMB", "Emberton Arena"},
+}};
+
+constexpr std::array<const char *, 24> firstnames = {
+    "Ari", "Bo", "Cal", "Dane", "Eli", "Finn", "Gus", "Hal", "Ivo", "Jon", "Kai", "Lars",
+    "Milo", "Nils", "Otto", "Per", "Rolf", "Sven", "Teo", "Ulf", "Vik", "Wes", "Yan", "Zeb",
+};
+constexpr std::array<const char *, 16> firstsyllables = {"Ak", "Bern", "Cor", "Dal", "Ek", "Fal", "Gran", "Hol",
+                                                         "Isk", "Jar", "Kell", "Lund", "Mar", "Nord", "Ost", "Ruk"};
+constexpr std::array<const char *, 16> lastsyllables = {"berg", "by", "dahl", "ford", "gren", "holm", "ins", "lund",
+                                                        "man", "ov", "quist", "rud", "son", "strom", "vik", "wood"};
+
+// The draws of the demo: a 32-bit xorshift started from the seed.
+struct demodraw {
+  uint32_t s;
+  explicit demodraw(uint32_t seed) : s(seed * 2246822519u + 0x165667B1u) {
+    if (s == 0) s = 1;
+  }
+  uint32_t next() {
+    s ^= s << 13;
+    s ^= s >> 17;
+    s ^= s << 5;
+    return s;
+  }
+  uint32_t below(uint32_t n) { return next() % n; }
+};
+
+dbchunkplan &chunkof(stockdb &db, uint32_t key) {
+  for (dbfileplan *f : {&db.base, &db.common})
+    for (dbchunkplan &c : f->chunks)
+      if (c.key == key) return c;
+  throw std::out_of_range("the stock database lacks a key");
+}
+
+void putrecord(dbchunkplan &chunk, uint32_t index, const recordbytes &bytes) {
+  if (bytes.size() != chunk.recordsize || size_t(index + 1) * chunk.recordsize > chunk.data.size())
+    throw std::length_error("record does not fit its chunk");
+  std::memcpy(chunk.data.data() + size_t(index) * chunk.recordsize, bytes.data(), bytes.size());
+}
+
+// A player's place in the roster: its kind and its slot in the team record.
+uint8_t playerkind(int32_t index) {
+  if (index < demoforwards) return uint8_t(lp_centre + index % 3);
+  return index < demoforwards + demodefence ? lp_defence : lp_goalie;
+}
+int32_t playerslot(int32_t index) {
+  return index < demoforwards + demodefence ? index : goaliefirstslot + index - demoforwards - demodefence;
+}
+
+// The line-up builder reads the attributes from the loaded league tables;
+// the demo's are lent to it for the build and the tables put back after.
+struct lentattributes {
+  airecord *keptairecs;
+  int32_t keptaicount;
+  explicit lentattributes(std::vector<airecord> &records)
+      : keptairecs(leaguetables.airecs), keptaicount(leaguetables.aicount) {
+    leaguetables.airecs = records.data();
+    leaguetables.aicount = int32_t(records.size());
+  }
+  ~lentattributes() {
+    leaguetables.airecs = keptairecs;
+    leaguetables.aicount = keptaicount;
+  }
+  lentattributes(const lentattributes &) = delete;
+  lentattributes &operator=(const lentattributes &) = delete;
+};
+
+}  // namespace
+
+std::string demoteamname(int32_t team) {
+  return std::string(teams.at(size_t(team)).city) + " " + teams.at(size_t(team)).nickname;
+}
+std::string demoteamshort(int32_t team) { return teams.at(size_t(team)).shortname; }
+std::string demovenue(int32_t team) { return teams.at(size_t(team)).venue; }
+
+stockdb demodatabase(uint32_t seed) {
+  stockdbdesc desc;
+  desc.teams = demoteams;
+  desc.players = demoplayers;
+  desc.seed = seed;
+  stockdb db = makestockdb(desc);
+  demodraw d(seed);
+
+  dbchunkplan &infos = chunkof(db, 0);
+  for (int32_t t = 0; t < demoteams; t++) {
+    teaminfodesc s;
+    s.head = uint16_t(d.next());
+    s.full = demoteamname(t);
+    s.shortname = demoteamshort(t);
+    s.third = teams[size_t(t)].nickname;
+    s.venue = demovenue(t);
+    s.venue2 = teams[size_t(t)].city;
+    putrecord(infos, uint32_t(t), teaminfobytes(s));
+  }
+
+  // Players and their attributes, team by team.
+  dbchunkplan &players = chunkof(db, 1);
+  dbchunkplan &ais = chunkof(db, 2);
+  std::vector<airecord> attributes(airecordcount);
+  for (int32_t id = 0; id < demoteams * demoplayers; id++) {
+    const int32_t team = id / demoplayers, index = id % demoplayers;
+    playerdesc p;
+    p.id = uint32_t(id);
+    p.namecode = d.next() & 0xFFF;
+    p.block = uint32_t(id & 1);
+    p.team = uint32_t(team);
+    p.kind = playerkind(index);
+    p.first = firstnames[d.below(firstnames.size())];
+    p.last = std::string(firstsyllables[d.below(firstsyllables.size())]) + lastsyllables[d.below(lastsyllables.size())];
+    putrecord(players, uint32_t(id), playerbytes(p));
+    aidesc a;
+    for (int32_t n = 0; n < aiindices; n++)
+      a.set(n, demoattributelow + d.below(demoattributehigh - demoattributelow + 1));
+    const recordbytes bytes = aibytes(a);
+    putrecord(ais, uint32_t(id), bytes);
+    std::memcpy(attributes[size_t(id)].b, bytes.data(), sizeof attributes[size_t(id)].b);
+  }
+
+  // Team records: the roster in its slots, dressed and lined up by the
+  // program's builder.
+  dbchunkplan &records = chunkof(db, 7);
+  lentattributes lent(attributes);
+  for (int32_t t = 0; t < demoteams; t++) {
+    teamrecord team{};
+    std::memcpy(team.b, records.data.data() + size_t(t) * sizeof team.b, sizeof team.b);
+    for (int32_t i = 0; i < DBteamslots; i++) team.setslot(i, 0);
+    for (int32_t index = 0; index < demoplayers; index++) {
+      const int32_t id = t * demoplayers + index;
+      slotworddesc w;
+      w.player = uint32_t(id);
+      w.position = playerkind(index);
+      w.jersey = uint32_t(1 + (index * 7 + t) % 98);
+      team.setslot(playerslot(index), slotword(w));
+    }
+    clearlines(&team);
+    autolines(&team);
+    putrecord(records, uint32_t(t), recordbytes(team.b, team.b + sizeof team.b));
+  }
+
+  settingsplan s;
+  s.options = demooptions;
+  s.home = demohome;
+  s.away = demoaway;
+  setstocksettings(db, buildsettings(s));
+  return db;
+}
