@@ -640,19 +640,25 @@ void consetscreen(menuword *args) {
   addframehandler(consetidle);
 }
 
-void consetfromconfig(menuword *args) {
-  removescreenhandler(consetfromconfig, args[0]);
+namespace {
+
+// "Controller Setup" on in the configuration, then the set-up screen.
+void openfromconfig() {
   config.controllersetup = 1;
   writeconfig(&config);
   menuleave();
   gotoscreen(consetenter, 0, 0, 0, 0);
 }
 
+}  // namespace
+
+void consetfromconfig(menuword *args) {
+  removescreenhandler(consetfromconfig, args[0]);
+  openfromconfig();
+}
+
 int32_t consetfromconfigevent(FEcontrol *, int32_t event) {
   if (event != fechosen) return 0;
-  config.controllersetup = 1;
-  writeconfig(&config);
-  menuleave();
-  gotoscreen(consetenter, 0, 0, 0, 0);
+  openfromconfig();
   return 1;
 }

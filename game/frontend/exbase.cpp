@@ -105,24 +105,12 @@ void bulletat(FEcontrol *c, const char *item, int32_t text, int32_t help, FEhand
 
 void buttonitem(char *name, size_t size, int32_t n) { snprintf(name, size, "BTN%d", n); }
 
-int32_t gotorules(FEcontrol *, int32_t event) {
+// A button that leaves for another screen when chosen.
+template <screenhandler target>
+int32_t gotoscreenchosen(FEcontrol *, int32_t event) {
   if (event != fechosen) return 0;
   menuleave();
-  gotoscreen(rulesscreen, 0, 0, 0, 0);
-  return 1;
-}
-
-int32_t gotooptions(FEcontrol *, int32_t event) {
-  if (event != fechosen) return 0;
-  menuleave();
-  gotoscreen(optionsscreen, 0, 0, 0, 0);
-  return 1;
-}
-
-int32_t gotoconset(FEcontrol *, int32_t event) {
-  if (event != fechosen) return 0;
-  menuleave();
-  gotoscreen(consetenter, 0, 0, 0, 0);
+  gotoscreen(target, 0, 0, 0, 0);
   return 1;
 }
 
@@ -239,10 +227,10 @@ void exbasescreen(menuword *args) {
   char name[8];
   if (exbase.mode == exbaseexhibition) {
     buttonitem(name, sizeof name, item++);
-    bulletat(&c[n++], name, 9, 1550, gotorules);
+    bulletat(&c[n++], name, 9, 1550, gotoscreenchosen<rulesscreen>);
   }
   buttonitem(name, sizeof name, item++);
-  bulletat(&c[n++], name, 10, 1551, gotooptions);
+  bulletat(&c[n++], name, 10, 1551, gotoscreenchosen<optionsscreen>);
   for (int32_t k = 0; k < 2; k++) {
     buttonitem(name, sizeof name, item++);
     bulletat(&c[n], name, 11 + k, 1552 + k, nullptr);
@@ -273,7 +261,7 @@ void exbasescreen(menuword *args) {
   // LOAD opens the quit confirmation.
   layoutidlebutton(&c[n++], "LOAD", loadchosen);
   // On to the controller set-up.
-  layoutforwardbutton2(&c[n], gotoconset);
+  layoutforwardbutton2(&c[n], gotoscreenchosen<consetenter>);
   sethelptext(&c[n++], 1531);
   // In a shootout the last control stays empty.
   for (; n < exbasecontrolcount; n++) {

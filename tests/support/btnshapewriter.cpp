@@ -15,8 +15,10 @@ void addgroup(std::vector<std::string> &names, const char *letters, int first, i
   }
 }
 
-std::vector<uint8_t> build(const std::vector<std::string> &names, const std::vector<std::string> &omit,
-                           uint16_t width, uint16_t height) {
+}  // namespace
+
+std::vector<uint8_t> buildmarkedshapes(const std::vector<std::string> &names, const std::vector<std::string> &omit,
+                                       uint16_t width, uint16_t height) {
   fshfile f;
   for (size_t i = 0; i < names.size(); i++) {
     if (std::find(omit.begin(), omit.end(), names[i]) != omit.end()) continue;
@@ -33,8 +35,6 @@ std::vector<uint8_t> build(const std::vector<std::string> &names, const std::vec
   }
   return buildfsh(f);
 }
-
-}  // namespace
 
 std::vector<std::string> btnshapenames() {
   std::vector<std::string> n;
@@ -64,13 +64,13 @@ std::vector<std::string> cursorshapenames() {
 }
 
 std::vector<uint8_t> buildbtnshapes(const std::vector<std::string> &omit) {
-  return build(btnshapenames(), omit, 4, 2);
+  return buildmarkedshapes(btnshapenames(), omit, 4, 2);
 }
 
 std::vector<uint8_t> buildbtnshapes(uint16_t width, uint16_t height) {
-  return build(btnshapenames(), {}, width, height);
+  return buildmarkedshapes(btnshapenames(), {}, width, height);
 }
 
 std::vector<uint8_t> buildcursorshapes(const std::vector<std::string> &omit, uint16_t width, uint16_t height) {
-  return build(cursorshapenames(), omit, width, height);
+  return buildmarkedshapes(cursorshapenames(), omit, width, height);
 }

@@ -12,6 +12,11 @@
 std::vector<std::string> btnshapenames();
 std::vector<std::string> cursorshapenames();
 
+// A file of marked 16-bit shapes of those names (first pixel 1 + the name's
+// index), width x height each; a name in `omit` is left out.
+std::vector<uint8_t> buildmarkedshapes(const std::vector<std::string> &names, const std::vector<std::string> &omit,
+                                       uint16_t width, uint16_t height);
+
 // The files; a name in `omit` is left out.
 std::vector<uint8_t> buildbtnshapes(const std::vector<std::string> &omit = {});
 // Every shape width x height pixels (the file above uses 4 x 2).
