@@ -362,7 +362,9 @@ void menustart() {
   }
   if (menubackbuffer == nullptr) {
     menubackbuffer = createwindowadr(width, height, depth, defaultmemtype);
-    if (hasdisplay && isdisplaymodex() == 0) {
+    // Only a window in memory holds its picture as a shape; a video display's
+    // picture stays on its surface and the back buffer starts blank.
+    if (hasdisplay && isdisplaymodex() == 0 && display->kind == 0) {
       // The picture on the screen becomes the back buffer's start.
       alignas(window) uint8_t saved[windowsavesize];
       savewindows(saved);
