@@ -567,6 +567,14 @@ void swinghandler(animstate *state) {
   swingrecord rec = swingrecordof(state);
   actor *c = rec.centre;
   if (c == nullptr) return;
+  // The skating rows that share this entry (the coasting rows 3 and 109)
+  // have no swing keys: they re-plan at their strides and end into the next
+  // action like any other skating row.  Without that a looping coast would
+  // hold its player for good.
+  if (rec.keys[1] < 0) {
+    animendaction(state);
+    return;
+  }
   swingframe(rec, rec.frame);
   // 4. The end of the row.
   if (ctlhelp::ended(state)) {

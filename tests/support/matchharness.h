@@ -23,12 +23,12 @@ void harnessstart(const gamedataplan &plan = gamedataplan{});
 // of the 16 sets, short rows with little motion) or the match set, whose rows
 // carry the strides, stops, turns, release frames and key frames that let
 // the computer players skate, pass and shoot through the animation
-// controller.  The one-argument start uses the plain set.
+// controller.  The one-argument start uses the match set.
 enum class harnessanims { plain, match };
 // Whether the one-argument start plays whole matches on the match set, with
 // the rows' motion rules and handlers tuned for it, so that the computer
 // players skate, pass and shoot through the animation controller.
-inline constexpr bool harnesswholematches = false;
+inline constexpr bool harnesswholematches = true;
 void harnessstart(const gamedataplan &plan, harnessanims anims);
 void harnessstop();
 // Stops a match that a test started and left running (the reset after each
