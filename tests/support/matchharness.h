@@ -25,10 +25,11 @@ void harnessstart(const gamedataplan &plan = gamedataplan{});
 // the computer players skate, pass and shoot through the animation
 // controller.  The one-argument start uses the match set.
 enum class harnessanims { plain, match };
-// Whether the one-argument start plays whole matches on the match set, with
-// the rows' motion rules and handlers tuned for it, so that the computer
-// players skate, pass and shoot through the animation controller.
-inline constexpr bool harnesswholematches = true;
+// Whether the computer matches on the match set play whole: the players
+// skate, pass, shoot and score through the animation controller, and every
+// match runs from the opening faceoff to the flow's end, its shootout
+// included.  The acceptance suite judges the matches' results once it is.
+inline constexpr bool harnesswholematches = false;
 void harnessstart(const gamedataplan &plan, harnessanims anims);
 void harnessstop();
 // Stops a match that a test started and left running (the reset after each
