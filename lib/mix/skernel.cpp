@@ -135,7 +135,14 @@ __attribute__((target("avx2"))) int32_t interpfloatwide(int32_t q, int32_t step,
         __m256 t = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(positions, low)), scale);
         _mm256_storeu_ps(out + k, _mm256_add_ps(_mm256_mul_ps(a, _mm256_sub_ps(one, t)), _mm256_mul_ps(b, t)));
       } else {
-        _mm256_storeu_ps(out + k, _mm256_i32gather_ps(src, _mm256_srai_epi32(positions, 16), 4));
+        // Single loads put together beat a gather here.
+        auto four = [src](int32_t a, int32_t b, int32_t c, int32_t d) {
+          __m128 ab = _mm_unpacklo_ps(_mm_load_ss(src + (a >> 16)), _mm_load_ss(src + (b >> 16)));
+          __m128 cd = _mm_unpacklo_ps(_mm_load_ss(src + (c >> 16)), _mm_load_ss(src + (d >> 16)));
+          return _mm_movelh_ps(ab, cd);
+        };
+        _mm_storeu_ps(out + k, four(q, q + step, q + 2 * step, q + 3 * step));
+        _mm_storeu_ps(out + k + 4, four(q + 4 * step, q + 5 * step, q + 6 * step, q + 7 * step));
       }
       positions = _mm256_add_epi32(positions, advance);
       q += 8 * step;
