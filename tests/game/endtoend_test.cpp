@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -29,11 +30,11 @@
 #include "dbwriter.h"
 #include "demotree.h"
 #include "demowrite.h"
-#include "display.h"
 #include "engine/actors.h"
 #include "engine/flow.h"
 #include "engine/gamedata.h"
 #include "engine/gamemain.h"
+#include "engine/tickcmd.h"
 #include "filefixture.h"
 #include "frontend/buttons.h"
 #include "frontend/consetup.h"
@@ -42,9 +43,12 @@
 #include "frontend/felook.h"
 #include "frontend/frontend.h"
 #include "frontend/menu.h"
+#include "display.h"
 #include "frontend/texts.h"
+#include "graphics.h"
 #include "keyboard.h"
 #include "locatbig.h"
+#include "mad.h"
 #include "matchharness.h"
 #include "mouse.h"
 #include "plat/clock.h"
@@ -78,8 +82,10 @@ enum class road { play, quit };
 constexpr int32_t restx = 200, resty = 300, movedx = 236, movedy = 318;
 // Front-end frames the script lets go by after an action before it looks again.
 constexpr int32_t settleframes = 6;
-// Passes of the clock after which a road that has not ended counts as stuck.
+// Ticks of the clock, and calls of its hook, after which a road that has not
+// ended counts as stuck.
 constexpr int32_t passlimit = 400000;
+constexpr int64_t calllimit = 50000000;
 // Passes a match may take before the script ends it through its end word,
 // and passes in one state of the match's end after which it counts as stuck.
 constexpr int32_t matchpasslimit = 300000;
@@ -116,6 +122,7 @@ struct childrun {
   uint32_t fraction = 0;
   int32_t pass = 0;    // ticks of the clock
   int32_t frames = 0;  // passes of the front end's loop
+  int64_t calls = 0;   // calls of the clock hook
   int32_t step = 0;
   int32_t at = 0;  // the front-end frame of the script's last action
   int32_t markersposted = 0;
@@ -469,15 +476,23 @@ void mainroad() {
 }
 
 void leavematch();
+void tick();
 
-void inmatch() {
+// A pass of the match: a tick while its loop runs (the controller ring
+// started, no end word yet); around it only waits on the millisecond clock
+// pass time.
+void inmatch(bool clockwait) {
   if (FElook.loaded == 0) child.leftfrontend = true;
   if (child.leftfrontend && FElook.loaded != 0) {
     leavematch();
     return;
   }
+  if (mstate.endword != 0) child.endword = mstate.endword;
+  const bool running = ringstopped() == 0 && mstate.endword == 0;
+  if (!running && !clockwait) return;
+  tick();
+  if (!running) return;
   child.matchpasses++;
-  child.endword = mstate.endword;
   if (child.firstclock < 0) child.firstclock = mstate.gameclock;
   child.lastclock = mstate.gameclock;
   if (child.matchpasses % matchhashpasses == 0)
@@ -496,6 +511,19 @@ void inmatch() {
   }
 }
 
+// One tick of the hand-driven clock: the library timer fires on the way, as
+// it does in the program.
+void tick() {
+  const bool was = child.inhook;
+  child.inhook = true;
+  const uint32_t total = 1000u + child.fraction;
+  plat::advancetimers(total / 120u);
+  child.fraction = total % 120u;
+  child.pass++;
+  if (child.pass > passlimit) stuck("limit");
+  child.inhook = was;
+}
+
 // The script acts between the front end's frames, from a frame handler of
 // its own, as a user does: never inside a fade or another wait of the loop.
 void scriptframe() {
@@ -508,28 +536,37 @@ void scriptframe() {
   }
 }
 
-// Every systemtask and getmsticks of the main thread: one tick of the
-// hand-driven clock (the library timer fires on the way), then the script.
-void stephook() {
+// Which of the two callers of the clock hook called: getmsticks (a wait on
+// the millisecond clock) or systemtask.  The nearer function start below the
+// return address is the caller's.
+bool fromgetmsticks(uintptr_t ret) {
+  const uintptr_t ms = reinterpret_cast<uintptr_t>(&getmsticks), task = reinterpret_cast<uintptr_t>(&systemtask);
+  const uintptr_t toms = ret >= ms ? ret - ms : UINTPTR_MAX, totask = ret >= task ? ret - task : UINTPTR_MAX;
+  return toms < totask;
+}
+
+// Every systemtask and getmsticks of the main thread is a tick of the clock,
+// but in waits for the window thread (its start, a display request): they
+// end when that thread has done its work, whatever the time, and pass none,
+// so that a run does not depend on how fast the threads are.  Around the
+// match only waits on the millisecond clock pass time (see inmatch): the
+// display is set up again there, and a request answered before its wait
+// would otherwise pass one tick fewer.
+__attribute__((noinline)) void stephook() {
+  const uintptr_t ret = reinterpret_cast<uintptr_t>(__builtin_return_address(0));
   if (child.inhook || plat::currentthreadid() != child.mainthread) return;
-  // Waits for the window thread (its start, a display request) end when that
-  // thread has done its work, however long it takes: they pass no time, so
-  // that the run does not depend on how fast the threads are.
+  if (++child.calls > calllimit) stuck("calls");
   if (displayready.load() == 0 || grfop_pending.load() > 0) return;
   child.inhook = true;
-  const uint32_t total = 1000u + child.fraction;
-  plat::advancetimers(total / 120u);
-  child.fraction = total % 120u;
-  child.pass++;
-  if (child.pass > passlimit) stuck("limit");
   if (!child.markerinstalled && getmainhwnd() != nullptr) {
     setwinmessagehandler(markermessage, markerhandler);
     child.markerinstalled = true;
   }
   if (child.inmatch) {
-    inmatch();
-  } else if (currentmenu != nullptr) {
-    addframehandler(scriptframe);
+    inmatch(fromgetmsticks(ret));
+  } else {
+    tick();
+    if (currentmenu != nullptr) addframehandler(scriptframe);
   }
   child.inhook = false;
 }
