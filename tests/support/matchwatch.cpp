@@ -48,6 +48,13 @@ gamedataplan aimatchplan(const aimatchspec &spec) {
   return plan;
 }
 
+bool aimatchfinished() {
+  int32_t flow = int32_t(mstate.flowword & fw_state);
+  if (flow == fs_theend) return true;
+  // The cup ceremony's mark: bit 7 of the first play-flag byte.
+  return flow == fs_between && (gamekind() == gk_shootout || (mstate.playflags[0] & 0x80) != 0);
+}
+
 int32_t matchwatch::winner() const {
   int32_t h = goals[0] + (shootoutgoals[0] > shootoutgoals[1] ? 1 : 0);
   int32_t a = goals[1] + (shootoutgoals[1] > shootoutgoals[0] ? 1 : 0);
@@ -300,6 +307,7 @@ bool matchobserver::after() {
 
 void matchobserver::finish() {
   w->finalstate = int32_t(mstate.flowword & fw_state);
+  w->finished = aimatchfinished();
   w->standinsteps = kinematicsteps;
 }
 
@@ -309,7 +317,7 @@ matchwatch playwatchedmatch(const aimatchspec &spec, int32_t cap, void (*everyti
   harnessstart(aimatchplan(spec), harnessanims::match);
   matchobserver o;
   o.begin(m);
-  while (m.ticks < cap && (mstate.flowword & fw_state) != fs_theend) {
+  while (m.ticks < cap && !aimatchfinished()) {
     o.before();
     harnesstick(plaintick());
     bool going = o.after();

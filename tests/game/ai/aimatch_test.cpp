@@ -95,7 +95,7 @@ TEST_P(aimatchlevel, WholeMatchesKeepTheRulesOfTheirLevel) {
     const matchwatch &m = *w;
     SCOPED_TRACE(label(m));
     EXPECT_TRUE(m.failure.empty()) << m.failure;
-    EXPECT_TRUE(m.finalstate == fs_theend || m.cutshort) << "flow " << m.finalstate << " after " << m.ticks;
+    EXPECT_TRUE(m.finished || m.cutshort) << "flow " << m.finalstate << " after " << m.ticks;
     EXPECT_GT(m.liveplayticks, 0);
     EXPECT_EQ(m.animatedticks, m.liveplayticks);
     EXPECT_EQ(m.standinsteps, 0);
@@ -113,26 +113,44 @@ TEST_P(aimatchlevel, WholeMatchesKeepTheRulesOfTheirLevel) {
   }
 }
 
-// Once shots are released: both teams shoot in every match, every match
-// reaches the flow's end, and a shootout game has 3 or more attempts a team,
-// each ending, and a winner.
+// Once shots are released: both teams shoot in every match and every match
+// reaches the flow's end.
 TEST_P(aimatchlevel, WholeMatchesShootAndReachTheirEnd) {
   std::vector<const matchwatch *> all = matches();
   if (!shotsreleased(all)) GTEST_SKIP() << "level " << GetParam() << ": " << noshots;
   for (const matchwatch *w : all) {
     const matchwatch &m = *w;
     SCOPED_TRACE(label(m));
-    EXPECT_EQ(m.finalstate, fs_theend);
+    EXPECT_TRUE(m.finished) << "flow " << m.finalstate << " after " << m.ticks;
     EXPECT_FALSE(m.cutshort);
     EXPECT_GT(m.shots[0], 0);
     EXPECT_GT(m.shots[1], 0);
-    if (m.spec.kind == gk_shootout) {
-      for (int32_t t = 0; t < 2; t++) {
+  }
+}
+
+// Once shots are released: every shootout, of a shootout game or after a
+// tied overtime, runs its attempts to a winner at the flow's end.  A
+// shootout game has 3 or more attempts a team, both teams shoot in them,
+// and every attempt ends; the other shootouts are decided within the cap.
+TEST_P(aimatchlevel, ShootoutsRunTheirAttemptsToAWinner) {
+  std::vector<const matchwatch *> all = matches();
+  if (!shotsreleased(all)) GTEST_SKIP() << "level " << GetParam() << ": " << noshots;
+  for (const matchwatch *w : all) {
+    const matchwatch &m = *w;
+    if (m.spec.kind != gk_shootout && m.attempts[0] + m.attempts[1] == 0) continue;
+    SCOPED_TRACE(label(m));
+    EXPECT_FALSE(m.stalled) << m.failure;
+    EXPECT_TRUE(m.finished) << "flow " << m.finalstate << " after " << m.ticks;
+    EXPECT_LT(m.ticks, aimatchcap);
+    for (int32_t t = 0; t < 2; t++) {
+      if (m.spec.kind == gk_shootout) {
         EXPECT_GE(m.attempts[size_t(t)], 3) << "team " << t;
-        EXPECT_EQ(m.attemptsended[size_t(t)], m.attempts[size_t(t)]) << "team " << t;
+        EXPECT_GT(m.shots[size_t(t)], 0) << "team " << t;
       }
-      EXPECT_NE(m.shootoutgoals[0], m.shootoutgoals[1]);
+      EXPECT_EQ(m.attemptsended[size_t(t)], m.attempts[size_t(t)]) << "team " << t;
     }
+    EXPECT_NE(m.shootoutgoals[0], m.shootoutgoals[1]);
+    EXPECT_GE(m.winner(), 0);
   }
 }
 
