@@ -45,8 +45,9 @@ struct matchwatch {
   int32_t ticks = 0;
   int32_t finalstate = -1;
   bool finished = false;  // at the flow's end (aimatchfinished)
+  int32_t gameovertick = -1;  // the tick the flow reached the game's end (state 8), -1 never
   bool stalled = false;
-  bool cutshort = false;  // stopped in a shootout that could not end: no shot was ever released
+  bool cutshort = false;  // stopped in its shootout before the end (no longer done: every shootout ends)
   std::string failure;    // the first broken invariant or the stall, with every actor's state
   // Counts by team (0 home, 1 away).
   std::array<int32_t, 2> goals{};         // in regulation and overtime
