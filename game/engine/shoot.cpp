@@ -251,6 +251,7 @@ void startonetimer(actor *shooter) {
   shotaimy = 0.0f;
   shotflags = sf_setup;
   settargetz(shooter);
+  shothold(shooter) &= uint8_t(~mh_released);
   uint8_t step = shotstep(shooter);
   animstate *s = actoranim(shooter);
   if (step & (st_pastwindup | st_atrelease)) {
@@ -304,8 +305,8 @@ int32_t chooseshotrow(actor *shooter, int32_t type) {
   motionrecord &m = actormotion(shooter);
   resetanimblend(&m);
   shotstep(shooter) = 0;
-  // A new shot row: the released mark of the shooter's last shot goes, or
-  // no later shot of his would reach its release.
+  // The released bit belongs to one shot: left from the shooter's last shot
+  // it would hold this one back from its release for good.
   shothold(shooter) &= uint8_t(~mh_released);
   passturnmotion(shooter, row);
   // The row with extra flags 16 at speed 1.0; row 274 blends in over 50

@@ -653,25 +653,6 @@ TEST_F(shotanimfixture, AShotAskedToGoEarlyLeavesAtItsReleaseFrame) {
   }
 }
 
-// The released mark of a shooter's last shot goes with his next shot row,
-// or that shot would never reach its release.
-TEST_F(shotanimfixture, ANewShotRowForgetsTheLastRelease) {
-  shothold(shooter) = mh_hold | mh_shot | mh_released;
-  shotword(shooter) = 0x401;
-  chooseshotrow(shooter, 2);
-  EXPECT_EQ(shothold(shooter) & mh_released, 0);
-  // With the mark the swing passes its release and end frames and keeps the puck.
-  puckactor->holder = int8_t(shooterindex);
-  shothold(shooter) = mh_shot | mh_released;
-  shotword(shooter) = uint16_t(0x401 | sw_releasenow);
-  shotflags = sf_setup;
-  mstate.settle = 20;
-  start(257);
-  tick(getreleaseframes(257).end + 1);
-  EXPECT_EQ(puckactor->holder, int8_t(shooterindex));
-  EXPECT_EQ(shotflags & sf_released, 0);
-}
-
 TEST_F(shotanimfixture, OneTimerSkipsToTheRelease) {
   // The receiver's one-timer: the motion bit, the puck arriving mid-wind-up.
   shothold(shooter) = mh_hold | mh_onetimer;
@@ -689,6 +670,23 @@ TEST_F(shotanimfixture, OneTimerSkipsToTheRelease) {
   EXPECT_EQ(shotmeterhold(shooter), 0);  // a one-timer never waits for the meter
   tick(11);
   EXPECT_EQ(puckactor->holder, -1);
+}
+
+// The released bit of a shot belongs to that shot: a shooter who shot once
+// before still releases his next shot and his next one-timer.
+TEST_F(shotanimfixture, AShootersNextShotIsReleasedLikeHisFirst) {
+  shothold(shooter) = mh_hold | mh_shot | mh_released;  // left by his last shot
+  chooseshotrow(shooter, 2);
+  EXPECT_EQ(shothold(shooter) & mh_released, 0);
+  shotword(shooter) = 0x401;
+  shotflags = sf_setup;
+  start(257);  // release 15, end 25
+  tick(26);
+  EXPECT_EQ(puckactor->holder, -1);
+  EXPECT_NE(shotflags & sf_released, 0);
+  shothold(shooter) |= mh_released;
+  startonetimer(shooter);
+  EXPECT_EQ(shothold(shooter) & mh_released, 0);
 }
 
 TEST_F(shotanimfixture, ReleaseSendsThePuckOrIsAbandonedAfterAFaceoff) {
