@@ -782,15 +782,34 @@ RASTER_WIDE __m256i spreadhigh8(__m256i w) {
   return _mm256_shuffle_epi8(w, pick);
 }
 
+// The indices of eight lanes, two at a time (they are never negative).  The
+// texels are read one by one: the processor's gathers are slow on some parts.
+struct lanepairs {
+  uint64_t i01, i23, i45, i67;
+};
+RASTER_WIDE lanepairs indicesof(__m256i index) {
+  const __m128i low = _mm256_castsi256_si128(index), high = _mm256_extracti128_si256(index, 1);
+  return {static_cast<uint64_t>(_mm_cvtsi128_si64(low)), static_cast<uint64_t>(_mm_extract_epi64(low, 1)),
+          static_cast<uint64_t>(_mm_cvtsi128_si64(high)), static_cast<uint64_t>(_mm_extract_epi64(high, 1))};
+}
+
+// The 32-bit texels at the indices of eight lanes.
+RASTER_WIDE __m256i texels8(const uint32_t *texels, __m256i index) {
+  const lanepairs i = indicesof(index);
+  auto at = [texels](uint64_t k) { return static_cast<int32_t>(texels[k]); };
+  return _mm256_setr_epi32(at(i.i01 & 0xFFFFFFFFu), at(i.i01 >> 32), at(i.i23 & 0xFFFFFFFFu), at(i.i23 >> 32),
+                           at(i.i45 & 0xFFFFFFFFu), at(i.i45 >> 32), at(i.i67 & 0xFFFFFFFFu), at(i.i67 >> 32));
+}
+
 // The two 32-bit texels side by side at index and index + 1 of eight lanes:
 // the left ones and the right ones, each in pixel order.
 RASTER_WIDE void pairs8(const uint32_t *texels, __m256i index, __m256i *left, __m256i *right) {
-  // Pixels 0, 1, 4, 5 in one gather and 2, 3, 6, 7 in the other, so that
-  // taking every other texel within each half gives the pixels in order.
-  const __m256i order = _mm256_permute4x64_epi64(index, _MM_SHUFFLE(3, 1, 2, 0));
-  const auto *base = reinterpret_cast<const long long *>(texels);
-  const __m256 a = _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm256_castsi256_si128(order), 4));
-  const __m256 b = _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm256_extracti128_si256(order, 1), 4));
+  const lanepairs i = indicesof(index);
+  auto pairat = [texels](uint64_t k) { return _mm_loadl_epi64(reinterpret_cast<const __m128i *>(texels + k)); };
+  auto two = [&](uint64_t k) { return _mm_unpacklo_epi64(pairat(k & 0xFFFFFFFFu), pairat(k >> 32)); };
+  // Pixels 0, 1 | 4, 5 and 2, 3 | 6, 7, each pixel's left and right texel side by side.
+  const __m256 a = _mm256_castsi256_ps(_mm256_inserti128_si256(_mm256_castsi128_si256(two(i.i01)), two(i.i45), 1));
+  const __m256 b = _mm256_castsi256_ps(_mm256_inserti128_si256(_mm256_castsi128_si256(two(i.i23)), two(i.i67), 1));
   *left = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
   *right = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
 }
@@ -805,7 +824,6 @@ __attribute__((target("avx2"))) void widerows(const setup &u, const rowplan &pla
                        st.alpharef & 0xFF};
   const texture::level &lv = st.source->levels[u.levelfirst];
   const auto *texels = static_cast<const uint32_t *>(lv.texels);
-  const auto *texelints = static_cast<const int *>(lv.texels);
   int32_t wshift = 0;
   while ((1 << wshift) < lv.width) wshift++;
   const __m256i widthmask = _mm256_set1_epi32(lv.width - 1), heightmask = _mm256_set1_epi32(lv.height - 1);
@@ -858,10 +876,10 @@ __attribute__((target("avx2"))) void widerows(const setup &u, const rowplan &pla
           pairs8(texels, _mm256_add_epi32(ya, xa), &c00, &c10);
           pairs8(texels, _mm256_add_epi32(yb, xa), &c01, &c11);
         } else {
-          c00 = _mm256_i32gather_epi32(texelints, _mm256_add_epi32(ya, xa), 4);
-          c10 = _mm256_i32gather_epi32(texelints, _mm256_add_epi32(ya, xb), 4);
-          c01 = _mm256_i32gather_epi32(texelints, _mm256_add_epi32(yb, xa), 4);
-          c11 = _mm256_i32gather_epi32(texelints, _mm256_add_epi32(yb, xb), 4);
+          c00 = texels8(texels, _mm256_add_epi32(ya, xa));
+          c10 = texels8(texels, _mm256_add_epi32(ya, xb));
+          c01 = texels8(texels, _mm256_add_epi32(yb, xa));
+          c11 = texels8(texels, _mm256_add_epi32(yb, xb));
         }
         const __m256i wxl = spreadlow8(wx), wyl = spreadlow8(wy), wxh = spreadhigh8(wx), wyh = spreadhigh8(wy);
         texlo = lerp8(lerp8(_mm256_unpacklo_epi8(c00, zeroi), _mm256_unpacklo_epi8(c10, zeroi), wxl),
@@ -871,7 +889,7 @@ __attribute__((target("avx2"))) void widerows(const setup &u, const rowplan &pla
       } else {
         const __m256i xi = wrap8(floor8(sc), clamps, widthmask);
         const __m256i yi = _mm256_slli_epi32(wrap8(floor8(tc), clampt, heightmask), wshift);
-        const __m256i c = _mm256_i32gather_epi32(texelints, _mm256_add_epi32(yi, xi), 4);
+        const __m256i c = texels8(texels, _mm256_add_epi32(yi, xi));
         texlo = _mm256_unpacklo_epi8(c, zeroi);
         texhi = _mm256_unpackhi_epi8(c, zeroi);
       }

@@ -185,7 +185,7 @@ void clearfaceoffflags() {
 void penshotsetup() {
   disarmteamhorn();
   actor *r = refereeactor;
-  r->flags &= uint8_t(~af_animlocked);
+  clearanimlocked(r);
   if (currentstate(r) != bs_refpenshot) pushstate(r, bs_refpenshot);
   r->x = -144;
   r->z = 0;
@@ -221,6 +221,8 @@ void startpenaltyshooter() {
   s->facing = int16_t(attackspositive(s) ? 0 : 0x8000);
   s->flags &= uint8_t(~af_absent);
   s->countdown = 0;
+  // A new attempt: no plan of an earlier breakaway carries over.
+  aim.breakawayplan = 0;
   pushstate(s, bs_breakaway);
   evbehaviour27(s);
   nextactionanim(s);
