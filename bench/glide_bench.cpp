@@ -47,7 +47,7 @@ std::vector<corner> corners() {
   return c;
 }
 
-void voodootrimesh(benchmark::State &state) {
+void trimesh(benchmark::State &state) {
   plat::glide::reset();
   resetvoodoo();
   if (VOODOO_init() != 1 || VOODOO_setvideomode(1, 2, 1) != 1) {
@@ -77,7 +77,18 @@ void voodootrimesh(benchmark::State &state) {
   resetvoodoo();
   plat::glide::reset();
 }
+
+void voodootrimesh(benchmark::State &state) { trimesh(state); }
 BENCHMARK(voodootrimesh);
+
+// The same with the raster's four-pixel rows only, for comparison on
+// processors where it takes the eight-pixel ones.
+void voodootrimeshfour(benchmark::State &state) {
+  plat::raster::useeightpixelrows(false);
+  trimesh(state);
+  plat::raster::useeightpixelrows(true);
+}
+BENCHMARK(voodootrimeshfour);
 
 void sdlgeometry565(benchmark::State &state) {
   std::vector<SDL_Vertex> vertices;

@@ -9,14 +9,16 @@
 #include <cstddef>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace plat::raster {
 namespace {
 
-bool fourpixelrows = true;
+bool fourpixelrows = true, eightpixelrows = true;
 
 counters drawn;
 
@@ -458,6 +460,53 @@ void generalrow(const setup &u, int32_t y, int32_t minx, int32_t first, int32_t 
   }
 }
 
+#if defined(__SSE2__) || defined(__x86_64__) || defined(__i386__)
+// The tests of a row of the vector pipelines.
+struct rowtests {
+  int32_t depthfunction, depthbias;
+  bool depthwrite, alphatest;
+  int32_t alphatestfunction, alpharef;
+};
+
+// Pixels x .. x + count - 1 of a vector block one at a time, from their
+// depths before the bias and their combined colours (0xAARRGGBB): the depth
+// and alpha tests, the blend and the writes as the scalar row does them.
+// Returns the pixels written.
+template <bool alphablend>
+inline uint64_t lanesbyone(const rowtests &k, uint16_t *colourrow, uint16_t *depthrow, int32_t x, int32_t count,
+                           const int32_t *z, const uint32_t *out) {
+  uint64_t written = 0;
+  for (int32_t j = 0; j < count; j++) {
+    const int32_t px = x + j;
+    int32_t zj = 0;
+    if (depthrow != nullptr) {
+      zj = std::clamp(z[j] + k.depthbias, 0, 65535);
+      if (!passes(k.depthfunction, zj, depthrow[px])) continue;
+    }
+    const uint32_t o = out[j];
+    int32_t outa = static_cast<int32_t>(o >> 24);
+    if (k.alphatest && !passes(k.alphatestfunction, outa, k.alpharef)) continue;
+    uint16_t *cp = colourrow + px;
+    int32_t outr = static_cast<int32_t>((o >> 16) & 0xFF), outg = static_cast<int32_t>((o >> 8) & 0xFF);
+    int32_t outb = static_cast<int32_t>(o & 0xFF);
+    if constexpr (alphablend) {
+      if (outa != 255) {
+        uint16_t d = *cp;
+        int32_t dr = static_cast<int32_t>(expand5(d >> 11)), dg = static_cast<int32_t>(expand6((d >> 5) & 0x3F));
+        int32_t db = static_cast<int32_t>(expand5(d & 0x1F));
+        outr = clamp255(mul255(outr, outa) + mul255(dr, 255 - outa));
+        outg = clamp255(mul255(outg, outa) + mul255(dg, 255 - outa));
+        outb = clamp255(mul255(outb, outa) + mul255(db, 255 - outa));
+      }
+    }
+    *cp = pack565(static_cast<uint32_t>(outr), static_cast<uint32_t>(outg), static_cast<uint32_t>(outb));
+    if (depthrow != nullptr && k.depthwrite) depthrow[px] = static_cast<uint16_t>(zj);
+    written++;
+  }
+  return written;
+}
+#endif
+
 #if defined(__SSE2__)
 // Four pixels at a time for the commonest pipeline: 32-bit texels (as the
 // board decodes them), no depth test or the Z buffer.  Every lane computes
@@ -471,6 +520,7 @@ void simdrows(const setup &u, const rowplan &plan) {
   const int32_t depthfunction = st.depthfunction, depthbias = st.depthbias;
   const bool depthwrite = st.depthmask != 0, alphatest = st.alphatest != cmp_always;
   const int32_t alphatestfunction = st.alphatest, alpharef = st.alpharef & 0xFF;
+  const rowtests tests{depthfunction, depthbias, depthwrite, alphatest, alphatestfunction, alpharef};
   const texture::level &lv = st.source->levels[u.levelfirst];
   const auto *texels = static_cast<const uint32_t *>(lv.texels);
   int32_t wshift = 0;
@@ -658,37 +708,255 @@ void simdrows(const setup &u, const rowplan &plan) {
     }
     alignas(16) uint32_t out[4];
     _mm_store_si128(reinterpret_cast<__m128i *>(out), argb);
-    for (int32_t j = 0; j < count; j++) {
-      const int32_t px = x + j;
-      int32_t zj = 0;
-      if (depthrow != nullptr) {
-        zj = std::clamp(z[j] + depthbias, 0, 65535);
-        if (!passes(depthfunction, zj, depthrow[px])) continue;
-      }
-      const uint32_t o = out[j];
-      int32_t outa = static_cast<int32_t>(o >> 24);
-      if (alphatest && !passes(alphatestfunction, outa, alpharef)) continue;
-      uint16_t *cp = colourrow + px;
-      int32_t outr = static_cast<int32_t>((o >> 16) & 0xFF), outg = static_cast<int32_t>((o >> 8) & 0xFF);
-      int32_t outb = static_cast<int32_t>(o & 0xFF);
-      if constexpr (alphablend) {
-        if (outa != 255) {
-          uint16_t d = *cp;
-          int32_t dr = static_cast<int32_t>(expand5(d >> 11)), dg = static_cast<int32_t>(expand6((d >> 5) & 0x3F));
-          int32_t db = static_cast<int32_t>(expand5(d & 0x1F));
-          outr = clamp255(mul255(outr, outa) + mul255(dr, 255 - outa));
-          outg = clamp255(mul255(outg, outa) + mul255(dg, 255 - outa));
-          outb = clamp255(mul255(outb, outa) + mul255(db, 255 - outa));
-        }
-      }
-      *cp = pack565(static_cast<uint32_t>(outr), static_cast<uint32_t>(outg), static_cast<uint32_t>(outb));
-      if (depthrow != nullptr && depthwrite) depthrow[px] = static_cast<uint16_t>(zj);
-      written++;
-    }
+    written += lanesbyone<alphablend>(tests, colourrow, depthrow, x, count, z, out);
   }
   }
   drawn.pixels += written;
 }
+#endif
+
+#if defined(__x86_64__) || defined(__i386__)
+// Eight pixels at a time on processors with 256-bit integer lanes: the same
+// pipelines as the four-pixel rows, every lane computing exactly what the
+// scalar row computes for its pixel.
+#define RASTER_WIDE __attribute__((target("avx2"), always_inline)) inline
+
+// floor of eight floats held inside +-2^30 (a NaN to the low end); rounding
+// down is exact on that range, so this is floorint lane by lane.
+RASTER_WIDE __m256i floor8(__m256 f) {
+  const __m256 c = _mm256_min_ps(_mm256_max_ps(f, _mm256_set1_ps(-1073741824.0f)), _mm256_set1_ps(1073741824.0f));
+  return _mm256_cvttps_epi32(_mm256_round_ps(c, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
+}
+
+// Texel coordinates wrapped (mask) or clamped to 0..top.
+RASTER_WIDE __m256i wrap8(__m256i v, bool clampmode, __m256i mask) {
+  if (!clampmode) return _mm256_and_si256(v, mask);
+  return _mm256_min_epi32(_mm256_max_epi32(v, _mm256_setzero_si256()), mask);
+}
+
+// a compare b for the depth and alpha test codes, all ones where it passes.
+RASTER_WIDE __m256i compare8(int32_t function, __m256i a, __m256i b) {
+  const __m256i all = _mm256_set1_epi32(-1);
+  switch (function) {
+    case cmp_never: return _mm256_setzero_si256();
+    case cmp_less: return _mm256_cmpgt_epi32(b, a);
+    case cmp_equal: return _mm256_cmpeq_epi32(a, b);
+    case cmp_lessequal: return _mm256_xor_si256(_mm256_cmpgt_epi32(a, b), all);
+    case cmp_greater: return _mm256_cmpgt_epi32(a, b);
+    case cmp_notequal: return _mm256_xor_si256(_mm256_cmpeq_epi32(a, b), all);
+    case cmp_greaterequal: return _mm256_xor_si256(_mm256_cmpgt_epi32(b, a), all);
+    default: return all;
+  }
+}
+
+// p (256 - w) + q w, rounded to 8 bits, on 16-bit channels.
+RASTER_WIDE __m256i lerp8(__m256i p, __m256i q, __m256i w) {
+  const __m256i ap = _mm256_mullo_epi16(p, _mm256_sub_epi16(_mm256_set1_epi16(256), w));
+  const __m256i bq = _mm256_mullo_epi16(q, w);
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(ap, bq), _mm256_set1_epi16(0x80)), 8);
+}
+
+// mul255 on 16-bit channels: p = t c + 128, (p + (p >> 8)) >> 8.
+RASTER_WIDE __m256i modulate8(__m256i t, __m256i c) {
+  const __m256i p = _mm256_add_epi16(_mm256_mullo_epi16(t, c), _mm256_set1_epi16(128));
+  return _mm256_srli_epi16(_mm256_add_epi16(p, _mm256_srli_epi16(p, 8)), 8);
+}
+
+// Eight 32-bit values 0..65535 as eight 16-bit ones.
+RASTER_WIDE __m128i narrow8(__m256i v) {
+  return _mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+}
+
+// The 16-bit channels of eight 0xAARRGGBB pixels are kept as two vectors:
+// the low one holds pixels 0, 1 and 4, 5, the high one 2, 3 and 6, 7 (the
+// byte unpacking works within each 128-bit half).  A weight of each pixel
+// (0..255 in a 32-bit lane) spread over its four channels in the same order.
+RASTER_WIDE __m256i spreadlow8(__m256i w) {
+  const __m256i pick = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1,  //
+                                        0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1);
+  return _mm256_shuffle_epi8(w, pick);
+}
+RASTER_WIDE __m256i spreadhigh8(__m256i w) {
+  const __m256i pick = _mm256_setr_epi8(8, -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1,  //
+                                        8, -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1);
+  return _mm256_shuffle_epi8(w, pick);
+}
+
+// The indices of eight lanes, two at a time (they are never negative).  The
+// texels are read one by one: the processor's gathers are slow on some parts.
+struct lanepairs {
+  uint64_t i01, i23, i45, i67;
+};
+RASTER_WIDE lanepairs indicesof(__m256i index) {
+  const __m128i low = _mm256_castsi256_si128(index), high = _mm256_extracti128_si256(index, 1);
+  return {static_cast<uint64_t>(_mm_cvtsi128_si64(low)), static_cast<uint64_t>(_mm_extract_epi64(low, 1)),
+          static_cast<uint64_t>(_mm_cvtsi128_si64(high)), static_cast<uint64_t>(_mm_extract_epi64(high, 1))};
+}
+
+// The 32-bit texels at the indices of eight lanes.
+RASTER_WIDE __m256i texels8(const uint32_t *texels, __m256i index) {
+  const lanepairs i = indicesof(index);
+  auto at = [texels](uint64_t k) { return static_cast<int32_t>(texels[k]); };
+  return _mm256_setr_epi32(at(i.i01 & 0xFFFFFFFFu), at(i.i01 >> 32), at(i.i23 & 0xFFFFFFFFu), at(i.i23 >> 32),
+                           at(i.i45 & 0xFFFFFFFFu), at(i.i45 >> 32), at(i.i67 & 0xFFFFFFFFu), at(i.i67 >> 32));
+}
+
+// The two 32-bit texels side by side at index and index + 1 of eight lanes:
+// the left ones and the right ones, each in pixel order.
+RASTER_WIDE void pairs8(const uint32_t *texels, __m256i index, __m256i *left, __m256i *right) {
+  const lanepairs i = indicesof(index);
+  auto pairat = [texels](uint64_t k) { return _mm_loadl_epi64(reinterpret_cast<const __m128i *>(texels + k)); };
+  auto two = [&](uint64_t k) { return _mm_unpacklo_epi64(pairat(k & 0xFFFFFFFFu), pairat(k >> 32)); };
+  // Pixels 0, 1 | 4, 5 and 2, 3 | 6, 7, each pixel's left and right texel side by side.
+  const __m256 a = _mm256_castsi256_ps(_mm256_inserti128_si256(_mm256_castsi128_si256(two(i.i01)), two(i.i45), 1));
+  const __m256 b = _mm256_castsi256_ps(_mm256_inserti128_si256(_mm256_castsi128_si256(two(i.i23)), two(i.i67), 1));
+  *left = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+  *right = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
+template <bool bilinearfilter, bool alphablend>
+__attribute__((target("avx2"))) void widerows(const setup &u, const rowplan &plan) {
+  const state &st = *u.s;
+  const target &tg = *u.t;
+  const int32_t minx = plan.minx;
+  const bool depthon = st.depthmode != 0 && tg.depth != nullptr;
+  const rowtests tests{st.depthfunction, st.depthbias, st.depthmask != 0, st.alphatest != cmp_always, st.alphatest,
+                       st.alpharef & 0xFF};
+  const texture::level &lv = st.source->levels[u.levelfirst];
+  const auto *texels = static_cast<const uint32_t *>(lv.texels);
+  int32_t wshift = 0;
+  while ((1 << wshift) < lv.width) wshift++;
+  const __m256i widthmask = _mm256_set1_epi32(lv.width - 1), heightmask = _mm256_set1_epi32(lv.height - 1);
+  const bool clamps = st.clamps != 0, clampt = st.clampt != 0;
+  const __m256 scale = _mm256_set1_ps(u.scalefirst);
+  const __m256 lanes = _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f);
+  const __m256 zero = _mm256_setzero_ps(), top255 = _mm256_set1_ps(255.0f), top65535 = _mm256_set1_ps(65535.0f);
+  const __m256 s256 = _mm256_set1_ps(256.0f), s128 = _mm256_set1_ps(128.0f), one = _mm256_set1_ps(1.0f);
+  const __m256i ones = _mm256_set1_epi32(1), zeroi = _mm256_setzero_si256();
+  const __m256i bias = _mm256_set1_epi32(tests.depthbias), depthtop = _mm256_set1_epi32(65535);
+  const __m256i reference = _mm256_set1_epi32(tests.alpharef), opaque = _mm256_set1_epi32(255);
+  const __m256i laneindex = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  // The iterated channels' bytes (blue, green, red, alpha of four pixels in
+  // each half, as the packing leaves them) regrouped pixel by pixel.
+  const __m256i regroup = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15,  //
+                                           0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+  __m256 r0[8], d0[8];
+  for (int32_t k = 0; k < 8; k++) d0[k] = _mm256_set1_ps(plan.dx[k]);
+  uint64_t written = 0;
+  int64_t ec[3] = {plan.ec[0], plan.ec[1], plan.ec[2]};
+  for (int32_t y = plan.miny; y <= plan.maxy; y++, ec[0] += plan.eb[0], ec[1] += plan.eb[1], ec[2] += plan.eb[2]) {
+    int32_t first, last;
+    if (!rowspan(ec, plan.ea, plan.minx, plan.maxx, &first, &last)) continue;
+    const float fy0 = static_cast<float>(y - plan.miny);
+    for (int32_t k = 0; k < 8; k++) r0[k] = _mm256_set1_ps(plan.base[k] + plan.dy[k] * fy0);
+    uint16_t *colourrow = tg.colour + static_cast<ptrdiff_t>(y) * tg.pitch;
+    uint16_t *depthrow = depthon ? tg.depth + static_cast<ptrdiff_t>(y) * tg.pitch : nullptr;
+    for (int32_t x = first; x <= last; x += 8) {
+      const int32_t count = std::min(8, last - x + 1);
+      const __m256 fx = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(x - minx)), lanes);
+      __m256 at[8];
+      for (int32_t k = 0; k < 8; k++) at[k] = _mm256_add_ps(r0[k], _mm256_mul_ps(d0[k], fx));
+      const __m256 oow = at[1];
+      const __m256 w = _mm256_and_ps(_mm256_div_ps(one, oow), _mm256_cmp_ps(oow, zero, _CMP_NEQ_UQ));
+      const __m256 sc = _mm256_mul_ps(_mm256_mul_ps(at[6], w), scale);
+      const __m256 tc = _mm256_mul_ps(_mm256_mul_ps(at[7], w), scale);
+      // The filtered texels as 16-bit channels (pixels 0, 1, 4, 5 and 2, 3, 6, 7).
+      __m256i texlo, texhi;
+      if constexpr (bilinearfilter) {
+        const __m256i is = floor8(_mm256_sub_ps(_mm256_mul_ps(sc, s256), s128));
+        const __m256i it = floor8(_mm256_sub_ps(_mm256_mul_ps(tc, s256), s128));
+        const __m256i wx = _mm256_and_si256(is, opaque), wy = _mm256_and_si256(it, opaque);
+        const __m256i x0 = _mm256_srai_epi32(is, 8), y0 = _mm256_srai_epi32(it, 8);
+        const __m256i xa = wrap8(x0, clamps, widthmask), xb = wrap8(_mm256_add_epi32(x0, ones), clamps, widthmask);
+        const __m256i ya = _mm256_slli_epi32(wrap8(y0, clampt, heightmask), wshift);
+        const __m256i yb = _mm256_slli_epi32(wrap8(_mm256_add_epi32(y0, ones), clampt, heightmask), wshift);
+        __m256i c00, c10, c01, c11;
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(xb, _mm256_add_epi32(xa, ones))) == -1) {
+          // No lane wraps across: each lane's two texels of a row lie side by side.
+          pairs8(texels, _mm256_add_epi32(ya, xa), &c00, &c10);
+          pairs8(texels, _mm256_add_epi32(yb, xa), &c01, &c11);
+        } else {
+          c00 = texels8(texels, _mm256_add_epi32(ya, xa));
+          c10 = texels8(texels, _mm256_add_epi32(ya, xb));
+          c01 = texels8(texels, _mm256_add_epi32(yb, xa));
+          c11 = texels8(texels, _mm256_add_epi32(yb, xb));
+        }
+        const __m256i wxl = spreadlow8(wx), wyl = spreadlow8(wy), wxh = spreadhigh8(wx), wyh = spreadhigh8(wy);
+        texlo = lerp8(lerp8(_mm256_unpacklo_epi8(c00, zeroi), _mm256_unpacklo_epi8(c10, zeroi), wxl),
+                      lerp8(_mm256_unpacklo_epi8(c01, zeroi), _mm256_unpacklo_epi8(c11, zeroi), wxl), wyl);
+        texhi = lerp8(lerp8(_mm256_unpackhi_epi8(c00, zeroi), _mm256_unpackhi_epi8(c10, zeroi), wxh),
+                      lerp8(_mm256_unpackhi_epi8(c01, zeroi), _mm256_unpackhi_epi8(c11, zeroi), wxh), wyh);
+      } else {
+        const __m256i xi = wrap8(floor8(sc), clamps, widthmask);
+        const __m256i yi = _mm256_slli_epi32(wrap8(floor8(tc), clampt, heightmask), wshift);
+        const __m256i c = texels8(texels, _mm256_add_epi32(yi, xi));
+        texlo = _mm256_unpacklo_epi8(c, zeroi);
+        texhi = _mm256_unpackhi_epi8(c, zeroi);
+      }
+      // The iterated colours in the same order.
+      __m256i colourv[4];
+      for (int32_t k = 0; k < 4; k++) colourv[k] = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(at[2 + k], zero), top255));
+      const __m256i bg = _mm256_packs_epi32(colourv[2], colourv[1]), ra = _mm256_packs_epi32(colourv[0], colourv[3]);
+      const __m256i iterated = _mm256_shuffle_epi8(_mm256_packus_epi16(bg, ra), regroup);
+      const __m256i itlo = _mm256_unpacklo_epi8(iterated, zeroi), ithi = _mm256_unpackhi_epi8(iterated, zeroi);
+      const __m256i argb = _mm256_packus_epi16(modulate8(texlo, itlo), modulate8(texhi, ithi));  // pixel order
+      // The lanes inside the span that pass the tests.
+      __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(count), laneindex);
+      __m256i zv = zeroi, zraw = zeroi;
+      // A short block works on copies of its pixels, so that no read or write
+      // goes past the span.
+      alignas(16) uint16_t colourcopy[8] = {}, depthcopy[8] = {};
+      uint16_t *cp = colourrow + x, *zp = depthrow != nullptr ? depthrow + x : nullptr;
+      if (count < 8) {
+        std::memcpy(colourcopy, cp, static_cast<size_t>(count) * 2);
+        cp = colourcopy;
+        if (zp != nullptr) std::memcpy(depthcopy, zp, static_cast<size_t>(count) * 2), zp = depthcopy;
+      }
+      __m256i stored = zeroi;
+      if (zp != nullptr) {
+        zraw = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(at[0], zero), top65535));
+        zv = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(zraw, bias), zeroi), depthtop);
+        stored = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(zp)));
+        mask = _mm256_and_si256(mask, compare8(tests.depthfunction, zv, stored));
+      }
+      const __m256i alphav = _mm256_srli_epi32(argb, 24);
+      if (tests.alphatest) mask = _mm256_and_si256(mask, compare8(tests.alphatestfunction, alphav, reference));
+      if constexpr (alphablend) {
+        const __m256i translucent = _mm256_andnot_si256(_mm256_cmpeq_epi32(alphav, opaque), mask);
+        if (_mm256_movemask_epi8(translucent) != 0) {
+          alignas(32) int32_t z[8];
+          alignas(32) uint32_t out[8];
+          _mm256_store_si256(reinterpret_cast<__m256i *>(z), zraw);
+          _mm256_store_si256(reinterpret_cast<__m256i *>(out), argb);
+          written += lanesbyone<alphablend>(tests, colourrow, depthrow, x, count, z, out);
+          continue;
+        }
+      }
+      const int32_t lanesset = _mm256_movemask_ps(_mm256_castsi256_ps(mask));
+      if (lanesset != 0) {
+        const __m256i c565 = _mm256_or_si256(
+            _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(argb, 8), _mm256_set1_epi32(0xF800)),
+                            _mm256_and_si256(_mm256_srli_epi32(argb, 5), _mm256_set1_epi32(0x07E0))),
+            _mm256_and_si256(_mm256_srli_epi32(argb, 3), _mm256_set1_epi32(0x001F)));
+        __m256i colourout = c565;
+        if (lanesset != 255) {
+          const __m256i old = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(cp)));
+          colourout = _mm256_blendv_epi8(old, c565, mask);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(cp), narrow8(colourout));
+        if (zp != nullptr && tests.depthwrite)
+          _mm_storeu_si128(reinterpret_cast<__m128i *>(zp), narrow8(_mm256_blendv_epi8(stored, zv, mask)));
+        if (count < 8) {
+          std::memcpy(colourrow + x, colourcopy, static_cast<size_t>(count) * 2);
+          if (zp != nullptr && tests.depthwrite) std::memcpy(depthrow + x, depthcopy, static_cast<size_t>(count) * 2);
+        }
+        written += static_cast<uint64_t>(__builtin_popcount(static_cast<unsigned>(lanesset)));
+      }
+    }
+  }
+  drawn.pixels += written;
+}
+#undef RASTER_WIDE
 #endif
 
 // The four-pixel pipeline of a primitive, or null.
@@ -700,6 +968,13 @@ triangleproc choosesimd(const setup &u, rowproc fast) {
   bool powers = lv.width > 0 && lv.height > 0 && (lv.width & (lv.width - 1)) == 0 && (lv.height & (lv.height - 1)) == 0;
   if (st.source->format != texel_argb8888 || st.depthmode == 2 || !powers) return nullptr;
   bool alpha = st.blendsource == 1;
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool wide = __builtin_cpu_supports("avx2");
+  if (wide && eightpixelrows) {
+    if (u.filter != 0) return alpha ? widerows<true, true> : widerows<true, false>;
+    return alpha ? widerows<false, true> : widerows<false, false>;
+  }
+#endif
   if (u.filter != 0) return alpha ? simdrows<true, true> : simdrows<true, false>;
   return alpha ? simdrows<false, true> : simdrows<false, false>;
 #else
@@ -809,6 +1084,7 @@ int32_t snap(float v) {
 counters &drawcounters() { return drawn; }
 
 void usefourpixelrows(bool on) { fourpixelrows = on; }
+void useeightpixelrows(bool on) { eightpixelrows = on; }
 
 int32_t texelbytes(texelformat format) {
   switch (format) {

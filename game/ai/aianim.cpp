@@ -251,7 +251,7 @@ void goalieglovevent(animstate *state) {
 void goalierecoverend(animstate *state) {
   actor *a = ownerof(state);
   if (a == nullptr || !ended(state)) return;
-  a->flags &= uint8_t(~af_animlocked);
+  clearanimlocked(a);
   int32_t next = recoveryfollowrow(state->row);
   if (next != 0) {
     playrow(a, next, 0);

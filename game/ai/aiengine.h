@@ -14,7 +14,8 @@
 //   playposition                 homeposition
 //   swappartner                  partner
 //   playhold                     hold
-//   animlocked                   flags 0x20 (af_nosteer)
+//   animlocked                   flags 0x20 (af_nosteer), or the animation
+//                                controller's lock (aa_lock) of a row started locked
 //   humancontrolled              flags 0x08 (af_hold): ishuman
 //   the applicable playhold bit  held
 //   zoneflags, zoneflags2        low and high byte of zoneflags
@@ -39,6 +40,7 @@
 #include <cstdint>
 
 #include "engine/actors.h"
+#include "engine/animctl.h"
 #include "engine/skate.h"
 
 struct animstate;
@@ -67,7 +69,16 @@ constexpr uint8_t af2_infight = 0x01;
 constexpr uint8_t af2_outofplay = 0x04;
 constexpr uint8_t af2_facepuck = 0x10;
 
-inline bool animlocked(const actor *a) { return (a->flags & af_animlocked) != 0; }
+// An animation started with the lock holds the actor until a handler or the
+// next row lets go: the engine keeps that lock with the animation
+// controller's bits, a few set pieces set the flag itself.
+inline bool animlocked(const actor *a) {
+  return (a->flags & af_animlocked) != 0 || (actorwork8(a, aw_animbits) & aa_lock) != 0;
+}
+inline void clearanimlocked(actor *a) {
+  a->flags &= uint8_t(~af_animlocked);
+  actorwork8(a, aw_animbits) &= uint8_t(~aa_lock);
+}
 inline bool attackspositive(const actor *a) { return (a->flags & af_attackplus) != 0; }
 inline bool justentered(const actor *a) { return (a->flags & af_justentered) != 0; }
 // The movement goal's busy bit (the engine's lock of the objective).

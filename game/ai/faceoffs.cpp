@@ -210,7 +210,7 @@ void faceoffsetup() {
     } else if (a.position > 0) {
       pushstate(&a, bs_faceoff);
     }
-    a.flags &= uint8_t(~af_animlocked);
+    clearanimlocked(&a);
     int32_t out[2] = {0, 0};
     faceoffspot(&a, out);
     placeat(&a, out[0], out[1]);
@@ -347,7 +347,7 @@ void replacecentre(actor *centre) {
     actor &m = actors[size_t(i)];
     if (m.active == 0 || m.position <= 0) continue;
     setstate(&m, bs_gotofo);
-    m.flags &= uint8_t(~af_animlocked);
+    clearanimlocked(&m);
     actormotion(&m).flags &= ~mf_inplace;
   }
   flowflags() &= uint8_t(~ff_playstopped);
@@ -442,7 +442,7 @@ namespace {
 
 // The loser's follow-up: free again, ready to deflect, the next animation.
 void swingfollowup(actor *c) {
-  c->flags &= uint8_t(~af_animlocked);
+  clearanimlocked(c);
   objectiveflags(c) |= of_deflectready;
   nextactionanim(c);
 }
@@ -567,13 +567,21 @@ void swinghandler(animstate *state) {
   swingrecord rec = swingrecordof(state);
   actor *c = rec.centre;
   if (c == nullptr) return;
+  // The skating rows that share this entry (the coasting rows 3 and 109)
+  // have no swing keys: they re-plan at their strides and end into the next
+  // action like any other skating row.  Without that a looping coast would
+  // hold its player for good.
+  if (rec.keys[1] < 0) {
+    animendaction(state);
+    return;
+  }
   swingframe(rec, rec.frame);
   // 4. The end of the row.
   if (ctlhelp::ended(state)) {
     if (!contactenabled() && aim.violationmark == 0) {
       swingfollowup(c);
     } else {
-      c->flags &= uint8_t(~af_animlocked);
+      clearanimlocked(c);
       onanimend(state);
     }
   }
@@ -588,7 +596,7 @@ void swingwithoutrow(actor *centre, int32_t row) {
     rec.frame = rec.keys[size_t(k)];
     swingframe(rec, rec.frame);
   }
-  centre->flags &= uint8_t(~af_animlocked);
+  clearanimlocked(centre);
 }
 
 void drawcontest(const swingrecord &record) {

@@ -596,7 +596,7 @@ void goalieposition(actor *g, int32_t x, int32_t z) {
     actor *t = playerat(mstate.lasttoucher);
     bool ours = puckloose() || mateholder(g) != nullptr || puckactor->holder == refindex;
     if (!(ours && t != nullptr && !opponents(t, g))) {
-      g->flags &= uint8_t(~af_animlocked);
+      clearanimlocked(g);
       nextactionanim(g);
     }
     goalieskate(g, goalieorder(1, g->x, g->z, 1, 3, 0), angleto(g->x, g->z, puckactor->x, puckactor->z));

@@ -185,7 +185,7 @@ void clearfaceoffflags() {
 void penshotsetup() {
   disarmteamhorn();
   actor *r = refereeactor;
-  r->flags &= uint8_t(~af_animlocked);
+  clearanimlocked(r);
   if (currentstate(r) != bs_refpenshot) pushstate(r, bs_refpenshot);
   r->x = -144;
   r->z = 0;

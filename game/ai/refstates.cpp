@@ -325,13 +325,13 @@ void refdroppuck(actor *r) {
   // must not run after the drop.
   r->flags &= uint8_t(~af_justentered);
   faceoffstance(r);
-  r->flags &= uint8_t(~af_animlocked);
+  clearanimlocked(r);
   puckactor->flags &= uint8_t(~af_absent);
   refholdpuck(r);
   // Without the animation controller the drop row never reaches its key
   // frame: the referee lets the puck go at once.
   if (animcontrolled(r) == 0) {
-    r->flags &= uint8_t(~af_animlocked);
+    clearanimlocked(r);
     actor &p = *puckactor;
     p.holder = -1;
     p.fvy = -10.0f;

@@ -100,6 +100,79 @@ constexpr std::array<handlerlist, animsetcount> sethandlers = {
 // Rows of a set that a table leaves out: the last few of some sets.
 constexpr int32_t untuned(int32_t set) { return set == 1 || set == 2 || set == 4 ? 10 : set == 9 ? 5 : 0; }
 
+// Class bytes of the roles below: bit 6 a locomotion row, bit 7 skated backwards.
+constexpr uint8_t cl_loco = 0x40;
+constexpr uint8_t cl_back = 0xC0;
+
+// Runs of rows that play a known part in a match, with the motion rule
+// (action class), the handler and the class byte that part needs: strides
+// that re-plan at their pushes, stops and glides that drift, turns, the
+// shots and passes that release the puck, the faceoff swings.
+struct tuningrole {
+  int16_t first, last;
+  uint8_t action, handler, classbyte;
+};
+
+// clang-format off
+constexpr tuningrole tuningroles[] = {
+    // skating: forward strides re-plan at each push, backward ones likewise
+    {4, 5, 12, 1, cl_loco},      {41, 42, 12, 1, cl_loco},     // stops
+    {34, 35, 12, 1, cl_back},    {61, 62, 12, 1, cl_back},     // backward stops
+    {10, 10, 8, 1, cl_back},                                   // backward hard turn
+    {13, 16, 9, 1, cl_loco},                                   // small turns
+    {17, 18, 4, 3, cl_loco},
+    {19, 22, 10, 0, cl_loco},                                  // spins
+    {23, 28, 5, 1, cl_loco},                                   // glides
+    {29, 30, 13, 3, cl_back},                                  // backward crossovers
+    {31, 32, 14, 3, cl_loco},                                  // crossovers
+    {33, 33, 4, 2, cl_back},     {43, 43, 4, 2, cl_back},      // backward skating
+    {36, 37, 8, 1, cl_back},                                   // backward hard turns
+    {38, 40, 8, 2, cl_back},                                   // turning to backward
+    {44, 47, 4, 3, cl_loco},     {54, 54, 4, 3, cl_loco},      // forward skating
+    {48, 52, 8, 3, cl_loco},                                   // turning to forward
+    {53, 53, 4, 2, cl_back},
+    {57, 58, 17, 1, cl_loco},                                  // pivots
+    {59, 60, 4, 3, cl_loco},     {69, 69, 4, 3, cl_loco},
+    {70, 73, 7, 1, cl_loco},     {75, 76, 7, 1, cl_loco},      // hard turns, stops at the boards
+    {74, 74, 4, 2, cl_back},     {77, 79, 4, 2, cl_back},
+    {80, 108, 4, 3, cl_loco},                                  // the skating table
+    // puck handling: the carrier's skating, stops and turns
+    {261, 265, 4, 3, cl_loco},   {269, 271, 4, 3, cl_loco},    {275, 277, 4, 3, cl_loco},
+    {322, 328, 4, 3, cl_loco},
+    {266, 266, 0, 9, 0},                                       // the puck-carrying overlay
+    {267, 268, 12, 1, cl_loco},  {286, 287, 12, 1, cl_loco},   {290, 291, 12, 1, cl_back},
+    {285, 285, 1, 0, cl_loco},   {288, 288, 1, 0, cl_loco},    // standing with the puck
+    {289, 289, 4, 2, cl_back},
+    {292, 292, 8, 3, cl_loco},   {278, 279, 8, 3, cl_loco},    {295, 296, 13, 3, cl_back},   {297, 298, 5, 1, cl_loco},
+    {300, 302, 8, 1, cl_back},   {303, 304, 7, 1, cl_loco},    {305, 306, 17, 1, cl_loco},
+    // shots and passes: released by the shot or pass handler
+    {257, 260, 16, 8, 0},        {272, 274, 16, 8, 0},         {280, 284, 16, 8, 0},
+    {299, 299, 16, 8, 0},        {307, 317, 16, 8, 0},
+    // actions
+    {523, 524, 4, 3, cl_loco},                                 // skating while play is stopped
+    {527, 529, 2, 13, 0},        {539, 540, 2, 13, 0},         // faceoff swings
+    {541, 541, 7, 1, cl_loco},   {550, 551, 12, 1, cl_loco},   {552, 553, 15, 1, cl_loco},
+    {517, 522, 10, 0, cl_loco},  {561, 562, 10, 0, cl_loco},   // spins
+    {557, 558, 0, 18, 0},        {559, 560, 0, 19, 0},         // look and twist overlays
+    // the goalie: skating toward his spot, stops, and standing
+    {1280, 1312, 2, 0, cl_loco},
+    {1292, 1293, 4, 0, cl_loco}, {1295, 1296, 4, 0, cl_loco},  {1294, 1294, 4, 0, cl_back},
+    {1297, 1297, 4, 0, cl_back}, {1306, 1306, 4, 0, cl_back},  {1308, 1308, 4, 0, cl_back},
+    {1299, 1300, 12, 1, cl_loco},
+    // the goalie's saves end into their follow rows, the recoveries into theirs
+    {1792, 1847, 0, 43, 0},      {1824, 1825, 0, 51, 0},
+    {2048, 2049, 0, 37, 0},      {2060, 2063, 0, 51, 0},
+    // the referee's skating, stops and turns
+    {3072, 3075, 1, 0, cl_loco}, {3112, 3113, 1, 0, cl_loco},
+    {3076, 3079, 12, 1, cl_loco}, {3082, 3085, 12, 1, cl_loco},
+    {3114, 3117, 12, 1, cl_back}, {3128, 3131, 12, 1, cl_back},
+    {3086, 3089, 7, 1, cl_loco}, {3118, 3119, 8, 1, cl_back},
+    {3090, 3095, 8, 3, cl_loco}, {3120, 3125, 8, 2, cl_back},
+    {3096, 3103, 9, 1, cl_loco}, {3104, 3111, 5, 1, cl_loco},
+    {3080, 3081, 4, 3, cl_loco}, {3126, 3127, 4, 2, cl_back},
+};
+// clang-format on
+
 // A row's values: the handler and action class from the set's lists, with
 // the rows whose values the controller and the rules depend on.
 constexpr animtuning tuningrow(int32_t set, int32_t index) {
@@ -107,6 +180,11 @@ constexpr animtuning tuningrow(int32_t set, int32_t index) {
   const handlerlist &h = sethandlers[size_t(set)];
   animtuning t{int16_t(row), uint8_t((set * 7 + index) % 37), h.list[index % h.count], 0,
                uint8_t(set == 0 || set == 5 || set == 12 ? 64 : 0)};
+  // The other skating, puck-handling, action and referee rows move by their
+  // own root motion.
+  if (set == 0 || set == 1 || set == 2 || set == 12) t.action = 0;
+  for (const tuningrole &r : tuningroles)
+    if (row >= r.first && row <= r.last) t = {int16_t(row), r.action, r.handler, 0, r.classbyte};
   if (row <= 2) t = {int16_t(row), 1, 0, 0, 64};                  // the standing skate rows
   if (row == 3 || row == 109) t = {int16_t(row), 1, 13, 0, 1};    // the two AI skating rows
   if ((row >= 6 && row <= 9) || row == 11 || row == 12 || row == 55 || row == 56)

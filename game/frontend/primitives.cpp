@@ -58,41 +58,51 @@ void blendrun(uint16_t *row, int32_t count, uint32_t pixel, uint32_t k) {
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-// The same on processors with 256-bit integer lanes, with fewer operations:
-// each channel's product is formed where its bits land.
-// - red: (k r' + rest r) << (RS - 5), masked to the channel; the product is
-//   a 16-bit multiply of r by rest << (RS - 5), which cannot overflow
-//   (31 x 31 x 64 < 65536);
-// - green: the high half of (g << 5) times rest << 11 is rest g exactly, so
-//   the sum only needs its five fraction bits masked off;
-// - blue: (k b' + rest b) >> 5.
-// On 5-5-5 pixels the unused top bit is masked off before red is multiplied.
+// The same on processors with 256-bit integer lanes, two pixels to a 32-bit
+// lane, in eleven operations per sixteen pixels.  A lane's channels split
+// into two sets whose fields lie far enough apart that no sum k c + rest p
+// reaches the next field: red and blue of the low pixel with green of the
+// high one, and the other three shifted down by 5.  One 32-bit multiply by
+// rest forms the three products of a set, k c of the same fields is added,
+// and a shift and the set's mask take the floors / 32 into place.
+struct blendlanes {
+  __m256i even, odd, oddlow, rest, keven, kodd;
+};
+
+__attribute__((target("avx2"))) inline __m256i blend16(__m256i p, const blendlanes &l) {
+  const __m256i even = _mm256_mullo_epi32(_mm256_and_si256(p, l.even), l.rest);
+  const __m256i odd = _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(p, 5), l.oddlow), l.rest);
+  return _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(_mm256_add_epi32(even, l.keven), 5), l.even),
+                         _mm256_and_si256(_mm256_add_epi32(odd, l.kodd), l.odd));
+}
+
 template <int RS, uint16_t GMASK>
 __attribute__((target("avx2"))) void blendrunwide(uint16_t *row, int32_t count, uint32_t pixel, uint32_t k) {
-  constexpr uint16_t rmask = static_cast<uint16_t>(0x1F << RS);
-  const uint32_t rest = 32 - k;
-  const uint32_t cr = (pixel & rmask) >> RS, cg = (pixel & GMASK) >> 5, cb = pixel & 0x1F;
-  const __m256i kr = _mm256_set1_epi16(static_cast<int16_t>((k * cr) << (RS - 5)));
-  const __m256i restr = _mm256_set1_epi16(static_cast<int16_t>(rest << (RS - 5)));
-  const __m256i kg = _mm256_set1_epi16(static_cast<int16_t>(k * cg));
-  const __m256i restg = _mm256_set1_epi16(static_cast<int16_t>(rest << 11));
-  const __m256i kb = _mm256_set1_epi16(static_cast<int16_t>(k * cb));
-  const __m256i restb = _mm256_set1_epi16(static_cast<int16_t>(rest));
-  const __m256i rm = _mm256_set1_epi16(static_cast<int16_t>(rmask));
-  const __m256i gm = _mm256_set1_epi16(static_cast<int16_t>(GMASK)), bm = _mm256_set1_epi16(0x1F);
+  constexpr uint32_t rb = (0x1Fu << RS) | 0x1F, even = rb | uint32_t(GMASK) << 16, odd = GMASK | rb << 16;
+  const uint32_t pair = pixel | pixel << 16;
+  const blendlanes l = {_mm256_set1_epi32(static_cast<int32_t>(even)),
+                        _mm256_set1_epi32(static_cast<int32_t>(odd)),
+                        _mm256_set1_epi32(static_cast<int32_t>(odd >> 5)),
+                        _mm256_set1_epi32(static_cast<int32_t>(32 - k)),
+                        _mm256_set1_epi32(static_cast<int32_t>((pair & even) * k)),
+                        _mm256_set1_epi32(static_cast<int32_t>(((pair & odd) >> 5) * k))};
   // Pixels up to a 32-byte boundary go one at a time, so that no load or
   // store of the loop straddles two cache lines.
   int32_t i = std::min<int32_t>(count, static_cast<int32_t>((32 - (reinterpret_cast<uintptr_t>(row) & 31)) & 31) / 2);
   blendbody<RS, 5, 0x1F, GMASK / 32>(row, i, pixel, k);
-#pragma GCC unroll 2
+  // Four vectors a step, all loaded before any is worked on.
+  for (; i + 64 <= count; i += 64) {
+    auto *at = reinterpret_cast<__m256i *>(row + i);
+    const __m256i p0 = _mm256_loadu_si256(at), p1 = _mm256_loadu_si256(at + 1);
+    const __m256i p2 = _mm256_loadu_si256(at + 2), p3 = _mm256_loadu_si256(at + 3);
+    _mm256_storeu_si256(at, blend16(p0, l));
+    _mm256_storeu_si256(at + 1, blend16(p1, l));
+    _mm256_storeu_si256(at + 2, blend16(p2, l));
+    _mm256_storeu_si256(at + 3, blend16(p3, l));
+  }
   for (; i + 16 <= count; i += 16) {
-    const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(row + i));
-    __m256i red = _mm256_srli_epi16(p, RS);
-    if (RS != 11) red = _mm256_and_si256(red, bm);
-    red = _mm256_and_si256(_mm256_add_epi16(kr, _mm256_mullo_epi16(red, restr)), rm);
-    const __m256i green = _mm256_and_si256(_mm256_add_epi16(kg, _mm256_mulhi_epu16(_mm256_and_si256(p, gm), restg)), gm);
-    const __m256i blue = _mm256_srli_epi16(_mm256_add_epi16(kb, _mm256_mullo_epi16(_mm256_and_si256(p, bm), restb)), 5);
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(row + i), _mm256_or_si256(_mm256_or_si256(red, green), blue));
+    auto *at = reinterpret_cast<__m256i *>(row + i);
+    _mm256_storeu_si256(at, blend16(_mm256_loadu_si256(at), l));
   }
   blendbody<RS, 5, 0x1F, GMASK / 32>(row + i, count - i, pixel, k);
 }

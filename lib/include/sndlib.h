@@ -603,6 +603,10 @@ const int16_t *iSNDinterp16(sndinterp &s, int32_t n, int32_t channels, bool eigh
                             int32_t fetched, int16_t *out);
 void iSNDdrymixfloat(const mixvoice &v, int32_t n, int32_t channels, const float *source, float *mix);
 void iSNDdrymix16(const mixvoice &v, int32_t n, int32_t channels, bool eightbit, const int16_t *source, int16_t *mix);
+// The widest lanes the kernels and the output converters use: 0 the plain
+// loops, 1 128-bit lanes, 2 256-bit lanes.  Every width gives the same
+// results; set at start to the widest the processor has, tests lower it.
+extern int32_t sndkernellanes;
 
 int32_t iSNDmixinit(int32_t mode, sndfinishproc notifier);
 int32_t iSNDmixreinit(int32_t mode);

@@ -14,8 +14,32 @@
 #include <emmintrin.h>
 #include <xmmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define SND_WIDE 1
+#endif
+#include <climits>
 
 #include "sndlib.h"
+
+namespace {
+
+// The widest lanes this processor and build give the kernels.
+int32_t widestlanes() {
+#if defined(SND_WIDE)
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2")) return 2;
+#endif
+#if defined(__SSE2__)
+  return 1;
+#else
+  return 0;
+#endif
+}
+
+}  // namespace
+
+int32_t sndkernellanes = widestlanes();
 
 namespace {
 
@@ -80,45 +104,138 @@ void keeplast(sndinterp &s, int32_t channels, const T *source, int32_t fetched, 
 
 namespace {
 
+#if defined(SND_WIDE)
+// Eight mono or four stereo frames a step, from 32-bit positions q (the
+// caller checks that every position of the call fits): the same products and
+// sums as the plain loop, lane by lane.  A linear frame reads its two source
+// frames with one load; sample and hold reads only the frame it takes.
+// Returns the frames made.
+template <int Channels, bool Linear>
+__attribute__((target("avx2"))) int32_t interpfloatwide(int32_t q, int32_t step, int32_t n, const float *src,
+                                                        float *out) {
+  const __m256 one = _mm256_set1_ps(1.0f), scale = _mm256_set1_ps(fractionscale);
+  const __m256i low = _mm256_set1_epi32(0xFFFF);
+  int32_t k = 0;
+  if constexpr (Channels == 1) {
+    __m256i positions = _mm256_add_epi32(
+        _mm256_set1_epi32(q), _mm256_mullo_epi32(_mm256_set1_epi32(step), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+    const __m256i advance = _mm256_set1_epi32(8 * step);
+    for (; k + 8 <= n; k += 8) {
+      if constexpr (Linear) {
+        auto pair = [src](int32_t at) {
+          return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(src + (at >> 16))));
+        };
+        auto pairs = [src, &pair](int32_t a, int32_t b) {
+          return _mm_loadh_pi(pair(a), reinterpret_cast<const __m64 *>(src + (b >> 16)));
+        };
+        __m256 x = _mm256_set_m128(pairs(q + 4 * step, q + 5 * step), pairs(q, q + step));
+        __m256 y = _mm256_set_m128(pairs(q + 6 * step, q + 7 * step), pairs(q + 2 * step, q + 3 * step));
+        __m256 a = _mm256_shuffle_ps(x, y, _MM_SHUFFLE(2, 0, 2, 0)),
+               b = _mm256_shuffle_ps(x, y, _MM_SHUFFLE(3, 1, 3, 1));
+        __m256 t = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(positions, low)), scale);
+        _mm256_storeu_ps(out + k, _mm256_add_ps(_mm256_mul_ps(a, _mm256_sub_ps(one, t)), _mm256_mul_ps(b, t)));
+      } else {
+        // Single loads put together beat a gather here.
+        auto four = [src](int32_t a, int32_t b, int32_t c, int32_t d) {
+          __m128 ab = _mm_unpacklo_ps(_mm_load_ss(src + (a >> 16)), _mm_load_ss(src + (b >> 16)));
+          __m128 cd = _mm_unpacklo_ps(_mm_load_ss(src + (c >> 16)), _mm_load_ss(src + (d >> 16)));
+          return _mm_movelh_ps(ab, cd);
+        };
+        _mm_storeu_ps(out + k, four(q, q + step, q + 2 * step, q + 3 * step));
+        _mm_storeu_ps(out + k + 4, four(q + 4 * step, q + 5 * step, q + 6 * step, q + 7 * step));
+      }
+      positions = _mm256_add_epi32(positions, advance);
+      q += 8 * step;
+    }
+  } else {
+    // Each lane pair holds one frame's left and right at that frame's position.
+    __m256i positions = _mm256_add_epi32(
+        _mm256_set1_epi32(q), _mm256_mullo_epi32(_mm256_set1_epi32(step), _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3)));
+    const __m256i advance = _mm256_set1_epi32(4 * step);
+    for (; k + 4 <= n; k += 4) {
+      if constexpr (Linear) {
+        // Frame j's (L0, R0, L1, R1) in one load; frames 0 and 2, 1 and 3 side by side.
+        auto quad = [src](int32_t at) { return _mm_loadu_ps(src + 2 * (at >> 16)); };
+        __m256 x = _mm256_set_m128(quad(q + 2 * step), quad(q));
+        __m256 y = _mm256_set_m128(quad(q + 3 * step), quad(q + step));
+        __m256 a = _mm256_shuffle_ps(x, y, _MM_SHUFFLE(1, 0, 1, 0)),
+               b = _mm256_shuffle_ps(x, y, _MM_SHUFFLE(3, 2, 3, 2));
+        __m256 t = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(positions, low)), scale);
+        _mm256_storeu_ps(out + 2 * k, _mm256_add_ps(_mm256_mul_ps(a, _mm256_sub_ps(one, t)), _mm256_mul_ps(b, t)));
+        positions = _mm256_add_epi32(positions, advance);
+      } else {
+        auto frame = [src](int32_t at) {
+          return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(src + 2 * (at >> 16))));
+        };
+        __m128 lo = _mm_loadh_pi(frame(q), reinterpret_cast<const __m64 *>(src + 2 * ((q + step) >> 16)));
+        __m128 hi =
+            _mm_loadh_pi(frame(q + 2 * step), reinterpret_cast<const __m64 *>(src + 2 * ((q + 3 * step) >> 16)));
+        _mm256_storeu_ps(out + 2 * k, _mm256_set_m128(hi, lo));
+      }
+      q += 4 * step;
+    }
+  }
+  return k;
+}
+#endif
+
+#if defined(__SSE2__)
+// Four mono or two stereo linear frames a step, from 32-bit positions as
+// above.  Returns the frames made.
+template <int Channels>
+int32_t interpfloatlinear4(int32_t q, int32_t step, int32_t n, const float *src, float *out) {
+  const __m128 one = _mm_set1_ps(1.0f), scale = _mm_set1_ps(fractionscale);
+  const __m128i low = _mm_set1_epi32(0xFFFF);
+  int32_t k = 0;
+  if constexpr (Channels == 1) {
+    __m128i positions = _mm_set_epi32(q + 3 * step, q + 2 * step, q + step, q);
+    const __m128i advance = _mm_set1_epi32(4 * step);
+    auto pairs = [src](int32_t a, int32_t b) {
+      __m128 x = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(src + (a >> 16))));
+      return _mm_loadh_pi(x, reinterpret_cast<const __m64 *>(src + (b >> 16)));
+    };
+    for (; k + 4 <= n; k += 4) {
+      __m128 x = pairs(q, q + step), y = pairs(q + 2 * step, q + 3 * step);
+      __m128 a = _mm_shuffle_ps(x, y, _MM_SHUFFLE(2, 0, 2, 0)), b = _mm_shuffle_ps(x, y, _MM_SHUFFLE(3, 1, 3, 1));
+      __m128 t = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(positions, low)), scale);
+      _mm_storeu_ps(out + k, _mm_add_ps(_mm_mul_ps(a, _mm_sub_ps(one, t)), _mm_mul_ps(b, t)));
+      positions = _mm_add_epi32(positions, advance);
+      q += 4 * step;
+    }
+  } else {
+    __m128i positions = _mm_set_epi32(q + step, q + step, q, q);
+    const __m128i advance = _mm_set1_epi32(2 * step);
+    for (; k + 2 <= n; k += 2) {
+      __m128 x = _mm_loadu_ps(src + 2 * (q >> 16)), y = _mm_loadu_ps(src + 2 * ((q + step) >> 16));
+      __m128 a = _mm_movelh_ps(x, y), b = _mm_movehl_ps(y, x);
+      __m128 t = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(positions, low)), scale);
+      _mm_storeu_ps(out + 2 * k, _mm_add_ps(_mm_mul_ps(a, _mm_sub_ps(one, t)), _mm_mul_ps(b, t)));
+      positions = _mm_add_epi32(positions, advance);
+      q += 2 * step;
+    }
+  }
+  return k;
+}
+#endif
+
 template <int Channels, bool Linear>
 void interpfloat(const sndinterp &s, int32_t n, const float *src, float *out) {
   int64_t p = s.position;
   int32_t k = 0;
+  // The lanes hold positions as 32-bit words.
+  bool narrow = p >= INT32_MIN && p + int64_t(n) * s.step <= INT32_MAX && s.step <= 0x80000;
+#if defined(SND_WIDE)
+  if (narrow && sndkernellanes >= 2)
+    k = interpfloatwide<Channels, Linear>(static_cast<int32_t>(p), static_cast<int32_t>(s.step), n, src, out);
+#endif
 #if defined(__SSE2__)
-  // Four (mono) or two (stereo) linear frames at once: the same products and
-  // sums as the loop below, lane by lane.
   if constexpr (Linear) {
-    const __m128 one = _mm_set1_ps(1.0f), scale = _mm_set1_ps(fractionscale);
-    if constexpr (Channels == 1) {
-      for (; k + 4 <= n; k += 4) {
-        const float *p0 = src + (p >> 16), *p1 = src + ((p + s.step) >> 16);
-        const float *p2 = src + ((p + 2 * int64_t(s.step)) >> 16), *p3 = src + ((p + 3 * int64_t(s.step)) >> 16);
-        __m128i f = _mm_set_epi32(static_cast<int32_t>((p + 3 * int64_t(s.step)) & 0xFFFF),
-                                  static_cast<int32_t>((p + 2 * int64_t(s.step)) & 0xFFFF),
-                                  static_cast<int32_t>((p + s.step) & 0xFFFF), static_cast<int32_t>(p & 0xFFFF));
-        p += 4 * int64_t(s.step);
-        __m128 a = _mm_set_ps(p3[0], p2[0], p1[0], p0[0]);
-        __m128 b = _mm_set_ps(p3[1], p2[1], p1[1], p0[1]);
-        __m128 t = _mm_mul_ps(_mm_cvtepi32_ps(f), scale);
-        __m128 v = _mm_add_ps(_mm_mul_ps(a, _mm_sub_ps(one, t)), _mm_mul_ps(b, t));
-        _mm_storeu_ps(out + k, v);
-      }
-    } else {
-      for (; k + 2 <= n; k += 2) {
-        int64_t q = p + s.step;
-        const float *pa = src + 2 * (p >> 16), *pb = src + 2 * (q >> 16);
-        __m128 a = _mm_movelh_ps(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(pa))),
-                                 _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(pb))));
-        __m128 b = _mm_movelh_ps(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(pa + 2))),
-                                 _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(pb + 2))));
-        int32_t fa = static_cast<int32_t>(p & 0xFFFF), fb = static_cast<int32_t>(q & 0xFFFF);
-        __m128 t = _mm_mul_ps(_mm_cvtepi32_ps(_mm_set_epi32(fb, fb, fa, fa)), scale);
-        _mm_storeu_ps(out + 2 * k, _mm_add_ps(_mm_mul_ps(a, _mm_sub_ps(one, t)), _mm_mul_ps(b, t)));
-        p = q + s.step;
-      }
-    }
+    if (narrow && sndkernellanes >= 1)
+      k += interpfloatlinear4<Channels>(static_cast<int32_t>(p + int64_t(k) * s.step), static_cast<int32_t>(s.step),
+                                        n - k, src, out + k * Channels);
   }
 #endif
+  p += int64_t(k) * s.step;
   for (; k < n; k++, p += s.step) {
     int64_t i = p >> 16;
     float t = static_cast<float>(static_cast<int32_t>(p & 0xFFFF)) * fractionscale;
@@ -205,18 +322,20 @@ void interp16(const sndinterp &s, int32_t n, const int16_t *src, int16_t *out) {
   int64_t p = s.position;
   int32_t k = 0;
 #if defined(__SSE2__)
-  if constexpr (Channels == 1) {
-    uint32_t low = static_cast<uint32_t>(p);
-    __m128i positions = _mm_set_epi32(int32_t(low + 3 * s.step), int32_t(low + 2 * s.step), int32_t(low + s.step),
-                                      int32_t(low));
-    const __m128i advance = _mm_set1_epi32(int32_t(4 * s.step));
-    for (; k + 4 < n; k += 4) {
-      inner16x4mono(src, p, s.step, positions, out + k);
-      p += 4 * int64_t(s.step);
-      positions = _mm_add_epi32(positions, advance);
+  if (sndkernellanes >= 1) {
+    if constexpr (Channels == 1) {
+      uint32_t low = static_cast<uint32_t>(p);
+      __m128i positions =
+          _mm_set_epi32(int32_t(low + 3 * s.step), int32_t(low + 2 * s.step), int32_t(low + s.step), int32_t(low));
+      const __m128i advance = _mm_set1_epi32(int32_t(4 * s.step));
+      for (; k + 4 < n; k += 4) {
+        inner16x4mono(src, p, s.step, positions, out + k);
+        p += 4 * int64_t(s.step);
+        positions = _mm_add_epi32(positions, advance);
+      }
+    } else {
+      for (; k + 2 < n; k += 2) p = inner16x2stereo(src, p, s.step, out + 2 * k);
     }
-  } else {
-    for (; k + 2 < n; k += 2) p = inner16x2stereo(src, p, s.step, out + 2 * k);
   }
 #endif
   for (; k + 1 < n; k++, p += s.step) {
@@ -242,26 +361,28 @@ template <int Channels, bool Eightbit>
 void dry16(const mixvoice &v, int32_t n, const int16_t *source, int16_t *mix) {
   int32_t k = 0;
 #if defined(__SSE2__)
-  // The high half of each product and a saturating add, eight samples at a time.
-  const __m128i gains = _mm_set_epi16(int16_t(v.drygainr), int16_t(v.drygainl), int16_t(v.drygainr),
-                                      int16_t(v.drygainl), int16_t(v.drygainr), int16_t(v.drygainl),
-                                      int16_t(v.drygainr), int16_t(v.drygainl));
-  auto *m = reinterpret_cast<__m128i *>(mix);
-  if constexpr (Channels == 1) {
-    for (; k + 8 <= n; k += 8) {
-      __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source + k));
-      if constexpr (Eightbit) x = _mm_slli_epi16(x, 8);
-      __m128i lo = _mm_unpacklo_epi16(x, x), hi = _mm_unpackhi_epi16(x, x);
-      __m128i *at = m + k / 4;
-      _mm_storeu_si128(at, _mm_adds_epi16(_mm_loadu_si128(at), _mm_mulhi_epi16(lo, gains)));
-      _mm_storeu_si128(at + 1, _mm_adds_epi16(_mm_loadu_si128(at + 1), _mm_mulhi_epi16(hi, gains)));
-    }
-  } else {
-    for (; k + 4 <= n; k += 4) {
-      __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source + 2 * k));
-      if constexpr (Eightbit) x = _mm_slli_epi16(x, 8);
-      __m128i *at = m + k / 4;
-      _mm_storeu_si128(at, _mm_adds_epi16(_mm_loadu_si128(at), _mm_mulhi_epi16(x, gains)));
+  if (sndkernellanes >= 1) {
+    // The high half of each product and a saturating add, eight samples at a time.
+    const __m128i gains =
+        _mm_set_epi16(int16_t(v.drygainr), int16_t(v.drygainl), int16_t(v.drygainr), int16_t(v.drygainl),
+                      int16_t(v.drygainr), int16_t(v.drygainl), int16_t(v.drygainr), int16_t(v.drygainl));
+    auto *m = reinterpret_cast<__m128i *>(mix);
+    if constexpr (Channels == 1) {
+      for (; k + 8 <= n; k += 8) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source + k));
+        if constexpr (Eightbit) x = _mm_slli_epi16(x, 8);
+        __m128i lo = _mm_unpacklo_epi16(x, x), hi = _mm_unpackhi_epi16(x, x);
+        __m128i *at = m + k / 4;
+        _mm_storeu_si128(at, _mm_adds_epi16(_mm_loadu_si128(at), _mm_mulhi_epi16(lo, gains)));
+        _mm_storeu_si128(at + 1, _mm_adds_epi16(_mm_loadu_si128(at + 1), _mm_mulhi_epi16(hi, gains)));
+      }
+    } else {
+      for (; k + 4 <= n; k += 4) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source + 2 * k));
+        if constexpr (Eightbit) x = _mm_slli_epi16(x, 8);
+        __m128i *at = m + k / 4;
+        _mm_storeu_si128(at, _mm_adds_epi16(_mm_loadu_si128(at), _mm_mulhi_epi16(x, gains)));
+      }
     }
   }
 #endif
@@ -296,29 +417,66 @@ namespace {
 
 // The floating-point members: each side scaled, added unscaled (volume 127)
 // or left out (volume 0); the choice is made once per call.
+#if defined(SND_WIDE)
+// Eight mono or four stereo frames a step, lane by lane as the 128-bit form
+// below.  Returns the frames mixed.
+template <int Channels, int Left, int Right>
+__attribute__((target("avx2"))) int32_t drywide(float gl, float gr, int32_t n, const float *source, float *mix) {
+  const float l = Left == 1 ? 1.0f : gl, r = Right == 1 ? 1.0f : gr;
+  const __m256 gains = _mm256_setr_ps(l, r, l, r, l, r, l, r);
+  const int32_t kl = Left == 0 ? 0 : -1, kr = Right == 0 ? 0 : -1;
+  const __m256 keep = _mm256_castsi256_ps(_mm256_setr_epi32(kl, kr, kl, kr, kl, kr, kl, kr));
+  int32_t k = 0;
+  if constexpr (Channels == 1) {
+    for (; k + 8 <= n; k += 8) {
+      __m256 x = _mm256_loadu_ps(source + k);
+      // (a0 a0 a1 a1 | a4 a4 a5 a5) and (a2 a2 a3 a3 | a6 a6 a7 a7), put in order.
+      __m256 lo = _mm256_unpacklo_ps(x, x), hi = _mm256_unpackhi_ps(x, x);
+      __m256 first = _mm256_permute2f128_ps(lo, hi, 0x20), second = _mm256_permute2f128_ps(lo, hi, 0x31);
+      float *at = mix + 2 * k;
+      _mm256_storeu_ps(at, _mm256_add_ps(_mm256_loadu_ps(at), _mm256_and_ps(keep, _mm256_mul_ps(first, gains))));
+      _mm256_storeu_ps(at + 8,
+                       _mm256_add_ps(_mm256_loadu_ps(at + 8), _mm256_and_ps(keep, _mm256_mul_ps(second, gains))));
+    }
+  } else {
+    for (; k + 4 <= n; k += 4) {
+      __m256 x = _mm256_loadu_ps(source + 2 * k);
+      float *at = mix + 2 * k;
+      _mm256_storeu_ps(at, _mm256_add_ps(_mm256_loadu_ps(at), _mm256_and_ps(keep, _mm256_mul_ps(x, gains))));
+    }
+  }
+  return k;
+}
+#endif
+
 template <int Channels, int Left, int Right>
 void drymember(float gl, float gr, int32_t n, const float *source, float *mix) {
   int32_t k = 0;
+#if defined(SND_WIDE)
+  if (sndkernellanes >= 2) k = drywide<Channels, Left, Right>(gl, gr, n, source, mix);
+#endif
 #if defined(__SSE2__)
-  // A side left out adds nothing (its lanes masked to 0), a side unscaled is
-  // multiplied by 1.0: the same sums as the loop below.
-  const __m128 gains = _mm_set_ps(Right == 1 ? 1.0f : gr, Left == 1 ? 1.0f : gl, Right == 1 ? 1.0f : gr,
-                                  Left == 1 ? 1.0f : gl);
-  const __m128 keep = _mm_castsi128_ps(_mm_set_epi32(Right == 0 ? 0 : -1, Left == 0 ? 0 : -1, Right == 0 ? 0 : -1,
-                                                     Left == 0 ? 0 : -1));
-  if constexpr (Channels == 1) {
-    for (; k + 4 <= n; k += 4) {
-      __m128 x = _mm_loadu_ps(source + k);
-      __m128 lo = _mm_unpacklo_ps(x, x), hi = _mm_unpackhi_ps(x, x);
-      float *at = mix + 2 * k;
-      _mm_storeu_ps(at, _mm_add_ps(_mm_loadu_ps(at), _mm_and_ps(keep, _mm_mul_ps(lo, gains))));
-      _mm_storeu_ps(at + 4, _mm_add_ps(_mm_loadu_ps(at + 4), _mm_and_ps(keep, _mm_mul_ps(hi, gains))));
-    }
-  } else {
-    for (; k + 2 <= n; k += 2) {
-      __m128 x = _mm_loadu_ps(source + 2 * k);
-      float *at = mix + 2 * k;
-      _mm_storeu_ps(at, _mm_add_ps(_mm_loadu_ps(at), _mm_and_ps(keep, _mm_mul_ps(x, gains))));
+  if (sndkernellanes >= 1) {
+    // A side left out adds nothing (its lanes masked to 0), a side unscaled is
+    // multiplied by 1.0: the same sums as the loop below.
+    const __m128 gains =
+        _mm_set_ps(Right == 1 ? 1.0f : gr, Left == 1 ? 1.0f : gl, Right == 1 ? 1.0f : gr, Left == 1 ? 1.0f : gl);
+    const __m128 keep = _mm_castsi128_ps(
+        _mm_set_epi32(Right == 0 ? 0 : -1, Left == 0 ? 0 : -1, Right == 0 ? 0 : -1, Left == 0 ? 0 : -1));
+    if constexpr (Channels == 1) {
+      for (; k + 4 <= n; k += 4) {
+        __m128 x = _mm_loadu_ps(source + k);
+        __m128 lo = _mm_unpacklo_ps(x, x), hi = _mm_unpackhi_ps(x, x);
+        float *at = mix + 2 * k;
+        _mm_storeu_ps(at, _mm_add_ps(_mm_loadu_ps(at), _mm_and_ps(keep, _mm_mul_ps(lo, gains))));
+        _mm_storeu_ps(at + 4, _mm_add_ps(_mm_loadu_ps(at + 4), _mm_and_ps(keep, _mm_mul_ps(hi, gains))));
+      }
+    } else {
+      for (; k + 2 <= n; k += 2) {
+        __m128 x = _mm_loadu_ps(source + 2 * k);
+        float *at = mix + 2 * k;
+        _mm_storeu_ps(at, _mm_add_ps(_mm_loadu_ps(at), _mm_and_ps(keep, _mm_mul_ps(x, gains))));
+      }
     }
   }
 #endif

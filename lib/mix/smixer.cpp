@@ -4,6 +4,14 @@
 // serve call under the audio lock and takes no lock of its own.
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define SND_WIDE 1
+#endif
+
 #include "cpu.h"
 #include "errors.h"
 #include "sndlib.h"
@@ -89,44 +97,199 @@ int32_t roundclamp(float x, int32_t lo, int32_t hi) {
   return static_cast<int32_t>(r);
 }
 
-// The output converters, one loop per format and path.
+#if defined(SND_WIDE)
+// The floating-point converters with 256-bit lanes, sixteen outputs a step:
+// the same clamp, rounding and truncation as roundclamp, lane by lane.
+// Returns the outputs made.
+__attribute__((target("avx2"))) inline __m256i roundclampwide(__m256 x, __m256 lo, __m256 hi) {
+  const __m256 magic = _mm256_set1_ps(12582912.0f);
+  // max(x, lo) takes lo for NaN, as roundclamp does.
+  x = _mm256_min_ps(_mm256_max_ps(x, lo), hi);
+  return _mm256_cvttps_epi32(_mm256_sub_ps(_mm256_add_ps(x, magic), magic));
+}
+
+// Sixteen samples from mf, rounded and held in 16 bits, in order.
+__attribute__((target("avx2"))) inline __m256i samples16wide(const float *mf) {
+  const __m256 lo = _mm256_set1_ps(-32768.0f), hi = _mm256_set1_ps(32767.0f);
+  __m256i a = roundclampwide(_mm256_loadu_ps(mf), lo, hi), b = roundclampwide(_mm256_loadu_ps(mf + 8), lo, hi);
+  return _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), 0xD8);
+}
+
+// Eight frames' left + right from mf, scaled, rounded and held in lo..hi, as
+// frames 0, 1, 4, 5 | 2, 3, 6, 7.
+__attribute__((target("avx2"))) inline __m256i frames8wide(const float *mf, __m256 scale, __m256 lo, __m256 hi) {
+  __m256 x = _mm256_loadu_ps(mf), y = _mm256_loadu_ps(mf + 8);
+  __m256 sum =
+      _mm256_add_ps(_mm256_shuffle_ps(x, y, _MM_SHUFFLE(2, 0, 2, 0)), _mm256_shuffle_ps(x, y, _MM_SHUFFLE(3, 1, 3, 1)));
+  return roundclampwide(_mm256_mul_ps(sum, scale), lo, hi);
+}
+
+// Sixteen frames' left + right from mf, scaled, rounded and held in lo..hi, in order.
+__attribute__((target("avx2"))) inline __m256i frames16wide(const float *mf, float scale, float lo, float hi) {
+  const __m256 s = _mm256_set1_ps(scale), l = _mm256_set1_ps(lo), h = _mm256_set1_ps(hi);
+  __m256i packed = _mm256_packs_epi32(frames8wide(mf, s, l, h), frames8wide(mf + 16, s, l, h));
+  // The pairs of frames now lie as 0, 2, 4, 6 | 1, 3, 5, 7.
+  return _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+}
+
+__attribute__((target("avx2"))) inline __m128i unsignedbyteswide(__m256i w) {
+  return _mm_packus_epi16(_mm256_castsi256_si128(w), _mm256_extracti128_si256(w, 1));
+}
+
+__attribute__((target("avx2"))) int32_t convertfloatwide(int32_t f, const float *mf, void *output, int32_t n) {
+  uint8_t *o8 = static_cast<uint8_t *>(output);
+  int16_t *o16 = static_cast<int16_t *>(output);
+  const __m256i bias = _mm256_set1_epi16(128);
+  int32_t i = 0;
+  switch (f) {
+    case 1:
+      for (; i + 16 <= n; i += 16)
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i *>(o8 + i),
+            unsignedbyteswide(_mm256_add_epi16(frames16wide(mf + 2 * i, 0.001953125f, -128.0f, 127.0f), bias)));
+      return i;
+    case 2:
+      for (; i + 16 <= 2 * n; i += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(o8 + i),
+                         unsignedbyteswide(_mm256_add_epi16(_mm256_srai_epi16(samples16wide(mf + i), 8), bias)));
+      return i;
+    case 4:
+      for (; i + 16 <= n; i += 16)
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(o16 + i), frames16wide(mf + 2 * i, 0.5f, -32768.0f, 32767.0f));
+      return i;
+    default:
+      for (; i + 16 <= 2 * n; i += 16) _mm256_storeu_si256(reinterpret_cast<__m256i *>(o16 + i), samples16wide(mf + i));
+      return i;
+  }
+}
+#endif
+
+#if defined(__SSE2__)
+// The converters with 128-bit lanes, eight outputs a step, lane by lane as
+// the plain loops.  Returns the outputs made.
+inline __m128i roundclamp4(__m128 x, __m128 lo, __m128 hi) {
+  const __m128 magic = _mm_set1_ps(12582912.0f);
+  x = _mm_min_ps(_mm_max_ps(x, lo), hi);
+  return _mm_cvttps_epi32(_mm_sub_ps(_mm_add_ps(x, magic), magic));
+}
+
+inline __m128i samples8(const float *mf) {
+  const __m128 lo = _mm_set1_ps(-32768.0f), hi = _mm_set1_ps(32767.0f);
+  return _mm_packs_epi32(roundclamp4(_mm_loadu_ps(mf), lo, hi), roundclamp4(_mm_loadu_ps(mf + 4), lo, hi));
+}
+
+inline __m128i frames8(const float *mf, float scale, float lo, float hi) {
+  const __m128 s = _mm_set1_ps(scale), l = _mm_set1_ps(lo), h = _mm_set1_ps(hi);
+  auto four = [&](const float *at) {
+    __m128 x = _mm_loadu_ps(at), y = _mm_loadu_ps(at + 4);
+    __m128 sum =
+        _mm_add_ps(_mm_shuffle_ps(x, y, _MM_SHUFFLE(2, 0, 2, 0)), _mm_shuffle_ps(x, y, _MM_SHUFFLE(3, 1, 3, 1)));
+    return roundclamp4(_mm_mul_ps(sum, s), l, h);
+  };
+  return _mm_packs_epi32(four(mf), four(mf + 8));
+}
+
+// Eight frames' left + right from m16, held in 16 bits.
+inline __m128i pairsums8(const int16_t *m16) {
+  const __m128i ones = _mm_set1_epi16(1);
+  __m128i a = _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(m16)), ones);
+  __m128i b = _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(m16 + 8)), ones);
+  return _mm_packs_epi32(a, b);
+}
+
+inline __m128i doubled8(const int16_t *m16) {
+  __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m16));
+  return _mm_adds_epi16(x, x);
+}
+
+inline void storebytes8(uint8_t *o8, __m128i w) {
+  _mm_storel_epi64(reinterpret_cast<__m128i *>(o8), _mm_packus_epi16(w, w));
+}
+
+int32_t convert4(int32_t f, bool mmx, const int16_t *m16, const float *mf, void *output, int32_t n) {
+  uint8_t *o8 = static_cast<uint8_t *>(output);
+  int16_t *o16 = static_cast<int16_t *>(output);
+  const __m128i bias = _mm_set1_epi16(128);
+  auto store16 = [&o16](int32_t i, __m128i w) { _mm_storeu_si128(reinterpret_cast<__m128i *>(o16 + i), w); };
+  int32_t i = 0;
+  switch (f) {
+    case 1:
+      for (; i + 8 <= n; i += 8) {
+        __m128i w =
+            mmx ? _mm_srai_epi16(pairsums8(m16 + 2 * i), 8) : frames8(mf + 2 * i, 0.001953125f, -128.0f, 127.0f);
+        storebytes8(o8 + i, _mm_add_epi16(w, bias));
+      }
+      return i;
+    case 2:
+      for (; i + 8 <= 2 * n; i += 8)
+        storebytes8(o8 + i, _mm_add_epi16(_mm_srai_epi16(mmx ? doubled8(m16 + i) : samples8(mf + i), 8), bias));
+      return i;
+    case 4:
+      for (; i + 8 <= n; i += 8)
+        store16(i, mmx ? pairsums8(m16 + 2 * i) : frames8(mf + 2 * i, 0.5f, -32768.0f, 32767.0f));
+      return i;
+    default:
+      for (; i + 8 <= 2 * n; i += 8) store16(i, mmx ? doubled8(m16 + i) : samples8(mf + i));
+      return i;
+  }
+}
+#endif
+
+// The output converters, one loop per format and path; the lanes make the
+// outputs they can, the loops the rest.
 void convert(void *output, int32_t n) {
   int32_t f = outputformat.load();
   uint8_t *o8 = static_cast<uint8_t *>(output);
   int16_t *o16 = static_cast<int16_t *>(output);
   const int16_t *m16 = mix16.data();
   const float *mf = mixf.data();
+  // Outputs already made: frames for the mono formats, samples for stereo.
+  int32_t done = 0;
+#if defined(SND_WIDE)
+  if (!mmxpath && sndkernellanes >= 2) done = convertfloatwide(f, mf, output, n);
+#endif
+#if defined(__SSE2__)
+  if (sndkernellanes >= 1) {
+    // Start the 128-bit form where the wide one stopped (it stops on a
+    // multiple of 16, so of 8 too).
+    int32_t frames = (f == 2 || f == 8) ? done / 2 : done;
+    void *rest = eightbitof(f) ? static_cast<void *>(o8 + done) : static_cast<void *>(o16 + done);
+    int32_t more = convert4(f, mmxpath, m16 + 2 * frames, mf + 2 * frames, rest, n - frames);
+    done += more;
+  }
+#endif
   if (mmxpath) {
     switch (f) {
       case 1:
-        for (int32_t i = 0; i < n; i++) o8[i] = static_cast<uint8_t>((sat(m16[2 * i] + m16[2 * i + 1]) >> 8) + 128);
+        for (int32_t i = done; i < n; i++) o8[i] = static_cast<uint8_t>((sat(m16[2 * i] + m16[2 * i + 1]) >> 8) + 128);
         break;
       case 2:
-        for (int32_t i = 0; i < 2 * n; i++) o8[i] = static_cast<uint8_t>((sat(2 * m16[i]) >> 8) + 128);
+        for (int32_t i = done; i < 2 * n; i++) o8[i] = static_cast<uint8_t>((sat(2 * m16[i]) >> 8) + 128);
         break;
       case 4:
-        for (int32_t i = 0; i < n; i++) o16[i] = sat(m16[2 * i] + m16[2 * i + 1]);
+        for (int32_t i = done; i < n; i++) o16[i] = sat(m16[2 * i] + m16[2 * i + 1]);
         break;
       default:
-        for (int32_t i = 0; i < 2 * n; i++) o16[i] = sat(2 * m16[i]);
+        for (int32_t i = done; i < 2 * n; i++) o16[i] = sat(2 * m16[i]);
         break;
     }
     return;
   }
   switch (f) {
     case 1:
-      for (int32_t i = 0; i < n; i++)
+      for (int32_t i = done; i < n; i++)
         o8[i] = static_cast<uint8_t>(roundclamp((mf[2 * i] + mf[2 * i + 1]) * 0.001953125f, -128, 127) + 128);
       break;
     case 2:
-      for (int32_t i = 0; i < 2 * n; i++) o8[i] = static_cast<uint8_t>((roundclamp(mf[i], -32768, 32767) >> 8) + 128);
+      for (int32_t i = done; i < 2 * n; i++)
+        o8[i] = static_cast<uint8_t>((roundclamp(mf[i], -32768, 32767) >> 8) + 128);
       break;
     case 4:
-      for (int32_t i = 0; i < n; i++)
+      for (int32_t i = done; i < n; i++)
         o16[i] = static_cast<int16_t>(roundclamp((mf[2 * i] + mf[2 * i + 1]) * 0.5f, -32768, 32767));
       break;
     default:
-      for (int32_t i = 0; i < 2 * n; i++) o16[i] = static_cast<int16_t>(roundclamp(mf[i], -32768, 32767));
+      for (int32_t i = done; i < 2 * n; i++) o16[i] = static_cast<int16_t>(roundclamp(mf[i], -32768, 32767));
       break;
   }
 }
@@ -136,12 +299,14 @@ void convert(void *output, int32_t n) {
 void clearmix(int32_t n) {
   size_t rest = pending > n ? size_t(pending - n) : 0;
   size_t used = size_t(std::max(n, pending) < passframes ? std::max(n, pending) : passframes);
-  if (rest > 0) {
-    memmove(mix16.data(), mix16.data() + 2 * n, rest * 2 * sizeof(int16_t));
-    memmove(mixf.data(), mixf.data() + 2 * n, rest * 2 * sizeof(float));
+  // Only the path's own buffer is ever written; the set-up clears both.
+  if (mmxpath) {
+    if (rest > 0) memmove(mix16.data(), mix16.data() + 2 * n, rest * 2 * sizeof(int16_t));
+    memset(mix16.data() + 2 * rest, 0, (used - rest) * 2 * sizeof(int16_t));
+  } else {
+    if (rest > 0) memmove(mixf.data(), mixf.data() + 2 * n, rest * 2 * sizeof(float));
+    memset(mixf.data() + 2 * rest, 0, (used - rest) * 2 * sizeof(float));
   }
-  memset(mix16.data() + 2 * rest, 0, (used - rest) * 2 * sizeof(int16_t));
-  memset(mixf.data() + 2 * rest, 0, (used - rest) * 2 * sizeof(float));
   pending = static_cast<int32_t>(rest);
 }
 

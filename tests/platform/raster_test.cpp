@@ -387,8 +387,10 @@ TEST(Raster, GoldenTexturedDepthTestedScene) {
 
 TEST(Raster, FourPixelRowsDrawWhatSinglePixelsDraw) {
   // Random triangles, far-off coordinates and out-of-range colours included,
-  // over every filter, address mode, depth and blend choice the four-pixel
-  // rows take; both ways the pictures and depth buffers agree.
+  // over every filter, address mode, depth and blend choice the four- and
+  // eight-pixel rows take (the eight-pixel ones where the processor has
+  // them), with short spans ending on the target's last pixel; every way the
+  // pictures and depth buffers agree with single pixels.
   std::vector<uint32_t> texels(64 * 32);
   uint32_t seed = 5;
   auto next = [&]() {
@@ -401,34 +403,59 @@ TEST(Raster, FourPixelRowsDrawWhatSinglePixelsDraw) {
   tex.levelcount = 1;
   tex.levels[0] = {texels.data(), 64, 32};
   tex.longside = 64;
-  for (int32_t config = 0; config < 16; config++) {
-    std::vector<uint16_t> colour[2], depth[2];
-    for (int32_t pass = 0; pass < 2; pass++) {
-      usefourpixelrows(pass == 0);
-      colour[pass].assign(200 * 150, 0x1234);
-      depth[pass].assign(200 * 150, 0x8000);
-      target t{colour[pass].data(), depth[pass].data(), 200, 150, 200};
-      state s = texturing(200, 150, tex);
-      s.alphafunction = 3, s.alphafactor = 1, s.alphaother = 1;
-      s.minfilter = s.magfilter = config & 1;
-      s.clamps = s.clampt = (config >> 1) & 1;
-      if ((config & 4) != 0) s.depthmode = 1, s.depthfunction = cmp_lessequal, s.depthmask = 1, s.depthbias = 5;
-      if ((config & 8) != 0) s.blendsource = 1, s.blenddestination = 5, s.alphatest = cmp_greaterequal, s.alpharef = 40;
-      seed = uint32_t(config) + 1;
-      for (int32_t i = 0; i < 300; i++) {
-        vertex v[3];
-        for (vertex &p : v) {
-          float w = 0.5f + float(next() % 1000) / 200.0f;
-          p = vertex{float(next() % 2400) / 10 - 20, float(next() % 1800) / 10 - 15, float(next() % 70000) - 2000,
-                     1.0f / w, float(next() % 300) - 20, float(next() % 300) - 20, float(next() % 300) - 20,
-                     float(next() % 300) - 20, (float(next() % 1200) - 300) / w, (float(next() % 1200) - 300) / w};
+  struct tests {
+    int32_t depthfunction, depthbias, alphatest, alpharef;
+  };
+  const tests kinds[] = {{cmp_lessequal, 5, cmp_greaterequal, 40}, {cmp_greater, -3, cmp_less, 200},
+                         {cmp_notequal, 0, cmp_equal, 255},       {cmp_less, 70000, cmp_notequal, 0},
+                         {cmp_greaterequal, -70000, cmp_greater, 128}, {cmp_equal, 0, cmp_lessequal, 100}};
+  for (const tests &kind : kinds) {
+    for (int32_t config = 0; config < 16; config++) {
+      if (&kind != &kinds[0] && (config & 12) == 0) continue;  // neither test on: the same for every kind
+      // pass 0 single pixels, 1 four-pixel rows, 2 eight-pixel rows
+      std::vector<uint16_t> colour[3], depth[3];
+      for (int32_t pass = 0; pass < 3; pass++) {
+        usefourpixelrows(pass != 0);
+        useeightpixelrows(pass == 2);
+        colour[pass].assign(200 * 150, 0x1234);
+        depth[pass].assign(200 * 150, 0x8000);
+        target t{colour[pass].data(), depth[pass].data(), 200, 150, 200};
+        state s = texturing(200, 150, tex);
+        s.alphafunction = 3, s.alphafactor = 1, s.alphaother = 1;
+        s.minfilter = s.magfilter = config & 1;
+        s.clamps = s.clampt = (config >> 1) & 1;
+        if ((config & 4) != 0)
+          s.depthmode = 1, s.depthfunction = kind.depthfunction, s.depthmask = 1, s.depthbias = kind.depthbias;
+        if ((config & 8) != 0)
+          s.blendsource = 1, s.blenddestination = 5, s.alphatest = kind.alphatest, s.alpharef = kind.alpharef;
+        seed = uint32_t(config) + 1;
+        for (int32_t i = 0; i < 300; i++) {
+          vertex v[3];
+          for (vertex &p : v) {
+            float w = 0.5f + float(next() % 1000) / 200.0f;
+            p = vertex{float(next() % 2400) / 10 - 20, float(next() % 1800) / 10 - 15, float(next() % 70000) - 2000,
+                       1.0f / w, float(next() % 300) - 20, float(next() % 300) - 20, float(next() % 300) - 20,
+                       float(next() % 300) - 20, (float(next() % 1200) - 300) / w, (float(next() % 1200) - 300) / w};
+          }
+          drawtriangle(t, s, v[0], v[1], v[2]);
         }
-        drawtriangle(t, s, v[0], v[1], v[2]);
+        // Thin slivers: spans of one to a few pixels, some ending at the last pixel.
+        for (int32_t i = 0; i < 40; i++) {
+          float x = float(next() % 2000) / 10, y = float(next() % 1500) / 10, width = float(next() % 90) / 10;
+          vertex a{x, y, 30000, 1, 255, 255, 255, 255, 0, 0}, b{x + width, y + 6, 20000, 0.5f, 200, 100, 50, 255, 90, 40};
+          vertex c{x + width * 0.5f, y + 12, 40000, 0.25f, 10, 20, 30, 128, 30, 120};
+          drawtriangle(t, s, a, b, c);
+        }
+        drawtriangle(t, s, vertex{195.2f, 140, 100, 1, 255, 255, 255, 255, 0, 0},
+                     vertex{200, 140, 100, 1, 255, 255, 255, 255, 20, 0}, vertex{200, 150, 100, 1, 255, 255, 255, 255, 20, 20});
+      }
+      usefourpixelrows(true);
+      useeightpixelrows(true);
+      for (int32_t pass = 1; pass < 3; pass++) {
+        EXPECT_EQ(colour[pass], colour[0]) << "configuration " << config << " depth " << kind.depthfunction << " pass " << pass;
+        EXPECT_EQ(depth[pass], depth[0]) << "configuration " << config << " depth " << kind.depthfunction << " pass " << pass;
       }
     }
-    usefourpixelrows(true);
-    EXPECT_EQ(colour[0], colour[1]) << "configuration " << config;
-    EXPECT_EQ(depth[0], depth[1]) << "configuration " << config;
   }
 }
 

@@ -61,7 +61,7 @@ void freeharnessskeleton() {
 }
 }  // namespace
 
-void harnessstart(const gamedataplan &plan) { harnessstart(plan, harnessanims::plain); }
+void harnessstart(const gamedataplan &plan) { harnessstart(plan, harnessanims::match); }
 
 void harnessstart(const gamedataplan &plan, harnessanims anims) {
   harnessreset();

@@ -23,11 +23,12 @@ void harnessstart(const gamedataplan &plan = gamedataplan{});
 // of the 16 sets, short rows with little motion) or the match set, whose rows
 // carry the strides, stops, turns, release frames and key frames that let
 // the computer players skate, pass and shoot through the animation
-// controller.  The one-argument start uses the plain set.
+// controller.  The one-argument start uses the match set.
 enum class harnessanims { plain, match };
-// Whether the one-argument start plays whole matches on the match set, with
-// the rows' motion rules and handlers tuned for it, so that the computer
-// players skate, pass and shoot through the animation controller.
+// Whether the computer matches on the match set play whole: the players
+// skate, pass, shoot and score through the animation controller, and every
+// match runs from the opening faceoff to the flow's end, its shootout
+// included.  The acceptance suite judges the matches' results once it is.
 inline constexpr bool harnesswholematches = false;
 void harnessstart(const gamedataplan &plan, harnessanims anims);
 void harnessstop();

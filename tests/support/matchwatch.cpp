@@ -64,7 +64,7 @@ std::string matchwatch::summary() const {
                 goals[1], shootoutgoals[0], shootoutgoals[1], attempts[0], attempts[1], shots[0], shots[1], passes[0],
                 passes[1], checks[0], checks[1], penalties, drops, animatedticks, liveplayticks, standinsteps);
   std::string s = line;
-  if (cutshort) s += ", stopped in the shootout (no shot released)";
+  if (cutshort) s += ", stopped in the shootout (whole matches not on yet)";
   if (!failure.empty()) s += ", " + failure;
   return s;
 }
@@ -315,9 +315,9 @@ matchwatch playwatchedmatch(const aimatchspec &spec, int32_t cap, void (*everyti
     bool going = o.after();
     if (everytick != nullptr) everytick(m.ticks);
     if (!going) break;
-    // Without a released shot a shootout never ends: a match that has shot
-    // nothing stops once its shootout has run a few attempts a team.
-    if (m.shots[0] + m.shots[1] == 0 && !o.attemptopen && m.attemptsended[0] >= 3 && m.attemptsended[1] >= 3) {
+    // Until the harness plays whole matches a shootout may not end: a match
+    // stops once its shootout has run a few attempts a team.
+    if (!harnesswholematches && !o.attemptopen && m.attemptsended[0] >= 3 && m.attemptsended[1] >= 3) {
       m.cutshort = true;
       break;
     }

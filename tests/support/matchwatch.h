@@ -39,7 +39,7 @@ struct matchwatch {
   int32_t ticks = 0;
   int32_t finalstate = -1;
   bool stalled = false;
-  bool cutshort = false;  // stopped in a shootout that could not end: no shot was ever released
+  bool cutshort = false;  // stopped in its shootout while the harness does not play whole matches yet
   std::string failure;    // the first broken invariant or the stall, with every actor's state
   // Counts by team (0 home, 1 away).
   std::array<int32_t, 2> goals{};         // in regulation and overtime

@@ -125,6 +125,9 @@ counters &drawcounters();
 // The four-pixel rows of the common pipelines on (as at start) or off; the
 // pictures are the same either way (tests compare them).
 void usefourpixelrows(bool on);
+// Their eight-pixel form, taken where the processor has 256-bit integer
+// lanes (on at start; off leaves the four-pixel rows).
+void useeightpixelrows(bool on);
 
 void drawtriangle(const target &t, const state &s, const vertex &a, const vertex &b, const vertex &c);
 void drawline(const target &t, const state &s, const vertex &a, const vertex &b);

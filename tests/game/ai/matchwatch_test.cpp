@@ -19,10 +19,13 @@ namespace {
 
 const aimatchspec spec{2, 0, 5150u, 0};
 
-// Into live play, past the opening faceoff.
+// Into live play, past the opening faceoff (and past a stoppage the play
+// may have met by then).
 void startlive() {
   harnessstart(aimatchplan(spec), harnessanims::match);
   for (int32_t t = 0; t < 400; t++) harnesstick(plaintick());
+  for (int32_t t = 0; t < 3000 && ((mstate.flowword & fw_state) != fs_playon || playstopped()); t++)
+    harnesstick(plaintick());
   ASSERT_EQ(mstate.flowword & fw_state, uint32_t(fs_playon));
 }
 

@@ -1,5 +1,7 @@
-// The synthetic match set: long enough for every release and key frame, with
-// strides that cycle and push, stops that slow down and turns that turn.
+// The match's animation set as the players use it: the rows a match starts
+// get the handler and motion rule their part needs, the synthetic match set
+// is long enough for every release and key frame, and the computer players
+// of a match move through the animation controller.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -35,6 +37,34 @@ struct matchsets {
 
 animentry *entryof(int32_t row) { return animbankentry(animbanks[size_t(row >> 8)], row & 255); }
 
+TEST(MatchAnims, RowsGetTheHandlerAndMotionOfTheirPart) {
+  matchsets fx;
+  struct row {
+    int32_t row;
+    uint8_t action, handler, classbyte;
+  } rows[] = {
+      {260, 16, 8, 0x00},    // a shot: released by the shot-or-pass handler
+      {280, 16, 8, 0x00},    // a pass
+      {529, 2, 13, 0x00},    // the faceoff swing: the swing handler, standing
+      {539, 2, 13, 0x00},
+      {44, 4, 3, 0x40},      // a forward stride: re-plans at its pushes
+      {104, 4, 3, 0x40},
+      {33, 4, 2, 0xC0},      // a backward stride
+      {289, 4, 2, 0xC0},
+      {4, 12, 1, 0x40},      // a stop drifts out
+      {57, 17, 1, 0x40},     // a pivot
+      {25, 5, 1, 0x40},      // a glide
+      {3, 1, 13, 0x01},      // the coasting rows keep their own values
+      {109, 1, 13, 0x01},
+      {3080, 4, 3, 0x40},    // the referee's stride
+  };
+  for (const row &r : rows) {
+    EXPECT_EQ(animentryaction(entryof(r.row)), r.action) << r.row;
+    EXPECT_EQ(animentryhandler(entryof(r.row)), r.handler) << r.row;
+    EXPECT_EQ(rowclass(r.row), r.classbyte) << r.row;
+  }
+}
+
 TEST(MatchAnims, ReleaseAndSwingFramesLieInsideTheirRows) {
   matchsets fx;
   for (const releaseentry &e : releasetable) {
@@ -59,6 +89,45 @@ TEST(MatchAnims, ReleaseAndSwingFramesLieInsideTheirRows) {
   // A turn turns: a quarter of a circle, to opposite sides for the two of a pair.
   EXPECT_EQ(animsummaries[size_t(animnumber(6))].totalturn, int16_t(0x4000));
   EXPECT_EQ(animsummaries[size_t(animnumber(7))].totalturn, int16_t(-0x4000));
+}
+
+// Live play with the puck dropped and won.
+void runtoliveplay() {
+  for (int32_t n = 0; n < 3000 && (playstopped() || !contactenabled()); n++) harnesstick(plaintick());
+}
+
+TEST(MatchAnims, ACoastingSkaterSkatesOffWhenHisTargetIsFar) {
+  harnessstart(gamedataplan{}, harnessanims::match);
+  runtoliveplay();
+  ASSERT_TRUE(contactenabled());
+  actor *a = &actors[2];
+  // The looping coast the next action starts: it is no locomotion row, so
+  // only its own stride events can hand the skater to the controller.
+  ASSERT_NE(playfigureanim(a, 3, ap_loop, 1.0f, -1, 0, 0), nullptr);
+  bool skated = false;
+  for (int32_t t = 0; t < 60 && !skated; t++) {
+    harnesstick(plaintick());
+    int32_t row = ctlhelp::headrow(a);
+    skated = row != 3 && (rowclass(row) & 0x40) != 0;
+  }
+  EXPECT_TRUE(skated) << "still in row " << ctlhelp::headrow(a);
+  harnessstop();
+}
+
+TEST(MatchAnims, AComputerMatchMovesThroughTheControllerAndShoots) {
+  harnessstart(gamedataplan{}, harnessanims::match);
+  int32_t shots = 0;
+  bool before = false;
+  kinematicsteps = 0;
+  for (int32_t t = 0; t < 16000; t++) {
+    harnesstick(plaintick());
+    bool released = (shotflags & sf_released) != 0;
+    if (released && !before) shots++;
+    before = released;
+  }
+  EXPECT_EQ(kinematicsteps, 0);
+  EXPECT_GT(shots, 0);
+  harnessstop();
 }
 
 }  // namespace

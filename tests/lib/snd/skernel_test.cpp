@@ -3,6 +3,7 @@
 // stereo, 8-bit and 16-bit, steps up and down, gains of every kind and mix
 // contents that saturate.
 #include <random>
+#include <string>
 
 #include "mixreference.h"
 #include "sndfixture.h"
@@ -24,9 +25,29 @@ std::vector<int16_t> samples16(std::mt19937 &g, size_t count, bool eightbit) {
   return v;
 }
 
+// Each test at each lane width the kernels have: the plain loops, 128-bit
+// and 256-bit lanes (where the processor has them).
+struct SndKernels : ::testing::TestWithParam<int32_t> {
+  int32_t saved = 0;
+  void SetUp() override {
+    saved = sndkernellanes;
+    if (GetParam() > widest()) GTEST_SKIP() << "the processor has no lanes this wide";
+    sndkernellanes = GetParam();
+  }
+  void TearDown() override { sndkernellanes = saved; }
+  static int32_t widest() {
+    static const int32_t w = sndkernellanes;
+    return w;
+  }
+};
+
 }  // namespace
 
-TEST(SndKernels, FixedPointInterpolatorMatchesTheReference) {
+INSTANTIATE_TEST_SUITE_P(Lanes, SndKernels, ::testing::Values(0, 1, 2), [](const auto &info) {
+  return info.param == 0 ? std::string("plain") : "lanes" + std::to_string(info.param == 1 ? 128 : 256);
+});
+
+TEST_P(SndKernels, FixedPointInterpolatorMatchesTheReference) {
   std::mt19937 g(42);
   for (int channels : {1, 2})
     for (bool eightbit : {false, true})
@@ -47,7 +68,7 @@ TEST(SndKernels, FixedPointInterpolatorMatchesTheReference) {
         }
 }
 
-TEST(SndKernels, FixedPointDryMixMatchesTheReference) {
+TEST_P(SndKernels, FixedPointDryMixMatchesTheReference) {
   std::mt19937 g(7);
   for (int channels : {1, 2})
     for (bool eightbit : {false, true})
@@ -65,7 +86,7 @@ TEST(SndKernels, FixedPointDryMixMatchesTheReference) {
         }
 }
 
-TEST(SndKernels, FloatingPointKernelsMatchTheReference) {
+TEST_P(SndKernels, FloatingPointKernelsMatchTheReference) {
   std::mt19937 g(9);
   std::uniform_real_distribution<float> d(-40000.0f, 40000.0f);
   for (int channels : {1, 2})

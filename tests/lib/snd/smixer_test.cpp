@@ -1,7 +1,10 @@
 // The software mixer on both paths: passes, the output converters, gains and
 // saturation, ramps and stop fades, interpolators, the codec slots and the
 // memory readers.
+#include <algorithm>
 #include <cmath>
+#include <random>
+#include <set>
 
 #include "cpu.h"
 #include "sndfixture.h"
@@ -28,9 +31,10 @@ int32_t startcounting(int32_t, void *, const void *, int32_t, int32_t, int32_t, 
 }
 
 struct mixerfixture : ::testing::TestWithParam<bool> {
-  int32_t savedmmx = 0;
+  int32_t savedmmx = 0, savedlanes = 0;
   void SetUp() override {
     savedmmx = ismmx;
+    savedlanes = sndkernellanes;
     ismmx = GetParam() ? 1 : 0;
     finished.clear();
     requests.clear();
@@ -44,6 +48,7 @@ struct mixerfixture : ::testing::TestWithParam<bool> {
   void TearDown() override {
     for (int i = 0; i < sndchannels; i++) mixvoices[i].active = 0;
     ismmx = savedmmx;
+    sndkernellanes = savedlanes;
     aborthook = nullptr;
   }
   bool mmx() const { return GetParam(); }
@@ -276,6 +281,84 @@ TEST_P(mixerfixture, MemoryReaders) {
   std::vector<float> fl(2);
   iSNDconvert16tofloat(2, in16.data(), fl.data());
   EXPECT_EQ(fl, (std::vector<float>{-32768.0f, 7.0f}));
+}
+
+// The whole mixer at every lane width gives the same bytes: sixteen loud
+// voices of every layout, step and kind of gain, with volume ramps, a sound
+// that ends inside a pass and passes of odd lengths, into each output format.
+TEST_P(mixerfixture, EveryLaneWidthMixesTheSame) {
+  std::mt19937 g(7);
+  std::uniform_int_distribution<int> d16(-32768, 32767), d8(-128, 127);
+  std::vector<int16_t> mono16(3000), stereo16(6000);
+  std::vector<int8_t> mono8(3000), stereo8(6000);
+  for (int16_t &x : mono16) x = int16_t(d16(g));
+  for (int16_t &x : stereo16) x = int16_t(d16(g));
+  for (int8_t &x : mono8) x = int8_t(d8(g));
+  for (int8_t &x : stereo8) x = int8_t(d8(g));
+  struct voice {
+    int32_t layout;  // 1, 2, 4 or 8
+    uint32_t step;
+    int32_t quality, left, right;
+    bool once;
+  };
+  const voice voices[] = {
+      {4, 0x10000, 50, 100, 60, false}, {4, 0x8000, 50, 127, 127, false}, {4, 0x18000, 0, 33, 0, false},
+      {4, 0xC123, 50, 0, 127, false},   {8, 0x10000, 0, 90, -90, false},  {8, 0x2ABCD, 50, 127, 45, false},
+      {8, 0x7FFF, 0, 64, 64, false},    {1, 0x10000, 50, 110, 20, false}, {1, 0x18000, 50, 1, 126, false},
+      {2, 0x14000, 0, 127, 0, false},   {2, 0x80000, 50, 80, 80, false},  {4, 0x10001, 50, 120, 100, true},
+      {4, 0x100, 0, 127, 127, false},   {8, 0x8000, 0, 100, 100, true},   {1, 0x9999, 0, 70, 127, false},
+      {2, 0x10000, 50, 127, 127, false}};
+  auto data = [&](int32_t layout) -> const void * {
+    switch (layout) {
+      case 1: return mono8.data();
+      case 2: return stereo8.data();
+      case 4: return mono16.data();
+      default: return stereo16.data();
+    }
+  };
+  const int32_t calls[] = {600, 1, 7, 17, 255, 333, 256, 90};
+  auto run = [&](int32_t format) {
+    iSNDmixinit(format, notefinished);
+    for (int c = 0; c < sndchannels; c++) {
+      const voice &v = voices[c];
+      // The ones that end do so within the first thousand frames.
+      int32_t frames = v.once ? 700 : 2900;
+      iSNDmixstart(c, v.layout, 0, 1, data(v.layout), frames, v.once ? -1 : 100, v.once ? -1 : frames - 1, v.left,
+                   v.right, v.step, v.quality, 0);
+    }
+    int32_t bytesper = format == 8 ? 4 : (format == 1 ? 1 : 2);
+    std::vector<uint8_t> all;
+    for (size_t i = 0; i < std::size(calls); i++) {
+      if (i == 3) {
+        // Ramps towards new volumes, up and down.
+        iSNDmixsetvol(0, 0, 127);
+        iSNDmixsetvol(4, -20, 127);
+        iSNDmixsetvol(9, 40, 40);
+      }
+      std::vector<uint8_t> out(size_t(calls[i] * bytesper));
+      iSNDmix(out.data(), calls[i]);
+      all.insert(all.end(), out.begin(), out.end());
+    }
+    for (int c = 0; c < sndchannels; c++) mixvoices[c].active = 0;
+    return all;
+  };
+  int32_t widest = sndkernellanes;
+  for (int32_t format : {8, 4, 2, 1}) {
+    sndkernellanes = 0;
+    std::vector<uint8_t> plain = run(format);
+    // The mix is loud: some outputs stop at the ends of their range.
+    std::set<uint8_t> seen(plain.begin(), plain.end());
+    EXPECT_TRUE(seen.count(0xFF) && seen.count(0x00)) << format;
+    for (int32_t lanes = 1; lanes <= widest; lanes++) {
+      sndkernellanes = lanes;
+      std::vector<uint8_t> got = run(format);
+      ASSERT_EQ(got.size(), plain.size());
+      size_t first = size_t(std::mismatch(got.begin(), got.end(), plain.begin()).first - got.begin());
+      EXPECT_EQ(first, got.size()) << "format " << format << ", lanes " << lanes << ": first difference at byte "
+                                   << first;
+    }
+    sndkernellanes = widest;
+  }
 }
 
 using SndHeard = SndTest;
