@@ -90,7 +90,8 @@ void breakawaystep(actor *a) {
   int32_t zc = attackz(a, a->z + a->vz / 16384);
   int32_t plan = aim.breakawayplan;
   // Past the goalie (or at the goal line) with the net poorly covered: shoot now.
-  if ((teamaiof(teamof(a) ^ 1).netopening < 51 || plan > 69) && (zk < zc || g - zc <= 240) && plan < 70) {
+  // The net's opening runs from 0 (covered) to 100 (empty), so poorly covered is above 50.
+  if ((teamaiof(teamof(a) ^ 1).netopening > 50 || plan > 69) && (zk < zc || g - zc <= 240) && plan < 70) {
     setbreakawayword(1);
     shootnow(a);
     return;

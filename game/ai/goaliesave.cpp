@@ -23,7 +23,6 @@
 #include "engine/shoot.h"
 #include "engine/staterng.h"
 #include "fixmath.h"
-#include "pending.h"
 
 using namespace playutil;
 
@@ -62,11 +61,8 @@ float slidetop(const actor *g, uint32_t f) { return (f & gf_dumpin) != 0 ? topsp
 // The side of a save: 1 when exactly one of the hand byte and the angle's sign holds.
 int32_t saveside(const actor *g, int32_t angle) { return (lefthand(g) ? 1 : 0) ^ (int16_t(angle) > 0 ? 1 : 0); }
 
-// The roster style byte of the goalie (a stand-up or a butterfly style).
-int32_t rosterstyle(const actor *) {
-  PENDING("the goalie's roster style byte");
-  return 0;
-}
+// The roster style byte of the goalie (a stand-up or a butterfly style), copied at the line-up.
+int32_t rosterstyle(const actor *g) { return actorwork8(g, aw_rosterstyle); }
 
 // A save row with lock: flags 0x10, no handler.
 void startsaverow(actor *g, int32_t row, float speed) { aisvc.playfigureanim(g, row, 0x10, speed, -1, 1, 0); }

@@ -16,7 +16,6 @@
 #include "engine/shoot.h"
 #include "engine/staterng.h"
 #include "events/evhooks.h"
-#include "pending.h"
 
 using namespace playutil;
 
@@ -229,7 +228,7 @@ void startmoveifany(actor *carrier, int32_t row) {
   if (row != 0) startmove(carrier, row);
 }
 
-void moveshotsetup(actor *) { PENDING("the engine's move-shot set-up"); }
+void moveshotsetup(actor *carrier) { startmoveshot(carrier); }
 
 int32_t movestance(actor *carrier) {
   if (!holdspuck(carrier)) return 1;

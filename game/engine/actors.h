@@ -137,12 +137,13 @@ constexpr bool fieldsapart(const std::array<workfield, n> &fields, int32_t limit
 // The actor's work area.
 constexpr workfield aw_lastcontact{124, 1};      // index of the actor last in contact (player contacts)
 constexpr workfield aw_contactstrength{126, 2};  // int16: strength of that contact
+constexpr workfield aw_rosterstyle{128, 1};      // the style byte copied from the roster at the line-up
 constexpr workfield aw_fighthealth{132, 4};      // int32: the fighter's health
 constexpr workfield aw_desiredheading{136, 2};   // int16: the heading the actor itself wants
 constexpr workfield aw_animbits{138, 1};         // the animation controller's bits
 constexpr workfield aw_pendingaction{139, 4};    // int32: the pending action, negative none
-static_assert(fieldsapart(std::array{aw_lastcontact, aw_contactstrength, aw_fighthealth, aw_desiredheading,
-                                     aw_animbits, aw_pendingaction},
+static_assert(fieldsapart(std::array{aw_lastcontact, aw_contactstrength, aw_rosterstyle, aw_fighthealth,
+                                     aw_desiredheading, aw_animbits, aw_pendingaction},
                           actorworksize));
 
 // The objective's work area (the eight bytes of the target point come first).

@@ -106,11 +106,9 @@ float restitution(int32_t g) {
   return 0.8f;
 }
 
-// The developer switch that makes every contact a hard one.
-int32_t contacttestswitch() {
-  PENDING("the AI test switch");
-  return 0;
-}
+// The match AI's developer switch that makes every contact a hard one
+// (strength 100, restitution 0.8).  No part of the game sets it: it is off.
+constexpr bool contacttestswitch = false;
 
 // While set, checks are resolved as nothing.  Reading: no play flag is
 // given this meaning and nothing sets one, so checks are never switched off.
@@ -222,7 +220,7 @@ int32_t playerscollide(actor *a, actor *b) {
     float E = splitvelocity(va, n, alonga, resta);
     float F = splitvelocity(vb, n, alongb, restb);
     float r;
-    if (contacttestswitch() != 0) {
+    if (contacttestswitch) {
       G = 100;
       r = 0.8f;
     } else {

@@ -70,6 +70,8 @@ constexpr int32_t rosterentrysize = 68;
 constexpr int32_t rostername = 24;   // the name text inside a roster entry
 constexpr int32_t rosterratings = 44;  // five packed rating words, then the flag word at 64
 constexpr int32_t rosterslotbits = 40;  // u32: bits carried from the roster slot word
+// The captain mark of that word (its figure wears the captain's decal).
+enum : uint32_t { rs_captain = 0x100 };
 constexpr int32_t rosterattributes = 44;  // the 24-byte attribute record
 constexpr int32_t linetablesize = 60;
 

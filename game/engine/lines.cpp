@@ -70,6 +70,13 @@ void emptyplace(actor &a) {
 
 bool gamedecided() { return flownextstate() == 1; }
 
+// The first roster slot of the side whose entry carries the captain mark; -1 none.
+int32_t captainslot(int32_t side) {
+  for (int32_t slot = 0; slot < 20; slot++)
+    if ((uint32_t(rosterword(side, slot, rosterslotbits)) & rs_captain) != 0) return slot;
+  return -1;
+}
+
 }  // namespace
 
 void assignseat(int32_t place, int32_t figure, int32_t code) {
@@ -114,6 +121,8 @@ void putonice(actor *a, int32_t slot, int32_t position, int32_t) {
   uint32_t flagword = uint32_t(rosterword(side, slot, 64));
   std::array<uint8_t, 22> &t = a->attr;
   a->rating0 = uint8_t(bits(w0, 14, 19));
+  // The style field (a goalie's stand-up or butterfly play); only its being 0 matters.
+  actorwork8(a, aw_rosterstyle) = uint8_t(bits(w4, 18, 23));
   t[0] = uint8_t(bits(w1, 12, 17));
   t[1] = uint8_t(bits(w1, 6, 11));
   t[10] = uint8_t(bits(w1, 18, 23));
@@ -658,7 +667,9 @@ void endofgame() {
   int32_t lead = teams[0].goals >= teams[1].goals ? 0 : 1;
   if (cupfinalteam(lead) == lead) {
     startcupceremony();
-    PENDING("the winners' captain with the cup");
+    // The winners' captain comes on in his team's first place to lift the cup.
+    int32_t captain = captainslot(lead);
+    if (captain >= 0) assignseat(lead * 6, 20 * lead + captain, captain >= 18 ? 0 : 4);
   } else {
     bool keepplaces = inshootout();
     for (int32_t side = 0; side < 2; side++) {

@@ -243,6 +243,20 @@ void startflipshot(actor *shooter) {
   shothold(shooter) |= mh_hold;
 }
 
+// The set-up of a special move's shot: the move itself has written the shot
+// word, the flags, the aim and started its row; the engine's own start of a
+// shot follows (start time, event count, the play-flag bit, the segments the
+// release reads, the request's flags).
+void startmoveshot(actor *shooter) {
+  shotdeadline = getgameclock();
+  shotevents = 0;
+  shotstatebits &= uint8_t(~ss_animposted);
+  mstate.playflags[3] |= pf3_shot;
+  fillmetersegments(shooter);
+  shotaimy = 0.0f;
+  setshotrequest(shooter);
+}
+
 void startonetimer(actor *shooter) {
   shotshooter = int8_t(shooter->index);
   shotkind = 2;

@@ -197,6 +197,8 @@ extern const std::array<int16_t, 3> clearaimacross, clearaimheight;
 
 void startshot(actor *shooter);
 void startflipshot(actor *shooter);
+// The engine's part of a special move's shot, after the move has started its row.
+void startmoveshot(actor *shooter);
 void startonetimer(actor *shooter);
 // Chooses and starts the shot row (type 1 shot, 2 pass or flip); the row, or
 // 0 when a deke replaced the shot.

@@ -44,6 +44,7 @@ std::array<uint32_t, 5> packskaterratings(const rosterplayer &p) {
   putfield(w[4], 12, p.attr[14]);
   putfield(w[3], 6, p.attr[18]);
   putfield(w[2], 12, p.attr[15]);  // the spread draw's source
+  putfield(w[4], 18, p.style);
   return w;
 }
 
@@ -87,7 +88,7 @@ std::vector<uint8_t> buildgamedata(const gamedataplan &plan) {
       uint8_t *entry = &g[size_t(base + team_rosters + rosterentrysize * slot)];
       size_t n = p.name.size() < 15 ? p.name.size() : 15;
       memcpy(entry + rostername, p.name.data(), n);
-      put32le(entry + 40, uint32_t(p.number & 0x7F) << 1);
+      put32le(entry + rosterslotbits, uint32_t(p.number & 0x7F) << 1 | (p.captain ? uint32_t(rs_captain) : 0u));
       std::array<uint32_t, 5> w = packskaterratings(p);
       for (int k = 0; k < 5; k++) put32le(entry + rosterratings + 4 * k, w[size_t(k)]);
       put32le(entry + 64, p.flags);

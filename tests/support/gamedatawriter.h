@@ -14,6 +14,8 @@ struct rosterplayer {
   uint8_t rating0 = 32;
   std::array<uint8_t, 22> attr{};  // 0..63 each
   uint32_t flags = 0;              // the flag word at entry offset 64
+  uint8_t style = 0;               // the 6-bit style field (a goalie's playing style)
+  bool captain = false;            // the captain mark of the entry's slot word
 };
 
 struct gamedataplan {

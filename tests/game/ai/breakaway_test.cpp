@@ -35,7 +35,7 @@ struct breakaway : aiscenetest {
     }
     placeactor(0, 0, -rink.goalline);
     placeactor(6, 0, rink.goalline);
-    teamaiof(1).netopening = 80;
+    teamaiof(1).netopening = 20;  // a well covered net
     for (teamai &t : aiteams.team) t.currentsystem = sys_none;
   }
   void TearDown() override {
@@ -142,21 +142,22 @@ TEST_F(breakaway, AnEmptyNetIsPlanFortyOne) {
 }
 
 TEST_F(breakaway, PastTheGoalieWithThePoorlyCoveredNetItShootsAtOnce) {
-  actor &a = carry(600, rink.goalline - 300);
-  placeactor(6, 0, rink.goalline - 400);
-  teamaiof(1).netopening = 50;
-  scriptrand({{100, 0}, {5, 0}});
-  statebreakaway(&a);
-  EXPECT_EQ(currentstate(&a), bs_shoot);
-  EXPECT_EQ(breakawayword(), 1);
-  // A well covered net: the plan goes on.
-  SetUp();
-  actor &b = carry(600, rink.goalline - 300);
-  placeactor(6, 0, rink.goalline - 400);
-  teamaiof(1).netopening = 51;
-  scriptrand({{100, 0}, {5, 0}});
-  statebreakaway(&b);
-  EXPECT_EQ(currentstate(&b), bs_breakaway);
+  // The opening is how open the net is: 100 empty, 0 covered.
+  struct row {
+    int32_t opening;
+    bool shoots;
+  };
+  for (const row &r : {row{100, true}, row{51, true}, row{50, false}, row{0, false}}) {
+    SetUp();
+    setbreakawayword(0);
+    actor &a = carry(600, rink.goalline - 300);
+    placeactor(6, 0, rink.goalline - 400);
+    teamaiof(1).netopening = r.opening;
+    scriptrand({{100, 0}, {5, 0}});
+    statebreakaway(&a);
+    EXPECT_EQ(currentstate(&a), r.shoots ? bs_shoot : bs_breakaway) << r.opening;
+    EXPECT_EQ(breakawayword(), r.shoots ? 1 : 0) << r.opening;
+  }
 }
 
 TEST_F(breakaway, TheDekeCutsBackAndShoots) {

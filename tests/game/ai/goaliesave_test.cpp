@@ -325,6 +325,33 @@ TEST_F(shotsave, SchedulesTheRowSoItsContactMeetsThePuck) {
   EXPECT_EQ(word() & gf_scheduled, 0u);
 }
 
+// The close stand-up save against a low puck is the goalie's style: a
+// goalie whose roster style byte is set takes it at 65 draws in 100, one
+// without at 5.
+TEST_F(shotsave, TheCloseStandUpSaveFollowsTheRosterStyle) {
+  actor &g = goalie();
+  struct row {
+    uint8_t style;
+    int32_t draw;
+    int32_t want;
+  };
+  const row rows[] = {{0, 4, 1857}, {0, 5, 1817}, {9, 64, 1857}, {9, 65, 1817}, {63, 0, 1857}};
+  for (const row &r : rows) {
+    // Each row starts from a fresh scene: the puck's path is taken once a puck.
+    TearDown();
+    SetUp();
+    contact(1817, 20.0f, 0.0f, 120.0f);
+    contact(1857, 20.0f, 0.0f, 120.0f);
+    puck(0.0f, -3000.0f, 0.0f, -20.0f);
+    path();
+    mstate.gameclock = 100000;
+    actorwork8(&g, aw_rosterstyle) = r.style;
+    scriptrand({{16, getrating(&g, 0)}, {100, r.draw}, {100, 99}});
+    EXPECT_EQ(goalieshotsave(&g), r.want) << int32_t(r.style) << " " << r.draw;
+  }
+  actorwork8(&g, aw_rosterstyle) = 0;
+}
+
 TEST_F(shotsave, TimingErrorByBand) {
   actor &g = goalie();
   contact(1818, 3.0f, 0.0f, 0.0f);

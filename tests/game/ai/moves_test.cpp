@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "ai/aiengine.h"
@@ -13,6 +14,7 @@
 #include "engine/shoot.h"
 #include "engine/staterng.h"
 #include "fixmath.h"
+#include "matchharness.h"
 
 namespace {
 
@@ -150,6 +152,30 @@ TEST_F(moves, ChoosingAndStartingAMove) {
   EXPECT_EQ(movechoose(&a, 25, 1, 63), 0);
   EXPECT_EQ(aiof(&a).movechoice, 25);
   EXPECT_EQ(shotflags, 0x1801);
+}
+
+// A started move is a shot to the engine as well: its start time, a fresh
+// event count, the play flag of a shot under way and the shooter's segments.
+TEST_F(moves, AStartedMoveIsSetUpAsAShotOfTheEngine) {
+  actor &a = carrier(false, 0, 2000, 0);
+  mstate.gameclock = 123456;
+  shotdeadline = 7;
+  shotevents = 5;
+  shotstatebits = ss_animposted;
+  shotaimy = 90.0f;
+  shotmeter.total = 0;
+  mstate.playflags[3] = 0;
+  std::vector<std::string> pending = pendingcalls([&a] { startmove(&a, 10); });
+  for (const std::string &p : pending) EXPECT_EQ(p.find("moveshotsetup"), std::string::npos) << p;
+  EXPECT_EQ(shotflags, 0x1801);
+  EXPECT_EQ(int32_t(shotdeadline), 123456);
+  EXPECT_EQ(int32_t(shotevents), 0);
+  EXPECT_EQ(shotstatebits & ss_animposted, 0);
+  EXPECT_FLOAT_EQ(float(shotaimy), 0.0f);
+  EXPECT_NE(mstate.playflags[3] & 0x08, 0);  // a shot is set up
+  EXPECT_GT(int32_t(shotmeter.total), 0);
+  EXPECT_EQ(int32_t(shotmeter.early) + int32_t(shotmeter.sweet) + int32_t(shotmeter.late), 100);
+  EXPECT_EQ(loadsteer(&a).status, 3);
 }
 
 TEST_F(moves, TheWraparoundGivesUpAfter127Ticks) {

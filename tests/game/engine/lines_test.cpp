@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/actors.h"
 #include "engine/flow.h"
@@ -14,6 +16,7 @@
 #include "engine/skate.h"
 #include "engine/staterng.h"
 #include "gamedatawriter.h"
+#include "matchharness.h"
 #include "present/scene.h"
 #include "matchworld.h"
 
@@ -376,4 +379,67 @@ TEST_F(linesfixture, TheShotsReservedBenchSeatsAreReleased) {
   EXPECT_EQ(mstate.benchseats[14], 255);
   EXPECT_EQ(mstate.benchseats[5], 7);
   EXPECT_EQ(mstate.seatschanged, 1);
+}
+
+// The style field of the roster entry (word 4, bits 18-23) rides on the
+// player's actor from the line-up, for goalies and skaters alike.
+TEST_F(linesfixture, PutOnIceCopiesTheStyleField) {
+  struct row {
+    const char *what;
+    int32_t slot;
+    int32_t position;
+    uint8_t style;
+  };
+  const row rows[] = {
+      {"a stand-up goalie", 18, 0, 0},
+      {"a butterfly goalie", 19, 0, 9},
+      {"the widest value", 18, 0, 63},
+      {"a skater", 4, 3, 5},
+  };
+  for (const row &r : rows) {
+    gamedataplan plan;
+    plan.home[size_t(r.slot)].style = r.style;
+    plan.home[size_t(r.slot)].attr.fill(63);  // the neighbouring fields all set
+    load(plan);
+    actor &a = actors[1];
+    actorwork8(&a, aw_rosterstyle) = 0xEE;
+    putonice(&a, r.slot, r.position, 0);
+    EXPECT_EQ(actorwork8(&a, aw_rosterstyle), r.style) << r.what;
+  }
+}
+
+// At the end of a cup final the winners' captain (the entry with the captain
+// mark) is wanted in his team's first place; without a captain nobody is.
+TEST_F(linesfixture, TheCupWinnersBringOnTheirCaptain) {
+  struct row {
+    const char *what;
+    int32_t lead;        // the leading side
+    int32_t captain;     // his roster slot, -1 none
+    int32_t wantplace;
+    int32_t wantfigure;  // 255 none
+    int32_t wantcode;
+  };
+  const row rows[] = {
+      {"home wins, a forward captain", 0, 7, 0, 7, 4},
+      {"away wins, a defenceman captain", 1, 13, 6, 33, 4},
+      {"a goalie captain plays in goal", 1, 18, 6, 38, 0},
+      {"no captain", 0, -1, 0, 255, 255},
+  };
+  for (const row &r : rows) {
+    gamedataplan plan;
+    std::array<rosterplayer, 20> &winners = r.lead == 0 ? plan.home : plan.away;
+    if (r.captain >= 0) winners[size_t(r.captain)].captain = true;
+    // The other side's captain is never the one who comes on.
+    (r.lead == 0 ? plan.away : plan.home)[2].captain = true;
+    load(plan);
+    gdput8(teamblock(r.lead) + team_ceremony, 2);
+    teams[size_t(r.lead)].goals = 3;
+    teams[size_t(1 - r.lead)].goals = 1;
+    for (int32_t p = 0; p < animatedcount; p++) assignseat(p, 255, 255);
+    std::vector<std::string> pending = pendingcalls([] { endofgame(); });
+    for (const std::string &p : pending) EXPECT_EQ(p.find("endofgame"), std::string::npos) << r.what << ": " << p;
+    EXPECT_EQ(mstate.seatwant[size_t(r.wantplace)], r.wantfigure) << r.what;
+    EXPECT_EQ(mstate.seatcode[size_t(r.wantplace)], r.wantcode) << r.what;
+    EXPECT_EQ(mstate.seatwant[size_t(6 - r.wantplace)], 255) << r.what;
+  }
 }
