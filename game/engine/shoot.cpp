@@ -251,6 +251,7 @@ void startonetimer(actor *shooter) {
   shotaimy = 0.0f;
   shotflags = sf_setup;
   settargetz(shooter);
+  shothold(shooter) &= uint8_t(~mh_released);
   uint8_t step = shotstep(shooter);
   animstate *s = actoranim(shooter);
   if (step & (st_pastwindup | st_atrelease)) {
@@ -304,6 +305,9 @@ int32_t chooseshotrow(actor *shooter, int32_t type) {
   motionrecord &m = actormotion(shooter);
   resetanimblend(&m);
   shotstep(shooter) = 0;
+  // The released bit belongs to one shot: left from the shooter's last shot
+  // it would hold this one back from its release for good.
+  shothold(shooter) &= uint8_t(~mh_released);
   passturnmotion(shooter, row);
   // The row with extra flags 16 at speed 1.0; row 274 blends in over 50
   // frames, the others as the controller's start blends.

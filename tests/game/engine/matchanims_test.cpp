@@ -131,3 +131,16 @@ TEST(MatchAnims, AComputerMatchMovesThroughTheControllerAndShoots) {
 }
 
 }  // namespace
+
+// A skater or carrier standing with his target far ahead starts with row 48
+// or 292, which the motion rules give no facing change: the rows skate
+// straight off (a half turn there sent every penalty shooter back to his
+// own end at the start of his attempt).
+TEST(MatchAnims, TheStandingStartsSkateStraightOff) {
+  matchsets fx;
+  for (int32_t row : {48, 292}) {
+    const animsummary &s = animsummaries[size_t(animnumber(row))];
+    EXPECT_EQ(s.totalturn, 0) << row;
+    EXPECT_GT(s.totaltravel, 0.0f) << row;
+  }
+}

@@ -649,6 +649,23 @@ TEST_F(shotanimfixture, OneTimerSkipsToTheRelease) {
   EXPECT_EQ(puckactor->holder, -1);
 }
 
+// The released bit of a shot belongs to that shot: a shooter who shot once
+// before still releases his next shot and his next one-timer.
+TEST_F(shotanimfixture, AShootersNextShotIsReleasedLikeHisFirst) {
+  shothold(shooter) = mh_hold | mh_shot | mh_released;  // left by his last shot
+  chooseshotrow(shooter, 2);
+  EXPECT_EQ(shothold(shooter) & mh_released, 0);
+  shotword(shooter) = 0x401;
+  shotflags = sf_setup;
+  start(257);  // release 15, end 25
+  tick(26);
+  EXPECT_EQ(puckactor->holder, -1);
+  EXPECT_NE(shotflags & sf_released, 0);
+  shothold(shooter) |= mh_released;
+  startonetimer(shooter);
+  EXPECT_EQ(shothold(shooter) & mh_released, 0);
+}
+
 TEST_F(shotanimfixture, ReleaseSendsThePuckOrIsAbandonedAfterAFaceoff) {
   start(258);  // the release reads the row's power
   shotshooter = int8_t(shooterindex);
