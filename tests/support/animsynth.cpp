@@ -118,6 +118,8 @@ void filetuning(int32_t row, animkeys &k) {
     k.handler = 43;  // saves: into their follow rows
   } else if (row == 1860 || row == 1861) {
     k.handler = 39;  // covering the puck
+  } else if (row == 1863) {
+    k.handler = 46;
   } else if (within(row, 1858, 1869)) {
     k.handler = 37;  // stances: the next action at their end
   }
