@@ -567,17 +567,17 @@ void shotanimevent(animstate *state) {
     }
     shotmeterupdate(a);
     clearanimflags(state, ap_held);
-    setanimtimescale(state, (shotflags & sf_deferred) ? 0.5f : 1.0f);
+    setanimtimescale(state, 1.0f);
   }
 
-  if (!released && rf.end != norelease && frame >= rf.end && holds) {
+  // A shooter who asked to let go early (the AI's release under pressure)
+  // releases as soon as the swing has reached its release frame; any other
+  // shot at the end frame.
+  bool early = (shotflags & sf_deferred) != 0 && rf.release != norelease && frame >= rf.release;
+  if (!released && holds && (early || (rf.end != norelease && frame >= rf.end))) {
     clearanimflags(state, ap_held);
-    if (shotflags & sf_deferred) {
-      endshotanim(a, state);
-    } else {
-      shotrelease(a);
-      setanimtimescale(state, 1.0f);
-    }
+    shotrelease(a);
+    setanimtimescale(state, 1.0f);
     return;
   }
 

@@ -54,10 +54,9 @@ const matchwatch &played(size_t index) {
 
 // The checks of what the matches achieve (both teams shoot, every match
 // reaches its end, plausible results) wait for the harness to say that its
-// matches play whole: the players pass, shoot and score, but until the
-// shootouts end and the flow's stoppages all finish the results cannot be
-// judged.  Until then a match stops once its shootout has run a few attempts
-// a team, and the faults a match meets are printed, not counted.
+// matches play whole: the players pass, shoot and score, but until every
+// match runs clean to its end the results cannot be judged.  Until then the
+// faults a match meets are printed, not counted.
 bool judged() { return harnesswholematches; }
 
 constexpr char notjudged[] =

@@ -605,7 +605,7 @@ TEST_F(shotanimfixture, ReleaseRequestsDeferralsAndRowsWithoutARelease) {
   };
   const animcase cases[] = {
       {"release requested: no hold", 257, sw_releasenow, 0, 20, true, true},
-      {"deferred: ends without a release", 257, sw_releasenow, sf_deferred, 20, false, true},
+      {"asked to go early: released", 257, sw_releasenow, sf_deferred, 20, true, true},
       {"just after the faceoff", 257, sw_releasenow, 0, 5, false, true},
       {"row outside the table", 256, sw_releasenow, 0, 20, false, false},
   };
@@ -627,6 +627,29 @@ TEST_F(shotanimfixture, ReleaseRequestsDeferralsAndRowsWithoutARelease) {
     tick(4);
     EXPECT_EQ(uint16_t(shotword(shooter)), 0) << c.name;
     EXPECT_EQ(head(), nullptr) << c.name;
+  }
+}
+
+// The AI's release under pressure (shotrequestopen) lets the shot go at the
+// release frame of its swing; any other shot waits for the end frame.
+TEST_F(shotanimfixture, AShotAskedToGoEarlyLeavesAtItsReleaseFrame) {
+  const releaseframes rf = getreleaseframes(257);
+  ASSERT_LT(rf.release + 1, rf.end);
+  for (uint16_t flags : {uint16_t(0), uint16_t(sf_deferred)}) {
+    SCOPED_TRACE(flags);
+    puckactor->holder = int8_t(shooterindex);
+    shotflags = uint16_t(sf_setup | flags);
+    shotword(shooter) = uint16_t(0x401 | sw_releasenow);
+    shothold(shooter) = mh_shot;
+    shotstep(shooter) = 0;
+    mstate.settle = 20;
+    start(257);
+    tick(rf.release + 1);
+    EXPECT_EQ(puckactor->holder == -1, flags != 0);
+    tick(rf.end - rf.release);
+    EXPECT_EQ(puckactor->holder, -1);
+    EXPECT_NE(shotflags & sf_released, 0);
+    tick(10);
   }
 }
 
