@@ -23,7 +23,7 @@ int32_t playtotheend() {
   int32_t lastflow = -1;
   while (n < aimatchcap) {
     int32_t flow = int32_t(mstate.flowword & fw_state);
-    if (flow == fs_theend) break;
+    if (aimatchfinished()) break;
     if (flow == fs_penshot && lastflow != fs_penshot && mstate.period == shootoutperiod) attempts++;
     if (shots == 0 && attempts > 6) break;
     lastflow = flow;

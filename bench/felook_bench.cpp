@@ -1,6 +1,6 @@
 // The cross-fade's cost: one software step of the fade over a 640 x 480 x 16
-// frame, row by row between windows as the fade runs it (a level that
-// blends, and the halving level), against memcpy of the same frame.
+// frame between windows, as the fade runs it (a level that blends, and the
+// halving level), against memcpy of the same frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -50,7 +50,7 @@ void BM_FadeStep(benchmark::State &state) {
   frames &f = world();
   const int32_t b = static_cast<int32_t>(state.range(0));
   for (auto _ : state) {
-    eachrow(f, [&](uint16_t *o, const uint16_t *n, const uint16_t *p) { FEfadepixels(o, n, p, width, b, 0); });
+    FEfadestep(*f.out, *f.newpicture, *f.oldpicture, b);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * width * height * 2);

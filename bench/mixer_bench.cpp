@@ -1,9 +1,11 @@
 // The software mixer with all 16 voices busy (16-bit mono PCM looping, at
 // steps 1.0, 0.5 and 1.5, qualities 0 and 50) into 16-bit stereo, on each
-// path.  Real time is 512 frames in 23.2 ms at 22,050 Hz: the counter
-// "realtime" is how many times faster than that a pass of 512 frames runs.
+// path (the second pair with 128-bit lanes only).  Real time is 512 frames
+// in 23.2 ms at 22,050 Hz: the counter "realtime" is how many times faster
+// than that a pass of 512 frames runs.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "../tests/support/mixreference.h"
@@ -37,6 +39,21 @@ BENCHMARK(BM_MixSixteenVoicesFloat);
 
 void BM_MixSixteenVoicesFixed(benchmark::State &state) { mixall(state, true); }
 BENCHMARK(BM_MixSixteenVoicesFixed);
+
+// The same with the kernels held to 128-bit lanes, as on a processor without
+// the wider ones.
+void narrowlanes(benchmark::State &state, bool mmx) {
+  int32_t saved = sndkernellanes;
+  sndkernellanes = std::min<int32_t>(saved, 1);
+  mixall(state, mmx);
+  sndkernellanes = saved;
+}
+
+void BM_MixSixteenVoicesFloat128(benchmark::State &state) { narrowlanes(state, false); }
+BENCHMARK(BM_MixSixteenVoicesFloat128);
+
+void BM_MixSixteenVoicesFixed128(benchmark::State &state) { narrowlanes(state, true); }
+BENCHMARK(BM_MixSixteenVoicesFixed128);
 
 }  // namespace
 

@@ -202,6 +202,8 @@ void statepuckc(actor *a) {
 
 void statebreakaway(actor *a) {
   if (!holdspuck(a) || ishuman(a)) {
+    // The attempt is over: the next breakaway chooses its own plan.
+    aim.breakawayplan = 0;
     popstate(a);
     return;
   }

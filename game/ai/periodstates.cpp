@@ -221,6 +221,8 @@ void startpenaltyshooter() {
   s->facing = int16_t(attackspositive(s) ? 0 : 0x8000);
   s->flags &= uint8_t(~af_absent);
   s->countdown = 0;
+  // A new attempt: no plan of an earlier breakaway carries over.
+  aim.breakawayplan = 0;
   pushstate(s, bs_breakaway);
   evbehaviour27(s);
   nextactionanim(s);

@@ -68,7 +68,8 @@ struct userlistentry {
 
   int32_t index() const { return static_cast<int32_t>(get32le(b)); }
   const char *name() const { return reinterpret_cast<const char *>(b + 4); }  // 16 characters
-  uint8_t device() const { return b[20]; }
+  // The record's device in one signed byte: -1 (none), 0 keyboard, 1-6 pads.
+  int8_t device() const { return static_cast<int8_t>(b[20]); }
 };
 static_assert(sizeof(userlistentry) == 21);
 

@@ -70,10 +70,16 @@ animstate *playfigureanim(actor *a, int32_t row, int32_t extraflags, float speed
   motionrecord &m = actormotion(a);
   m.speedrequest = speed;
   m.flags &= ~(mf_setpiece | mf_turn | mf_fall | mf_newrow);
-  if (lock == 1)
+  // The lock holds the actor until another row replaces this one: the
+  // controller leaves the row alone, and flags bit 5 tells the steering, the
+  // contacts and the AI that an animation has taken the actor over.
+  if (lock == 1) {
     actoranimbits(a) |= aa_lock;
-  else
+    a->flags |= af_nosteer;
+  } else {
     actoranimbits(a) &= uint8_t(~aa_lock);
+    a->flags &= uint8_t(~af_nosteer);
+  }
   uint8_t cls = rowclass(row);
   uint8_t &of = objectiveflags(a);
   if (a->flags & af_absent) {

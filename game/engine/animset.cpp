@@ -103,6 +103,7 @@ constexpr int32_t untuned(int32_t set) { return set == 1 || set == 2 || set == 4
 // Class bytes of the roles below: bit 6 a locomotion row, bit 7 skated backwards.
 constexpr uint8_t cl_loco = 0x40;
 constexpr uint8_t cl_back = 0xC0;
+constexpr uint8_t cl_fall = 0x02;  // a fall row of the fall set: the objective is locked while it plays
 
 // Runs of rows that play a known part in a match, with the motion rule
 // (action class), the handler and the class byte that part needs: strides
@@ -154,6 +155,15 @@ constexpr tuningrole tuningroles[] = {
     {541, 541, 7, 1, cl_loco},   {550, 551, 12, 1, cl_loco},   {552, 553, 15, 1, cl_loco},
     {517, 522, 10, 0, cl_loco},  {561, 562, 10, 0, cl_loco},   // spins
     {557, 558, 0, 18, 0},        {559, 560, 0, 19, 0},         // look and twist overlays
+    // falls, board falls, staggers, getting up: each ends into the next step
+    // (a fall into its get-up, a stagger into 784) and the get-ups let go of
+    // the player (flags bit 5) at their end
+    {768, 769, 0, 20, cl_fall},  {773, 779, 0, 20, cl_fall},   {793, 794, 0, 20, cl_fall},
+    {805, 808, 0, 20, cl_fall},                                // falls on the ice
+    {785, 792, 0, 21, cl_fall},                                // falls into the boards
+    {799, 803, 0, 23, 0},                                      // staggers
+    {780, 784, 0, 35, 0},        {795, 798, 0, 35, 0},         // getting up
+    {809, 810, 0, 26, cl_fall},                                // thrown over the boards
     // the goalie: skating toward his spot, stops, and standing
     {1280, 1312, 2, 0, cl_loco},
     {1292, 1293, 4, 0, cl_loco}, {1295, 1296, 4, 0, cl_loco},  {1294, 1294, 4, 0, cl_back},

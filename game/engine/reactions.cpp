@@ -105,6 +105,10 @@ void refstart(actor *r, int32_t row, int32_t extraflags, bool action) {
 
 // The puck in the referee's hand.
 void refpuckinhand(actor *r) {
+  // A penalty shot's set-up took the referee and the puck while his pick-up
+  // row still played: that row's key frame no longer ends his task, or he
+  // would go to the faceoff dot holding the puck the attempt waits for.
+  if (currentstate(r) == bs_refpenshot) return;
   actor &p = *puckactor;
   p.holder = int8_t(refindex);
   p.speed = 0.0f;

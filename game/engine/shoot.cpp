@@ -251,6 +251,7 @@ void startonetimer(actor *shooter) {
   shotaimy = 0.0f;
   shotflags = sf_setup;
   settargetz(shooter);
+  shothold(shooter) &= uint8_t(~mh_released);
   uint8_t step = shotstep(shooter);
   animstate *s = actoranim(shooter);
   if (step & (st_pastwindup | st_atrelease)) {
@@ -304,6 +305,9 @@ int32_t chooseshotrow(actor *shooter, int32_t type) {
   motionrecord &m = actormotion(shooter);
   resetanimblend(&m);
   shotstep(shooter) = 0;
+  // The released bit belongs to one shot: left from the shooter's last shot
+  // it would hold this one back from its release for good.
+  shothold(shooter) &= uint8_t(~mh_released);
   passturnmotion(shooter, row);
   // The row with extra flags 16 at speed 1.0; row 274 blends in over 50
   // frames, the others as the controller's start blends.
@@ -563,17 +567,17 @@ void shotanimevent(animstate *state) {
     }
     shotmeterupdate(a);
     clearanimflags(state, ap_held);
-    setanimtimescale(state, (shotflags & sf_deferred) ? 0.5f : 1.0f);
+    setanimtimescale(state, 1.0f);
   }
 
-  if (!released && rf.end != norelease && frame >= rf.end && holds) {
+  // A shooter who asked to let go early (the AI's release under pressure)
+  // releases as soon as the swing has reached its release frame; any other
+  // shot at the end frame.
+  bool early = (shotflags & sf_deferred) != 0 && rf.release != norelease && frame >= rf.release;
+  if (!released && holds && (early || (rf.end != norelease && frame >= rf.end))) {
     clearanimflags(state, ap_held);
-    if (shotflags & sf_deferred) {
-      endshotanim(a, state);
-    } else {
-      shotrelease(a);
-      setanimtimescale(state, 1.0f);
-    }
+    shotrelease(a);
+    setanimtimescale(state, 1.0f);
     return;
   }
 

@@ -99,7 +99,7 @@ enum : size_t {
 enum : uint16_t {
   sf_setup = 0x0001,     // a shot is being set up
   sf_released = 0x0020,
-  sf_deferred = 0x0040,  // the release is deferred (slow motion)
+  sf_deferred = 0x0040,  // let go at the release frame (the AI's early release)
   sf_counted = 0x0080,   // the shot counts as a shot attempt
 };
 // shotmeterhidden

@@ -12,7 +12,11 @@ int32_t gsndsentenceplaying = 0;
 
 namespace {
 
+// The notes are kept for the tests; a long-running program keeps only the
+// most recent ones so that the list cannot grow without end.
 void note(const char *name, int32_t a = 0, int32_t b = 0, int32_t c = 0, int32_t d = 0, int32_t e = 0) {
+  if (gsndchancalls.size() >= gsndchankept)
+    gsndchancalls.erase(gsndchancalls.begin(), gsndchancalls.begin() + gsndchankept / 2);
   gsndchancalls.push_back({name, a, b, c, d, e, getticks()});
 }
 

@@ -5,6 +5,7 @@
 // and clear it) and nothing plays.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -56,6 +57,8 @@ struct gsndchancall {
   int32_t tick;
 };
 extern std::vector<gsndchancall> gsndchancalls;
+// At most this many calls are kept; the oldest half goes when it is reached.
+inline constexpr std::size_t gsndchankept = 4096;
 // The done callback last set (null none).
 extern sentencedonecallback gsndsentencedone;
 // What GSNDsaysentence answers for a kind in range: -2 (nothing to say, the

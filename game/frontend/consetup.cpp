@@ -109,6 +109,23 @@ bool settingskind() {
 
 int32_t slotindex(int32_t side, int32_t slot) { return side * 6 + slot; }
 
+// The team a side will play for: the one the match will be built with, read
+// from where the match set-up takes it (the league's current pairing, ids
+// 27-30 as themselves and other numbers as team-list positions, else the
+// common settings' pair). Out-of-range values show team 0: the match build
+// reports a damaged record, the screen only draws.
+int32_t setupteam(int32_t side) {
+  int32_t id = 0;
+  if (leaguekind(gamekindnow()) && leaguetables.league != nullptr) {
+    const int32_t p = leaguetables.league[side == home ? lg_home : lg_away];
+    if (p >= 27 && p <= 30) id = p;
+    else if (p < leaguetables.league[lg_teamcount] && p < lg_maxteams) id = leaguetables.league[lg_teamlist + p];
+  } else {
+    id = DBsettings.b[side == home ? ds_home : ds_away];
+  }
+  return id < DBteamcount ? id : 0;
+}
+
 // The user the list holds for a controller's device, 0 for none.
 int32_t userfordevice(int32_t device) {
   for (int32_t i = 0; i < conset.usercount; i++)
@@ -589,13 +606,13 @@ void consetscreen(menuword *args) {
   loadusers();
   loadassignment();
   // The teams' logos and name banners.
-  const int32_t teams[2] = {gdget8(gd_homeid), gdget8(gd_awayid)};
   opengamebigrow(in_teamname);
   for (int32_t side : {home, away}) {
+    conset.teams[side] = setupteam(side);
     char name[16];
-    snprintf(name, sizeof name, "00%02d.FSH", teams[side] & 0xFF);
+    snprintf(name, sizeof name, "00%02d.FSH", conset.teams[side]);
     conset.banners[side] = tryloadshapes(name);
-    conset.logos[side] = teamlogowindow(teams[side], 1.5f);
+    conset.logos[side] = teamlogowindow(conset.teams[side], 1.5f);
   }
   opengamebigrow(in_nobig);
 

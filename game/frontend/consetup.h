@@ -53,6 +53,7 @@ struct consetstate {
   void *shapes;
   std::array<window *, 2> logos;
   std::array<void *, 2> banners;
+  std::array<int32_t, 2> teams;  // the teams shown, by side
   std::array<uint32_t, 6> nexttick;
   std::array<int32_t, 6> lastdirection;
   int32_t drawn;

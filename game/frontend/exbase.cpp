@@ -55,12 +55,29 @@ bool teamused(int32_t team) {
   return DBgetrecord(7, team, &r) != nullptr && r.used();
 }
 
+void freeblock(void *p) {
+  if (p != nullptr) purgememadr(p);
+}
+
+void freeteamlist() {
+  freeblock(exbase.teamids);
+  freeblock(exbase.teamnames);
+  exbase.teamids = nullptr;
+  exbase.teamnames = nullptr;
+  exbase.teamcount = 0;
+}
+
 // The used teams' ids and names, in two "EXBASE" blocks.
 void buildteamlist() {
   exbase.teamids = static_cast<int32_t *>(reservememadr("EXBASE", exbasemaxteams * 4, defaultmemtype));
   exbase.teamnames = static_cast<const char **>(
       reservememadr("EXBASE", exbasemaxteams * int32_t(sizeof(const char *)), defaultmemtype));
   exbase.teamcount = 0;
+  if (exbase.teamids == nullptr || exbase.teamnames == nullptr) {
+    // Out of memory with reports off: an empty team list.
+    freeteamlist();
+    return;
+  }
   for (int32_t id = 0; id < exbasemaxteams; id++) {
     if (!teamused(id)) continue;
     exbase.teamids[exbase.teamcount] = id;
@@ -170,10 +187,6 @@ void arrowat(FEcontrol *c, const char *item, int32_t direction, int32_t side) {
   c->flags &= ~feenabled;
 }
 
-void freeblock(void *p) {
-  if (p != nullptr) purgememadr(p);
-}
-
 // Leaving: the teams and the level go back to the common database file.
 void exbaseclose(menuword *) {
   DBsettings.b[ds_home] = uint8_t(exbase.sides[home]);
@@ -184,11 +197,7 @@ void exbaseclose(menuword *) {
     freeblock(f);
     f = nullptr;
   }
-  freeblock(exbase.teamids);
-  freeblock(exbase.teamnames);
-  exbase.teamids = nullptr;
-  exbase.teamnames = nullptr;
-  exbase.teamcount = 0;
+  freeteamlist();
   exbase.controls = nullptr;
   exbase.teams = {nullptr, nullptr};
 }
@@ -209,6 +218,7 @@ void exbasescreen(menuword *args) {
   FEcontrol *c = allocwidgets(exbasecontrolcount, defaultmemtype);
   exbase.controls = c;
   if (c == nullptr) {
+    freeteamlist();
     closelayout();
     return;
   }

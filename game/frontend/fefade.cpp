@@ -3,6 +3,8 @@
 // two 16-bit pixels to a 32-bit word, with shortcuts for the levels 0, 16
 // and 32; a wider path for processors with 256-bit integer lanes gives the
 // same pixels.
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -31,10 +33,9 @@ namespace {
 struct fadelayout {
   uint32_t evenmask, oddmask;
   uint16_t halfmask;
-  uint16_t redmask, greenmask;
 };
-constexpr fadelayout layout565 = {0x07E0F81Fu, 0xF81F07E0u, 0x7BEF, 0xF800, 0x07E0};
-constexpr fadelayout layout555 = {0x03E07C1Fu, 0x7C1F03E0u, 0x3DEF, 0x7C00, 0x03E0};
+constexpr fadelayout layout565 = {0x07E0F81Fu, 0xF81F07E0u, 0x7BEF};
+constexpr fadelayout layout555 = {0x03E07C1Fu, 0x7C1F03E0u, 0x3DEF};
 
 // b x new + (32 - b) x old over 32, per component, for the two pixels of a
 // word: the components in each half of the mask lie 5 bits or more apart,
@@ -78,39 +79,40 @@ void halvescalar(uint16_t *out, const uint16_t *n, const uint16_t *o, int32_t co
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-// Sixteen pixels at a time in 16-bit lanes, each product formed where its
-// bits land (b lies in 1..31 here: 0, 16 and 32 take shortcuts, so b << 11
-// fits a lane).  The high half of a lane times b << 11 is the lane x b / 32:
-// - of red and blue in place: b x red in place shifted down by 5, plus
-//   b x blue / 32 below red's fraction bits; the two pictures' blue parts
-//   add to at most 31 and never carry into red, so the sum masked to red is
-//   the blend's floor in place;
-// - of the whole pixel: the same plus b x green exactly, so the difference
-//   of the two sums is the green sum, whose floor in place is it masked to
-//   green (on 5-5-5 pixels the unused top bit adds only above green);
-// - blue: the low half of red and blue in place times b << 6: blue's
-//   products land in the top bits and red's leave the lane, so the sum
-//   shifted down by 11 is blue.
+// Sixteen pixels at a time, eight words of two pixels in 32-bit lanes, as
+// blendword does a word: one 32-bit multiply forms the three products of
+// the even set (its fields lie far enough apart to hold them), the odd set
+// is shifted down by 5 to the same spacing first and so needs no shift
+// after the sum.
+__attribute__((target("avx2"))) inline __m256i blendlanes(__m256i pn, __m256i po, __m256i bn, __m256i bo, __m256i em,
+                                                         __m256i om, __m256i omlow) {
+  const __m256i even = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(pn, em), bn),
+                                        _mm256_mullo_epi32(_mm256_and_si256(po, em), bo));
+  const __m256i odd = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(pn, 5), omlow), bn),
+                                       _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(po, 5), omlow), bo));
+  return _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(even, 5), em), _mm256_and_si256(odd, om));
+}
+
 __attribute__((target("avx2"))) void blendwide(uint16_t *out, const uint16_t *n, const uint16_t *o, int32_t count,
                                                uint32_t b, const fadelayout &l) {
-  const __m256i bn = _mm256_set1_epi16(static_cast<int16_t>(b << 11));
-  const __m256i bo = _mm256_set1_epi16(static_cast<int16_t>((32 - b) << 11));
-  const __m256i bn6 = _mm256_set1_epi16(static_cast<int16_t>(b << 6));
-  const __m256i bo6 = _mm256_set1_epi16(static_cast<int16_t>((32 - b) << 6));
-  const __m256i rbm = _mm256_set1_epi16(static_cast<int16_t>(l.redmask | 0x1F));
-  const __m256i rm = _mm256_set1_epi16(static_cast<int16_t>(l.redmask));
-  const __m256i gm = _mm256_set1_epi16(static_cast<int16_t>(l.greenmask));
+  const __m256i bn = _mm256_set1_epi32(static_cast<int32_t>(b)), bo = _mm256_set1_epi32(static_cast<int32_t>(32 - b));
+  const __m256i em = _mm256_set1_epi32(static_cast<int32_t>(l.evenmask));
+  const __m256i om = _mm256_set1_epi32(static_cast<int32_t>(l.oddmask));
+  const __m256i omlow = _mm256_set1_epi32(static_cast<int32_t>(l.oddmask >> 5));
   int32_t i = 0;
+  // Two vectors a step, all four loads before the work.
+  for (; i + 32 <= count; i += 32) {
+    const __m256i n0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(n + i));
+    const __m256i n1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(n + i + 16));
+    const __m256i o0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(o + i));
+    const __m256i o1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(o + i + 16));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i), blendlanes(n0, o0, bn, bo, em, om, omlow));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i + 16), blendlanes(n1, o1, bn, bo, em, om, omlow));
+  }
   for (; i + 16 <= count; i += 16) {
     const __m256i pn = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(n + i));
     const __m256i po = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(o + i));
-    const __m256i rbn = _mm256_and_si256(pn, rbm), rbo = _mm256_and_si256(po, rbm);
-    const __m256i rb = _mm256_add_epi16(_mm256_mulhi_epu16(rbn, bn), _mm256_mulhi_epu16(rbo, bo));
-    const __m256i whole = _mm256_add_epi16(_mm256_mulhi_epu16(pn, bn), _mm256_mulhi_epu16(po, bo));
-    const __m256i red = _mm256_and_si256(rb, rm);
-    const __m256i green = _mm256_and_si256(_mm256_sub_epi16(whole, rb), gm);
-    const __m256i blue = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(rbn, bn6), _mm256_mullo_epi16(rbo, bo6)), 11);
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i), _mm256_or_si256(_mm256_or_si256(red, green), blue));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i), blendlanes(pn, po, bn, bo, em, om, omlow));
   }
   blendscalar(out + i, n + i, o + i, count - i, b, l);
 }
@@ -199,6 +201,25 @@ void FEfadepixelsscalar(uint16_t *out, const uint16_t *newpixels, const uint16_t
   else blendscalar(out, newpixels, oldpixels, count, static_cast<uint32_t>(b), l);
 }
 
+void FEfadestep(const window &display, const window &newpicture, const window &oldpicture, int32_t b) {
+  const int32_t fifteen = display.bpp == 15 ? 1 : 0;
+  const int32_t width = display.width;
+  int32_t first = 0;
+  for (int32_t y = 1; y <= display.height; y++) {
+    // The run of rows from first on ends where a row of any window does not
+    // follow the one before it in memory.
+    if (y < display.height) {
+      bool follows = true;
+      for (const window *w : {&display, &newpicture, &oldpicture})
+        follows = follows && row16(*w, y) == row16(*w, y - 1) + width;
+      if (follows && int64_t(y + 1 - first) * width <= INT32_MAX) continue;
+    }
+    FEfadepixels(row16(display, first), row16(newpicture, first), row16(oldpicture, first), (y - first) * width, b,
+                 fifteen);
+    first = y;
+  }
+}
+
 void FEfade(window *newpicture, window *oldpicture, int32_t duration) {
   fefadecalls++;
   if (newpicture == nullptr || oldpicture == nullptr) return;
@@ -218,12 +239,7 @@ void FEfade(window *newpicture, window *oldpicture, int32_t duration) {
     alignas(window) uint8_t saved[windowsavesize];
     savewindows(saved);
     displaywindow();
-    const window &d = currentwindow;
-    if (d.base != nullptr) {
-      const int32_t fifteen = d.bpp == 15 ? 1 : 0;
-      for (int32_t y = 0; y < d.height; y++)
-        FEfadepixels(row16(d, y), row16(*newpicture, y), row16(*oldpicture, y), d.width, b, fifteen);
-    }
+    if (currentwindow.base != nullptr) FEfadestep(currentwindow, *newpicture, *oldpicture, b);
     restorewindows(saved);
   }
 }

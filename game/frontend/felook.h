@@ -126,7 +126,11 @@ void FEfade(window *newpicture, window *oldpicture, int32_t duration);
 // Calls of FEfade so far (tests read and clear it).
 extern int32_t fefadecalls;
 
-// One step of the software cross-fade: count 16-bit pixels of new and old
+// One step of the software cross-fade over a window of 15 or 16 bits a pixel:
+// every pixel of display becomes level b of the two pictures, which cover
+// it; rows that follow each other in all three windows go as one run.
+void FEfadestep(const window &display, const window &newpicture, const window &oldpicture, int32_t b);
+// The pixels of one step of the software cross-fade: count 16-bit pixels of new and old
 // blended into out at level b (0 old .. 32 new), with 5-5-5 or 5-6-5 pixels.
 void FEfadepixels(uint16_t *out, const uint16_t *newpixels, const uint16_t *oldpixels, int32_t count, int32_t b,
                   int32_t fifteen);

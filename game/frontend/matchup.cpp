@@ -293,7 +293,7 @@ void matchupscreen() {
   matchupstate.gauges[home] = allocwidgets(ratingrows, defaultmemtype);
   for (int32_t i = 0; i < ratingrows; i++) {
     const int32_t y = 225 + 30 * i;
-    matchupstate.labels[i] = gettext(0, ratinglabels[i]);
+    std::snprintf(matchupstate.labels[i].data(), matchupstate.labels[i].size(), "%s", gettext(0, ratinglabels[i]));
     if (matchupstate.gauges[away] != nullptr) {
       makegauge(&matchupstate.gauges[away][i], 40, y, 200, 20, 101, 0, 2);
       setgauge(&matchupstate.gauges[away][i], awayrec != nullptr ? awayrec->b[tr_ratings + i] : 0);
@@ -387,7 +387,7 @@ void matchupdraw() {
   // The rating rows: labels centred on x 320, both gauges.
   for (int32_t i = 0; i < ratingrows; i++) {
     const int32_t y = 225 + 30 * i;
-    const char *label = matchupstate.labels[i] != nullptr ? matchupstate.labels[i] : "";
+    const char *label = matchupstate.labels[i].data();
     int32_t w = 0, h = 0;
     fonttextsize(&w, &h, label);
     fontsetcolour(shadowcolour, fontdefaultsecond);

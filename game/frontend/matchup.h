@@ -29,7 +29,8 @@ struct matchupscreenstate {
   std::array<void *, 2> bars;
   std::array<window *, 2> logos;
   std::array<FEcontrol *, 2> gauges;
-  std::array<const char *, matchupratingrows> labels;
+  // Copies of the rating labels: the text file is freed before the intro draws.
+  std::array<std::array<char, 64>, matchupratingrows> labels;
   FEcontrol *loading;
   int32_t introshown, introskipped;
 };

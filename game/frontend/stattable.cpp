@@ -25,6 +25,7 @@ constexpr int32_t margin = 10;      // the grid's offset inside the panel
 constexpr int32_t sliderroom = 44;  // panel room with a slider (20 without)
 constexpr int32_t plainroom = 20;
 constexpr int32_t slideroffset = 24;
+constexpr int32_t statcelltextx = 2;  // a cell text element's own x
 
 // The sub-item block: the controls, then the descriptors, then the tail,
 // then the cell buffers.
@@ -100,6 +101,9 @@ void splitrowheader(FEcontrol *cell) {
   static const char empty[] = "";
   for (int32_t k = 1; k <= texts; k++) {
     GUIelement *e = &cell->elements[k];
+    // Each refresh starts from the element's own place: an "@n" of the row
+    // shown before must not stay.
+    e->x = statcelltextx;
     if (p == nullptr) {
       e->txt.text = empty;
       continue;
@@ -331,7 +335,7 @@ void makestatcell(FEcontrol *cell, int32_t x, int32_t y, int32_t width, int32_t 
   initrect(&e[0], interactive != 0 ? fefocused | fepressed : 0, interactive != 0 ? 1 : 0, 0, 0, 0, width, height,
            statcellcolour, 0);
   for (int32_t k = 1; k <= texts; k++)
-    inittext(&e[k], guialllayers, 0, fontmiddley, 2, height / 2, buffer, 0, white, 0, 0);
+    inittext(&e[k], guialllayers, 0, fontmiddley, statcelltextx, height / 2, buffer, 0, white, 0, 0);
   if (interactive != 0) cell->behaviour = statcellhandler;
 }
 

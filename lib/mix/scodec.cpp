@@ -6,11 +6,6 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define SND_WIDE 1
-#endif
-
 #include "bytes.h"
 #include "sndlib.h"
 
@@ -30,19 +25,6 @@ struct memoryreader {
   bool mmx;
 };
 static_assert(sizeof(memoryreader) <= 3416);
-
-#if defined(SND_WIDE)
-// Little-endian 16-bit samples to floats, eight a step; returns the samples
-// converted.
-__attribute__((target("avx2"))) int32_t widenwide(const uint8_t *src, int32_t samples, float *out) {
-  int32_t i = 0;
-  for (; i + 8 <= samples; i += 8) {
-    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + 2 * size_t(i)));
-    _mm256_storeu_ps(out + i, _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(x)));
-  }
-  return i;
-}
-#endif
 
 // Copies count frames from frame at of data (channels and width given)
 // into destination element d.
@@ -69,13 +51,9 @@ void copyframes(const uint8_t *data, int32_t channels, bool eightbit, bool mmx, 
     } else {
       float *out = static_cast<float *>(destination) + d;
       if constexpr (std::endian::native == std::endian::little) {
-        int32_t done = 0;
-#if defined(SND_WIDE)
-        if (sndkernellanes >= 2) done = widenwide(src, samples, out);
-#endif
         // Whole runs through a small buffer, so that the conversion is one plain loop.
         std::array<int16_t, 256> run;
-        for (int32_t at = done; at < samples; at += 256) {
+        for (int32_t at = 0; at < samples; at += 256) {
           int32_t count = std::min(256, samples - at);
           memcpy(run.data(), src + 2 * size_t(at), size_t(count) * 2);
           for (int32_t i = 0; i < count; i++) out[at + i] = static_cast<float>(run[size_t(i)]);

@@ -218,6 +218,30 @@ int32_t interpfloatlinear4(int32_t q, int32_t step, int32_t n, const float *src,
 }
 #endif
 
+#if defined(__SSE2__)
+// Sample and hold, four mono or two stereo frames a step from 32-bit
+// positions, each frame from its own load.  Returns the frames made.
+template <int Channels>
+int32_t interpfloathold4(int32_t q, int32_t step, int32_t n, const float *src, float *out) {
+  int32_t k = 0;
+  if constexpr (Channels == 1) {
+    for (; k + 4 <= n; k += 4) {
+      __m128 ab = _mm_unpacklo_ps(_mm_load_ss(src + (q >> 16)), _mm_load_ss(src + ((q + step) >> 16)));
+      __m128 cd = _mm_unpacklo_ps(_mm_load_ss(src + ((q + 2 * step) >> 16)), _mm_load_ss(src + ((q + 3 * step) >> 16)));
+      _mm_storeu_ps(out + k, _mm_movelh_ps(ab, cd));
+      q += 4 * step;
+    }
+  } else {
+    for (; k + 2 <= n; k += 2) {
+      __m128 x = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(src + 2 * (q >> 16))));
+      _mm_storeu_ps(out + 2 * k, _mm_loadh_pi(x, reinterpret_cast<const __m64 *>(src + 2 * ((q + step) >> 16))));
+      q += 2 * step;
+    }
+  }
+  return k;
+}
+#endif
+
 template <int Channels, bool Linear>
 void interpfloat(const sndinterp &s, int32_t n, const float *src, float *out) {
   int64_t p = s.position;
@@ -229,10 +253,12 @@ void interpfloat(const sndinterp &s, int32_t n, const float *src, float *out) {
     k = interpfloatwide<Channels, Linear>(static_cast<int32_t>(p), static_cast<int32_t>(s.step), n, src, out);
 #endif
 #if defined(__SSE2__)
-  if constexpr (Linear) {
-    if (narrow && sndkernellanes >= 1)
-      k += interpfloatlinear4<Channels>(static_cast<int32_t>(p + int64_t(k) * s.step), static_cast<int32_t>(s.step),
-                                        n - k, src, out + k * Channels);
+  if (narrow && sndkernellanes >= 1) {
+    int32_t q = static_cast<int32_t>(p + int64_t(k) * s.step), step = static_cast<int32_t>(s.step);
+    if constexpr (Linear)
+      k += interpfloatlinear4<Channels>(q, step, n - k, src, out + k * Channels);
+    else
+      k += interpfloathold4<Channels>(q, step, n - k, src, out + k * Channels);
   }
 #endif
   p += int64_t(k) * s.step;

@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   int32_t count = 0;
   userlistentry *list = userlist(&count);
   fuzzcheck((list == nullptr) == (count == 0) || list != nullptr);
-  for (int32_t i = 0; i < count; i++) fuzzcheck(strnlen(list[i].name(), 16) < 16 && (list[i].device() <= 6 || list[i].device() == 0xFF));
+  for (int32_t i = 0; i < count; i++) fuzzcheck(strnlen(list[i].name(), 16) < 16 && list[i].device() >= -1 && list[i].device() <= 6);
   if (list != nullptr) purgememadr(list);
   uint8_t buffer[296];
   int32_t readable = 0;

@@ -72,7 +72,11 @@ rowshape matchrowshape(int32_t row) {
     return oneshot(16, 6, 6, side(row) * 0x7000, {8});  // spins
   if (within(row, 23, 28) || oneof(row, {297, 298, 552, 553})) return oneshot(24, 10, 8, side(row) * 0x2000, {12});
   if (within(row, 29, 32) || row == 295 || row == 296) return oneshot(24, 18, 18, side(row) * 0x1800, {8, 16});
-  if (oneof(row, {38, 39, 40, 48, 292})) return oneshot(46, 12, 12, 0x8000, {20});  // turning round
+  // The starts from a standstill toward a far target (the skater's and the
+  // carrier's): the motion rules give them no facing change, so they skate
+  // straight off.
+  if (row == 48 || row == 292) return oneshot(46, 12, 12, 0, {20});
+  if (oneof(row, {38, 39, 40})) return oneshot(46, 12, 12, 0x8000, {20});  // turning round
   if (within(row, 49, 52) || row == 278 || row == 279) return oneshot(30, 12, 12, 0x8000, {12});
   if (oneof(row, {57, 58, 305, 306})) return oneshot(44, 10, 0, side(row) * 0x8000, {20});  // pivots
   if (row == 523 || row == 524) return oneshot(24, 8, 8, 0, {0, 12});

@@ -16,6 +16,7 @@
 #include "data/config.h"
 #include "data/gamefile.h"
 #include "engine/actors.h"
+#include "engine/flow.h"
 #include "engine/animset.h"
 #include "engine/gamedata.h"
 #include "engine/gameclock.h"
@@ -25,6 +26,7 @@
 #include "engine/matchtick.h"
 #include "engine/pass.h"
 #include "engine/presflow.h"
+#include "engine/replay.h"
 #include "engine/skate.h"
 #include "engine/stateblk.h"
 #include "engine/staterng.h"
@@ -130,6 +132,16 @@ void harnesstick(const tickcommand &command) {
   if (mstate.stoppagecountdown >= 0) mstate.stoppagecountdown -= currenttick.elapsed();
   matchtick();
   recordtickinput();
+  // The instant replay the flow asks for (flow word bits 10-11) reaches the
+  // game through the driver's command ring and the presentation, neither of
+  // which a headless match has: nobody watches it, so it is over at once, as
+  // when the viewer skips it, and the stoppage goes on.
+  constexpr uint32_t replaybits = (1u << 10) | (1u << 11);
+  if ((mstate.flowword & replaybits) != 0 && replayplayback == 0) {
+    mstate.flowword &= ~replaybits;
+    clearreplayrequest();
+    flownextfaceoff();
+  }
 }
 
 int32_t harnessrun(const std::function<tickcommand(int32_t)> &script, const std::function<bool()> &stop, int32_t cap) {

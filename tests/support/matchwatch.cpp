@@ -48,6 +48,13 @@ gamedataplan aimatchplan(const aimatchspec &spec) {
   return plan;
 }
 
+bool aimatchfinished() {
+  int32_t flow = int32_t(mstate.flowword & fw_state);
+  if (flow == fs_theend) return true;
+  // The cup ceremony's mark: bit 7 of the first play-flag byte.
+  return flow == fs_between && (gamekind() == gk_shootout || (mstate.playflags[0] & 0x80) != 0);
+}
+
 int32_t matchwatch::winner() const {
   int32_t h = goals[0] + (shootoutgoals[0] > shootoutgoals[1] ? 1 : 0);
   int32_t a = goals[1] + (shootoutgoals[1] > shootoutgoals[0] ? 1 : 0);
@@ -257,6 +264,7 @@ bool matchobserver::after() {
     m.attemptsended[size_t(attemptside)]++;
     attemptopen = false;
   }
+  if (flow == fs_gameover && m.gameovertick < 0) m.gameovertick = m.ticks;
   lastflow = flow;
 
   // What the skill level allows.
@@ -300,6 +308,7 @@ bool matchobserver::after() {
 
 void matchobserver::finish() {
   w->finalstate = int32_t(mstate.flowword & fw_state);
+  w->finished = aimatchfinished();
   w->standinsteps = kinematicsteps;
 }
 
@@ -309,18 +318,12 @@ matchwatch playwatchedmatch(const aimatchspec &spec, int32_t cap, void (*everyti
   harnessstart(aimatchplan(spec), harnessanims::match);
   matchobserver o;
   o.begin(m);
-  while (m.ticks < cap && (mstate.flowword & fw_state) != fs_theend) {
+  while (m.ticks < cap && !aimatchfinished()) {
     o.before();
     harnesstick(plaintick());
     bool going = o.after();
     if (everytick != nullptr) everytick(m.ticks);
     if (!going) break;
-    // Until the harness plays whole matches a shootout may not end: a match
-    // stops once its shootout has run a few attempts a team.
-    if (!harnesswholematches && !o.attemptopen && m.attemptsended[0] >= 3 && m.attemptsended[1] >= 3) {
-      m.cutshort = true;
-      break;
-    }
   }
   o.finish();
   harnessstop();

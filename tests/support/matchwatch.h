@@ -31,6 +31,12 @@ std::vector<aimatchspec> aimatchset();
 gamedataplan aimatchplan(const aimatchspec &spec);
 
 constexpr int32_t aimatchcap = 120000;      // ticks a match may take at most
+
+// Whether the match has reached the flow's end: state 27, or state 18 in a
+// game that ends on the pause menu (a shootout game, or a game the cup
+// ceremony follows), where the flow waits with the game decided until a
+// user leaves through that menu.  Headless nobody does: the game is over.
+bool aimatchfinished();
 constexpr int32_t aimatchstalllimit = 3600;  // ticks with clock and flow state unchanged
 
 struct matchwatch {
@@ -38,8 +44,10 @@ struct matchwatch {
   // The outcome.
   int32_t ticks = 0;
   int32_t finalstate = -1;
+  bool finished = false;  // at the flow's end (aimatchfinished)
+  int32_t gameovertick = -1;  // the tick the flow reached the game's end (state 8), -1 never
   bool stalled = false;
-  bool cutshort = false;  // stopped in its shootout while the harness does not play whole matches yet
+  bool cutshort = false;  // stopped in its shootout before the end (no longer done: every shootout ends)
   std::string failure;    // the first broken invariant or the stall, with every actor's state
   // Counts by team (0 home, 1 away).
   std::array<int32_t, 2> goals{};         // in regulation and overtime

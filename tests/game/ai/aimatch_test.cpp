@@ -54,10 +54,9 @@ const matchwatch &played(size_t index) {
 
 // The checks of what the matches achieve (both teams shoot, every match
 // reaches its end, plausible results) wait for the harness to say that its
-// matches play whole: the players pass, shoot and score, but until the
-// shootouts end and the flow's stoppages all finish the results cannot be
-// judged.  Until then a match stops once its shootout has run a few attempts
-// a team, and the faults a match meets are printed, not counted.
+// matches play whole: the players pass, shoot and score, but until every
+// match runs clean to its end the results cannot be judged.  Until then the
+// faults a match meets are printed, not counted.
 bool judged() { return harnesswholematches; }
 
 constexpr char notjudged[] =
@@ -93,7 +92,7 @@ TEST_P(aimatchlevel, WholeMatchesKeepTheRulesOfTheirLevel) {
     SCOPED_TRACE(label(m));
     if (judged()) {
       EXPECT_TRUE(m.failure.empty()) << m.failure;
-      EXPECT_TRUE(m.finalstate == fs_theend || m.cutshort) << "flow " << m.finalstate << " after " << m.ticks;
+      EXPECT_TRUE(m.finished || m.cutshort) << "flow " << m.finalstate << " after " << m.ticks;
     } else if (!m.failure.empty()) {
       std::printf("not judged yet: %s: %s\n", label(m).c_str(), m.failure.c_str());
     }
@@ -114,26 +113,45 @@ TEST_P(aimatchlevel, WholeMatchesKeepTheRulesOfTheirLevel) {
   }
 }
 
-// Once the harness plays whole matches: both teams shoot in every match, every match
-// reaches the flow's end, and a shootout game has 3 or more attempts a team,
-// each ending, and a winner.
+// Once the harness plays whole matches: both teams shoot in every match
+// and every match reaches the flow's end.
 TEST_P(aimatchlevel, WholeMatchesShootAndReachTheirEnd) {
   std::vector<const matchwatch *> all = matches();
   if (!judged()) GTEST_SKIP() << "level " << GetParam() << ": " << notjudged;
   for (const matchwatch *w : all) {
     const matchwatch &m = *w;
     SCOPED_TRACE(label(m));
-    EXPECT_EQ(m.finalstate, fs_theend);
+    EXPECT_TRUE(m.finished) << "flow " << m.finalstate << " after " << m.ticks;
     EXPECT_FALSE(m.cutshort);
     EXPECT_GT(m.shots[0], 0);
     EXPECT_GT(m.shots[1], 0);
+  }
+}
+
+// Every shootout, of a shootout game or after a tied overtime, runs its
+// attempts to a winner: every attempt ends, the game is decided within the
+// cap (the flow reaches the game's end, and nothing stalls before it), and
+// a shootout game, whose end is its pause menu, finishes there with 3 or
+// more attempts a team, both teams shooting in them.
+TEST_P(aimatchlevel, ShootoutsRunTheirAttemptsToAWinner) {
+  for (const matchwatch *w : matches()) {
+    const matchwatch &m = *w;
+    if (m.spec.kind != gk_shootout && m.attempts[0] + m.attempts[1] == 0) continue;
+    SCOPED_TRACE(label(m));
+    EXPECT_GE(m.gameovertick, 0) << "flow " << m.finalstate << " after " << m.ticks;
+    EXPECT_TRUE(!m.stalled || m.gameovertick >= 0) << m.failure;
     if (m.spec.kind == gk_shootout) {
-      for (int32_t t = 0; t < 2; t++) {
-        EXPECT_GE(m.attempts[size_t(t)], 3) << "team " << t;
-        EXPECT_EQ(m.attemptsended[size_t(t)], m.attempts[size_t(t)]) << "team " << t;
-      }
-      EXPECT_NE(m.shootoutgoals[0], m.shootoutgoals[1]);
+      EXPECT_TRUE(m.finished) << "flow " << m.finalstate << " after " << m.ticks;
     }
+    for (int32_t t = 0; t < 2; t++) {
+      if (m.spec.kind == gk_shootout) {
+        EXPECT_GE(m.attempts[size_t(t)], 3) << "team " << t;
+        EXPECT_GT(m.shots[size_t(t)], 0) << "team " << t;
+      }
+      EXPECT_EQ(m.attemptsended[size_t(t)], m.attempts[size_t(t)]) << "team " << t;
+    }
+    EXPECT_NE(m.shootoutgoals[0], m.shootoutgoals[1]);
+    EXPECT_GE(m.winner(), 0);
   }
 }
 

@@ -60,7 +60,7 @@ uint64_t statehash() {
   return h;
 }
 
-bool ended() { return (mstate.flowword & fw_state) == fs_theend; }
+bool ended() { return aimatchfinished(); }
 
 // Ticks the running match up to limit ticks or its end; the hash after each.
 std::vector<uint64_t> tickhashes(int32_t limit) {

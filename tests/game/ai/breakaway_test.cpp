@@ -178,6 +178,24 @@ TEST_F(breakaway, TheDekeCutsBackAndShoots) {
   EXPECT_EQ(currentstate(&a), bs_shoot);
 }
 
+// The plan lives as long as its breakaway: a shot on the move leaves plan
+// 41, and the next breakaway (the next shootout attempt) against a goalie
+// still draws its own plan instead of skating in to shoot from afar.
+TEST_F(breakaway, EachBreakawayDrawsItsOwnPlan) {
+  actor &a = carry(0, 1500);
+  aim.breakawayplan = 41;
+  scriptrand({{20, 0}});
+  statebreakaway(&a);
+  EXPECT_EQ(aim.breakawayplan, 41);  // still the carrier's breakaway
+  givepuck(-1);
+  statebreakaway(&a);
+  EXPECT_EQ(aim.breakawayplan, 0);
+  actor &b = carry(0, 1500);
+  scriptrand({{100, 0}, {5, 0}});
+  statebreakaway(&b);
+  EXPECT_EQ(aim.breakawayplan, 10);
+}
+
 TEST_F(breakaway, TheStateEnds) {
   actor &a = carry(0, 1500);
   givepuck(-1);

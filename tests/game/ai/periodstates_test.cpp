@@ -115,8 +115,10 @@ TEST_F(periodstates, ThePenaltyShooterSetsOffWithThePuck) {
   EXPECT_EQ(currentstate(&s), bs_faceoffpl);
   mstate.penaltyshot = 1;
   mstate.playflags[0] |= pf_stopped;
+  aim.breakawayplan = 41;  // left by the last attempt
   penshotgo();
   EXPECT_EQ(currentstate(&s), bs_breakaway);
+  EXPECT_EQ(aim.breakawayplan, 0);
   EXPECT_EQ(puckactor->holder, 4);
   EXPECT_EQ(penshotshooter(), 4);
   EXPECT_EQ(mstate.penaltyshotticks, 1000);

@@ -97,6 +97,26 @@ TEST(UserFile, KeyboardAndPadNamesFollowTheLanguage) {
   }
 }
 
+// A user without a device is listed as -1, not as byte 255 (which would
+// name a game pad to the screens that take the list's device).
+TEST(UserFile, AUserWithoutADeviceIsListedAsNone) {
+  userfixture f;
+  userlogdesc desc = freshuserlog();
+  desc.records[3].device = -1;
+  f.write(desc);
+  int32_t count = -1;
+  userlistentry *list = userlist(&count);
+  ASSERT_NE(list, nullptr);
+  bool found = false;
+  for (int32_t i = 0; i < count; i++)
+    if (list[i].index() == 3) {
+      found = true;
+      EXPECT_EQ(list[i].device(), -1);
+    }
+  EXPECT_TRUE(found);
+  purgememadr(list);
+}
+
 TEST(UserFile, ReadingFindingAndWritingUsers) {
   userfixture f;
   uint8_t buffer[296];

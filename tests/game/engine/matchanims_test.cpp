@@ -13,6 +13,7 @@
 #include "engine/animctl.h"
 #include "engine/animctlhelp.h"
 #include "engine/animset.h"
+#include "engine/contact.h"
 #include "engine/rules.h"
 #include "engine/shoot.h"
 #include "engine/skate.h"
@@ -57,6 +58,13 @@ TEST(MatchAnims, RowsGetTheHandlerAndMotionOfTheirPart) {
       {3, 1, 13, 0x01},      // the coasting rows keep their own values
       {109, 1, 13, 0x01},
       {3080, 4, 3, 0x40},    // the referee's stride
+      {776, 0, 20, 0x02},    // a fall on the ice: locks the objective, gets up at its end
+      {787, 0, 21, 0x02},    // a fall into the boards
+      {800, 0, 23, 0x00},    // a stagger: ends into its get-up
+      {784, 0, 35, 0x00},    // getting up: lets go of the player at its end
+      {797, 0, 35, 0x00},
+      {781, 0, 35, 0x00},
+      {809, 0, 26, 0x02},    // thrown over the boards
   };
   for (const row &r : rows) {
     EXPECT_EQ(animentryaction(entryof(r.row)), r.action) << r.row;
@@ -114,6 +122,26 @@ TEST(MatchAnims, ACoastingSkaterSkatesOffWhenHisTargetIsFar) {
   harnessstop();
 }
 
+// A player hit off balance staggers, gets up and skates on: the get-up that
+// follows the stagger holds him (flags bit 5) only until it ends.
+TEST(MatchAnims, AStaggeredPlayerGetsUpAndIsLetGo) {
+  harnessstart(gamedataplan{}, harnessanims::match);
+  runtoliveplay();
+  ASSERT_TRUE(contactenabled());
+  actor *a = &actors[3];
+  stagger(a, 800);
+  ASSERT_EQ(ctlhelp::headrow(a), 800);
+  bool gotup = false, letgo = false;
+  for (int32_t t = 0; t < 200 && !letgo; t++) {
+    harnesstick(plaintick());
+    gotup = gotup || ctlhelp::headrow(a) == 784;
+    letgo = gotup && ctlhelp::headrow(a) != 784 && (a->flags & af_nosteer) == 0;
+  }
+  EXPECT_TRUE(gotup);
+  EXPECT_TRUE(letgo) << "row " << ctlhelp::headrow(a) << " flags " << int32_t(a->flags);
+  harnessstop();
+}
+
 TEST(MatchAnims, AComputerMatchMovesThroughTheControllerAndShoots) {
   harnessstart(gamedataplan{}, harnessanims::match);
   int32_t shots = 0;
@@ -131,3 +159,16 @@ TEST(MatchAnims, AComputerMatchMovesThroughTheControllerAndShoots) {
 }
 
 }  // namespace
+
+// A skater or carrier standing with his target far ahead starts with row 48
+// or 292, which the motion rules give no facing change: the rows skate
+// straight off (a half turn there sent every penalty shooter back to his
+// own end at the start of his attempt).
+TEST(MatchAnims, TheStandingStartsSkateStraightOff) {
+  matchsets fx;
+  for (int32_t row : {48, 292}) {
+    const animsummary &s = animsummaries[size_t(animnumber(row))];
+    EXPECT_EQ(s.totalturn, 0) << row;
+    EXPECT_GT(s.totaltravel, 0.0f) << row;
+  }
+}

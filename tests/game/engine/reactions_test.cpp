@@ -203,6 +203,27 @@ TEST(Reactions, PickUpAndNewPuckPutThePuckInHisHand) {
   }
 }
 
+// A penalty shot's set-up takes the referee while his pick-up row still
+// plays: the row's key frame leaves him in the penalty-shot state, holding
+// the puck he is to free at centre (a trip to the faceoff dot would keep
+// the attempt waiting for ever).
+TEST(Reactions, APickUpRowOutlivedByAPenaltyShotSetUpLeavesHimThere) {
+  for (int32_t row : {3585, 3586}) {
+    reactionsworld w({{row, reactionsentry(row, 8, {{2, 0x01}})}});
+    w.sethandler(row, row == 3585 ? refpickupevent : refnewpuckevent);
+    setstate(&referee(), bs_rpickup);
+    if (row == 3585)
+      refanimpickup(&referee());
+    else
+      refanimgetpuck(&referee());
+    pushstate(&referee(), bs_refpenshot);
+    puckactor->holder = int8_t(refindex);
+    w.tick(refindex, 2);
+    EXPECT_EQ(currentstate(&referee()), bs_refpenshot) << row;
+    EXPECT_EQ(puckactor->holder, refindex) << row;
+  }
+}
+
 TEST(Reactions, PickUpStopsTheTurnFacingPlusX) {
   reactionsworld w({{3585, reactionsentry(3585, 10, {{3, 0x04}})}});
   w.sethandler(3585, refpickupevent);

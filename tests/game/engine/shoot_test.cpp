@@ -605,7 +605,7 @@ TEST_F(shotanimfixture, ReleaseRequestsDeferralsAndRowsWithoutARelease) {
   };
   const animcase cases[] = {
       {"release requested: no hold", 257, sw_releasenow, 0, 20, true, true},
-      {"deferred: ends without a release", 257, sw_releasenow, sf_deferred, 20, false, true},
+      {"asked to go early: released", 257, sw_releasenow, sf_deferred, 20, true, true},
       {"just after the faceoff", 257, sw_releasenow, 0, 5, false, true},
       {"row outside the table", 256, sw_releasenow, 0, 20, false, false},
   };
@@ -630,6 +630,29 @@ TEST_F(shotanimfixture, ReleaseRequestsDeferralsAndRowsWithoutARelease) {
   }
 }
 
+// The AI's release under pressure (shotrequestopen) lets the shot go at the
+// release frame of its swing; any other shot waits for the end frame.
+TEST_F(shotanimfixture, AShotAskedToGoEarlyLeavesAtItsReleaseFrame) {
+  const releaseframes rf = getreleaseframes(257);
+  ASSERT_LT(rf.release + 1, rf.end);
+  for (uint16_t flags : {uint16_t(0), uint16_t(sf_deferred)}) {
+    SCOPED_TRACE(flags);
+    puckactor->holder = int8_t(shooterindex);
+    shotflags = uint16_t(sf_setup | flags);
+    shotword(shooter) = uint16_t(0x401 | sw_releasenow);
+    shothold(shooter) = mh_shot;
+    shotstep(shooter) = 0;
+    mstate.settle = 20;
+    start(257);
+    tick(rf.release + 1);
+    EXPECT_EQ(puckactor->holder == -1, flags != 0);
+    tick(rf.end - rf.release);
+    EXPECT_EQ(puckactor->holder, -1);
+    EXPECT_NE(shotflags & sf_released, 0);
+    tick(10);
+  }
+}
+
 TEST_F(shotanimfixture, OneTimerSkipsToTheRelease) {
   // The receiver's one-timer: the motion bit, the puck arriving mid-wind-up.
   shothold(shooter) = mh_hold | mh_onetimer;
@@ -647,6 +670,23 @@ TEST_F(shotanimfixture, OneTimerSkipsToTheRelease) {
   EXPECT_EQ(shotmeterhold(shooter), 0);  // a one-timer never waits for the meter
   tick(11);
   EXPECT_EQ(puckactor->holder, -1);
+}
+
+// The released bit of a shot belongs to that shot: a shooter who shot once
+// before still releases his next shot and his next one-timer.
+TEST_F(shotanimfixture, AShootersNextShotIsReleasedLikeHisFirst) {
+  shothold(shooter) = mh_hold | mh_shot | mh_released;  // left by his last shot
+  chooseshotrow(shooter, 2);
+  EXPECT_EQ(shothold(shooter) & mh_released, 0);
+  shotword(shooter) = 0x401;
+  shotflags = sf_setup;
+  start(257);  // release 15, end 25
+  tick(26);
+  EXPECT_EQ(puckactor->holder, -1);
+  EXPECT_NE(shotflags & sf_released, 0);
+  shothold(shooter) |= mh_released;
+  startonetimer(shooter);
+  EXPECT_EQ(shothold(shooter) & mh_released, 0);
 }
 
 TEST_F(shotanimfixture, ReleaseSendsThePuckOrIsAbandonedAfterAFaceoff) {

@@ -321,3 +321,40 @@ TEST(ControllerSetup, LeagueTeamWithoutAControllerGetsOne) {
   EXPECT_EQ(league[size_t(lg_entries) + te_size + te_controllers], 0);
   leaguetables.league = keptleague;
 }
+
+// The teams shown are those the match will be built for, before the match
+// set-up exists: the settings' pair, or the league's current pairing (team
+// ids 27-30 as they are, other numbers as positions in the team list).
+TEST(ControllerSetup, TheTeamsShownAreTheMatchsTeams) {
+  {
+    settingsplan s;
+    s.home = 4;
+    s.away = 8;
+    screenfixture f(s);
+    gamedata.fill(0);
+    f.enter(consetenter);
+    EXPECT_EQ(conset.teams[0], 4);
+    EXPECT_EQ(conset.teams[1], 8);
+    f.leave();
+  }
+  struct leaguecase {
+    uint8_t home, away;
+    int32_t wanthome, wantaway;
+  };
+  for (const leaguecase c : {leaguecase{1, 0, 12, 7}, leaguecase{27, 29, 27, 29}, leaguecase{9, 0, 0, 7}}) {
+    screenfixture f({}, 27, lk_season);
+    std::vector<uint8_t> league(leaguestructsize, 0);
+    uint8_t *keptleague = leaguetables.league;
+    leaguetables.league = league.data();
+    league[lg_teamcount] = 2;
+    league[lg_teamlist] = 7;
+    league[lg_teamlist + 1] = 12;
+    league[lg_home] = c.home;
+    league[lg_away] = c.away;
+    f.enter(consetenter);
+    EXPECT_EQ(conset.teams[0], c.wanthome) << int(c.home);
+    EXPECT_EQ(conset.teams[1], c.wantaway) << int(c.away);
+    f.leave();
+    leaguetables.league = keptleague;
+  }
+}

@@ -500,6 +500,38 @@ TEST(FrontEndFade, PixelBlendsMatchThePerComponentFormula) {
   }
 }
 
+// Every level over every pixel value of the new picture, each against two old
+// pictures (a scramble of all values and the complement), at both layouts,
+// with the three buffers at different distances from a 32-byte boundary so
+// that the wide path's loads and stores start unaligned and a run ends in a
+// short tail.
+TEST(FrontEndFade, EveryLevelMatchesTheFormulaForEveryPixelValue) {
+  constexpr int32_t count = 65536 + 13;
+  std::vector<uint16_t> n(count + 16), scrambled(count + 16), complement(count + 16), out(count + 16);
+  for (int32_t i = 0; i < count + 16; i++) {
+    n[i] = static_cast<uint16_t>(i);
+    scrambled[i] = static_cast<uint16_t>(i * 40503u + 12345u);
+    complement[i] = static_cast<uint16_t>(~i);
+  }
+  struct offsets {
+    int32_t out, n, o;
+  };
+  const offsets placings[] = {{0, 0, 0}, {3, 1, 6}, {8, 0, 4}, {1, 15, 9}};
+  for (bool fifteen : {false, true}) {
+    for (const std::vector<uint16_t> *o : {&scrambled, &complement}) {
+      for (int32_t b = 0; b <= 32; b++) {
+        const offsets &at = placings[b % 4];
+        FEfadepixels(out.data() + at.out, n.data() + at.n, o->data() + at.o, count, b, fifteen);
+        for (int32_t i = 0; i < count; i++) {
+          const uint16_t pn = n[at.n + i], po = (*o)[at.o + i];
+          const uint16_t want = b == 0 ? po : b == 32 ? pn : referenceblend(pn, po, b, fifteen);
+          ASSERT_EQ(out[at.out + i], want) << (fifteen ? "5-5-5" : "5-6-5") << " b " << b << " pixel " << i;
+        }
+      }
+    }
+  }
+}
+
 namespace {
 
 // A display of memory, two full-screen pictures and a clock that moves one

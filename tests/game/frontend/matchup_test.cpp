@@ -20,6 +20,7 @@
 #include "events/gsndchan.h"
 #include "frontend/frontend.h"
 #include "frontend/controls.h"
+#include "frontfixture.h"
 #include "frontend/sliders.h"
 #include "frontend/texts.h"
 #include "graphics.h"
@@ -213,6 +214,28 @@ TEST(MatchupScreen, RatingGauges) {
   EXPECT_EQ(matchupstate.loading->y, 440);
   EXPECT_EQ(gaugeof(matchupstate.loading).width, 340);
   EXPECT_EQ(gaugeof(matchupstate.loading).maximum, 100);
+}
+
+// The front end frees its text files between building the screen and drawing
+// its introduction: the labels must survive that.
+TEST(MatchupScreen, RatingLabelsOutliveTheTextFile) {
+  matchupfixture f;
+  f.match(gk_exhibition, 4, 8);
+  std::vector<std::string> texts(186, "-");
+  for (int32_t i = 180; i < 186; i++) texts[size_t(i)] = "label " + std::to_string(i);
+  const std::vector<uint8_t> file = buildtexts(texts);
+  ASSERT_EQ(settextfile(0, memoryblock(file, "FRONT"), "FRONT"), 0);
+  matchupscreen();
+  freetexts(0);
+  // Whatever reuses the freed block must not change what the screen prints.
+  const auto size = int32_t(file.size());
+  void *reuse = reservememadr("reuse", size, defaultmemtype);
+  ASSERT_NE(reuse, nullptr);
+  std::memset(reuse, 'x', size_t(size));
+  const std::array<int32_t, 6> order = {181, 182, 184, 185, 183, 180};
+  for (size_t i = 0; i < order.size(); i++)
+    EXPECT_STREQ(matchupstate.labels[i].data(), ("label " + std::to_string(order[i])).c_str()) << i;
+  purgememadr(reuse);
 }
 
 TEST(MatchupScreen, IntroLoadingScreenAndProgress) {

@@ -320,6 +320,16 @@ TEST(StatTable, RowHeaderTextSplitsOverItsElements) {
     EXPECT_STREQ(text(cell, 2), r.second);
     EXPECT_EQ(cell->elements[2].x, r.secondx);
   }
+  // A row without "@" shown after one with it takes the elements' own place.
+  tablefixture t(2, 2, 1, 1, 2);
+  roster[0].name = "A@40$B@9";
+  statrefresh(&t.table);
+  roster[0].name = "C$D";
+  statrefresh(&t.table);
+  const FEcontrol *cell = statcell(&t.table, 0, 1);
+  EXPECT_STREQ(text(cell, 1), "C");
+  EXPECT_EQ(cell->elements[1].x, 2);
+  EXPECT_EQ(cell->elements[2].x, 2);
 }
 
 TEST(StatTable, LongTextsAreCutToTheirBuffers) {
