@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstring>
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__)
 #include <immintrin.h>
 #elif defined(__SSE2__)
 #include <emmintrin.h>
@@ -460,7 +460,7 @@ void generalrow(const setup &u, int32_t y, int32_t minx, int32_t first, int32_t 
   }
 }
 
-#if defined(__SSE2__) || defined(__x86_64__) || defined(__i386__)
+#if defined(__SSE2__)
 // The tests of a row of the vector pipelines.
 struct rowtests {
   int32_t depthfunction, depthbias;
@@ -715,7 +715,7 @@ void simdrows(const setup &u, const rowplan &plan) {
 }
 #endif
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__)
 // Eight pixels at a time on processors with 256-bit integer lanes: the same
 // pipelines as the four-pixel rows, every lane computing exactly what the
 // scalar row computes for its pixel.
@@ -728,7 +728,7 @@ RASTER_WIDE __m256i floor8(__m256 f) {
   return _mm256_cvttps_epi32(_mm256_round_ps(c, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
 }
 
-// Texel coordinates wrapped (mask) or clamped to 0..top.
+// Texel coordinates wrapped or clamped to 0..mask (the level's size less one).
 RASTER_WIDE __m256i wrap8(__m256i v, bool clampmode, __m256i mask) {
   if (!clampmode) return _mm256_and_si256(v, mask);
   return _mm256_min_epi32(_mm256_max_epi32(v, _mm256_setzero_si256()), mask);
@@ -968,7 +968,7 @@ triangleproc choosesimd(const setup &u, rowproc fast) {
   bool powers = lv.width > 0 && lv.height > 0 && (lv.width & (lv.width - 1)) == 0 && (lv.height & (lv.height - 1)) == 0;
   if (st.source->format != texel_argb8888 || st.depthmode == 2 || !powers) return nullptr;
   bool alpha = st.blendsource == 1;
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__)
   static const bool wide = __builtin_cpu_supports("avx2");
   if (wide && eightpixelrows) {
     if (u.filter != 0) return alpha ? widerows<true, true> : widerows<true, false>;

@@ -19,22 +19,6 @@ constexpr int32_t drawplain = 0;
 constexpr int32_t drawopacity = 2;
 constexpr uint32_t white = 0xFFFFFFFFu;
 
-void setsoundclass(FEcontrol *c, int32_t sound) {
-  c->flags = (c->flags & ~fesoundmask) | ((uint32_t(sound) << fesoundshift) & fesoundmask);
-}
-
-void setpointerkindbits(FEcontrol *c, int32_t kind) {
-  c->flags = (c->flags & ~fepointermask) | ((uint32_t(kind) << fepointershift) & fepointermask);
-}
-
-void setcontrolbyte(FEcontrol *c, int32_t value) {
-  c->flags = (c->flags & ~fecontrolbyte) | (uint32_t(value) & fecontrolbyte);
-}
-
-void setlayers(GUIelement *e, uint32_t layers) { e->flags = (e->flags & ~guilayermask) | (layers & guilayermask); }
-void addlayers(GUIelement *e, uint32_t layers) { e->flags |= layers & guilayermask; }
-void droplayers(GUIelement *e, uint32_t layers) { e->flags &= ~(layers & guilayermask); }
-
 // Pointer routing off while an effect plays, and back when it has ended.
 void routingoff() { removeeventhandler(controlevents); }
 void routingon() { addeventhandler(controlevents); }
@@ -236,7 +220,7 @@ void maketogglebutton(FEcontrol *control, const char *const *texts, int32_t coun
   makebulletbutton(control, toggletext(t), type, x, y, user);
   control->tag = fetagtgl;
   setsoundclass(control, btnsoundtoggle);
-  setpointerkindbits(control, 1);
+  setpointerbits(control, 1);
   control->look = togglebuttonlook;
   writetoggle(control, t);
 }
@@ -325,7 +309,7 @@ void makearrowbutton(FEcontrol *control, int32_t direction, int32_t x, int32_t y
   static constexpr int32_t pictures[4] = {0, 3, 1, 2};
   initcontrol(control, x, y, 3, user);
   setsoundclass(control, btnsoundarrow);
-  setpointerkindbits(control, 1);
+  setpointerbits(control, 1);
   setcontrolbyte(control, direction);
   const bool known = direction >= 0 && direction <= 3;
   const void *normal = known ? buttonshape(btnAN + pictures[direction]) : nullptr;

@@ -402,12 +402,7 @@ void storeassignment() {
 // Back through the screen history.
 void previousscreen() {
   menuleave();
-  popscreen();
-  screenhandler fn = nullptr;
-  if (currentscreen(&fn) == 0 || fn == nullptr) return;
-  menuword a0 = 0, a1 = 0, a2 = 0, a3 = 0;
-  screenargs(&a0, &a1, &a2, &a3);
-  addscreenhandler(fn, a0, a1, a2, a3);
+  stepback();
 }
 
 int32_t donechosen(FEcontrol *, int32_t event) {

@@ -52,6 +52,19 @@ enum : uint32_t {
   feautorepeat = 1u << 31,
 };
 
+// The fields of the flag word: the sound class, the pointer kind and the
+// control's own byte.
+inline void setsoundclass(FEcontrol *c, int32_t sound) {
+  c->flags = (c->flags & ~fesoundmask) | ((uint32_t(sound) << fesoundshift) & fesoundmask);
+}
+inline void setpointerbits(FEcontrol *c, int32_t kind) {
+  c->flags = (c->flags & ~fepointermask) | ((uint32_t(kind) << fepointershift) & fepointermask);
+}
+inline void setcontrolbyte(FEcontrol *c, int32_t value) {
+  c->flags = (c->flags & ~fecontrolbyte) | (uint32_t(value) & fecontrolbyte);
+}
+inline int32_t controlbyte(const FEcontrol *c) { return int32_t(c->flags & fecontrolbyte); }
+
 // States; each is also the layer mask the control's elements are drawn with.
 enum : uint32_t {
   fenormal = 1,

@@ -113,6 +113,12 @@ enum : uint32_t {
   guikindshift = 24,
 };
 
+// The layers an element is drawn in: set to exactly these, these added, or
+// these taken away.
+inline void setlayers(GUIelement *e, uint32_t layers) { e->flags = (e->flags & ~guilayermask) | (layers & guilayermask); }
+inline void addlayers(GUIelement *e, uint32_t layers) { e->flags |= layers & guilayermask; }
+inline void droplayers(GUIelement *e, uint32_t layers) { e->flags &= ~(layers & guilayermask); }
+
 // Animation mode bits (the flag word's top byte).
 enum : uint32_t {
   animrunning = 1,

@@ -142,6 +142,16 @@ constexpr int32_t screenwidth = 640, screenheight = 480;
 int32_t widthwithin(int32_t value) { return std::clamp(value, 0, screenwidth); }
 int32_t heightwithin(int32_t value) { return std::clamp(value, 0, screenheight); }
 
+// The buttons that take only their place and a handler: made at the item's
+// position, with their help text when they have one.
+constexpr int32_t nohelp = 0;
+using placedmaker = void (*)(FEcontrol *control, int32_t x, int32_t y, FEhandler user);
+void placebutton(FEcontrol *control, const char *item, placedmaker make, FEhandler user, int32_t help) {
+  const itempos p = positionof(item);
+  make(control, p.x, p.y, user);
+  if (help != nohelp) sethelptext(control, help);
+}
+
 }  // namespace
 
 void layoutbulletbutton(FEcontrol *control, const char *item, const char *text, int32_t type, FEhandler user) {
@@ -171,32 +181,23 @@ void layoutforwardbutton2(FEcontrol *control, FEhandler user) {
 }
 
 void layoutswitchbutton(FEcontrol *control, const char *item, FEhandler user) {
-  const itempos p = positionof(item);
-  makeswitchbutton(control, p.x, p.y, user);
-  sethelptext(control, helpswitch);
+  placebutton(control, item, makeswitchbutton, user, helpswitch);
 }
 
 void layoutringbutton(FEcontrol *control, const char *item, FEhandler user) {
-  const itempos p = positionof(item);
-  makeringbutton(control, p.x, p.y, user);
-  sethelptext(control, helpring);
+  placebutton(control, item, makeringbutton, user, helpring);
 }
 
 void layoutidlebutton(FEcontrol *control, const char *item, FEhandler user) {
-  const itempos p = positionof(item);
-  makeidlebutton(control, p.x, p.y, user);
-  sethelptext(control, helpidle);
+  placebutton(control, item, makeidlebutton, user, helpidle);
 }
 
 void layoutphotobutton(FEcontrol *control, const char *item, FEhandler user) {
-  const itempos p = positionof(item);
-  makephotobutton(control, p.x, p.y, user);
-  sethelptext(control, helpphoto);
+  placebutton(control, item, makephotobutton, user, helpphoto);
 }
 
 void layoutloadbutton(FEcontrol *control, const char *item, FEhandler user) {
-  const itempos p = positionof(item);
-  makeloadbutton(control, p.x, p.y, user);
+  placebutton(control, item, makeloadbutton, user, nohelp);
 }
 
 void layoutframe(FEcontrol *control, const char *item) {

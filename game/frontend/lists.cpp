@@ -185,24 +185,6 @@ namespace {
 
 constexpr int32_t drawopacity = 2;
 
-void setsoundclass(FEcontrol *c, int32_t sound) {
-  c->flags = (c->flags & ~fesoundmask) | ((uint32_t(sound) << fesoundshift) & fesoundmask);
-}
-
-void setpointerbits(FEcontrol *c, int32_t kind) {
-  c->flags = (c->flags & ~fepointermask) | ((uint32_t(kind) << fepointershift) & fepointermask);
-}
-
-void setbyte(FEcontrol *c, int32_t value) {
-  c->flags = (c->flags & ~fecontrolbyte) | (uint32_t(value) & fecontrolbyte);
-}
-
-int32_t byteof(const FEcontrol *c) { return int32_t(c->flags & fecontrolbyte); }
-
-void setlayers(GUIelement *e, uint32_t layers) { e->flags = (e->flags & ~guilayermask) | (layers & guilayermask); }
-void addlayers(GUIelement *e, uint32_t layers) { e->flags |= layers & guilayermask; }
-void droplayers(GUIelement *e, uint32_t layers) { e->flags &= ~(layers & guilayermask); }
-
 dropdowndata *listdata(const FEcontrol *list) {
   if (list == nullptr || list->tag != fetagldr) return nullptr;
   dropdowndata *d = nullptr;
@@ -248,7 +230,7 @@ const char *choicetext(const dropdowndata &d, int32_t i) {
 // An item closes the layer with its index once its flash has ended.
 int32_t dropdownitem(FEcontrol *control, int32_t event) {
   if (event != fechosen) return 0;
-  addscreenhandler(menucloselayer, byteof(control), 0, 0, 0);
+  addscreenhandler(menucloselayer, controlbyte(control), 0, 0, 0);
   return 1;
 }
 
@@ -309,7 +291,7 @@ void opendropdown(FEcontrol *opener, FEcontrol *list, const dropdowndata &d) {
   setanimpage(129);
   for (int32_t i = 0; i < count; i++) {
     makebulletbutton(&items[i], choicetext(d, i), 2, 0, h * i, dropdownitem);
-    setbyte(&items[i], i);
+    setcontrolbyte(&items[i], i);
   }
   makescrolllist(scroll, items, count, x + 1, y + 8, w, listheight - 4, 1, rows);
   makebox(box, x, y, dialogwidth, dialogheight, d.title);
@@ -419,7 +401,7 @@ void makeselector(FEcontrol *list, const char *const *choices, const char *title
   makeselectorarrow(forward, selectorforwardentry, 11, 0);
   makecentre(centre);
   for (int32_t i = 0; i < 3; i++) {
-    setbyte(&c[i], i);
+    setcontrolbyte(&c[i], i);
     c[i].parent = list;
   }
   setpointerbits(back, 1);
@@ -473,7 +455,7 @@ int32_t selectorarrowlook(FEcontrol *control, int32_t event) {
       if (d->count == 0) break;
       const int32_t last = d->count - 1;
       int32_t index = d->index;
-      if (byteof(control) == 1)
+      if (controlbyte(control) == 1)
         index = index >= last ? 0 : index + 1;
       else
         index = index <= 0 ? last : index - 1;

@@ -216,6 +216,21 @@ menuword *screenargs(menuword *a0, menuword *a1, menuword *a2, menuword *a3) {
   return e.args.data();
 }
 
+void stepback() {
+  popscreen();
+  screenhandler back = nullptr;
+  if (currentscreen(&back) == 0 || back == nullptr) return;
+  menuword a0 = 0, a1 = 0, a2 = 0, a3 = 0;
+  screenargs(&a0, &a1, &a2, &a3);
+  addscreenhandler(back, a0, a1, a2, a3);
+}
+
+void stepbackfrom(screenhandler fn) {
+  screenhandler current = nullptr;
+  if (currentscreen(&current) == 0 || current != fn) return;
+  stepback();
+}
+
 void menuleaveto(screenhandler fn) {
   ctx().leave = 0;
   ctx().leaveto = fn;

@@ -134,6 +134,11 @@ void historyclear();
 int32_t popscreen();
 int32_t currentscreen(screenhandler *fn);
 menuword *screenargs(menuword *a0, menuword *a1, menuword *a2, menuword *a3);
+// Back through the history: the current entry is dropped and the screen
+// before it is added again with its words.  The second form steps back only
+// while fn is the current entry (a screen opened through the history).
+void stepback();
+void stepbackfrom(screenhandler fn);
 void menuleaveto(screenhandler fn);
 void menuleave();
 

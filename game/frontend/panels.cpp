@@ -82,10 +82,6 @@ window *shadewindow(int32_t width, int32_t height, bool horizontal) {
   return w;
 }
 
-void setbyte(FEcontrol *c, int32_t value) {
-  c->flags = (c->flags & ~fecontrolbyte) | (uint32_t(value) & fecontrolbyte);
-}
-
 void keepcompletion(FEcontrol *c, dialogcompletion completion) { memcpy(c->kind, &completion, sizeof completion); }
 
 int16_t word(int32_t v) { return static_cast<int16_t>(v); }
@@ -122,7 +118,7 @@ void opendialog(dialogparts &d, menuword owner, int32_t sound) {
 }
 
 void dialogbutton(FEcontrol *c, int32_t byte, dialogcompletion completion) {
-  setbyte(c, byte);
+  setcontrolbyte(c, byte);
   keepcompletion(c, completion);
 }
 

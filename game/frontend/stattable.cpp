@@ -65,7 +65,6 @@ void setcelltag(FEcontrol *cell, int32_t column, int32_t row) {
   cell->tag = (cell->tag & 0xFFFF0000u) | (uint32_t(column) & 0xFF) | (uint32_t(row) & 0xFF) << 8;
 }
 
-void setlayers(GUIelement *e, uint32_t layers) { e->flags = (e->flags & ~guilayermask) | (layers & guilayermask); }
 void setalignment(GUIelement *e, uint32_t alignment) {
   e->flags = (e->flags & ~guialignmask) | ((alignment << guialignshift) & guialignmask);
 }

@@ -22,10 +22,6 @@ constexpr int32_t drawopacity = 2;
 constexpr int32_t entryelements = 6;
 constexpr int32_t maxlength = int32_t(txmaxmask);
 
-void setsoundclass(FEcontrol *c, int32_t sound) {
-  c->flags = (c->flags & ~fesoundmask) | ((uint32_t(sound) << fesoundshift) & fesoundmask);
-}
-
 void putdata(FEcontrol *c, const textentrydata &d) { memcpy(c->kind, &d, sizeof d); }
 
 uint32_t withfield(uint32_t edit, uint32_t mask, int32_t shift, int32_t value) {

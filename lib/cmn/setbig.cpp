@@ -82,23 +82,19 @@ void lockbig() { entercritsect(biglock()); }
 void unlockbig() { leavecritsect(biglock()); }
 
 char *setbig(const char *name) {
-  lockbig();
+  heldbig held;
   currentbig.locator = locatebigoffset;
   if (currentbig.header != nullptr) purgememadr(currentbig.header);
   currentbig.name[0] = 0;
   currentbig.header = nullptr;
   currentbig.fillsize = 0;
   currentbig.archivesize = 0;
-  if (name == nullptr) {
-    unlockbig();
-    return currentbig.name;
-  }
+  if (name == nullptr) return currentbig.name;
   size_t length = strlen(name);
   bool dotted = strchr(name, '.') != nullptr;
   if (length + (dotted ? 0 : 4) >= static_cast<size_t>(bignamesize)) {
     // Too long for the name buffer: no archive is current, as after a failed open.
     debugprintf(&filedebuglevel, 1, "[FILE] setbig - NAME TOO LONG '%s'\n", name);
-    unlockbig();
     return currentbig.name;
   }
   seterrorcontext(setbigmodule, "setbig", __LINE__);
@@ -108,7 +104,6 @@ char *setbig(const char *name) {
   currentbig.sizeword = &bigsizeword;
   memcpy(currentbig.name, name, length + 1);
   if (!dotted) memcpy(currentbig.name + length, ".viv", 5);
-  unlockbig();
   return currentbig.name;
 }
 
@@ -120,11 +115,8 @@ void *loadbigfileheader(const char *path, uint32_t memclass) {
 }
 
 int32_t loadcurrentbigheader() {
-  lockbig();
-  if (currentbig.header == nullptr) {
-    unlockbig();
-    return 0;
-  }
+  heldbig held;
+  if (currentbig.header == nullptr) return 0;
   if (currentbig.header[0] == 0) {
     // Nothing of the archive read yet: load its exact header instead.
     purgememadr(currentbig.header);
@@ -135,19 +127,17 @@ int32_t loadcurrentbigheader() {
     currentbig.fillsize = header != nullptr ? getmemsize(header) : 0;
     currentbig.archivesize = archivesize;
   }
-  unlockbig();
   return 1;
 }
 
 int32_t getbigentry(const char *name, int32_t *offset, int32_t *size) {
   if (offset != nullptr) *offset = 0;
   if (size != nullptr) *size = 0;
-  lockbig();
+  heldbig held;
   const char *found = nullptr;
   if (loadcurrentbigheader() == 1 && currentbig.header != nullptr && name != nullptr) {
     bigview view{currentbig.header, currentbig.fillsize, currentbig.archivesize};
     found = findbigentry(view, name, 0, offset, size);
   }
-  unlockbig();
   return found != nullptr ? 1 : 0;
 }

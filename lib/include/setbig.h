@@ -28,6 +28,17 @@ extern archivehook currentbig;
 void lockbig();
 void unlockbig();
 
+// The archive lock for the length of a scope.  It is let go on every way out,
+// also when a fatal error's hook leaves a look-up by throwing: a report raised
+// under the lock must not leave the reader's thread locked out for good.
+class heldbig {
+ public:
+  heldbig() { lockbig(); }
+  ~heldbig() { unlockbig(); }
+  heldbig(const heldbig &) = delete;
+  heldbig &operator=(const heldbig &) = delete;
+};
+
 // Makes an archive current (".viv" is added to a name without a dot) or, with
 // null, none.  A name that does not fit makes none current.  Returns the name
 // buffer.

@@ -67,26 +67,27 @@ int32_t openhandle(const char *path, int32_t *handle, int32_t *offset, int32_t *
     return 1;
   }
 
-  // Not on disk: the entry of that name in the current archive.
-  lockbig();
-  if (currentbig.locator != nullptr && currentbig.name[0] != 0 && currentbig.header != nullptr && path != nullptr) {
-    int32_t archive = 0;
-    if (opensysfile(currentbig.name, openmode, 0, &archive)) {
-      int32_t archivesize = 0;
-      getsysfileinfo(archive, nullptr, nullptr, &archivesize, nullptr);
-      fillheader(archive, archivesize);
-      int32_t at = currentbig.locator(bigview{currentbig.header, currentbig.fillsize, archivesize}, path);
-      if (at != 0 && seeksysfile(archive, at) && tellsysfile(archive) == at) {
-        if (handle != nullptr) *handle = archive;
-        if (offset != nullptr) *offset = at;
-        if (size != nullptr) *size = currentbig.sizeword != nullptr ? *currentbig.sizeword : 0;
-        unlockbig();
-        return 1;
+  // Not on disk: the entry of that name in the current archive.  The locator
+  // reports a missing entry itself, while the lock is held.
+  {
+    heldbig held;
+    if (currentbig.locator != nullptr && currentbig.name[0] != 0 && currentbig.header != nullptr && path != nullptr) {
+      int32_t archive = 0;
+      if (opensysfile(currentbig.name, openmode, 0, &archive)) {
+        int32_t archivesize = 0;
+        getsysfileinfo(archive, nullptr, nullptr, &archivesize, nullptr);
+        fillheader(archive, archivesize);
+        int32_t at = currentbig.locator(bigview{currentbig.header, currentbig.fillsize, archivesize}, path);
+        if (at != 0 && seeksysfile(archive, at) && tellsysfile(archive) == at) {
+          if (handle != nullptr) *handle = archive;
+          if (offset != nullptr) *offset = at;
+          if (size != nullptr) *size = currentbig.sizeword != nullptr ? *currentbig.sizeword : 0;
+          return 1;
+        }
+        closesysfile(archive);
       }
-      closesysfile(archive);
     }
   }
-  unlockbig();
   if (reporterrors) {
     seterrorcontext(fileiomodule, "openhandle", __LINE__);
     abortmessage("openhandlea - OPEN FAILED ON `%s`\n", path != nullptr ? path : "");
@@ -137,25 +138,25 @@ const uint8_t *openmaphandle(const char *path, int32_t *handle, int32_t *offset,
     return view;
   }
 
-  lockbig();
-  if (currentbig.locator != nullptr && currentbig.name[0] != 0 && path != nullptr) {
-    int32_t archive = 0;
-    if (opensysfile(currentbig.name, mapmode, 0, &archive)) {
-      const uint8_t *view = static_cast<const uint8_t *>(getsysfileview(archive));
-      int32_t archivesize = 0;
-      getsysfileinfo(archive, nullptr, nullptr, &archivesize, nullptr);
-      int32_t at = view != nullptr ? currentbig.locator(wholebig(view, archivesize), path) : 0;
-      if (at != 0) {
-        if (handle != nullptr) *handle = archive;
-        if (offset != nullptr) *offset = at;
-        if (size != nullptr) *size = currentbig.sizeword != nullptr ? *currentbig.sizeword : 0;
-        unlockbig();
-        return view + at;
+  {
+    heldbig held;
+    if (currentbig.locator != nullptr && currentbig.name[0] != 0 && path != nullptr) {
+      int32_t archive = 0;
+      if (opensysfile(currentbig.name, mapmode, 0, &archive)) {
+        const uint8_t *view = static_cast<const uint8_t *>(getsysfileview(archive));
+        int32_t archivesize = 0;
+        getsysfileinfo(archive, nullptr, nullptr, &archivesize, nullptr);
+        int32_t at = view != nullptr ? currentbig.locator(wholebig(view, archivesize), path) : 0;
+        if (at != 0) {
+          if (handle != nullptr) *handle = archive;
+          if (offset != nullptr) *offset = at;
+          if (size != nullptr) *size = currentbig.sizeword != nullptr ? *currentbig.sizeword : 0;
+          return view + at;
+        }
+        closesysfile(archive);
       }
-      closesysfile(archive);
     }
   }
-  unlockbig();
   if (reporterrors) {
     seterrorcontext(fileiomodule, "openmaphandle", __LINE__);
     abortmessage("openmaphandlea -- FAILED TO OPEN FILE `%s`\n", path != nullptr ? path : "");

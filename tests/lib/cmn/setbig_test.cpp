@@ -5,12 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "abortcatch.h"
 #include "file.h"
 #include "filefixture.h"
+#include "fileio.h"
 #include "mem.h"
 #include "vivwriter.h"
 
@@ -22,6 +28,20 @@ int32_t openhandles() {
   int32_t n = 0;
   for (int32_t i = 0; i < sysfilecount; i++) n += sysfiles[i].inuse;
   return n;
+}
+
+// Whether another thread (as the asynchronous reader's) can take the archive
+// lock within a few seconds.  A thread that cannot is left waiting: the test
+// fails instead of hanging.
+bool lockfreeforanotherthread() {
+  auto taken = std::make_shared<std::atomic<bool>>(false);
+  std::thread([taken] {
+    lockbig();
+    unlockbig();
+    taken->store(true);
+  }).detach();
+  for (int i = 0; i < 3000 && !taken->load(); i++) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return taken->load();
 }
 
 }  // namespace
@@ -165,4 +185,36 @@ TEST(CurrentBig, TheExactHeaderIsLoadedWhenNothingWasReadYet) {
   EXPECT_EQ(loadcurrentbigheader(), 1);
   EXPECT_EQ(currentbig.header, nullptr);
   EXPECT_EQ(loadcurrentbigheader(), 0);
+}
+
+// The test's abort hook leaves each look-up by throwing, from inside the
+// archive lock: the lock goes with it.
+TEST(ArchiveLock, AReportRaisedUnderItLeavesItFree) {
+  tempdrive c;
+  initmem(1 << 20);
+  writebytes(c.host("game.viv"), buildviv({{"X.DAT", bytesof("entry x")}}));
+  struct row {
+    const char *what, *archive;
+    std::function<void()> call;
+    const char *message;
+  };
+  int32_t handle = 0, offset = 0, size = 0;
+  const row rows[] = {
+      {"an entry missing from the archive", "GAME", [&] { openhandle("missing.dat", &handle, &offset, &size); },
+       "locatebigentry: ENTRY \"missing.dat\" NOT FOUND\n"},
+      {"a mapped open of a missing entry", "GAME", [&] { openmaphandle("missing.dat", &handle, &offset, &size); },
+       "locatebigentry: ENTRY \"missing.dat\" NOT FOUND\n"},
+      {"the header of a missing archive", "none", [] { loadcurrentbigheader(); },
+       "openhandlea - OPEN FAILED ON `none.viv`\n"},
+      {"a look-up in a missing archive", "none", [&] { getbigentry("X.DAT", &offset, &size); },
+       "openhandlea - OPEN FAILED ON `none.viv`\n"},
+  };
+  for (const row &r : rows) {
+    setbig(r.archive);
+    const fatalerror e = expectfatal(r.call);
+    EXPECT_EQ(e.message, r.message) << r.what;
+    EXPECT_TRUE(lockfreeforanotherthread()) << r.what;
+    closesysfiles();
+  }
+  setbig(nullptr);
 }
