@@ -812,7 +812,10 @@ TEST(EndToEndDeathTest, TheSameScriptGivesTheSameFrameAtEveryStep) {
   // Every step of the front end to the feature screen before the program's end.
   EXPECT_EQ(hashes.back().rfind("106 ", 0), 0u) << hashes.back();
   EXPECT_EQ(second.all("hash"), hashes);
-  // The match between them ran the same: as many passes, the same clock.
+  // The match between them ran the same: as many passes, the same clock and
+  // the same picture shown.
   EXPECT_FALSE(first.get("match passes").empty());
   EXPECT_EQ(second.get("match passes"), first.get("match passes"));
+  EXPECT_FALSE(first.all("matchhash").empty());
+  EXPECT_EQ(second.all("matchhash"), first.all("matchhash"));
 }
