@@ -90,9 +90,8 @@ constexpr int64_t calllimit = 50000000;
 // and passes in one state of the match's end after which it counts as stuck.
 constexpr int32_t matchpasslimit = 300000;
 constexpr int32_t endstatepasses = 6000;
-// The match's frames are hashed every so many passes (kept in the report:
-// the match's picture is not yet the same from run to run, see the note of
-// the test that compares runs).
+// The match's frames are hashed every so many passes; the test that
+// compares runs compares them.
 constexpr int32_t matchhashpasses = 5000;
 
 // The message that marks the end of the input given so far: the main
