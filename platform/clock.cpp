@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <ctime>
+#include <mutex>
 
 namespace plat {
 namespace {
@@ -10,6 +11,9 @@ namespace {
 std::atomic<int64_t> offset{0};
 std::atomic<bool> manual{false};
 std::atomic<uint32_t> manualvalue{0};
+std::mutex calendarlock;
+bool calendarfixed = false;
+localtime fixedcalendar{};
 
 int64_t monotonicms() {
   struct timespec ts;
@@ -59,7 +63,17 @@ bool manualclock() { return manual.load(); }
 
 void advanceclock(uint32_t ms) { manualvalue.fetch_add(ms, std::memory_order_acq_rel); }
 
+void setcalendar(const localtime *fixed) {
+  std::lock_guard<std::mutex> g(calendarlock);
+  calendarfixed = fixed != nullptr;
+  if (fixed != nullptr) fixedcalendar = *fixed;
+}
+
 localtime getlocaltime() {
+  {
+    std::lock_guard<std::mutex> g(calendarlock);
+    if (calendarfixed) return fixedcalendar;
+  }
   struct timespec ts;
   clock_gettime(CLOCK_REALTIME, &ts);
   struct tm t;

@@ -23,6 +23,7 @@ void resetplatform() {
   glide::reset();
   detail::resettimers();
   setmanualclock(false);
+  setcalendar(nullptr);
   faultswitches &f = faults();
   f.threadcreate.store(false);
   f.allocpages.store(false);

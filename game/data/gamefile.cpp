@@ -346,8 +346,11 @@ char *filesetlanguage(char *name) {
   return name;
 }
 
-int32_t makefilepath(char *out, size_t size, int32_t row) {
-  if (out == nullptr || size == 0) return gf_nopath;
+gamefiletraceproc gamefiletrace = nullptr;
+
+namespace {
+
+int32_t resolvefilepath(char *out, size_t size, int32_t row) {
   out[0] = 0;
   row &= 0xFF;  // the row is a byte; numbers past the table name no file
   if (row >= gamefilecount) return gf_nopath;
@@ -377,6 +380,15 @@ int32_t makefilepath(char *out, size_t size, int32_t row) {
   entry.add(e.name);
   filesetlanguage(out);
   return entry.fits ? gf_inarchive : gf_nopath;
+}
+
+}  // namespace
+
+int32_t makefilepath(char *out, size_t size, int32_t row) {
+  if (out == nullptr || size == 0) return gf_nopath;
+  const int32_t result = resolvefilepath(out, size, row);
+  if (gamefiletrace != nullptr) gamefiletrace(row, result, out);
+  return result;
 }
 
 int32_t makedatapath(char *out, size_t size, int32_t folder, int32_t usecd) {

@@ -94,6 +94,11 @@ enum : int32_t { gf_loose = 0, gf_inarchive = 1, gf_nopath = -1 };
 // outside the table or a path that does not fit, so that a load fails like a
 // missing file.
 int32_t makefilepath(char *out, size_t size, int32_t row);
+// Told every row makefilepath resolves, with its result and path (for an
+// archive entry the entry name, its archive then current), so that a test
+// can see which files a run looked for; null in the program.
+using gamefiletraceproc = void (*)(int32_t row, int32_t result, const char *path);
+extern gamefiletraceproc gamefiletrace;
 // Every "$" becomes the language letter (E, S, G, F; French keeps the "$").
 char *filesetlanguage(char *name);
 // Base directory + folder name + backslash; the CD directory only when usecd

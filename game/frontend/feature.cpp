@@ -36,22 +36,24 @@ const std::array<const char *, featurelines> featuretextenglish = {
     "Look for it at your games store!",
 };
 
+// The front end's fonts hold one glyph a byte in Latin-1, so the umlauts are
+// written as their single Latin-1 codes.
 const std::array<const char *, featurelines> featuretextgerman = {
     "Die Vollversion des Spiels bietet Ihnen noch mehr:",
     "",
     "Saison, Play-offs und Turniere",
-    "Trainingsübungen und den Schnellstart",
-    "Mehrspieler-Partien über Modem oder Netzwerk",
-    "Ligen über das Netz",
-    "Vollständige Kader aller Vereine",
+    "Trainings\xFC" "bungen und den Schnellstart",
+    "Mehrspieler-Partien \xFC" "ber Modem oder Netzwerk",
+    "Ligen \xFC" "ber das Netz",
+    "Vollst\xE4" "ndige Kader aller Vereine",
     "Alle National- und All-Star-Mannschaften",
     "Kaderwerkzeuge: Tausch, Verpflichtung und neue Spieler",
     "Gespeicherte Spiele und Wiederholungen",
-    "Vollständige Statistik für Spieler, Teams und Saisons",
+    "Vollst\xE4" "ndige Statistik f\xFC" "r Spieler, Teams und Saisons",
     "Positionssperre",
     "Kommentar von zwei Sprechern",
     "Stadiondurchsagen",
-    "Gerenderte Kameraflüge durch jede Halle",
+    "Gerenderte Kamerafl\xFC" "ge durch jede Halle",
     "Jetzt im Handel!",
 };
 

@@ -16,6 +16,7 @@
 #include "data/activate.h"
 #include "data/config.h"
 #include "display.h"
+#include "frontend/fehardware.h"
 #include "frontend/felook.h"
 #include "graphics.h"
 #include "mad.h"
@@ -224,9 +225,8 @@ void FEfade(window *newpicture, window *oldpicture, int32_t duration) {
   if (newpicture == nullptr || oldpicture == nullptr) return;
   if (config.hardwareacceleration != 0) {
     if (appactivecheckfe(config.hardwareacceleration) == 1) return;
-    // The hardware fade draws through the renderer driver; until a renderer
-    // module offers it the software fade below stands in.
-    PENDING("the renderer driver's cross-fade");
+    // Without room in the driver for the pictures the software fade stands in.
+    if (FEhardwarefade(newpicture, oldpicture, duration)) return;
   }
   if (!softwarefade(newpicture, oldpicture)) {
     if (displaywindowrecord.id == windowid) showpicture(newpicture);

@@ -11,11 +11,11 @@
 #include "data/config.h"
 #include "data/gamefile.h"
 #include "data/league.h"
+#include "frontend/fehardware.h"
 #include "frontend/menu.h"
 #include "frontend/texts.h"
 #include "graphics.h"
 #include "mem.h"
-#include "pending.h"
 #include "randnum.h"
 #include "shape.h"
 #include "timer.h"
@@ -324,9 +324,9 @@ void FEpaint() {
       if (s.shape != nullptr) drawshapetranslucent(s.shape, s.x, s.y, 255);
 }
 
-// The test draws through the renderer driver, which no module offers yet: the
-// result stays "not run" and the cross-fade keeps to its software path.
-void FEuvtest() { PENDING("the renderer driver's texture-coordinate test"); }
+// Run once with hardware acceleration: whether the renderer's texel centres
+// meet its pixel centres, which the hardware cross-fade's coordinates follow.
+void FEuvtest() { FEuvtestresult = FEhardwareuvtest(); }
 
 void FEreset() {
   FEgfxexit();

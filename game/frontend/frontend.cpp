@@ -28,6 +28,7 @@
 #include "frontend/modescreen.h"
 #include "frontend/texts.h"
 #include "pending.h"
+#include "plat/clock.h"
 #include "randnum.h"
 #include "snd.h"
 #include "systask.h"
@@ -53,6 +54,21 @@ constexpr int32_t stopfade = 50, stopwait = 55;
 int32_t loadprogress = 0;
 int32_t delayedfile = 0;
 
+// The calendar time in seconds, read from the system's time of day (through
+// the platform, whose calendar a test can fix).
+uint32_t calendarseconds() {
+  const plat::localtime now = plat::getlocaltime();
+  std::tm t{};
+  t.tm_year = now.year - 1900;
+  t.tm_mon = now.month - 1;
+  t.tm_mday = now.day;
+  t.tm_hour = now.hour;
+  t.tm_min = now.minute;
+  t.tm_sec = now.second;
+  t.tm_isdst = -1;
+  return static_cast<uint32_t>(std::mktime(&t));
+}
+
 int32_t tickrate() {
   const int32_t f = timerfrequency.load();
   return f > 0 ? f : 120;
@@ -68,7 +84,7 @@ void delayedstreamhandler(menuword *args) {
 }  // namespace
 
 int32_t frontend(int32_t) {
-  seedrandomnum(static_cast<uint32_t>(std::time(nullptr)));
+  seedrandomnum(calendarseconds());
   if (!frontendopendb()) {
     showstartupmessage(msg_installation);
     return 0;

@@ -3,6 +3,7 @@
 // indexed; item values are read from the section whose name is the item's.
 #include "frontend/layout.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <set>
@@ -134,6 +135,13 @@ itempos positionof(const char *item) {
   return {int16_t(v[0]), int16_t(v[1])};
 }
 
+// Widths and heights a maker turns into windows: a layout is outside data,
+// so a size is kept within the 640 x 480 screen (never negative) instead of
+// reaching the window limits' fatal report.
+constexpr int32_t screenwidth = 640, screenheight = 480;
+int32_t widthwithin(int32_t value) { return std::clamp(value, 0, screenwidth); }
+int32_t heightwithin(int32_t value) { return std::clamp(value, 0, screenheight); }
+
 // The buttons that take only their place and a handler: made at the item's
 // position, with their help text when they have one.
 constexpr int32_t nohelp = 0;
@@ -195,7 +203,7 @@ void layoutloadbutton(FEcontrol *control, const char *item, FEhandler user) {
 void layoutframe(FEcontrol *control, const char *item) {
   int32_t v[4];
   itemvalues(item, {"xposition", "yposition", "width", "height"}, v);
-  makeframe(control, int16_t(v[0]), int16_t(v[1]), v[2], v[3]);
+  makeframe(control, int16_t(v[0]), int16_t(v[1]), widthwithin(v[2]), heightwithin(v[3]));
 }
 
 void layoutlist(FEcontrol *control, const char *item, const char *const *choices, const char *title, int32_t count,
@@ -213,20 +221,21 @@ void layoutselector(FEcontrol *control, const char *item, const char *const *cho
 void layoutgauge(FEcontrol *control, const char *item, int32_t maximum, int32_t value) {
   int32_t v[5];
   itemvalues(item, {"xposition", "yposition", "width", "height", "direction"}, v);
-  makegauge(control, int16_t(v[0]), int16_t(v[1]), v[2], v[3], maximum, value, v[4]);
+  makegauge(control, int16_t(v[0]), int16_t(v[1]), widthwithin(v[2]), heightwithin(v[3]), maximum, value, v[4]);
 }
 
 void layoutslider(FEcontrol *control, const char *item, int32_t total, int32_t visible, FEhandler user) {
   int32_t v[5];
   itemvalues(item, {"xposition", "yposition", "direction", "height", "width"}, v);
   const int32_t vertical = v[2] != 0 ? 1 : 0;
-  makeslider(control, vertical, int16_t(v[0]), int16_t(v[1]), vertical != 0 ? v[3] : v[4], total, visible, user);
+  makeslider(control, vertical, int16_t(v[0]), int16_t(v[1]), vertical != 0 ? heightwithin(v[3]) : widthwithin(v[4]),
+             total, visible, user);
 }
 
 void layoutbarslider(FEcontrol *control, const char *item, int32_t steps, int32_t value, FEhandler user) {
   int32_t v[4];
   itemvalues(item, {"xposition", "yposition", "width", "height"}, v);
-  makevalueslider(control, v[2], steps, value, int16_t(v[0]), int16_t(v[1]), user);
+  makevalueslider(control, widthwithin(v[2]), steps, value, int16_t(v[0]), int16_t(v[1]), user);
 }
 
 void layouttextentry(FEcontrol *control, const char *item, char *buffer, int32_t size, int32_t maxwidth,

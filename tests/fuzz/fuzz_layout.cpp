@@ -1,6 +1,8 @@
 // Fuzz target: layout files.  The input, zero-terminated, becomes the open
 // layout; the positions and rectangles of the screens' item codes and of
-// every name the layout holds are read.  A failed check of the parser (an
+// every name the layout holds are read, and the makers that turn an item's
+// sizes into windows (frame, gauge, both sliders) build and free a control
+// at each of them.  A failed check of the parser (an
 // over-long token) returns through the abort hook and ends the input cleanly.
 #include <cstring>
 #include <string>
@@ -8,7 +10,9 @@
 
 #include "demolayouts.h"
 #include "engine/gamemem.h"
+#include "frontend/controls.h"
 #include "frontend/layout.h"
+#include "frontend/menu.h"
 #include "frontend/parse.h"
 #include "fuzzmain.h"
 #include "fuzzparse.h"
@@ -46,6 +50,19 @@ void readitem(const char *item) {
   layoutbox r{};
   layoutrect(item, &r);
   layoutvalue(item, "direction");
+  if (parsefailed) return;
+  FEcontrol c{};
+  layoutframe(&c, item);
+  freecontrols(&c, 1);
+  c = FEcontrol{};
+  layoutgauge(&c, item, 100, 40);
+  freecontrols(&c, 1);
+  c = FEcontrol{};
+  layoutslider(&c, item, 20, 5, nullptr);
+  freecontrols(&c, 1);
+  c = FEcontrol{};
+  layoutbarslider(&c, item, 8, 3, nullptr);
+  freecontrols(&c, 1);
 }
 
 }  // namespace

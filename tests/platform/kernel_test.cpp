@@ -6,6 +6,7 @@
 
 #include "plat/clock.h"
 #include "plat/faults.h"
+#include "plat/headless.h"
 #include "plat/kernel.h"
 
 TEST(PlatEvents, AutoResetIsTakenByOneWaitManualStays) {
@@ -119,6 +120,18 @@ TEST(PlatClock, RealClockCanStartNearItsWrap) {
   plat::sleepms(5);
   uint32_t now = plat::millis();
   EXPECT_LT(now, 1000u);  // wrapped
+}
+
+TEST(PlatClock, AFixedCalendarIsAnsweredUntilReleased) {
+  const plat::localtime fixed{1999, 3, 14, 0, 15, 26, 53, 589};
+  plat::setcalendar(&fixed);
+  const plat::localtime got = plat::getlocaltime();
+  EXPECT_EQ(got.year, 1999);
+  EXPECT_EQ(got.day, 14);
+  EXPECT_EQ(got.minute, 26);
+  EXPECT_EQ(got.milliseconds, 589);
+  plat::resetplatform();  // the reset between tests gives the system's calendar back
+  EXPECT_GE(plat::getlocaltime().year, 2020);
 }
 
 TEST(PlatPages, RoundedWritableAndFaultable) {

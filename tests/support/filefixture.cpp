@@ -55,7 +55,15 @@ fs::path runfolder() {
 
 }  // namespace
 
-std::string testtempfolder() { return runfolder().string(); }
+// The environment is put back after each test, which takes the folder's name
+// away again: each use names it anew, so that a death test's child started
+// after it inherits the folder instead of making (and removing) one of its own.
+std::string testtempfolder() {
+  const std::string folder = runfolder().string();
+  if (const char *named = getenv("RINK_TEST_TEMP"); named == nullptr || folder != named)
+    setenv("RINK_TEST_TEMP", folder.c_str(), 1);
+  return folder;
+}
 
 tempdrive::tempdrive(char driveletter, plat::drivekind kind) : letter(driveletter) {
   char folder[4096];

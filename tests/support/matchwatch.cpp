@@ -10,6 +10,7 @@
 #include "ai/skillbands.h"
 #include "engine/actors.h"
 #include "engine/animctl.h"
+#include "engine/animctlhelp.h"
 #include "engine/flow.h"
 #include "engine/gameclock.h"
 #include "engine/gamedata.h"
@@ -65,11 +66,12 @@ std::string matchwatch::summary() const {
   char line[512];
   std::snprintf(line, sizeof line,
                 "match level %d rink %d seed %u kind %d: %d ticks (%.0f s), final %d, goals %d-%d, shootout %d-%d, "
-                "attempts %d-%d, shots %d-%d, passes %d-%d, checks %d-%d, penalties %d, drops %d, animated %d/%d, "
-                "stand-in steps %d",
+                "attempts %d-%d, shots %d-%d (%d goals unshot), passes %d-%d, checks %d-%d, penalties %d, drops %d, "
+                "animated %d/%d, stand-in steps %d",
                 spec.level, spec.rink, spec.seed, spec.kind, ticks, double(ticks) / 30.0, finalstate, goals[0],
-                goals[1], shootoutgoals[0], shootoutgoals[1], attempts[0], attempts[1], shots[0], shots[1], passes[0],
-                passes[1], checks[0], checks[1], penalties, drops, animatedticks, liveplayticks, standinsteps);
+                goals[1], shootoutgoals[0], shootoutgoals[1], attempts[0], attempts[1], shots[0], shots[1],
+                goalsunshot, passes[0], passes[1], checks[0], checks[1], penalties, drops, animatedticks,
+                liveplayticks, standinsteps);
   std::string s = line;
   if (cutshort) s += ", stopped in the shootout (whole matches not on yet)";
   if (!failure.empty()) s += ", " + failure;
@@ -98,6 +100,12 @@ bool officestate(uint8_t s) {
 }
 
 std::string num(int32_t v) { return std::to_string(v); }
+
+// The falls on the ice, in which a carrier loses the puck.
+bool icefallrow(int32_t row) {
+  return row == 768 || row == 769 || (row >= 773 && row <= 779) || row == 793 || row == 794 ||
+         (row >= 805 && row <= 808);
+}
 
 }  // namespace
 
@@ -137,9 +145,22 @@ std::string aimatchinvariants(int32_t tick) {
     for (uint8_t p : {t.playactor, t.playactor2, t.playactor3})
       if (p != noactor && p >= playercount) return fail("team " + num(team) + " play actor " + num(p));
   }
+  // The puck is loose, with the referee or with a player on the ice: at a
+  // position and not in a fight.  A carrier knocked off balance (a stagger, a
+  // run into the boards, getting up) keeps the puck while his objective is
+  // locked; one who falls on the ice drops it.  A player on his way to the
+  // bench may still have it: a pass released to him still reaches him, and
+  // his bench state lets go of it once no animation holds him.
   int32_t h = puckactor->holder;
-  bool heldbyplayer = h >= 0 && h < playercount && onice(&actors[size_t(h)]);
-  if (!(h == -1 || h == refindex || heldbyplayer)) return fail("holder " + num(h));
+  if (h >= 0 && h < playercount) {
+    const actor &c = actors[size_t(h)];
+    if (c.active == 0 || c.position < 0 || (c.flags2 & af2_infight) != 0)
+      return fail("holder " + num(h) + " off the play");
+    int32_t row = ctlhelp::headrow(&c);
+    if (icefallrow(row)) return fail("holder " + num(h) + " falls with the puck in row " + num(row));
+  } else if (h != -1 && h != refindex) {
+    return fail("holder " + num(h));
+  }
   return "";
 }
 
@@ -207,7 +228,10 @@ bool matchobserver::after() {
   bool shooting = (shotflags & sf_released) != 0;
   if (shooting && !shotbefore) {
     int32_t side = teamofindex(shotshooter);
-    if (side >= 0) m.shots[size_t(side)]++;
+    if (side >= 0) {
+      m.shots[size_t(side)]++;
+      shotsincefaceoff[size_t(side)] = true;
+    }
   }
   shotbefore = shooting;
   // Passes: the in-flight bit comes up.
@@ -221,7 +245,15 @@ bool matchobserver::after() {
   // Goals, kept apart from the shootout's tally.
   for (int32_t t = 0; t < 2; t++) {
     int32_t g = teams[size_t(t)].goals;
-    if (g > lastgoals[size_t(t)] && period != shootoutperiod) m.goals[size_t(t)] += g - lastgoals[size_t(t)];
+    if (g > lastgoals[size_t(t)] && period != shootoutperiod) {
+      m.goals[size_t(t)] += g - lastgoals[size_t(t)];
+      // The rules count every goal as a shot on goal; one that went in off a
+      // pass, a deflection or a loose puck had no shot released before it.
+      if (!shotsincefaceoff[size_t(t)]) {
+        m.shots[size_t(t)]++;
+        m.goalsunshot++;
+      }
+    }
     lastgoals[size_t(t)] = g;
     lastshootout[size_t(t)] = teams[size_t(t)].shootoutgoals;
   }
@@ -253,6 +285,7 @@ bool matchobserver::after() {
   // Penalty-shot attempts: one starts when the flow lets the shooter go, and
   // ends when play stops after it ran.
   int32_t flow = int32_t(mstate.flowword & fw_state);
+  if (flow == fs_playon && lastflow != fs_playon) shotsincefaceoff = {};
   if (flow == fs_penshot && lastflow != fs_penshot) {
     attemptside = penshotside() & 1;
     m.attempts[size_t(attemptside)]++;

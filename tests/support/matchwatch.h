@@ -52,7 +52,11 @@ struct matchwatch {
   // Counts by team (0 home, 1 away).
   std::array<int32_t, 2> goals{};         // in regulation and overtime
   std::array<int32_t, 2> shootoutgoals{};  // the shootout's tally
+  // Shots: released shots (the released bit comes up), and a goal scored with
+  // no shot of its team released since the faceoff (the rules count every
+  // goal as a shot on goal).
   std::array<int32_t, 2> shots{};
+  int32_t goalsunshot = 0;  // goals counted as shots without a released one
   std::array<int32_t, 2> passes{};
   std::array<int32_t, 2> checks{};         // checks started, by the checker's team
   int32_t shootoutchecks = 0;              // checks started in a shootout
@@ -96,6 +100,7 @@ struct matchobserver {
   int32_t lastpending = 0;
   int32_t lastholder = -1;
   bool shotbefore = false;
+  std::array<bool, 2> shotsincefaceoff{};  // a shot of the team released since play last started
   bool passbefore = false;
   int32_t lastflow = -1;
   int32_t attemptside = 0;

@@ -6,20 +6,9 @@
 
 namespace {
 
-// The builder's own generator (xorshift), so the data never depends on the
-// game's generators.
-struct draw {
-  uint32_t s;
-  explicit draw(uint32_t seed) : s(seed * 2654435761u + 0x9E3779B9u) {
-    if (s == 0) s = 1;
-  }
-  uint32_t next() {
-    s ^= s << 13;
-    s ^= s >> 17;
-    s ^= s << 5;
-    return s;
-  }
-  uint8_t byte() { return uint8_t(next() >> 24); }
+// The stock data's draws.
+struct draw : seeddraw {
+  explicit draw(uint32_t seed) : seeddraw(seed, 2654435761u, 0x9E3779B9u) {}
 };
 
 dbchunkplan chunkof(uint32_t key, const std::vector<recordbytes> &records) {
@@ -60,6 +49,10 @@ const dbchunkplan &stockdb::chunk(uint32_t key) const {
     for (const dbchunkplan &c : f->chunks)
       if (c.key == key) return c;
   throw std::out_of_range("no file holds the key");
+}
+
+dbchunkplan &stockdb::chunk(uint32_t key) {
+  return const_cast<dbchunkplan &>(static_cast<const stockdb &>(*this).chunk(key));
 }
 
 recordbytes stockdb::record(uint32_t key, uint32_t index) const { return dbrecord(chunk(key), index); }

@@ -10,6 +10,25 @@
 #include "dbwriter.h"
 #include "recordwriter.h"
 
+// The builders' own generator (a 32-bit xorshift), so that the data never
+// depends on the game's generators.  The seed is mixed with a multiplier and
+// an increment, so that each kind of data draws a sequence of its own from
+// one seed.
+struct seeddraw {
+  uint32_t s;
+  seeddraw(uint32_t seed, uint32_t multiplier, uint32_t increment) : s(seed * multiplier + increment) {
+    if (s == 0) s = 1;
+  }
+  uint32_t next() {
+    s ^= s << 13;
+    s ^= s >> 17;
+    s ^= s << 5;
+    return s;
+  }
+  uint8_t byte() { return uint8_t(next() >> 24); }
+  uint32_t below(uint32_t n) { return next() % n; }
+};
+
 struct stockdbdesc {
   int32_t teams = 4;         // used teams, ids 0..teams-1 (at most 51)
   int32_t players = 20;      // a team's players: skaters in slots 0.., two goalies in 37 and 38 (3..39)
@@ -25,6 +44,7 @@ struct stockdb {
 
   // The chunk of a key from whichever file holds it (throws when none does).
   const dbchunkplan &chunk(uint32_t key) const;
+  dbchunkplan &chunk(uint32_t key);
   recordbytes record(uint32_t key, uint32_t index) const;
   // The player id in slot i of team t, -1 for an empty slot.
   int32_t playerid(int32_t team, int32_t slot) const;

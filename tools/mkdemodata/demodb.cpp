@@ -66,27 +66,10 @@ constexpr std::array<const char *, 16> firstsyllables = {"Ak", "Bern", "Cor", "D
 constexpr std::array<const char *, 16> lastsyllables = {"berg", "by", "dahl", "ford", "gren", "holm", "ins", "lund",
                                                         "man", "ov", "quist", "rud", "son", "strom", "vik", "wood"};
 
-// The draws of the demo: a 32-bit xorshift started from the seed.
-struct demodraw {
-  uint32_t s;
-  explicit demodraw(uint32_t seed) : s(seed * 2246822519u + 0x165667B1u) {
-    if (s == 0) s = 1;
-  }
-  uint32_t next() {
-    s ^= s << 13;
-    s ^= s >> 17;
-    s ^= s << 5;
-    return s;
-  }
-  uint32_t below(uint32_t n) { return next() % n; }
+// The draws of the demo: its own sequence from the seed.
+struct demodraw : seeddraw {
+  explicit demodraw(uint32_t seed) : seeddraw(seed, 2246822519u, 0x165667B1u) {}
 };
-
-dbchunkplan &chunkof(stockdb &db, uint32_t key) {
-  for (dbfileplan *f : {&db.base, &db.common})
-    for (dbchunkplan &c : f->chunks)
-      if (c.key == key) return c;
-  throw std::out_of_range("the stock database lacks a key");
-}
 
 void putrecord(dbchunkplan &chunk, uint32_t index, const recordbytes &bytes) {
   if (bytes.size() != chunk.recordsize || size_t(index + 1) * chunk.recordsize > chunk.data.size())
@@ -137,7 +120,7 @@ stockdb demodatabase(uint32_t seed) {
   stockdb db = makestockdb(desc);
   demodraw d(seed);
 
-  dbchunkplan &infos = chunkof(db, 0);
+  dbchunkplan &infos = db.chunk(0);
   for (int32_t t = 0; t < demoteams; t++) {
     teaminfodesc s;
     s.head = uint16_t(d.next());
@@ -150,8 +133,8 @@ stockdb demodatabase(uint32_t seed) {
   }
 
   // Players and their attributes, team by team.
-  dbchunkplan &players = chunkof(db, 1);
-  dbchunkplan &ais = chunkof(db, 2);
+  dbchunkplan &players = db.chunk(1);
+  dbchunkplan &ais = db.chunk(2);
   std::vector<airecord> attributes(airecordcount);
   for (int32_t id = 0; id < demoteams * demoplayers; id++) {
     const int32_t team = id / demoplayers, index = id % demoplayers;
@@ -174,7 +157,7 @@ stockdb demodatabase(uint32_t seed) {
 
   // Team records: the roster in its slots, dressed and lined up by the
   // program's builder.
-  dbchunkplan &records = chunkof(db, 7);
+  dbchunkplan &records = db.chunk(7);
   lentattributes lent(attributes);
   for (int32_t t = 0; t < demoteams; t++) {
     teamrecord team{};

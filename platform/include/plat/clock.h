@@ -26,5 +26,8 @@ struct localtime {
   int hour, minute, second, milliseconds;
 };
 localtime getlocaltime();
+// Tests fix the calendar (getlocaltime then answers *fixed, as copied); null
+// gives the system's calendar back.
+void setcalendar(const localtime *fixed);
 
 }  // namespace plat

@@ -8,8 +8,10 @@
 #include <limits>
 #include <string>
 
+#include "ai/aiengine.h"
 #include "ai/aistate.h"
 #include "engine/actors.h"
+#include "engine/animctl.h"
 #include "engine/flow.h"
 #include "engine/staterng.h"
 #include "matchharness.h"
@@ -27,6 +29,12 @@ void startlive() {
   for (int32_t t = 0; t < 3000 && ((mstate.flowword & fw_state) != fs_playon || playstopped()); t++)
     harnesstick(plaintick());
   ASSERT_EQ(mstate.flowword & fw_state, uint32_t(fs_playon));
+}
+
+// Gives the puck to player p.
+void carry(int32_t p) {
+  puckactor->holder = int8_t(p);
+  puckactor->speed = 0.0f;
 }
 
 struct watchfixture : testing::Test {
@@ -75,6 +83,15 @@ TEST_F(watchfixture, EachBrokenInvariantIsNamed) {
       {"a phase out of range", [] { aiteams.team[1].coveragephase = 9; }, "team 1 phase 9"},
       {"a play actor that is no player", [] { aiteams.team[0].playactor = 13; }, "team 0 play actor 13"},
       {"the puck held by the puck", [] { puckactor->holder = puckindex; }, "holder 13"},
+      {"the puck with a player in a fight", [] { carry(2); actors[2].flags2 |= af2_infight; },
+       "holder 2 off the play"},
+      {"a carrier who falls keeps the puck", [] { carry(2); playfigureanim(&actors[2], 776, 0, 1.0f, -1, 1, 0); },
+       "holder 2 falls with the puck in row 776"},
+      {"a carrier getting up keeps it, as he may", [] {
+         carry(2);
+         playfigureanim(&actors[2], 784, 0, 1.0f, -1, 1, 0);
+         objectiveflags(&actors[2]) |= of_locked;
+       }, ""},
   };
   for (const row &r : rows) {
     SCOPED_TRACE(r.what);

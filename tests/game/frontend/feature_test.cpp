@@ -80,6 +80,32 @@ TEST(FeatureScreen, SixteenLinesInEnglishOrGerman) {
   }
 }
 
+// The fonts draw one glyph a byte, so the German umlauts must be single
+// Latin-1 bytes, never two-byte UTF-8 sequences.
+TEST(FeatureScreen, GermanLinesAreLatin1) {
+  struct row {
+    int32_t line;
+    size_t at;
+    unsigned char code;
+  };
+  for (const row r : {row{3, 9, 0xFC}, row{4, 20, 0xFC}, row{5, 6, 0xFC}, row{6, 6, 0xE4},
+                      row{10, 6, 0xE4}, row{10, 24, 0xFC}, row{14, 19, 0xFC}}) {
+    SCOPED_TRACE(r.line);
+    const auto *text = reinterpret_cast<const unsigned char *>(featuretextgerman[size_t(r.line)]);
+    ASSERT_GT(std::strlen(featuretextgerman[size_t(r.line)]), r.at);
+    EXPECT_EQ(text[r.at], r.code);
+    EXPECT_EQ(text[r.at + 1] & 0xC0, 0x40) << "a letter follows the umlaut";
+  }
+  EXPECT_EQ(std::string(featuretextgerman[3]).substr(0, 16), std::string("Trainings\xFC" "bungen"));
+  for (const auto &lines : {featuretextenglish, featuretextgerman})
+    for (const char *line : lines)
+      for (const char *c = line; *c != 0; c++) {
+        const auto b = static_cast<unsigned char>(*c);
+        EXPECT_FALSE((b == 0xC2 || b == 0xC3) && (static_cast<unsigned char>(c[1]) & 0xC0) == 0x80)
+            << "UTF-8 sequence in \"" << line << "\"";
+      }
+}
+
 TEST(FeatureScreen, EndsTheFrontEndAfterAMinuteOrAtAKey) {
   {
     shellfixture f;

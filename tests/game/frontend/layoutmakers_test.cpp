@@ -57,6 +57,11 @@ struct makersfixture {
         layat("BAR", 200, 300, 150, 20),
         layat("HALF", 77, -1),  // no width or height
         {"NOX", "NOX", {{"yposition", 9}}},
+        // Sizes far beyond the screen, and below nothing.
+        with(layat("HUGE", 5, 6, 100000, 70000), "direction", 0),
+        with(layat("NEG", 5, 6, -30, -40), "direction", 0),
+        with(layat("VHUGE", 1, 2, 14, 50000), "direction", 1),
+        with(layat("HHUGE", 1, 2, 50000, 14), "direction", 0),
     };
     g.tree.archive("LAY", "LAY.VIV", {{"TEST.LAY", bytes(buildlay(items))}});
     EXPECT_EQ(openlayout("TEST.LAY"), int32_t(items.size()));
@@ -182,6 +187,55 @@ TEST(LayoutMakers, SizedKindsTakeTheItemsWidthHeightAndDirection) {
   EXPECT_EQ(sliderof(&bar).value, 2);
   EXPECT_EQ(sliderof(&bar).travel, 150 - shapewidth(buttonshape(126)));
   freecontrols(&bar, 1);
+}
+
+// A layout is outside data: a size beyond the screen is kept to 640 x 480
+// and a negative one to nothing, where the window limits would end the
+// program with a fatal report.
+TEST(LayoutMakers, SizesStayWithinTheScreen) {
+  makersfixture f;
+  struct row {
+    const char *item;
+    int32_t width, height;
+  };
+  for (const row r : {row{"HUGE", 640, 480}, row{"NEG", 0, 0}}) {
+    SCOPED_TRACE(r.item);
+    FEcontrol frame{};
+    layoutframe(&frame, r.item);
+    EXPECT_EQ(frame.x, 5);
+    EXPECT_EQ(frame.elements[8].x, r.width - 4);
+    EXPECT_EQ(frame.elements[6].y, r.height - 4);
+    freecontrols(&frame, 1);
+
+    FEcontrol gauge{};
+    layoutgauge(&gauge, r.item, 100, 25);
+    EXPECT_EQ(gaugeof(&gauge).width, r.width);
+    EXPECT_EQ(gaugeof(&gauge).height, r.height);
+    freecontrols(&gauge, 1);
+
+    FEcontrol bar{};
+    layoutbarslider(&bar, r.item, 6, 2, menuscript::record);
+    EXPECT_EQ(bar.x, 5);
+    if (r.width > 0) {
+      EXPECT_EQ(sliderof(&bar).travel, r.width - shapewidth(buttonshape(126)));
+    }
+    freecontrols(&bar, 1);
+  }
+  struct sliderrow {
+    const char *item;
+    bool vertical;
+    int32_t length;
+  };
+  for (const sliderrow r : {sliderrow{"VHUGE", true, 480}, sliderrow{"HHUGE", false, 640}}) {
+    SCOPED_TRACE(r.item);
+    FEcontrol slider{};
+    layoutslider(&slider, r.item, 10, 4, menuscript::record);
+    const FEcontrol &far = slider.children[2];
+    const void *arrow = buttonshape(r.vertical ? 111 : 115);
+    const int32_t m = r.vertical ? shapeheight(arrow) : shapewidth(arrow);
+    EXPECT_EQ(r.vertical ? far.y : far.x, r.length - m);
+    freecontrols(&slider, 1);
+  }
 }
 
 TEST(LayoutMakers, MissingItemsAndKeysGiveZero) {

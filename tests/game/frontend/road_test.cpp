@@ -2,8 +2,6 @@
 // keys scripted from inside its loop.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "ctrlartwriter.h"
 #include "engine/gamedata.h"
 #include "events/gsndchan.h"
@@ -16,6 +14,7 @@
 #include "frontend/modescreen.h"
 #include "frontend/texts.h"
 #include "keyboard.h"
+#include "roadscript.h"
 #include "shellfixture.h"
 
 namespace {
@@ -27,29 +26,17 @@ int32_t onekey() {
   return k;
 }
 
-// A point of a control's box where the pointer hits it (buttons are hit by
-// their pixels); the middle of the box when none does.
-void middle(const menuscript &script, const FEcontrol *c, int32_t *x, int32_t *y) {
-  *x = c->boxx + c->boxwidth / 2;
-  *y = c->boxy + c->boxheight / 2;
-  for (int32_t py = c->boxy; py < c->boxy + c->boxheight; py++) {
-    for (int32_t px = c->boxx; px < c->boxx + c->boxwidth; px++) {
-      if (script.at(px, py) == c) {
-        *x = px;
-        *y = py;
-        return;
-      }
-    }
-  }
-}
-
-// The control of the current screen whose help line is that text, or null.
-FEcontrol *withhelp(const char *text) {
-  for (int32_t i = 0; i < menucontrolcount(); i++) {
-    FEcontrol *c = &menucontrols()[i];
-    if (c->helptext != nullptr && std::strcmp(c->helptext, text) == 0) return c;
-  }
-  return nullptr;
+// The installation both roads start from: an exhibition of teams 4 and 8
+// with the look's art.
+fetreedesc roadtree() {
+  settingsplan settings;
+  settings.home = 4;
+  settings.away = 8;
+  fetreedesc d;
+  d.stock.teams = 27;
+  d.settings = buildsettings(settings);
+  d.art = true;
+  return d;
 }
 
 // A click on a control spread over passes of the loop: move, press, release,
@@ -62,7 +49,7 @@ struct clicker {
     switch (stage++) {
       case 0: {
         int32_t x = 0, y = 0;
-        middle(script, c, &x, &y);
+        pointon(c, &x, &y);
         script.move(x, y);
         return false;
       }
@@ -80,14 +67,7 @@ struct clicker {
 }  // namespace
 
 TEST(FrontEndRoad, ExhibitionControllerSetUpRightArrowAndPlayAnswers1) {
-  settingsplan settings;
-  settings.home = 4;
-  settings.away = 8;
-  fetreedesc d;
-  d.stock.teams = 27;
-  d.settings = buildsettings(settings);
-  d.art = true;
-  shellfixture f(d);
+  shellfixture f(roadtree());
   f.tree.db.tree.archive("GUI", "MISC.VIV", {{"CTRL.FSH", buildctrlshapes()}});
   int32_t step = 0, at = 0, lastpass = 0;
   clicker clicks;
@@ -98,10 +78,11 @@ TEST(FrontEndRoad, ExhibitionControllerSetUpRightArrowAndPlayAnswers1) {
     switch (step) {
       case 0:  // the exhibition is up: on to the controller set-up
         if (screen != exbasescreen || menucontrolcount() != exbasecontrolcount || pass < 10) return;
-        if (FEcontrol *on = withhelp(gettext(0, 1531)); on != nullptr && clicks.click(f.script, on, pass)) step = 1;
+        if (FEcontrol *on = controlwithhelp(gettext(0, 1531)); on != nullptr && clicks.click(f.script, on, pass))
+          step = 1;
         return;
       case 1:  // the set-up is up: the right arrow pushes the keyboard to the away side
-        if (menucontrolcount() != consetcontrolcount || withhelp(gettext(0, 1532)) == nullptr) return;
+        if (menucontrolcount() != consetcontrolcount || controlwithhelp(gettext(0, 1532)) == nullptr) return;
         f.script.hold({77});
         step = 2;
         at = pass;
@@ -114,7 +95,7 @@ TEST(FrontEndRoad, ExhibitionControllerSetUpRightArrowAndPlayAnswers1) {
         return;
       case 3:  // "play"
         if (pass < at + 6) return;
-        if (clicks.click(f.script, withhelp(gettext(0, 1532)), pass)) step = 4;
+        if (clicks.click(f.script, controlwithhelp(gettext(0, 1532)), pass)) step = 4;
         return;
       default:
         return;
@@ -141,14 +122,7 @@ TEST(FrontEndRoad, ExhibitionControllerSetUpRightArrowAndPlayAnswers1) {
 }
 
 TEST(FrontEndRoad, LoadConfirmFeatureScreenAndAKeyAnswers0) {
-  settingsplan settings;
-  settings.home = 4;
-  settings.away = 8;
-  fetreedesc d;
-  d.stock.teams = 27;
-  d.settings = buildsettings(settings);
-  d.art = true;
-  shellfixture f(d);
+  shellfixture f(roadtree());
   setkeyreader(onekey);
   keywaiting = 0;
   // The steps, each taken once the one before it has shown its effect.
@@ -175,7 +149,7 @@ TEST(FrontEndRoad, LoadConfirmFeatureScreenAndAKeyAnswers0) {
       case 1: {  // point at the quit text and press
         if (pass < at + 5 || menulayer() != 1) return;
         int32_t x = 0, y = 0;
-        middle(f.script, &menutopcontrols()->children[0], &x, &y);
+        pointon(&menutopcontrols()->children[0], &x, &y);
         f.script.move(x, y);
         step = 2;
         at = pass;

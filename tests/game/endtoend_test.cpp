@@ -1,0 +1,818 @@
+// The whole program end to end: gamemain's own start-up and outer loop on a
+// demo installation in a temporary folder, with a settings file of its own,
+// the headless back end, the hand-driven clock and calendar, and the pointer
+// and keys given to the main window as a user's would be, from a script run
+// inside the program's loops.  Every run of gamemain ends its process, so
+// each road runs in a death-test child; the child writes what it saw into a
+// report that the test reads back and checks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bgvivwriter.h"
+#include "data/gamefile.h"
+#include "dbwriter.h"
+#include "demotree.h"
+#include "demowrite.h"
+#include "engine/actors.h"
+#include "engine/flow.h"
+#include "engine/gamedata.h"
+#include "engine/gamemain.h"
+#include "engine/tickcmd.h"
+#include "filefixture.h"
+#include "frontend/buttons.h"
+#include "frontend/consetup.h"
+#include "frontend/exbase.h"
+#include "frontend/feature.h"
+#include "frontend/felook.h"
+#include "frontend/frontend.h"
+#include "frontend/menu.h"
+#include "display.h"
+#include "frontend/texts.h"
+#include "graphics.h"
+#include "keyboard.h"
+#include "locatbig.h"
+#include "mad.h"
+#include "matchharness.h"
+#include "mouse.h"
+#include "plat/clock.h"
+#include "plat/dd.h"
+#include "plat/env.h"
+#include "plat/faults.h"
+#include "plat/files.h"
+#include "plat/headless.h"
+#include "plat/kernel.h"
+#include "plat/mmtimer.h"
+#include "plat/registry.h"
+#include "plat/ui.h"
+#include "roadscript.h"
+#include "setbig.h"
+#include "settingswriter.h"
+#include "shape.h"
+#include "startup.h"
+#include "systask.h"
+#include "timer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---- the child: the program and its script ----------------------------------------
+
+enum class road { play, quit };
+
+// A pointer position over no control of the exhibition screen, and the one
+// the pointer moves to from there.
+constexpr int32_t restx = 200, resty = 300, movedx = 236, movedy = 318;
+// Front-end frames the script lets go by after an action before it looks again.
+constexpr int32_t settleframes = 6;
+// Ticks of the clock, and calls of its hook, after which a road that has not
+// ended counts as stuck.
+constexpr int32_t passlimit = 400000;
+constexpr int64_t calllimit = 50000000;
+// Passes a match may take before the script ends it through its end word,
+// and passes in one state of the match's end after which it counts as stuck.
+constexpr int32_t matchpasslimit = 300000;
+constexpr int32_t endstatepasses = 6000;
+// The match's frames are hashed every so many passes (kept in the report:
+// the match's picture is not yet the same from run to run, see the note of
+// the test that compares runs).
+constexpr int32_t matchhashpasses = 5000;
+
+// The message that marks the end of the input given so far: the main
+// window's thread handles posted messages in order, so once it has seen the
+// marker it has handled every input before it.
+constexpr uint32_t markermessage = 0x8E2E;
+std::atomic<int32_t> markersseen{0};
+int32_t markerhandler(windisplay *, plat::window *, uint32_t, uintptr_t, intptr_t, intptr_t *) {
+  markersseen.fetch_add(1);
+  return 1;
+}
+
+struct lookup {
+  int32_t row;
+  int32_t result;
+  std::string path;   // the loose file, or the archive, as the program names it
+  std::string entry;  // the entry's name in its archive
+};
+
+struct childrun {
+  road which = road::play;
+  FILE *report = nullptr;
+  std::string root;      // the demo tree
+  std::string settings;  // the settings file
+  uint32_t mainthread = 0;
+  bool inhook = false;
+  uint32_t fraction = 0;
+  int32_t pass = 0;    // ticks of the clock
+  int32_t frames = 0;  // passes of the front end's loop
+  int64_t calls = 0;   // calls of the clock hook
+  int32_t step = 0;
+  int32_t at = 0;  // the front-end frame of the script's last action
+  int32_t markersposted = 0;
+  bool hashpending = false;
+  int32_t buttons = 0;
+  int32_t pointerx = 0, pointery = 0;
+  bool markerinstalled = false;
+  // The match.
+  bool inmatch = false;
+  int32_t matchpasses = 0;
+  int32_t firstclock = -1, lastclock = -1;
+  bool endforced = false;
+  int32_t forcedflow = -1;  // the flow state the end word was set in
+  int32_t periodsplayed = 0;
+  int32_t flow = -1, flowpasses = 0;  // the flow state and its passes so far
+  bool leftfrontend = false;          // the front end's graphics went during the match
+  int32_t endword = 0;                // the end word at the match's last pass
+  std::vector<lookup> lookups;
+  bool recording = true;  // look-ups are kept on the main road
+};
+childrun child;
+
+void say(const char *format, ...) __attribute__((format(printf, 1, 2)));
+void say(const char *format, ...) {
+  if (child.report == nullptr) return;
+  va_list a;
+  va_start(a, format);
+  vfprintf(child.report, format, a);
+  va_end(a);
+  fputc('\n', child.report);
+  fflush(child.report);
+}
+
+// Ends the child at once with what went wrong in the report.
+[[noreturn]] void stuck(const char *what) {
+  say("stuck %s step %d pass %d", what, child.step, child.pass);
+  _Exit(9);
+}
+
+uint64_t framehash() {
+  const plat::dd::frame f = plat::dd::lastframe();
+  return hashbytes(f.pixels);
+}
+
+// The frame's pixel at (x, y) as stored, and an ARGB colour in the frame's format.
+uint32_t framepixel(const plat::dd::frame &f, int32_t x, int32_t y) {
+  const size_t bytes = f.bits / 8, at = size_t(y) * size_t(f.pitch) + size_t(x) * bytes;
+  if (x < 0 || y < 0 || x >= f.width || y >= f.height || at + bytes > f.pixels.size()) return 0xFFFFFFFFu;
+  uint32_t v = 0;
+  for (size_t i = 0; i < bytes; i++) v |= uint32_t(f.pixels[at + i]) << (8 * i);
+  return v;
+}
+uint32_t channel(uint32_t value8, uint32_t mask) {
+  if (mask == 0) return 0;
+  const int shift = __builtin_ctz(mask), bits = __builtin_popcount(mask);
+  return ((value8 >> (8 - bits)) << shift) & mask;
+}
+uint32_t inframeformat(const plat::dd::frame &f, uint32_t argb) {
+  return channel((argb >> 16) & 0xFF, f.format.rmask) | channel((argb >> 8) & 0xFF, f.format.gmask) |
+         channel(argb & 0xFF, f.format.bmask);
+}
+
+// ---- input, as a user gives it to the main window ----------------------------------
+
+void settleinput() {
+  const int32_t want = ++child.markersposted;
+  plat::postmessage(getmainhwnd(), markermessage, 0, 0);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (markersseen.load() < want) {
+    if (std::chrono::steady_clock::now() > until) stuck("input");
+    std::this_thread::yield();
+  }
+}
+
+intptr_t pointerlong(int32_t x, int32_t y) { return intptr_t(uint32_t(x & 0xFFFF) | uint32_t(y & 0xFFFF) << 16); }
+
+void pointermove(int32_t x, int32_t y) {
+  child.pointerx = x;
+  child.pointery = y;
+  plat::headless::inject(plat::msg_mousemove, child.buttons != 0 ? uintptr_t(plat::mk_lbutton) : uintptr_t(0),
+                         pointerlong(x, y));
+  settleinput();
+}
+
+void pointerbutton(bool down) {
+  child.buttons = down ? 1 : 0;
+  plat::headless::inject(down ? plat::msg_lbuttondown : plat::msg_lbuttonup,
+                         down ? uintptr_t(plat::mk_lbutton) : uintptr_t(0),
+                         pointerlong(child.pointerx, child.pointery));
+  settleinput();
+}
+
+void key(uint32_t vk, uint32_t scan, bool extended, bool up) {
+  plat::headless::injectkey(vk, scan, extended, up);
+  settleinput();
+}
+
+// ---- the script -----------------------------------------------------------------------
+
+bool settled() { return child.frames >= child.at + settleframes; }
+// The next step; its frame is hashed once the action's effect has settled.
+void next(int32_t step) {
+  child.step = step;
+  child.at = child.frames;
+  child.hashpending = true;
+}
+
+void hashsettled() {
+  if (!child.hashpending || !settled()) return;
+  child.hashpending = false;
+  say("hash %d %016llx", child.step, static_cast<unsigned long long>(framehash()));
+}
+
+bool onscreen(screenhandler want, int32_t controls) {
+  screenhandler screen = nullptr;
+  currentscreen(&screen);
+  return screen == want && menucontrolcount() == controls && menulayer() == 0;
+}
+
+// The exhibition screen at rest: its title slid in and the logo's fade done.
+bool exhibitionatrest() {
+  return onscreen(exbasescreen, exbasecontrolcount) && FElook.titlestep >= FElook.titlesteps &&
+         FElook.logo.previous == nullptr && FElook.logo.counter >= 255;
+}
+
+// The screen title shows text 1, glyph by glyph.
+bool titleistext1() {
+  const char *title = gettext(0, 1);
+  auto *font = static_cast<shapefile *>(FElook.titlefont);
+  if (title == nullptr || font == nullptr) return false;
+  int32_t n = 0;
+  for (const char *p = title; *p != 0; p++) {
+    if (*p == ' ') continue;
+    void *shape = getshape(font, FEglyphindex(static_cast<unsigned char>(*p)));
+    if (shape == nullptr) continue;
+    if (n >= FElook.titleglyphcount || FElook.titleglyphs[size_t(n)].shape != shape) return false;
+    n++;
+  }
+  return n > 0 && n == FElook.titleglyphcount;
+}
+
+// What the exhibition frame at rest shows, and what a pointer move changes.
+void checkrestframe() {
+  const plat::dd::frame f = plat::dd::lastframe();
+  std::set<uint32_t> colours;
+  for (int32_t y = 0; y < f.height && colours.size() < 2; y++)
+    for (int32_t x = 0; x < f.width && colours.size() < 2; x++) colours.insert(framepixel(f, x, y));
+  say("frame %d %d %d colours %d", f.width, f.height, f.bits, int(colours.size()));
+  say("pixel forward %u %u", framepixel(f, FEforwardcornerx, FEforwardcornery), inframeformat(f, bgcornercolour(1)));
+  say("pixel back %u %u", framepixel(f, FEbackcornerx, FEbackcornery), inframeformat(f, bgstripcolour(0, 2)));
+  say("title %d", titleistext1() ? 1 : 0);
+}
+
+// Tiles of the front end's redraw grid.
+constexpr int32_t tilew = 1 << tilewidthshift, tileh = 1 << tileheightshift;
+void tilesunder(int32_t x, int32_t y, int32_t w, int32_t h, std::set<std::pair<int32_t, int32_t>> &tiles) {
+  for (int32_t ty = std::max(0, y - h) / tileh; ty <= (y + h) / tileh; ty++)
+    for (int32_t tx = std::max(0, x - w) / tilew; tx <= (x + w) / tilew; tx++) tiles.insert({tx, ty});
+}
+
+plat::dd::frame beforemove;
+void comparemove() {
+  const plat::dd::frame after = plat::dd::lastframe();
+  std::set<std::pair<int32_t, int32_t>> changed, allowed;
+  for (int32_t y = 0; y < after.height; y++)
+    for (int32_t x = 0; x < after.width; x++)
+      if (framepixel(after, x, y) != framepixel(beforemove, x, y)) changed.insert({x / tilew, y / tileh});
+  int32_t w = 0, h = 0;
+  if (!cursorshapesize(&w, &h)) w = h = 32;
+  tilesunder(restx, resty, w, h, allowed);
+  tilesunder(movedx, movedy, w, h, allowed);
+  int32_t outside = 0;
+  for (const auto &t : changed)
+    if (allowed.count(t) == 0) outside++;
+  say("move changed %d outside %d", int(changed.size()), outside);
+}
+
+void readkey11() {
+  char host[plat::maxpath];
+  if (!plat::hostpath("C:\\DB\\ZEP99001.DBF", host, sizeof host)) return;
+  const dbparsed db = parsedbfile(readbytes(host));
+  for (const dbchunkplan &c : db.chunks) {
+    if (c.key != 11) continue;
+    const settingsplan s = parsesettings(c.data);
+    say("key11 %d %d", int(s.home), int(s.away));
+  }
+}
+
+void readuserlog() {
+  char host[plat::maxpath];
+  if (!plat::hostpath("C:\\USER\\USER.LOG", host, sizeof host)) {
+    say("userlog missing");
+    return;
+  }
+  std::error_code e;
+  say("userlog %lld", static_cast<long long>(fs::file_size(host, e)));
+}
+
+// The quit road: LOAD, the quit text of its confirmation, the feature
+// screen, a key.  Steps from 100.
+void quitroad() {
+  switch (child.step) {
+    case 100: {
+      if (!exhibitionatrest() || !settled()) return;
+      FEcontrol *load = nullptr;
+      for (int32_t i = 0; i < menucontrolcount(); i++)
+        if (menucontrols()[i].look == idlebuttonlook) load = &menucontrols()[i];
+      if (load == nullptr) stuck("no load button");
+      int32_t x = 0, y = 0;
+      pointon(load, &x, &y);
+      pointermove(x, y);
+      next(101);
+      return;
+    }
+    case 101:
+      if (!settled()) return;
+      pointerbutton(true);
+      next(102);
+      return;
+    case 102:
+      if (!settled()) return;
+      pointerbutton(false);
+      next(103);
+      return;
+    case 103: {  // the confirmation: its text button
+      if (!settled() || menulayer() != 1) return;
+      say("confirmation 1");
+      int32_t x = 0, y = 0;
+      pointon(&menutopcontrols()->children[0], &x, &y);
+      pointermove(x, y);
+      next(104);
+      return;
+    }
+    case 104:
+      if (!settled()) return;
+      pointerbutton(true);
+      next(105);
+      return;
+    case 105:
+      if (!settled()) return;
+      pointerbutton(false);
+      next(106);
+      return;
+    case 106:  // the feature screen: a key ends it
+      if (menucontrolcount() != featurelines || currentmenu->screenhandlers[0] == nullptr) return;
+      if (!settled()) return;
+      say("feature 1");
+      // The settings file goes, so that the one found at the end is the ending's.
+      {
+        std::error_code e;
+        fs::remove(child.settings, e);
+      }
+      key(0x20, 57, false, false);
+      key(0x20, 57, false, true);
+      next(107);
+      return;
+    default:
+      return;
+  }
+}
+
+// The main road: the exhibition at rest, its frame, a pointer move, the
+// forward button, the controller set-up, the right arrow, "play"; then the
+// match, and the exhibition again.
+void mainroad() {
+  switch (child.step) {
+    case 0:
+      if (!exhibitionatrest() || child.frames < 10) return;
+      pointermove(restx, resty);
+      next(1);
+      return;
+    case 1:
+      if (!settled() || !exhibitionatrest()) return;
+      say("exhibition %d", menucontrolcount());
+      say("restpointer %d", controlat(restx, resty) == nullptr && controlat(movedx, movedy) == nullptr ? 1 : 0);
+      checkrestframe();
+      beforemove = plat::dd::lastframe();
+      pointermove(movedx, movedy);
+      next(2);
+      return;
+    case 2: {
+      if (!settled()) return;
+      comparemove();
+      FEcontrol *on = controlwithhelp(gettext(0, 1531));
+      if (on == nullptr) stuck("no forward button");
+      int32_t x = 0, y = 0;
+      pointon(on, &x, &y);
+      pointermove(x, y);
+      next(3);
+      return;
+    }
+    case 3:
+      if (!settled()) return;
+      pointerbutton(true);
+      next(4);
+      return;
+    case 4:
+      if (!settled()) return;
+      pointerbutton(false);
+      next(5);
+      return;
+    case 5:  // the controller set-up
+      if (menucontrolcount() != consetcontrolcount || menulayer() != 0 ||
+          controlwithhelp(gettext(0, 1532)) == nullptr || !settled())
+        return;
+      say("conset %d", menucontrolcount());
+      say("icon %d %d", conset.icons[0] != nullptr ? conset.icons[0]->x : -1,
+          conset.icons[0] != nullptr ? conset.icons[0]->y : -1);
+      key(0x27, 77, true, false);  // the right arrow
+      next(6);
+      return;
+    case 6:
+      if (!settled()) return;
+      key(0x27, 77, true, true);
+      next(7);
+      return;
+    case 7: {
+      if (!settled()) return;
+      say("iconafter %d %d", conset.icons[0] != nullptr ? conset.icons[0]->x : -1,
+          conset.icons[0] != nullptr ? conset.icons[0]->y : -1);
+      FEcontrol *play = controlwithhelp(gettext(0, 1532));
+      if (play == nullptr) stuck("no play button");
+      int32_t x = 0, y = 0;
+      pointon(play, &x, &y);
+      pointermove(x, y);
+      next(8);
+      return;
+    }
+    case 8:
+      if (!settled()) return;
+      pointerbutton(true);
+      next(9);
+      return;
+    case 9:
+      if (!settled()) return;
+      pointerbutton(false);
+      next(10);
+      return;
+    case 10:  // the front end answered 1 (see the trace); the match runs
+      return;
+    case 11:  // the exhibition again after the match
+      if (!exhibitionatrest() || !settled()) return;
+      say("exhibitionagain %d", menucontrolcount());
+      child.recording = false;
+      next(100);
+      return;
+    default:
+      quitroad();
+      return;
+  }
+}
+
+void leavematch();
+void tick();
+
+// A pass of the match: a tick while its loop runs (the controller ring
+// started, no end word yet); around it only waits on the millisecond clock
+// pass time.
+void inmatch(bool clockwait) {
+  if (FElook.loaded == 0) child.leftfrontend = true;
+  if (child.leftfrontend && FElook.loaded != 0) {
+    leavematch();
+    return;
+  }
+  if (mstate.endword != 0) child.endword = mstate.endword;
+  const bool running = ringstopped() == 0 && mstate.endword == 0;
+  if (!running && !clockwait) return;
+  tick();
+  if (!running) return;
+  child.matchpasses++;
+  if (child.firstclock < 0) child.firstclock = mstate.gameclock;
+  child.lastclock = mstate.gameclock;
+  if (child.matchpasses % matchhashpasses == 0)
+    say("matchhash %d %016llx", child.matchpasses, static_cast<unsigned long long>(framehash()));
+  child.periodsplayed = std::max<int32_t>(child.periodsplayed, mstate.periodsplayed);
+  const int32_t flow = int32_t(mstate.flowword & 31);
+  child.flowpasses = flow == child.flow ? child.flowpasses + 1 : 0;
+  child.flow = flow;
+  // A match left to itself plays to its end; one that stays in one state of
+  // its end (the stars) or runs past the limit is ended through its end word.
+  const bool ending = flow >= fs_thirdstar && flow <= fs_secondleaves;
+  if (mstate.endword == 0 && ((ending && child.flowpasses == endstatepasses) || child.matchpasses == matchpasslimit)) {
+    child.endforced = true;
+    child.forcedflow = flow;
+    mstate.endword = 1;
+  }
+}
+
+// One tick of the hand-driven clock: the library timer fires on the way, as
+// it does in the program.
+void tick() {
+  const bool was = child.inhook;
+  child.inhook = true;
+  const uint32_t total = 1000u + child.fraction;
+  plat::advancetimers(total / 120u);
+  child.fraction = total % 120u;
+  child.pass++;
+  if (child.pass > passlimit) stuck("limit");
+  child.inhook = was;
+}
+
+// The script acts between the front end's frames, from a frame handler of
+// its own, as a user does: never inside a fade or another wait of the loop.
+void scriptframe() {
+  child.frames++;
+  hashsettled();
+  if (child.which == road::play) {
+    mainroad();
+  } else {
+    quitroad();
+  }
+}
+
+// Which of the two callers of the clock hook called: getmsticks (a wait on
+// the millisecond clock) or systemtask.  The nearer function start below the
+// return address is the caller's.
+bool fromgetmsticks(uintptr_t ret) {
+  const uintptr_t ms = reinterpret_cast<uintptr_t>(&getmsticks), task = reinterpret_cast<uintptr_t>(&systemtask);
+  const uintptr_t toms = ret >= ms ? ret - ms : UINTPTR_MAX, totask = ret >= task ? ret - task : UINTPTR_MAX;
+  return toms < totask;
+}
+
+// Every systemtask and getmsticks of the main thread is a tick of the clock,
+// but in waits for the window thread (its start, a display request): they
+// end when that thread has done its work, whatever the time, and pass none,
+// so that a run does not depend on how fast the threads are.  Around the
+// match only waits on the millisecond clock pass time (see inmatch): the
+// display is set up again there, and a request answered before its wait
+// would otherwise pass one tick fewer.
+__attribute__((noinline)) void stephook() {
+  const uintptr_t ret = reinterpret_cast<uintptr_t>(__builtin_return_address(0));
+  if (child.inhook || plat::currentthreadid() != child.mainthread) return;
+  if (++child.calls > calllimit) stuck("calls");
+  if (displayready.load() == 0 || grfop_pending.load() > 0) return;
+  child.inhook = true;
+  if (!child.markerinstalled && getmainhwnd() != nullptr) {
+    setwinmessagehandler(markermessage, markerhandler);
+    child.markerinstalled = true;
+  }
+  if (child.inmatch) {
+    inmatch(fromgetmsticks(ret));
+  } else {
+    tick();
+    if (currentmenu != nullptr) addframehandler(scriptframe);
+  }
+  child.inhook = false;
+}
+
+void recordlookup(int32_t row, int32_t result, const char *path) {
+  if (!child.recording) return;
+  lookup l{row, result, "", ""};
+  if (result == gf_loose) {
+    l.path = path;
+  } else if (result == gf_inarchive) {
+    const char *archive = getbigname();
+    l.path = archive != nullptr ? archive : "";
+    l.entry = path;
+  }
+  child.lookups.push_back(l);
+}
+
+// A look-up's file on the disk (the program makes some of them on the way,
+// so they are found at the end): its host path, or "?" and the path.
+std::string hostof(const std::string &path) {
+  char host[plat::maxpath] = "";
+  return plat::hostpath(path.c_str(), host, sizeof host) ? std::string(host) : "?" + path;
+}
+
+void trace(const char *step, int64_t value) {
+  const std::string name = step;
+  if (name == "frontend") {
+    say("frontend %lld", static_cast<long long>(value));
+    say("gamedata %d %d %d", gdget8(gd_gamekind), gdget8(gd_homeid), gdget8(gd_awayid));
+    std::string controllers;
+    for (int32_t k = 0; k < 12; k++) controllers += std::to_string(gdget8(gd_controllers + k)) + " ";
+    say("controllers %s", controllers.c_str());
+    readkey11();
+    readuserlog();
+    child.inmatch = true;
+    next(10);
+  } else if (name == "writeconfig") {
+    if (child.inmatch) stuck("ended in the match");
+    // The settings file as writeconfig left it.
+    const std::vector<uint8_t> settings =
+        hostexists(child.settings) ? readbytes(child.settings) : std::vector<uint8_t>{};
+    const std::string text(settings.begin(), settings.end());
+    say("settings %d %d", int(settings.size()), text.find("Hardware Acceleration") != std::string::npos ? 1 : 0);
+    for (const lookup &l : child.lookups)
+      say("lookup %d %d %s|%s", l.row, l.result, hostof(l.path).c_str(), l.entry.c_str());
+    say("end step %d", child.step);
+  }
+}
+
+// The front end's graphics back after the match: the outer loop's next pass.
+void leavematch() {
+  child.inmatch = false;
+  say("match passes %d clock %d %d end %d periods %d forced %d flow %d", child.matchpasses, child.firstclock,
+      child.lastclock, child.endword, child.periodsplayed, child.endforced ? 1 : 0, child.forcedflow);
+  next(11);
+}
+
+// The child's whole run: a demo tree, a settings file and a single-instance
+// folder of its own, the clocks fixed, and gamemain.
+[[noreturn]] void runprogram(road which, const std::string &reportpath) {
+  child.which = which;
+  child.step = which == road::play ? 0 : 100;
+  child.report = fopen(reportpath.c_str(), "w");
+  const std::string base = testtempfolder() + "/endtoend-" + std::to_string(getpid());
+  child.root = base + "/tree";
+  child.settings = base + "/settings.txt";
+  fs::create_directories(base + "/runtime");
+  fs::permissions(base + "/runtime", fs::perms::owner_all);
+  std::string message;
+  if (!writedemotree(child.root, builddemotree(1), 1, message)) {
+    say("tree %s", message.c_str());
+    _Exit(8);
+  }
+  plat::setenvironment("XDG_RUNTIME_DIR", (base + "/runtime").c_str());
+  plat::setenvironment("RINKGAME_DIR", child.root.c_str());
+  plat::resetdrives();
+  plat::setregistryfile(child.settings.c_str());
+  // The free space that seeds the random numbers, and the calendar.
+  plat::faults().filediskroom.store(int64_t(200) << 20);
+  const plat::localtime calendar{1999, 3, 14, 0, 15, 26, 53, 0};
+  plat::setcalendar(&calendar);
+  plat::setmanualclock(true);
+  plat::setclock(100000);
+  child.mainthread = plat::currentthreadid();
+  gamemaintrace = trace;
+  gamefiletrace = recordlookup;
+  clockstephook.store(stephook);
+  char name[] = "rinkgame";
+  char *argv[] = {name, nullptr};
+  exit(gamemain(1, argv));
+}
+
+// ---- the test's side: the report read back --------------------------------------------
+
+struct report {
+  std::vector<std::string> lines;
+  // The words after the first line that starts with key (and a blank).
+  std::vector<std::string> get(const std::string &key) const {
+    for (const std::string &l : lines) {
+      if (l.rfind(key + " ", 0) != 0) continue;
+      std::istringstream in(l.substr(key.size() + 1));
+      std::vector<std::string> words;
+      for (std::string w; in >> w;) words.push_back(w);
+      return words;
+    }
+    return {};
+  }
+  std::vector<std::string> all(const std::string &key) const {
+    std::vector<std::string> out;
+    for (const std::string &l : lines)
+      if (l.rfind(key + " ", 0) == 0) out.push_back(l.substr(key.size() + 1));
+    return out;
+  }
+  std::string text() const {
+    std::string t;
+    for (const std::string &l : lines)
+      if (l.rfind("lookup ", 0) != 0) t += l + "\n";
+    return t;
+  }
+};
+
+report readreport(const std::string &path) {
+  report r;
+  std::ifstream in(path);
+  for (std::string l; std::getline(in, l);) r.lines.push_back(l);
+  return r;
+}
+
+int number(const std::vector<std::string> &words, size_t i) {
+  return i < words.size() ? std::atoi(words[i].c_str()) : -1;
+}
+
+// Runs one road in a child that must end with exit code 0; its report.
+report runroad(road which, const std::string &name) {
+  const std::string path = testtempfolder() + "/endtoend-" + name + ".report";
+  std::error_code e;
+  fs::remove(path, e);
+  EXPECT_EXIT(runprogram(which, path), testing::ExitedWithCode(0), "");
+  return readreport(path);
+}
+
+// An entry is in an archive on disk.
+bool inarchive(const std::string &archive, const std::string &entry) {
+  const std::vector<uint8_t> bytes = readbytes(archive);
+  if (bytes.empty()) return false;
+  int32_t offset = 0, size = 0;
+  return findbigentry(wholebig(bytes.data(), int32_t(bytes.size())), entry.c_str(), 0, &offset, &size) != nullptr;
+}
+
+}  // namespace
+
+TEST(EndToEndDeathTest, MainRoadToAMatchAndBackThenQuit) {
+  const report r = runroad(road::play, "main");
+  SCOPED_TRACE(r.text());
+  // The exhibition screen at rest.
+  EXPECT_EQ(number(r.get("exhibition"), 0), exbasecontrolcount);
+  EXPECT_EQ(number(r.get("title"), 0), 1);
+  EXPECT_EQ(number(r.get("restpointer"), 0), 1);
+  const std::vector<std::string> frame = r.get("frame");
+  EXPECT_EQ(number(frame, 0), 640);
+  EXPECT_EQ(number(frame, 1), 480);
+  EXPECT_EQ(number(frame, 4), 2);  // not uniform
+  for (const char *corner : {"pixel forward", "pixel back"}) {
+    const std::vector<std::string> p = r.get(corner);
+    ASSERT_EQ(p.size(), 2u) << corner;
+    EXPECT_EQ(p[0], p[1]) << corner;
+  }
+  // A pointer move at rest changes the tiles under the pointer only.
+  const std::vector<std::string> move = r.get("move changed");
+  EXPECT_GT(number(move, 0), 0);
+  EXPECT_EQ(number(move, 2), 0);
+  // The controller set-up, the keyboard pushed to the away side.
+  EXPECT_EQ(number(r.get("conset"), 0), consetcontrolcount);
+  EXPECT_EQ(r.get("icon"), (std::vector<std::string>{"320", "245"}));
+  EXPECT_EQ(r.get("iconafter"), (std::vector<std::string>{"559", "245"}));
+  // "play": the front end answers 1 for an exhibition of the demo's teams.
+  EXPECT_EQ(number(r.get("frontend"), 0), 1);
+  EXPECT_EQ(r.get("gamedata"), (std::vector<std::string>{"0", "8", "26"}));
+  const std::vector<std::string> controllers = r.get("controllers");
+  ASSERT_EQ(controllers.size(), 12u);
+  int32_t away = 0;
+  for (size_t k = 6; k < 12; k++) away += controllers[k] != "0" ? 1 : 0;
+  EXPECT_EQ(away, 1);
+  EXPECT_EQ(r.get("key11"), (std::vector<std::string>{"8", "26"}));
+  EXPECT_EQ(number(r.get("userlog"), 0), 2416);
+  // The match started, ticked and ended; the exhibition came back.
+  // "passes N clock FIRST LAST end WORD periods P forced F flow STATE"
+  const std::vector<std::string> match = r.get("match passes");
+  ASSERT_EQ(match.size(), 12u);
+  EXPECT_GT(number(match, 0), 0);
+  EXPECT_GT(number(match, 3), number(match, 2));  // the game clock ran
+  EXPECT_NE(number(match, 5), 0);                 // the end word ended it
+  EXPECT_GE(number(match, 7), 3);                 // after the three periods
+  // Ended by the script only in the stars at the match's end.
+  if (number(match, 9) != 0) {
+    EXPECT_GE(number(match, 11), fs_thirdstar);
+    EXPECT_LE(number(match, 11), fs_secondleaves);
+  }
+  EXPECT_EQ(number(r.get("exhibitionagain"), 0), exbasecontrolcount);
+  // Then the quit road to the end.
+  EXPECT_EQ(number(r.get("confirmation"), 0), 1);
+  EXPECT_EQ(number(r.get("feature"), 0), 1);
+  EXPECT_GT(number(r.get("settings"), 0), 0);
+  EXPECT_EQ(number(r.get("settings"), 1), 1);
+  EXPECT_EQ(number(r.get("end step"), 0), 107);
+  // Every file the game file table resolved on the way is there.
+  const std::vector<std::string> lookups = r.all("lookup");
+  EXPECT_FALSE(lookups.empty());
+  for (const std::string &l : lookups) {
+    std::istringstream in(l);
+    int row = 0, result = 0;
+    std::string where;
+    in >> row >> result;
+    std::getline(in >> std::ws, where);
+    const size_t bar = where.find('|');
+    const std::string path = where.substr(0, bar), entry = bar == std::string::npos ? "" : where.substr(bar + 1);
+    SCOPED_TRACE(l);
+    if (result == gf_loose) {
+      EXPECT_TRUE(hostexists(path));
+    } else {
+      ASSERT_EQ(result, gf_inarchive);
+      EXPECT_TRUE(inarchive(path, entry));
+    }
+  }
+}
+
+TEST(EndToEndDeathTest, QuitRoadFromTheStartEndsWithTheSettingsWritten) {
+  const report r = runroad(road::quit, "quit");
+  SCOPED_TRACE(r.text());
+  EXPECT_TRUE(r.get("frontend").empty());  // no match on the way
+  EXPECT_EQ(number(r.get("confirmation"), 0), 1);
+  EXPECT_EQ(number(r.get("feature"), 0), 1);
+  EXPECT_GT(number(r.get("settings"), 0), 0);
+  EXPECT_EQ(number(r.get("settings"), 1), 1);
+  EXPECT_EQ(number(r.get("end step"), 0), 107);
+}
+
+TEST(EndToEndDeathTest, TheSameScriptGivesTheSameFrameAtEveryStep) {
+  const report first = runroad(road::play, "again-1");
+  const report second = runroad(road::play, "again-2");
+  const std::vector<std::string> hashes = first.all("hash");
+  ASSERT_FALSE(hashes.empty());
+  // Every step of the front end to the feature screen before the program's end.
+  EXPECT_EQ(hashes.back().rfind("106 ", 0), 0u) << hashes.back();
+  EXPECT_EQ(second.all("hash"), hashes);
+  // The match between them ran the same: as many passes, the same clock.
+  EXPECT_FALSE(first.get("match passes").empty());
+  EXPECT_EQ(second.get("match passes"), first.get("match passes"));
+}
