@@ -84,50 +84,71 @@ void halvescalar(uint16_t *out, const uint16_t *n, const uint16_t *o, int32_t co
 // the even set (its fields lie far enough apart to hold them), the odd set
 // is shifted down by 5 to the same spacing first and so needs no shift
 // after the sum.
-__attribute__((target("avx2"))) inline __m256i blendlanes(__m256i pn, __m256i po, __m256i bn, __m256i bo, __m256i em,
-                                                         __m256i om, __m256i omlow) {
-  const __m256i even = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(pn, em), bn),
-                                        _mm256_mullo_epi32(_mm256_and_si256(po, em), bo));
-  const __m256i odd = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(pn, 5), omlow), bn),
-                                       _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(po, 5), omlow), bo));
-  return _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(even, 5), em), _mm256_and_si256(odd, om));
+struct blendlanes {
+  __m256i bn, bo, em, om, omlow;
+  __attribute__((target("avx2"))) blendlanes(uint32_t b, const fadelayout &l)
+      : bn(_mm256_set1_epi32(static_cast<int32_t>(b))),
+        bo(_mm256_set1_epi32(static_cast<int32_t>(32 - b))),
+        em(_mm256_set1_epi32(static_cast<int32_t>(l.evenmask))),
+        om(_mm256_set1_epi32(static_cast<int32_t>(l.oddmask))),
+        omlow(_mm256_set1_epi32(static_cast<int32_t>(l.oddmask >> 5))) {}
+  __attribute__((target("avx2"))) __m256i operator()(__m256i pn, __m256i po) const {
+    const __m256i even = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(pn, em), bn),
+                                          _mm256_mullo_epi32(_mm256_and_si256(po, em), bo));
+    const __m256i odd = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(pn, 5), omlow), bn),
+                                         _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(po, 5), omlow), bo));
+    return _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(even, 5), em), _mm256_and_si256(odd, om));
+  }
+};
+
+// Level 16 on sixteen pixels: each component of both halved, then added.
+struct halvelanes {
+  __m256i half;
+  __attribute__((target("avx2"))) explicit halvelanes(const fadelayout &l)
+      : half(_mm256_set1_epi16(static_cast<int16_t>(l.halfmask))) {}
+  __attribute__((target("avx2"))) __m256i operator()(__m256i pn, __m256i po) const {
+    return _mm256_add_epi16(_mm256_and_si256(_mm256_srli_epi16(pn, 1), half),
+                            _mm256_and_si256(_mm256_srli_epi16(po, 1), half));
+  }
+};
+
+// Runs lanes over the vectors of a run and answers the pixels done (the
+// rest, fewer than 16, is the caller's).  The run goes as four parts side
+// by side, a vector of each a step with every load before the work: the
+// loads then run ahead of the stores of each part four times less far, so
+// when the output lies a little after an input in memory fewer of them
+// wait on a store to an address that matches theirs in its low bits.
+template <typename lanes>
+__attribute__((target("avx2"))) inline int32_t widerun(uint16_t *out, const uint16_t *n, const uint16_t *o,
+                                                       int32_t count, const lanes &blend) {
+  const int32_t part = count / 64 * 16;
+  for (int32_t i = 0; i < part; i += 16) {
+    __m256i pn[4], po[4];
+    for (int32_t k = 0; k < 4; k++) {
+      pn[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(n + k * part + i));
+      po[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(o + k * part + i));
+    }
+    for (int32_t k = 0; k < 4; k++)
+      _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + k * part + i), blend(pn[k], po[k]));
+  }
+  int32_t i = 4 * part;
+  for (; i + 16 <= count; i += 16) {
+    const __m256i pn = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(n + i));
+    const __m256i po = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(o + i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i), blend(pn, po));
+  }
+  return i;
 }
 
 __attribute__((target("avx2"))) void blendwide(uint16_t *out, const uint16_t *n, const uint16_t *o, int32_t count,
                                                uint32_t b, const fadelayout &l) {
-  const __m256i bn = _mm256_set1_epi32(static_cast<int32_t>(b)), bo = _mm256_set1_epi32(static_cast<int32_t>(32 - b));
-  const __m256i em = _mm256_set1_epi32(static_cast<int32_t>(l.evenmask));
-  const __m256i om = _mm256_set1_epi32(static_cast<int32_t>(l.oddmask));
-  const __m256i omlow = _mm256_set1_epi32(static_cast<int32_t>(l.oddmask >> 5));
-  int32_t i = 0;
-  // Two vectors a step, all four loads before the work.
-  for (; i + 32 <= count; i += 32) {
-    const __m256i n0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(n + i));
-    const __m256i n1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(n + i + 16));
-    const __m256i o0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(o + i));
-    const __m256i o1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(o + i + 16));
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i), blendlanes(n0, o0, bn, bo, em, om, omlow));
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i + 16), blendlanes(n1, o1, bn, bo, em, om, omlow));
-  }
-  for (; i + 16 <= count; i += 16) {
-    const __m256i pn = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(n + i));
-    const __m256i po = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(o + i));
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i), blendlanes(pn, po, bn, bo, em, om, omlow));
-  }
+  const int32_t i = widerun(out, n, o, count, blendlanes(b, l));
   blendscalar(out + i, n + i, o + i, count - i, b, l);
 }
 
 __attribute__((target("avx2"))) void halvewide(uint16_t *out, const uint16_t *n, const uint16_t *o, int32_t count,
                                                const fadelayout &l) {
-  const __m256i half = _mm256_set1_epi16(static_cast<int16_t>(l.halfmask));
-  int32_t i = 0;
-  for (; i + 16 <= count; i += 16) {
-    const __m256i pn = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(n + i));
-    const __m256i po = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(o + i));
-    const __m256i w = _mm256_add_epi16(_mm256_and_si256(_mm256_srli_epi16(pn, 1), half),
-                                       _mm256_and_si256(_mm256_srli_epi16(po, 1), half));
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i), w);
-  }
+  const int32_t i = widerun(out, n, o, count, halvelanes(l));
   halvescalar(out + i, n + i, o + i, count - i, l);
 }
 

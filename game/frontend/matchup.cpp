@@ -210,6 +210,16 @@ namespace {
 
 uint32_t clearvalue() { return currentwindow.bpp == 8 ? 255u : 0u; }
 
+// The composition window is created over uncleared memory, and each picture
+// starts from the venue's still: when the still is missing or smaller than
+// the window, the window is cleared first so that neither what the memory
+// held before nor the previous picture shows around it.
+void clearuncovered() {
+  const void *b = matchupstate.background;
+  if (b != nullptr && shapewidth(b) >= currentwindow.width && shapeheight(b) >= currentwindow.height) return;
+  fillwindow(clearvalue());
+}
+
 }  // namespace
 
 // ---- tables ------------------------------------------------------------------------
@@ -332,6 +342,7 @@ void matchupintro() {
 
   if (matchupstate.composition != nullptr) {
     setcurrentwindow(matchupstate.composition);
+    clearuncovered();
     if (matchupstate.background != nullptr) drawshape(matchupstate.background, 0, 0);
     // The team bars' shapes 1 to 4 side by side.
     for (int32_t side : {home, away}) {
@@ -383,6 +394,7 @@ void matchupdraw() {
     return;
   }
   setcurrentwindow(matchupstate.composition);
+  clearuncovered();
   if (matchupstate.background != nullptr) drawshape(matchupstate.background, 0, 0);
   // The rating rows: labels centred on x 320, both gauges.
   for (int32_t i = 0; i < ratingrows; i++) {

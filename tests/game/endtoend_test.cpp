@@ -90,9 +90,8 @@ constexpr int64_t calllimit = 50000000;
 // and passes in one state of the match's end after which it counts as stuck.
 constexpr int32_t matchpasslimit = 300000;
 constexpr int32_t endstatepasses = 6000;
-// The match's frames are hashed every so many passes (kept in the report:
-// the match's picture is not yet the same from run to run, see the note of
-// the test that compares runs).
+// The match's frames are hashed every so many passes; the test that
+// compares runs compares them.
 constexpr int32_t matchhashpasses = 5000;
 
 // The message that marks the end of the input given so far: the main
@@ -812,7 +811,10 @@ TEST(EndToEndDeathTest, TheSameScriptGivesTheSameFrameAtEveryStep) {
   // Every step of the front end to the feature screen before the program's end.
   EXPECT_EQ(hashes.back().rfind("106 ", 0), 0u) << hashes.back();
   EXPECT_EQ(second.all("hash"), hashes);
-  // The match between them ran the same: as many passes, the same clock.
+  // The match between them ran the same: as many passes, the same clock and
+  // the same picture shown.
   EXPECT_FALSE(first.get("match passes").empty());
   EXPECT_EQ(second.get("match passes"), first.get("match passes"));
+  EXPECT_FALSE(first.all("matchhash").empty());
+  EXPECT_EQ(second.all("matchhash"), first.all("matchhash"));
 }

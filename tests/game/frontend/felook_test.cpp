@@ -532,6 +532,39 @@ TEST(FrontEndFade, EveryLevelMatchesTheFormulaForEveryPixelValue) {
   }
 }
 
+// A step over windows whose rows follow each other goes as one run; a new
+// picture wider than the display has rows that do not, and each row then
+// takes its own pixels: at every level and depth each display pixel is the
+// blend of the pixels at its place.
+TEST(FrontEndFade, AStepBlendsEveryRowFromItsOwnPlace) {
+  frontfixture front(0, 0, 16);
+  for (int32_t bpp : {16, 15}) {
+    window *display = createwindowadr(40, 6, bpp, defaultmemtype);
+    window *wide = createwindowadr(57, 7, bpp, defaultmemtype);
+    window *old = createwindowadr(40, 6, bpp, defaultmemtype);
+    auto at = [](window *w, int32_t x, int32_t y) {
+      return reinterpret_cast<uint16_t *>(static_cast<uint8_t *>(w->base) + w->rows[y] + w->columns[x]);
+    };
+    for (int32_t y = 0; y < 7; y++)
+      for (int32_t x = 0; x < 57; x++) {
+        *at(wide, x, y) = static_cast<uint16_t>((x * 2654435761u + y * 40503u) >> 9);
+        if (x < 40 && y < 6) *at(old, x, y) = static_cast<uint16_t>((x * 40503u + y * 2654435761u) >> 11);
+      }
+    for (int32_t b : {3, 16, 29}) {
+      for (const window *n : {wide, old}) {
+        fillwindowpixels(display, 0x1234);
+        FEfadestep(*display, *n, *old, b);
+        for (int32_t y = 0; y < 6; y++)
+          for (int32_t x = 0; x < 40; x++)
+            ASSERT_EQ(pixel16(display, x, y),
+                      referenceblend(*at(const_cast<window *>(n), x, y), *at(old, x, y), b, bpp == 15))
+                << bpp << " bpp, b " << b << ", " << x << "," << y;
+      }
+    }
+    for (window *w : {display, wide, old}) removewindow(w);
+  }
+}
+
 namespace {
 
 // A display of memory, two full-screen pictures and a clock that moves one

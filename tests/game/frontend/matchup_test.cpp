@@ -282,6 +282,40 @@ TEST(MatchupScreen, IntroLoadingScreenAndProgress) {
   matchupdraw();
 }
 
+// The composition window is made over pool memory that earlier screens
+// used: with a venue still smaller than the screen (the art's 64 x 48), the
+// rest of both pictures is cleared rather than showing what the memory held.
+TEST(MatchupScreen, NoStaleMemoryAroundASmallStill) {
+  matchupfixture f;
+  f.art();
+  loadteamlogos();
+  f.match(gk_exhibition, 8, 26);
+  gdput8(gd_venue, 8);
+  matchupscreen();
+  const int32_t largest = getmaxfreemem() - 1024;
+  ASSERT_GT(largest, 640 * 480 * 2);
+  void *stale = reservememadr("stale", largest, defaultmemtype);
+  ASSERT_NE(stale, nullptr);
+  std::memset(stale, 0xA5, size_t(largest));
+  purgememadr(stale);
+  menuscript::stepping(true);
+  matchupintro();
+  menuscript::stepping(false);
+  const window *w = matchupstate.composition;
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(pixel16(w, 0, 0), uint32_t(8 << 8 | 4));
+  int32_t stalepixels = 0, firstx = -1, firsty = -1;
+  for (int32_t y = 0; y < w->height; y++)
+    for (int32_t x = 0; x < w->width; x++)
+      if (pixel16(w, x, y) == 0xA5A5u) {
+        if (stalepixels++ == 0) firstx = x, firsty = y;
+      }
+  EXPECT_EQ(stalepixels, 0) << "first at (" << firstx << ", " << firsty << ")";
+  // Outside the still and the loading screen's drawing: the clear colour.
+  EXPECT_EQ(pixel16(w, 64, 0), 0u);
+  EXPECT_EQ(pixel16(w, 639, 15), 0u);
+}
+
 TEST(MatchupScreen, FreeAtMatchStartKeepsNothingOfTheScreen) {
   matchupfixture f;
   f.art();
