@@ -122,13 +122,9 @@ struct togglestate {
 };
 static_assert(sizeof(togglestate) <= sizeof(FEcontrol::kind));
 
-togglestate readtoggle(const FEcontrol *c) {
-  togglestate t;
-  memcpy(&t, c->kind, sizeof t);
-  return t;
-}
+togglestate readtoggle(const FEcontrol *c) { return readkind<togglestate>(c); }
 
-void writetoggle(FEcontrol *c, const togglestate &t) { memcpy(c->kind, &t, sizeof t); }
+void writetoggle(FEcontrol *c, const togglestate &t) { writekind(c, t); }
 
 int32_t clampindex(int32_t index, int32_t count) { return count <= 0 ? 0 : std::clamp(index, 0, count - 1); }
 

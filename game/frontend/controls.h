@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 struct FEcontrol;
 struct GUIelement;
@@ -64,6 +66,21 @@ inline void setcontrolbyte(FEcontrol *c, int32_t value) {
   c->flags = (c->flags & ~fecontrolbyte) | (uint32_t(value) & fecontrolbyte);
 }
 inline int32_t controlbyte(const FEcontrol *c) { return int32_t(c->flags & fecontrolbyte); }
+
+// A control kind keeps its own record in the kind bytes, copied out and back
+// (the bytes promise no alignment).
+template <typename T>
+T readkind(const FEcontrol *c) {
+  static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= sizeof c->kind);
+  T v;
+  memcpy(&v, c->kind, sizeof v);
+  return v;
+}
+template <typename T>
+void writekind(FEcontrol *c, const T &v) {
+  static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= sizeof c->kind);
+  memcpy(c->kind, &v, sizeof v);
+}
 
 // States; each is also the layer mask the control's elements are drawn with.
 enum : uint32_t {

@@ -117,20 +117,12 @@ void firstrundialog() {
       FEcontrol *c = &answers[i];
       makebulletbutton(c, gettext(0, firstrunanswers + i), 1, firstrunanswerx,
                        height - firstrunextraheight + firstrunanswergap * i, firstrunanswer);
-      c->flags = (c->flags & ~fecontrolbyte) | static_cast<uint32_t>(i);
+      setcontrolbyte(c, i);
     }
     setanimpage(128);
   }
-  pushpointerclip(box[0], box[1], box[2] - box[0], height);
-  const int32_t before = menulayer();
-  menuopenlayer(holder, 1, 0, 0, nullptr);
-  if (menulayer() == before) {
-    // No room for another layer: nothing opened, nothing kept.
-    freecontrols(holder, 1);
-    poppointerclip();
-    return;
-  }
-  FEsoundplay(2);
+  // With no room for another layer nothing is opened and nothing kept.
+  openboxlayer(holder, box[0], box[1], box[2] - box[0], height, 0, nullptr, 2);
 }
 
 int32_t firstrunanswer(FEcontrol *control, int32_t event) {

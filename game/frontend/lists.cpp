@@ -57,7 +57,7 @@ void setlabelcolour(FEcontrol *control, uint32_t colour) {
 
 namespace {
 
-void putlist(FEcontrol *list, const scrolllistdata &d) { memcpy(list->kind, &d, sizeof d); }
+void putlist(FEcontrol *list, const scrolllistdata &d) { writekind(list, d); }
 
 // Items first ... first + visible - 1 shown (enabled unless unavailable),
 // the others hidden, disabled and marked scrolled out.
@@ -115,11 +115,7 @@ int32_t scrolllistslider(FEcontrol *slider, int32_t) {
 
 }  // namespace
 
-scrolllistdata scrolllistof(const FEcontrol *list) {
-  scrolllistdata d;
-  memcpy(&d, list->kind, sizeof d);
-  return d;
-}
+scrolllistdata scrolllistof(const FEcontrol *list) { return readkind<scrolllistdata>(list); }
 
 int32_t makescrolllist(FEcontrol *list, FEcontrol *items, int32_t count, int32_t x, int32_t y, int32_t width,
                        int32_t height, int32_t vertical, int32_t visible) {

@@ -38,15 +38,7 @@ void quitconfirm() {
     makecancelbutton(&children[1], 20, 90, quitconfirmcancel);
     setanimpage(128);
   }
-  pushpointerclip(quitboxx, quitboxy, quitboxwidth, quitboxheight);
-  const int32_t before = menulayer();
-  menuopenlayer(controls, 1, 0, 0, nullptr);
-  if (menulayer() == before) {
-    freecontrols(controls, 1);
-    poppointerclip();
-    return;
-  }
-  FEsoundplay(2);
+  openboxlayer(controls, quitboxx, quitboxy, quitboxwidth, quitboxheight, 0, nullptr, 2);
 }
 
 int32_t quitconfirmchosen(FEcontrol *, int32_t event) {

@@ -106,15 +106,7 @@ dialogparts startdialog(const char *message, int32_t childcount) {
 // Confines the pointer, opens the layer and plays the sound; a refused layer
 // frees the dialog and gives the confinement back.
 void opendialog(dialogparts &d, menuword owner, int32_t sound) {
-  pushpointerclip(d.box[0] - 1, d.box[1] - 1, d.width() + 2, d.height() + 2);
-  const int32_t before = menulayer();
-  menuopenlayer(d.controls, 1, 0, owner, dialogcomplete);
-  if (menulayer() == before) {
-    freecontrols(d.controls, 1);
-    poppointerclip();
-    return;
-  }
-  FEsoundplay(sound);
+  openboxlayer(d.controls, d.box[0] - 1, d.box[1] - 1, d.width() + 2, d.height() + 2, owner, dialogcomplete, sound);
 }
 
 void dialogbutton(FEcontrol *c, int32_t byte, dialogcompletion completion) {
@@ -182,6 +174,19 @@ FEcontrol *makeboxgroup(FEcontrol *control, int32_t x, int32_t y, int32_t width,
   makebox(control, x, y, width, height, title);
   if (children != nullptr) setcontrolchildren(control, children, childcount);
   return children;
+}
+
+void openboxlayer(FEcontrol *controls, int32_t x, int32_t y, int32_t width, int32_t height, menuword cookie,
+                  menuclosecallback close, int32_t sound) {
+  pushpointerclip(x, y, width, height);
+  const int32_t before = menulayer();
+  menuopenlayer(controls, 1, 0, cookie, close);
+  if (menulayer() == before) {
+    freecontrols(controls, 1);
+    poppointerclip();
+    return;
+  }
+  FEsoundplay(sound);
 }
 
 FEcontrol *makedialog(FEcontrol *control, int32_t marginx, int32_t marginy, int32_t linegap, int32_t extraheight,

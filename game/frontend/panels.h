@@ -34,6 +34,11 @@ FEcontrol *makeboxgroup(FEcontrol *control, int32_t x, int32_t y, int32_t width,
 // box receives left, top, right, bottom.
 FEcontrol *makedialog(FEcontrol *control, int32_t marginx, int32_t marginy, int32_t linegap, int32_t extraheight,
                       const char *title, int32_t childcount, const char *message, int16_t *box);
+// Opens one control as a layer over the screen with the pointer kept inside
+// the box, and plays the sound.  A refused layer (too many open) frees the
+// control and lets the pointer go again.
+void openboxlayer(FEcontrol *controls, int32_t x, int32_t y, int32_t width, int32_t height, menuword cookie,
+                  menuclosecallback close, int32_t sound);
 
 void confirmdialog(const char *message, menuword owner, dialogcompletion completion);
 void noticedialog(const char *message, menuword owner, dialogcompletion completion);

@@ -26,8 +26,8 @@ const void *shapeat(int32_t index) {
 int32_t widthof(const void *s) { return s != nullptr ? shapewidth(s) : 0; }
 int32_t heightof(const void *s) { return s != nullptr ? shapeheight(s) : 0; }
 
-void putgauge(FEcontrol *c, const gaugedata &d) { memcpy(c->kind, &d, sizeof d); }
-void putslider(FEcontrol *c, const sliderdata &d) { memcpy(c->kind, &d, sizeof d); }
+void putgauge(FEcontrol *c, const gaugedata &d) { writekind(c, d); }
+void putslider(FEcontrol *c, const sliderdata &d) { writekind(c, d); }
 
 // Runs draw with w as the current window, the windows put back after.
 template <typename F>
@@ -118,17 +118,9 @@ void maketrack(FEcontrol *track, const void *picture, int32_t width, int32_t hei
 
 }  // namespace
 
-gaugedata gaugeof(const FEcontrol *control) {
-  gaugedata d;
-  memcpy(&d, control->kind, sizeof d);
-  return d;
-}
+gaugedata gaugeof(const FEcontrol *control) { return readkind<gaugedata>(control); }
 
-sliderdata sliderof(const FEcontrol *control) {
-  sliderdata d;
-  memcpy(&d, control->kind, sizeof d);
-  return d;
-}
+sliderdata sliderof(const FEcontrol *control) { return readkind<sliderdata>(control); }
 
 // ---- gauge -------------------------------------------------------------------
 

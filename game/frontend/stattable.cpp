@@ -43,7 +43,7 @@ size_t tailoffset(const stattabledata &d) {
 }
 size_t textoffset(const stattabledata &d) { return alignup(tailoffset(d) + sizeof(stattail)); }
 
-void puttable(FEcontrol *table, const stattabledata &d) { memcpy(table->kind, &d, sizeof d); }
+void puttable(FEcontrol *table, const stattabledata &d) { writekind(table, d); }
 
 int16_t kindword(const FEcontrol *c) {
   int16_t v;
@@ -260,11 +260,7 @@ void maketable(FEcontrol *control, int32_t x, int32_t y, int32_t rows, int32_t c
 
 }  // namespace
 
-stattabledata stattableof(const FEcontrol *table) {
-  stattabledata d;
-  memcpy(&d, table->kind, sizeof d);
-  return d;
-}
+stattabledata stattableof(const FEcontrol *table) { return readkind<stattabledata>(table); }
 
 FEcontrol *statsubitems(const FEcontrol *table) { return table->children; }
 

@@ -22,7 +22,7 @@ constexpr int32_t drawopacity = 2;
 constexpr int32_t entryelements = 6;
 constexpr int32_t maxlength = int32_t(txmaxmask);
 
-void putdata(FEcontrol *c, const textentrydata &d) { memcpy(c->kind, &d, sizeof d); }
+void putdata(FEcontrol *c, const textentrydata &d) { writekind(c, d); }
 
 uint32_t withfield(uint32_t edit, uint32_t mask, int32_t shift, int32_t value) {
   return (edit & ~mask) | ((uint32_t(value) << shift) & mask);
@@ -152,11 +152,7 @@ void blink(FEcontrol *editor, textentrydata &d) {
 
 }  // namespace
 
-textentrydata textentryof(const FEcontrol *control) {
-  textentrydata d;
-  memcpy(&d, control->kind, sizeof d);
-  return d;
-}
+textentrydata textentryof(const FEcontrol *control) { return readkind<textentrydata>(control); }
 
 void maketextentry(FEcontrol *control, char *buffer, int32_t size, int32_t x, int32_t y, int32_t maxwidth,
                    int32_t classes, FEhandler user, int32_t ownervalue) {

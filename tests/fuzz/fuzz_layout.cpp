@@ -16,6 +16,7 @@
 #include "frontend/parse.h"
 #include "fuzzmain.h"
 #include "fuzzparse.h"
+#include "graphics.h"
 #include "laywriter.h"
 #include "mem.h"
 
@@ -69,6 +70,7 @@ void readitem(const char *item) {
 
 void fuzzsetup() {
   parsefuzzsetup();
+  initrow();  // the makers create windows
   itemcodes();
 }
 

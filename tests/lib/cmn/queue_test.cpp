@@ -292,6 +292,10 @@ TEST(QueueErrors, EveryOperationOnAFreedQueueReportsItsName) {
 }
 
 TEST(QueueErrors, InitWithoutACriticalSectionLeftReports) {
+  // The thread module makes the display lock on its first use, once for the
+  // process: made now, before the pool is starved, or it would stay missing
+  // for every test after this one.
+  initthreads();
   plat::faults().allocpages = true;  // the pool cannot grow
   std::vector<critsect *> taken;
   for (critsect *cs = createcritsect(); cs != nullptr; cs = createcritsect()) taken.push_back(cs);

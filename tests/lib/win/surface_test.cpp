@@ -227,18 +227,35 @@ TEST_F(Surfaces, ARelockAtAnotherAddressLetsGoAndSelectsTheScratchWindow) {
   ASSERT_EQ(issurfacelocked(), 1);
   EXPECT_EQ(relocksurface(nullptr), 1);  // same address: still locked
   EXPECT_EQ(issurfacelocked(), 1);
-  // The surface's locks fail until the display has been made again, with new
-  // surfaces at new addresses.
+  windisplay &d = displayrecord;
+  const bool wasback = d.lockedsurface == d.back;
+  dd::surface *const surface = d.lockedsurface;
+  void *const address = d.lockaddress;
+  // The surface's locks fail until the display has been made again.
   changes = 0;
   displaychangehook = healafterreinit;
   dd::faultswitches().lock = true;
-  std::string out = capturedisplaytrace([] { EXPECT_EQ(relocksurface(nullptr), 0); });
-  EXPECT_NE(out.find("relocksurface failed\n"), std::string::npos) << out;
+  int32_t relocked = -1;
+  std::string out = capturedisplaytrace([&] { relocked = relocksurface(nullptr); });
   EXPECT_GE(changes, 1);
-  EXPECT_EQ(issurfacelocked(), 0);
-  EXPECT_EQ(locktime, 0);
-  ASSERT_NE(scratchwindow, nullptr);
-  EXPECT_EQ(currentwindow.base, scratchwindow->base);
+  // The surfaces made again usually lie elsewhere, but the heap may hand the
+  // old surface's record and pixels out again: then the lock is where it was
+  // and holds.
+  dd::surface *remade = wasback ? d.back : d.primary;
+  dd::surfacedesc desc{};
+  ASSERT_EQ(dd::describe(remade, &desc), dd::ok);
+  if (remade == surface && desc.bits == address) {
+    EXPECT_EQ(relocked, 1) << out;
+    EXPECT_EQ(issurfacelocked(), 1);
+    clearcurrentwindow();
+  } else {
+    EXPECT_EQ(relocked, 0);
+    EXPECT_NE(out.find("relocksurface failed\n"), std::string::npos) << out;
+    EXPECT_EQ(issurfacelocked(), 0);
+    EXPECT_EQ(locktime, 0);
+    ASSERT_NE(scratchwindow, nullptr);
+    EXPECT_EQ(currentwindow.base, scratchwindow->base);
+  }
   // The new display works.
   backwindow();
   EXPECT_EQ(issurfacelocked(), 1);
