@@ -20,7 +20,6 @@
 #include "frontend/felook.h"
 #include "graphics.h"
 #include "mad.h"
-#include "pending.h"
 #include "systask.h"
 
 int32_t fefadecalls = 0;
