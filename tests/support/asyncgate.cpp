@@ -13,8 +13,16 @@ namespace {
 
 std::atomic<bool> gateopen{true};
 
+// The request the reader serves was cancelled: a caller waits for the reader
+// to drop it, so the hold must let it go.
+bool currentcancelled() {
+  asynccontrol *c = getasyncreader();
+  asyncrequest *r = c != nullptr ? c->inprogress.load() : nullptr;
+  return r != nullptr && r->kind.load() == ASYNC_FAILED;
+}
+
 int32_t gatetopup(int32_t) {
-  while (!gateopen.load()) sleepms(1);
+  while (!gateopen.load() && !currentcancelled()) sleepms(1);
   signaltopup();
   return 0;
 }

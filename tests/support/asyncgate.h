@@ -3,7 +3,8 @@
 // wait until it has nothing left, and make its reads fail.
 #pragma once
 
-// While held, the reader waits at the first request it takes up.
+// While held, the reader waits at the first request it takes up, unless that
+// request is cancelled (the cancel waits for the reader to drop it).
 void holdreader();
 void releasereader();
 // Waits (a few seconds at most) until nothing is pending or in progress; false
