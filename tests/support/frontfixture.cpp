@@ -48,6 +48,16 @@ void *memoryblock(const std::vector<uint8_t> &bytes, const char *name) {
   return p;
 }
 
+int32_t poisonfreememory(uint8_t pattern) {
+  const int32_t largest = getmaxfreemem() - 1024;
+  if (largest <= 0) return 0;
+  void *block = reservememadr("stale", largest, defaultmemtype);
+  if (block == nullptr) return 0;
+  memset(block, pattern, size_t(largest));
+  purgememadr(block);
+  return largest;
+}
+
 uint32_t pixel16(const window *w, int32_t x, int32_t y) {
   return load16(static_cast<const uint8_t *>(w->base) + w->rows[y] + w->columns[x]);
 }

@@ -22,6 +22,10 @@ struct frontfixture {
 
 // A copy of bytes in a memory block (what the loaders hand over).
 void *memoryblock(const std::vector<uint8_t> &bytes, const char *name = "fixture");
+// Fills the pool's largest free block with `pattern` and frees it again, so
+// that memory handed out next shows the pattern wherever it is not set.
+// The free room it filled, in bytes.
+int32_t poisonfreememory(uint8_t pattern);
 // The pixel value at (x, y) of a window of 15 or 16 bits.
 uint32_t pixel16(const window *w, int32_t x, int32_t y);
 // The number of reserved blocks of a name in every memory class.

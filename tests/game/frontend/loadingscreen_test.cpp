@@ -77,12 +77,7 @@ TEST(LoadingScreen, TheShownPictureIsTheCompositionWithNothingStale) {
   loadteamlogos();
   matchupscreen();
   // Whatever the pool held before is a pattern the picture must not show.
-  const int32_t largest = getmaxfreemem() - 1024;
-  ASSERT_GT(largest, 640 * 480 * 2);
-  void *stale = reservememadr("stale", largest, defaultmemtype);
-  ASSERT_NE(stale, nullptr);
-  std::memset(stale, 0xA5, size_t(largest));
-  purgememadr(stale);
+  ASSERT_GT(poisonfreememory(0xA5), 640 * 480 * 2);
   const uint64_t before = plat::dd::presentcount();
   menuscript::stepping(true);
   matchupintro();

@@ -292,12 +292,7 @@ TEST(MatchupScreen, NoStaleMemoryAroundASmallStill) {
   f.match(gk_exhibition, 8, 26);
   gdput8(gd_venue, 8);
   matchupscreen();
-  const int32_t largest = getmaxfreemem() - 1024;
-  ASSERT_GT(largest, 640 * 480 * 2);
-  void *stale = reservememadr("stale", largest, defaultmemtype);
-  ASSERT_NE(stale, nullptr);
-  std::memset(stale, 0xA5, size_t(largest));
-  purgememadr(stale);
+  ASSERT_GT(poisonfreememory(0xA5), 640 * 480 * 2);
   menuscript::stepping(true);
   matchupintro();
   menuscript::stepping(false);
