@@ -785,13 +785,18 @@ void skatespeed(actor *a, stepvalues *step) {
   float top = goalietopspeed(a);
   if (!(top > 0.0f)) top = maxskatespeed(a);
   float target = std::fmin(s.desiredspeed, top), v = a->speed;
-  if (v < target) {
-    v = std::fmin(v + 2.5f, target);
-  } else {
-    v = std::fmax(v - 3.75f, target);
-  }
+  // A goalie at his target (his request's arrival mark, or within 48 of
+  // it, where the controller takes him as standing there) slows down and
+  // stops; otherwise he skates toward the desired speed, held back in his
+  // stance rows.
   int32_t row = headrow(a);
-  if (row == 1864 || row == 2053 || row == 2326 || (s.flags0 & 0x01)) v *= 0.8f;
+  bool arrived = (s.flags0 & 0x01) != 0 || actormotion(a).goaldistance <= 48.0f;
+  if (arrived) {
+    v *= 0.8f;
+  } else {
+    v = v < target ? std::fmin(v + 2.5f, target) : std::fmax(v - 3.75f, target);
+    if (row == 1864 || row == 2053 || row == 2326) v *= 0.8f;
+  }
   if (v < 0.0f) v = 0.0f;
   step->speed = v;
   if (facingtarget(a)) setobjectivelook(a, step->headingoffset);

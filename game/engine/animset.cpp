@@ -164,11 +164,13 @@ constexpr tuningrole tuningroles[] = {
     {799, 803, 0, 23, 0},                                      // staggers
     {780, 784, 0, 35, 0},        {795, 798, 0, 35, 0},         // getting up
     {809, 810, 0, 26, cl_fall},                                // thrown over the boards
-    // the goalie: skating toward his spot, stops, and standing
-    {1280, 1312, 2, 0, cl_loco},
+    // the goalie: shuffling and turning toward his spot (the goalie's own
+    // skating rule steers him there), his strides, stops, and standing
+    {1280, 1312, 22, 0, cl_loco},
     {1292, 1293, 4, 0, cl_loco}, {1295, 1296, 4, 0, cl_loco},  {1294, 1294, 4, 0, cl_back},
     {1297, 1297, 4, 0, cl_back}, {1306, 1306, 4, 0, cl_back},  {1308, 1308, 4, 0, cl_back},
     {1299, 1300, 12, 1, cl_loco},
+    {2053, 2053, 22, 37, 0},                                   // the ready stance in his crease
     // the goalie's saves end into their follow rows, the recoveries into theirs
     {1792, 1847, 0, 43, 0},      {1824, 1825, 0, 51, 0},
     {2048, 2049, 0, 37, 0},      {2060, 2063, 0, 51, 0},

@@ -758,9 +758,12 @@ TEST(EndToEndDeathTest, MainRoadToAMatchAndBackThenQuit) {
   EXPECT_GT(number(match, 0), 0);
   EXPECT_GT(number(match, 3), number(match, 2));  // the game clock ran
   EXPECT_NE(number(match, 5), 0);                 // the end word ended it
-  EXPECT_GE(number(match, 7), 3);                 // after the three periods
-  // Ended by the script only in the stars at the match's end.
-  if (number(match, 9) != 0) {
+  // The periods count is raised as each period hands over to the next: a
+  // match decided in regulation ends in its third period with 2.
+  EXPECT_GE(number(match, 7), 2);
+  // Ended by the script only in the stars at the match's end, or at the end
+  // itself, where the pause menu waits for a user until the pass limit.
+  if (number(match, 9) != 0 && number(match, 11) != fs_theend) {
     EXPECT_GE(number(match, 11), fs_thirdstar);
     EXPECT_LE(number(match, 11), fs_secondleaves);
   }

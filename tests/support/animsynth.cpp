@@ -116,10 +116,17 @@ void filetuning(int32_t row, animkeys &k) {
     k.action = 10;
   } else if (within(row, 1848, 1857)) {
     k.handler = 43;  // saves: into their follow rows
-  } else if (row == 1860 || row == 1861) {
-    k.handler = 39;  // covering the puck
-  } else if (row == 1863) {
-    k.handler = 46;
+  } else if (row == 1866) {
+    k.handler = 39;  // covering the puck from the ice: grabs it at the end
+  } else if (row == 1860 || row == 1861 || row == 1863) {
+    // holding the covered puck, getting up from the cover, down after a
+    // glove save: the recovery handler lets go of the lock at their end
+    k.handler = 51;
+  } else if (within(row, 1867, 1869)) {
+    k.handler = 46;  // the glove rows: down on the ice at their end
+  } else if (row == 1864 || row == 1865) {
+    k.action = 22;  // the stance near the net: the goalie shuffles to his spot
+    k.handler = 37;
   } else if (within(row, 1858, 1869)) {
     k.handler = 37;  // stances: the next action at their end
   }

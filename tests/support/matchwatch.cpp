@@ -7,6 +7,7 @@
 #include "ai/aibase.h"
 #include "ai/aiengine.h"
 #include "ai/aistate.h"
+#include "ai/contacts.h"
 #include "ai/skillbands.h"
 #include "engine/actors.h"
 #include "engine/animctl.h"
@@ -265,11 +266,22 @@ bool matchobserver::after() {
   // Drops: the referee lets the puck go.
   int32_t holder = puckactor->holder;
   if (lastholder == refindex && holder == -1) m.drops++;
-  // Interceptions: an interceptor's contact of the tick and the puck now with
-  // a player of the other team than the passer's.
+  // Interceptions: the puck now with a player of the other team than the
+  // passer's, taken by his own contact of the tick as the pass's interceptor
+  // with the stick or in reach (the contacts that go through the
+  // interception chances).  A skate touch, or a goalie's stop, in the tick
+  // of another player's attempt is none.
   if (aim.interceptattempts > lastintercepts && passteam >= 0 && lastholder != holder &&
-      teamofindex(holder) == (passteam ^ 1))
-    m.interceptions++;
+      teamofindex(holder) == (passteam ^ 1)) {
+    for (int32_t i = 0; i < contacts.count && i < int32_t(contacts.records.size()); i++) {
+      const contactrecord &r = contacts.records[size_t(i)];
+      if (r.player == holder && r.contactcode == cs_interceptor && (r.contactflags & (cf_blade | cf_reach)) != 0 &&
+          (r.contactflags & cf_deflect) == 0) {
+        m.interceptions++;
+        break;
+      }
+    }
+  }
   lastintercepts = aim.interceptattempts;
   lastholder = holder;
   // Checks: a player's checking flag comes up.

@@ -219,6 +219,13 @@ TEST_F(aimatchrepeat, ARecordedMatchPlaysBackFromItsFirstKeyframeAsItWasPlayed) 
   replayrewind();
   std::map<int32_t, uint64_t> live;
   runlive(midway, live);
+  // The recording pauses over a stoppage: the live run ends on a recorded
+  // tick, wherever the match's stoppages fall.
+  for (int32_t t = 0; t < 20000 && replayrecording == 0 && !ended(); t++) {
+    harnesstick(plaintick());
+    live[mstate.gameclock] = statehash();
+  }
+  ASSERT_EQ(replayrecording, 1);
   const uint64_t endhash = statehash();
   const int32_t endclock = mstate.gameclock;
   std::vector<int32_t> keys = keyframetimes();

@@ -4,6 +4,7 @@
 // of a match move through the animation controller.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 
 #include "animsynth.h"
@@ -65,6 +66,18 @@ TEST(MatchAnims, RowsGetTheHandlerAndMotionOfTheirPart) {
       {797, 0, 35, 0x00},
       {781, 0, 35, 0x00},
       {809, 0, 26, 0x02},    // thrown over the boards
+      // the goalie: his shuffles, turns and stances near the net move him by
+      // the goalie's skating rule; the glove row, the covered puck and the
+      // get-up from a cover let go of him at their end
+      {1282, 22, 0, 0x40},
+      {1311, 22, 0, 0x40},
+      {2053, 22, 37, 0x00},
+      {1864, 22, 37, 0x00},
+      {1863, 0, 51, 0x00},
+      {1860, 0, 51, 0x00},
+      {1861, 0, 51, 0x00},
+      {1866, 0, 39, 0x00},
+      {1868, 0, 46, 0x00},
   };
   for (const row &r : rows) {
     EXPECT_EQ(animentryaction(entryof(r.row)), r.action) << r.row;
@@ -155,6 +168,42 @@ TEST(MatchAnims, AComputerMatchMovesThroughTheControllerAndShoots) {
   }
   EXPECT_EQ(kinematicsteps, 0);
   EXPECT_GT(shots, 0);
+  harnessstop();
+}
+
+// A goalie standing near his net whose spot lies a step to the side gets
+// there: his ready stance and his shuffles move him by the goalie's skating
+// rule.  (The ready stance once held him where he stood, so a computer
+// goalie stayed in the middle and let in most shots at a corner.)
+TEST(MatchAnims, AGoalieShufflesToASpotBesideHim) {
+  // At skill level 3, where a computer goalie turns fastest.
+  gamedataplan plan;
+  plan.options = 3u << 14;
+  harnessstart(plan, harnessanims::match);
+  runtoliveplay();
+  ASSERT_TRUE(contactenabled());
+  actor *g = &actors[0];
+  ASSERT_EQ(g->position, 0);
+  // The orders are the test's from here on: the goalie's own state holds
+  // its orders back while his hold bit is set.
+  g->hold = uint8_t(g->hold | ((g->flags & af_hold) != 0 ? 1 : 2));
+  for (int32_t side : {-1, 1}) {
+    SCOPED_TRACE(side);
+    const float x0 = g->fx, z0 = g->fz;
+    movegoal order;
+    order.kind = 1;
+    order.point = {g->x + side * 150, g->z};
+    order.speedclass = 1;
+    order.sub = 3;
+    ASSERT_EQ(skatetotarget(g, &order), skate_ok);
+    bool there = false;
+    for (int32_t t = 0; t < 60 && !there; t++) {
+      harnesstick(plaintick());
+      there = std::hypot(g->fx - float(order.point[0]), g->fz - float(order.point[1])) < 100.0f;
+    }
+    EXPECT_TRUE(there) << "from (" << x0 << ", " << z0 << ") at (" << g->fx << ", " << g->fz << ") row "
+                       << ctlhelp::headrow(g);
+  }
   harnessstop();
 }
 

@@ -403,6 +403,28 @@ struct recordedmatch : testing::Test {
   std::map<int32_t, std::string> live;
 };
 
+// The first tick of the scripted match from which span ticks run with no
+// stoppage.  The recording pauses over a stoppage and starts again with a
+// keyframe of its own; the tests that take one unbroken stretch of
+// recording take it there, wherever the match's stoppages fall.  The match
+// runs the same every time: a run of its own finds the tick, then the match
+// starts again, plays up to it and the recording starts from there.
+int32_t quietstart(int32_t span) {
+  constexpr int32_t limit = 40000;
+  harnessstop();
+  harnessstart();
+  int32_t start = base;
+  for (int32_t t = 0; t < start + span && t < limit; t++) {
+    harnesstick(scriptedtick(t));
+    if (flowstoppagebit() != 0) start = t + 1;
+  }
+  harnessstop();
+  harnessstart();
+  for (int32_t t = 0; t < start; t++) harnesstick(scriptedtick(t));
+  replayrewind();
+  return start;
+}
+
 }  // namespace
 
 TEST_F(recordedmatch, PlaybackFromTheOldestKeyframeReproducesEveryTick) {
@@ -475,7 +497,8 @@ TEST_F(recordedmatch, SpeedsPlayTheirShareOfTicksPerFrame) {
 }
 
 TEST_F(recordedmatch, SeeksLandInsideTheRecording) {
-  runlive(base, base + 900, live);
+  const int32_t w = quietstart(900);
+  runlive(w, w + 900, live);
   replayenter();
   ASSERT_EQ(replayplayback, 1);
   const int32_t first = replaykeyframetime();
@@ -521,23 +544,24 @@ TEST_F(recordedmatch, SeeksLandInsideTheRecording) {
 }
 
 TEST_F(recordedmatch, ABreakInTheRecordingIsJumpedOver) {
-  runlive(base, base + 300, live);
+  const int32_t w = quietstart(600);
+  runlive(w, w + 300, live);
   // A stoppage sequence: the discontinuity, then ticks without recording.
-  currenttick = scriptedtick(base + 300);
+  currenttick = scriptedtick(w + 300);
   if (mstate.stoppagecountdown >= 0) mstate.stoppagecountdown -= currenttick.elapsed();
   matchtick();
   replaydiscontinuity(currenttick);
   EXPECT_EQ(replayrecording, 0);
-  const int32_t breakclock = (base + 300) * 333;
+  const int32_t breakclock = (w + 300) * 333;
   EXPECT_EQ(replaystoptime(), breakclock + 333);
-  for (int32_t t = base + 301; t < base + 350; t++) {
+  for (int32_t t = w + 301; t < w + 350; t++) {
     currenttick = scriptedtick(t);
     if (mstate.stoppagecountdown >= 0) mstate.stoppagecountdown -= currenttick.elapsed();
     matchtick();
   }
   // Recording starts again with a keyframe of the state as it is.
-  runlive(base + 350, base + 600, live);
-  const int32_t resumed = (base + 351) * 333;
+  runlive(w + 350, w + 600, live);
+  const int32_t resumed = (w + 351) * 333;
   ringview v = viewring();
   ASSERT_EQ(v.count, 2);
   EXPECT_EQ(v.times[1], resumed);
@@ -549,7 +573,7 @@ TEST_F(recordedmatch, ABreakInTheRecordingIsJumpedOver) {
   playframes(700, live, mismatches);
   EXPECT_EQ(mismatches, 0);
   EXPECT_EQ(replayended, 1);
-  EXPECT_EQ(mstate.gameclock, (base + 600) * 333);
+  EXPECT_EQ(mstate.gameclock, (w + 600) * 333);
   // One tick back from the keyframe after the break lands before the break.
   EXPECT_EQ(replayseek(resumed), resumed);
   EXPECT_EQ(replaystepback(), breakclock);
@@ -573,14 +597,15 @@ std::vector<uint8_t> body() {
 }  // namespace
 
 TEST_F(recordedmatch, ASavedMatchResumesInANewMatchAsItWouldHaveGoneOn) {
-  runlive(base, base + 700, live);
+  const int32_t w = quietstart(900);
+  runlive(w, w + 700, live);
   std::vector<uint8_t> saved = body();
   EXPECT_EQ(saved.size(), size_t(16699 + 200000 + 108 + stateblocksize(restoresizes)));
   ASSERT_EQ(replaysavefile(savepath), 1);
   const std::string atsave = statekey();
   const std::vector<uint8_t> datasave(gamedata.begin(), gamedata.end());
   std::map<int32_t, std::string> after;
-  runlive(base + 700, base + 900, after);
+  runlive(w + 700, w + 900, after);
 
   harnessstop();
   harnessstart();
@@ -593,12 +618,13 @@ TEST_F(recordedmatch, ASavedMatchResumesInANewMatchAsItWouldHaveGoneOn) {
   EXPECT_TRUE(std::equal(datasave.begin(), datasave.end(), gamedata.begin()));
   EXPECT_EQ(body(), saved);
   std::map<int32_t, std::string> resumed;
-  runlive(base + 700, base + 900, resumed);
+  runlive(w + 700, w + 900, resumed);
   EXPECT_EQ(resumed, after);
 }
 
 TEST_F(recordedmatch, DamagedSavedFilesAreRefusedWithNothingChanged) {
-  runlive(base, base + 700, live);
+  const int32_t w = quietstart(700);
+  runlive(w, w + 700, live);
   const std::vector<uint8_t> good = body();
   const size_t after = size_t(16699 + 200000);
   ringview v = viewring();

@@ -62,6 +62,9 @@ TEST(WholeMatch, TheOtherGoalieTakesTheNetAtTheNextFaceoff) {
   int32_t t = 0;
   harnessrun(scriptedtick, [] { return !playstopped(); }, 2000);
   harnessrun([&](int32_t) { return scriptedtick(t++); }, [] { return false; }, 200);
+  // A stoppage of the play itself (a goalie covering the puck) may fall
+  // there: the shot waits for the faceoff after it.
+  harnessrun([&](int32_t) { return scriptedtick(t++); }, [] { return !playstopped(); }, 2000);
   ASSERT_FALSE(playstopped());
   EXPECT_EQ(goalieinnet(0), 18);
   harnessshootpuck(1);
