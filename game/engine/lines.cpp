@@ -10,6 +10,7 @@
 #include "ai/setpieces.h"
 #include "ai/teamai.h"
 #include "engine/actors.h"
+#include "engine/anim.h"
 #include "engine/flow.h"
 #include "engine/gamedata.h"
 #include "engine/gamerand.h"
@@ -69,6 +70,14 @@ void emptyplace(actor &a) {
 }
 
 bool gamedecided() { return flownextstate() == 1; }
+
+// Frees the animation chain of a place.
+void dropplaceanims(actor *a) {
+  if (int32_t(a->index) >= animatedcount) return;
+  int32_t &slot = animslots[size_t(a->index)];
+  for (animstate *s = animat(slot); s != nullptr;) s = animfree(s);
+  slot = -1;
+}
 
 // The first roster slot of the side whose entry carries the captain mark; -1 none.
 int32_t captainslot(int32_t side) {
@@ -158,6 +167,10 @@ void putonice(actor *a, int32_t slot, int32_t position, int32_t) {
   }
   a->figure = slot + 20 * side;
   setfiguremode(a->figure, 2);
+  // A player stepping into an empty place brings no animation with him: what
+  // the place's last player was playing (a goalie lying after a save, locked)
+  // is dropped, so he starts from the default row like any player put on.
+  if (!wasactive) dropplaceanims(a);
   restartactoranim(a);
 }
 
@@ -304,9 +317,10 @@ void applylinechanges() {
         int32_t slot = p == refindex ? want : want - 20 * placeside(p);
         putonice(&a, slot, mstate.seatcode[size_t(p)], 0);
         a.homeposition = a.position;
-        // A new player in the place: whoever held it before may have been on
-        // his way to the bench, the newcomer is not.
-        a.flags2 &= uint8_t(~af2_tobench);
+        // A new player in the place is out of play until his way out of the
+        // bench puts him on the ice at the bench door: nobody counts on him,
+        // or gives him a chase, while he still stands off the ice.
+        a.flags2 |= af2_tobench;
         if (stopped && p != refindex) {
           mstate.seatsent[size_t(p)] = 1;
           if (gamedecided()) {
