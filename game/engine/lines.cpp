@@ -679,20 +679,20 @@ void endofgame() {
   placecelebration(3);
   clearcontrolassign();
   int32_t lead = teams[0].goals >= teams[1].goals ? 0 : 1;
+  bool rebuild = false;
   if (cupfinalteam(lead) == lead) {
     startcupceremony();
     // The winners' captain comes on in his team's first place to lift the cup.
     int32_t captain = captainslot(lead);
     if (captain >= 0) assignseat(lead * 6, 20 * lead + captain, captain >= 18 ? 0 : 4);
   } else {
-    bool keepplaces = inshootout();
+    rebuild = !inshootout();
     for (int32_t side = 0; side < 2; side++) {
       for (int32_t k = 0; k < 6; k++) {
         int32_t place = side * 6 + k;
         actor &a = actors[size_t(place)];
         if (side == lead) {
           if (a.active != 0) pushstate(&a, bs_score);
-          if (!keepplaces) PENDING("the winners' celebration places");
         } else {
           assignseat(place, 255, 255);
         }
@@ -701,6 +701,12 @@ void endofgame() {
   }
   teams[0].onice = 6;
   teams[1].onice = 6;
+  // Outside a shootout the winners celebrate as a full team: their line-up
+  // is built again at six a side, so a place left short by a player in the
+  // box is filled from the bench, and whoever comes on joins the
+  // celebration.  In a shootout the places keep the goalie and the shooter
+  // the attempts put there.
+  if (rebuild) buildonice(&teams[size_t(lead)]);
 }
 
 void setwhistlestate() {
