@@ -436,9 +436,11 @@ void stategoalie(actor *g) {
   if (!animlocked(g)) f &= ~gf_unlocked;
   // 3. The rush.
   rushread(g, f);
-  // 4. An opponent who skates into the goalie loses the puck.
+  // 4. An opponent who skates into the goalie loses the puck.  A contact
+  // never moves the goalie, so a skater pressing into him stands touching,
+  // exactly the two radii (144) away: that distance counts.
   actor *h = opponentholder(g);
-  if (!playstopped() && h != nullptr && playerdist(g, h) < 144) {
+  if (!playstopped() && h != nullptr && playerdist(g, h) <= 144) {
     puckactor->holder = -1;
     g->countdown = 4;
     h->countdown = 8;

@@ -10,6 +10,7 @@
 #include "ai/setpieces.h"
 #include "ai/teamai.h"
 #include "engine/actors.h"
+#include "engine/anim.h"
 #include "engine/flow.h"
 #include "engine/gamedata.h"
 #include "engine/gamerand.h"
@@ -69,6 +70,14 @@ void emptyplace(actor &a) {
 }
 
 bool gamedecided() { return flownextstate() == 1; }
+
+// Frees the animation chain of a place.
+void dropplaceanims(actor *a) {
+  if (int32_t(a->index) >= animatedcount) return;
+  int32_t &slot = animslots[size_t(a->index)];
+  for (animstate *s = animat(slot); s != nullptr;) s = animfree(s);
+  slot = -1;
+}
 
 // The first roster slot of the side whose entry carries the captain mark; -1 none.
 int32_t captainslot(int32_t side) {
@@ -158,6 +167,10 @@ void putonice(actor *a, int32_t slot, int32_t position, int32_t) {
   }
   a->figure = slot + 20 * side;
   setfiguremode(a->figure, 2);
+  // A player stepping into an empty place brings no animation with him: what
+  // the place's last player was playing (a goalie lying after a save, locked)
+  // is dropped, so he starts from the default row like any player put on.
+  if (!wasactive) dropplaceanims(a);
   restartactoranim(a);
 }
 
@@ -304,9 +317,10 @@ void applylinechanges() {
         int32_t slot = p == refindex ? want : want - 20 * placeside(p);
         putonice(&a, slot, mstate.seatcode[size_t(p)], 0);
         a.homeposition = a.position;
-        // A new player in the place: whoever held it before may have been on
-        // his way to the bench, the newcomer is not.
-        a.flags2 &= uint8_t(~af2_tobench);
+        // A new player in the place is out of play until his way out of the
+        // bench puts him on the ice at the bench door: nobody counts on him,
+        // or gives him a chase, while he still stands off the ice.
+        a.flags2 |= af2_tobench;
         if (stopped && p != refindex) {
           mstate.seatsent[size_t(p)] = 1;
           if (gamedecided()) {
@@ -665,20 +679,20 @@ void endofgame() {
   placecelebration(3);
   clearcontrolassign();
   int32_t lead = teams[0].goals >= teams[1].goals ? 0 : 1;
+  bool rebuild = false;
   if (cupfinalteam(lead) == lead) {
     startcupceremony();
     // The winners' captain comes on in his team's first place to lift the cup.
     int32_t captain = captainslot(lead);
     if (captain >= 0) assignseat(lead * 6, 20 * lead + captain, captain >= 18 ? 0 : 4);
   } else {
-    bool keepplaces = inshootout();
+    rebuild = !inshootout();
     for (int32_t side = 0; side < 2; side++) {
       for (int32_t k = 0; k < 6; k++) {
         int32_t place = side * 6 + k;
         actor &a = actors[size_t(place)];
         if (side == lead) {
           if (a.active != 0) pushstate(&a, bs_score);
-          if (!keepplaces) PENDING("the winners' celebration places");
         } else {
           assignseat(place, 255, 255);
         }
@@ -687,6 +701,12 @@ void endofgame() {
   }
   teams[0].onice = 6;
   teams[1].onice = 6;
+  // Outside a shootout the winners celebrate as a full team: their line-up
+  // is built again at six a side, so a place left short by a player in the
+  // box is filled from the bench, and whoever comes on joins the
+  // celebration.  In a shootout the places keep the goalie and the shooter
+  // the attempts put there.
+  if (rebuild) buildonice(&teams[size_t(lead)]);
 }
 
 void setwhistlestate() {

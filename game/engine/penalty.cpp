@@ -1126,6 +1126,8 @@ void stateeben(actor *a) {
     int32_t side = sideofactor(a);
     standat(a, rink.halfwidth - benchdoorinset, side == 0 ? -benchdoorz : benchdoorz, 0xC000);
   }
+  // On the ice now: back in play.
+  a->flags2 &= uint8_t(~af2_tobench);
   handoncontroller(a);
   popstate(a);
 }

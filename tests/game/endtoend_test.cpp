@@ -86,8 +86,8 @@ constexpr int32_t settleframes = 6;
 // ended counts as stuck.
 constexpr int32_t passlimit = 400000;
 constexpr int64_t calllimit = 50000000;
-// Passes a match may take before the script ends it through its end word,
-// and passes in one state of the match's end after which it counts as stuck.
+// Passes a match may take before the script forces its end through its end
+// word, and passes in one state of the stars after which it counts as stuck.
 constexpr int32_t matchpasslimit = 300000;
 constexpr int32_t endstatepasses = 6000;
 // The match's frames are hashed every so many passes; the test that
@@ -500,11 +500,14 @@ void inmatch(bool clockwait) {
   const int32_t flow = int32_t(mstate.flowword & 31);
   child.flowpasses = flow == child.flow ? child.flowpasses + 1 : 0;
   child.flow = flow;
-  // A match left to itself plays to its end; one that stays in one state of
-  // its end (the stars) or runs past the limit is ended through its end word.
+  // A match left to itself plays to the flow's end, where the user leaves it
+  // from the pause menu: the script leaves it there through its end word.
+  // One that stays in one state of its end (the stars) or runs past the
+  // limit is ended the same way, and counts as forced.
   const bool ending = flow >= fs_thirdstar && flow <= fs_secondleaves;
-  if (mstate.endword == 0 && ((ending && child.flowpasses == endstatepasses) || child.matchpasses == matchpasslimit)) {
-    child.endforced = true;
+  const bool forced = (ending && child.flowpasses == endstatepasses) || child.matchpasses == matchpasslimit;
+  if (mstate.endword == 0 && (flow == fs_theend || forced)) {
+    child.endforced = forced;
     child.forcedflow = flow;
     mstate.endword = 1;
   }
@@ -758,15 +761,11 @@ TEST(EndToEndDeathTest, MainRoadToAMatchAndBackThenQuit) {
   EXPECT_GT(number(match, 0), 0);
   EXPECT_GT(number(match, 3), number(match, 2));  // the game clock ran
   EXPECT_NE(number(match, 5), 0);                 // the end word ended it
-  // The periods count is raised as each period hands over to the next: a
-  // match decided in regulation ends in its third period with 2.
-  EXPECT_GE(number(match, 7), 2);
-  // Ended by the script only in the stars at the match's end, or at the end
-  // itself, where the pause menu waits for a user until the pass limit.
-  if (number(match, 9) != 0 && number(match, 11) != fs_theend) {
-    EXPECT_GE(number(match, 11), fs_thirdstar);
-    EXPECT_LE(number(match, 11), fs_secondleaves);
-  }
+  EXPECT_GE(number(match, 7), 2);                 // after the three periods (two period changes)
+  // The flow ran through the three stars to its end, where the script left
+  // the match as the user does from the pause menu; nothing was forced.
+  EXPECT_EQ(number(match, 9), 0);
+  EXPECT_EQ(number(match, 11), fs_theend);
   EXPECT_EQ(number(r.get("exhibitionagain"), 0), exbasecontrolcount);
   // Then the quit road to the end.
   EXPECT_EQ(number(r.get("confirmation"), 0), 1);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/actors.h"
 #include "engine/flow.h"
 #include "engine/gamedata.h"
 #include "matchharness.h"
@@ -44,11 +45,29 @@ std::vector<size_t> matchesoflevel(int32_t level) {
   return out;
 }
 
+// Penalty-shot attempts that ran out their time (the attempt's live ticks
+// down to their last), by the match's seed: a shooter who neither shoots
+// nor loses the puck, standing with it until the time-out ends his attempt.
+std::map<uint32_t, int32_t> attempttimeouts;
+uint32_t matchplaying = 0;
+int32_t lastattemptticks = 0;
+
+void watchattempttime(int32_t) {
+  int32_t left = mstate.penaltyshot != 0 ? mstate.penaltyshotticks : 0;
+  if (left == 1 && lastattemptticks != 1) attempttimeouts[matchplaying]++;
+  lastattemptticks = left;
+}
+
 // Each match is played once a process; the tests share the results.
 const matchwatch &played(size_t index) {
   static std::map<size_t, matchwatch> results;
   auto it = results.find(index);
-  if (it == results.end()) it = results.emplace(index, playwatchedmatch(aimatchset()[index])).first;
+  if (it == results.end()) {
+    matchplaying = aimatchset()[index].seed;
+    lastattemptticks = 0;
+    attempttimeouts[matchplaying] = 0;
+    it = results.emplace(index, playwatchedmatch(aimatchset()[index], aimatchcap, watchattempttime)).first;
+  }
   return it->second;
 }
 
@@ -129,7 +148,8 @@ TEST_P(aimatchlevel, WholeMatchesShootAndReachTheirEnd) {
 }
 
 // Every shootout, of a shootout game or after a tied overtime, runs its
-// attempts to a winner: every attempt ends, the game is decided within the
+// attempts to a winner: every attempt ends, each before its time runs out
+// (the shooter shoots or loses the puck), the game is decided within the
 // cap (the flow reaches the game's end, and nothing stalls before it), and
 // a shootout game, whose end is its pause menu, finishes there with 3 or
 // more attempts a team, both teams shooting in them.
@@ -150,6 +170,7 @@ TEST_P(aimatchlevel, ShootoutsRunTheirAttemptsToAWinner) {
       }
       EXPECT_EQ(m.attemptsended[size_t(t)], m.attempts[size_t(t)]) << "team " << t;
     }
+    EXPECT_EQ(attempttimeouts[m.spec.seed], 0) << "attempts that ran out their time";
     EXPECT_NE(m.shootoutgoals[0], m.shootoutgoals[1]);
     EXPECT_GE(m.winner(), 0);
   }

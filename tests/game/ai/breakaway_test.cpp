@@ -179,6 +179,67 @@ TEST_F(breakaway, TheDekeCutsBackAndShoots) {
   EXPECT_EQ(currentstate(&a), bs_shoot);
 }
 
+// Plan 20 remembers where the goalie stood once the carrier came within the
+// trigger distance, and shoots when he has moved more than 96 toward the
+// carrier's side; a goalie who stays or moves the other way gets no shot.
+TEST_F(breakaway, WaitingForTheGoalieShootsOnceHeCommits) {
+  struct row {
+    int32_t carrierx, goaliex;
+    bool shoots;
+  };
+  const row rows[] = {
+      {60, 0, false}, {60, 96, false}, {60, 97, true}, {60, -300, false},
+      {-60, -96, false}, {-60, -97, true}, {-60, 300, false},
+  };
+  for (const row &r : rows) {
+    SetUp();
+    actor &a = carry(r.carrierx, 1500);
+    scriptrand({{100, 30}, {10, 4}});
+    statebreakaway(&a);
+    ASSERT_EQ(aim.breakawayplan, 20);
+    ASSERT_EQ(aim.breakawaytrigger, 724);
+    // The goalie out at G - 400: the carrier 1,000 from him is not yet near.
+    placeactor(6, 0, rink.goalline - 400);
+    placeactor(4, r.carrierx, rink.goalline - 1400);
+    statebreakaway(&a);
+    EXPECT_EQ(aim.breakawayplan, 20);
+    // Within 724 of him: his x is remembered.
+    placeactor(4, r.carrierx, rink.goalline - 1100);
+    statebreakaway(&a);
+    EXPECT_EQ(aim.breakawayplan, 21);
+    EXPECT_EQ(aim.breakawaygoaliex, 0);
+    placeactor(6, r.goaliex, rink.goalline - 400);
+    statebreakaway(&a);
+    EXPECT_EQ(currentstate(&a), r.shoots ? bs_shoot : bs_breakaway) << r.carrierx << " " << r.goaliex;
+    TearDown();
+  }
+  SetUp();
+}
+
+// Plan 50 turns toward the goalie 480 beyond its trigger distance and shoots
+// at the trigger distance.
+TEST_F(breakaway, FacingTheGoalieShootsAtTheTriggerDistance) {
+  actor &a = carry(0, 1500);
+  scriptrand({{100, 90}, {5, 2}});
+  statebreakaway(&a);
+  ASSERT_EQ(aim.breakawayplan, 50);
+  EXPECT_EQ(aim.breakawayoffset, 240 * (a.attr[13] != 0 ? 1 : -1));
+  placeactor(6, 0, rink.goalline - 400);
+  int32_t zk = rink.goalline - 400;
+  placeactor(4, 240, zk - 723);
+  statebreakaway(&a);
+  EXPECT_EQ(aim.breakawayplan, 50);
+  placeactor(4, 240, zk - 721);
+  statebreakaway(&a);
+  EXPECT_EQ(aim.breakawayplan, 51);
+  placeactor(4, 240, zk - 243);
+  statebreakaway(&a);
+  EXPECT_EQ(currentstate(&a), bs_breakaway);
+  placeactor(4, 240, zk - 241);
+  statebreakaway(&a);
+  EXPECT_EQ(currentstate(&a), bs_shoot);
+}
+
 // The plan lives as long as its breakaway: a shot on the move leaves plan
 // 41, and the next breakaway (the next shootout attempt) against a goalie
 // still draws its own plan instead of skating in to shoot from afar.

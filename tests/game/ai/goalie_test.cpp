@@ -282,18 +282,20 @@ TEST_F(goalie, RushIsReadOncePerRush) {
   }
 }
 
+// A skater pressing into the goalie is pushed the whole overlap and stands
+// touching him, 144 from his centre: that is still within his reach.
 TEST_F(goalie, TakesThePuckOffAnOpponentAtHisFeet) {
   actor &g = home();
   word() = gf_rushread;
-  for (int32_t d : {143, 144}) {
+  for (int32_t d : {143, 144, 145}) {
     actor &o = placeactor(9, 0, g.z + d);
     placeactor(puckindex, 0, g.z + d);
     givepuck(9);
     g.countdown = o.countdown = 0;
     g.puckdist = d;
     stategoalie(&g);
-    if (d < 144) {
-      EXPECT_EQ(puckactor->holder, -1);
+    if (d <= 144) {
+      EXPECT_EQ(puckactor->holder, -1) << d;
       EXPECT_EQ(g.countdown, 4);
       EXPECT_EQ(o.countdown, 8);
     } else {

@@ -443,3 +443,72 @@ TEST_F(linesfixture, TheCupWinnersBringOnTheirCaptain) {
     EXPECT_EQ(mstate.seatwant[size_t(6 - r.wantplace)], 255) << r.what;
   }
 }
+
+// At the game's end the trailing team leaves the ice and every winner on it
+// celebrates.  Outside a shootout the winners celebrate as a full team: the
+// place a boxed centre left short is filled from the bench.  A shootout
+// leaves the places as its attempts set them: the goalie and the shooter.
+TEST_F(linesfixture, TheWinnersCelebrateAtTheGamesEnd) {
+  struct row {
+    const char *what;
+    uint8_t kind;
+    int16_t period;
+    bool fullteam;
+  } rows[] = {
+      {"won in regulation", 0, 2, true},
+      {"won in a shootout game", uint8_t(gk_shootout), 0, false},
+      {"won in the shootout after overtime", 0, shootoutperiod, false},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.what);
+    gamedataplan plan;
+    plan.gamekind = r.kind;
+    load(plan);
+    mstate.period = r.period;
+    teams[0].goals = 3;
+    teams[1].goals = 1;
+    int32_t centre = slotfor(0, 4, 0);
+    buildonice(&teams[0]);
+    buildonice(&teams[1]);
+    if (r.fullteam) {
+      // The centre sits in the box: his place stands empty.
+      mstate.rosterstatus[size_t(centre)] = rs_box;
+      mstate.seatwant[1] = 255;
+      teams[0].onice = 5;
+    } else {
+      // The shootout's places: the goalies and the home shooter.
+      for (int32_t p : {2, 3, 4, 5, 7, 8, 9, 10, 11}) mstate.seatwant[size_t(p)] = 255;
+    }
+    mstate.seatnow = mstate.seatwant;
+    for (int32_t p = 0; p < playercount; p++) {
+      actor &a = actors[size_t(p)];
+      a.active = mstate.seatnow[size_t(p)] != 255 ? 1 : 0;
+      a.position = a.active != 0 ? int16_t(mstate.seatcode[size_t(p)]) : int16_t(-1);
+      setstate(&a, bs_nothing);
+    }
+    std::array<int32_t, 6> before = wanted(0);
+    std::vector<std::string> pending = pendingcalls([] { endofgame(); });
+    for (const std::string &p : pending) EXPECT_EQ(p.find("endofgame"), std::string::npos) << p;
+    EXPECT_EQ(teams[0].onice, 6);
+    EXPECT_EQ(teams[1].onice, 6);
+    for (int32_t p = 6; p < 12; p++) EXPECT_EQ(mstate.seatwant[size_t(p)], 255) << "away place " << p;
+    for (int32_t p = 0; p < 6; p++) {
+      if (actors[size_t(p)].active != 0) {
+        EXPECT_EQ(currentstate(&actors[size_t(p)]), bs_score) << "home place " << p;
+      }
+    }
+    std::array<int32_t, 6> after = wanted(0);
+    if (r.fullteam) {
+      EXPECT_EQ(after[1], slotfor(0, 4, 1));  // the next unit's centre comes on
+      for (int32_t k = 0; k < 6; k++) {
+        EXPECT_NE(after[size_t(k)], 255) << "place " << k;
+        EXPECT_NE(after[size_t(k)], centre) << "place " << k;
+        if (k != 1) {
+          EXPECT_EQ(after[size_t(k)], before[size_t(k)]) << "place " << k;
+        }
+      }
+    } else {
+      EXPECT_EQ(after, before);
+    }
+  }
+}
