@@ -705,3 +705,49 @@ TEST(AnimEvt, SetFacingWrapsTheLookWord) {
     EXPECT_EQ(objectivelook(a), c[2]) << c[0] << " " << c[1];
   }
 }
+
+// The goalie's skating rule: on his way he skates toward the desired speed
+// (up by 2.5 a tick, down by 3.75), held back by 0.8 in his stance rows; at
+// his target (the request's arrival mark, or within 48 of it) he slows by
+// 0.8 a tick and comes to rest instead of circling it.
+TEST(AnimEvt, TheGoalieSkatesToHisTargetAndStopsThere) {
+  evtfixture fx;
+  std::vector<animkeys> set5(size_t(animsets[5].count), still("gskate", 6, 0, 22));
+  std::vector<animkeys> set8(size_t(animsets[8].count), still("gstance", 6, 37, 22));
+  animbanks[5] = fx.bankof(set5);
+  animbanks[8] = fx.bankof(set8);
+  actor *g = &actors[0];
+  ASSERT_EQ(g->position, 0);
+  struct goaliecase {
+    const char *name;
+    int32_t row;
+    float goal, speed;
+    bool arrived;
+    float expected;
+  };
+  const goaliecase cases[] = {
+      {"on his way, from rest", 1282, 300.0f, 0.0f, false, 2.5f},
+      {"on his way, too fast", 1282, 300.0f, 12.0f, false, 8.25f},
+      {"on his way, at the desired speed", 1282, 300.0f, 5.0f, false, 5.0f},
+      {"in his ready stance", 2053, 300.0f, 0.0f, false, 2.0f},
+      {"within 48 of his target", 1282, 40.0f, 5.0f, false, 4.0f},
+      {"in his stance at his target", 2053, 48.0f, 5.0f, false, 4.0f},
+      {"with the arrival mark", 1282, 300.0f, 5.0f, true, 4.0f},
+  };
+  for (const goaliecase &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(fx.base(g, c.row), nullptr);
+    steerfields st = loadsteer(g);
+    st.desiredspeed = 5.0f;
+    st.steerx = 0;
+    st.steerz = 1000;
+    st.flags0 = c.arrived ? 0x01 : 0x00;
+    storesteer(g, st);
+    actormotion(g).goaldistance = c.goal;
+    g->speed = c.speed;
+    g->heading = g->facing = 0;
+    stepvalues s;
+    skatespeed(g, &s);
+    EXPECT_FLOAT_EQ(s.speed, c.expected);
+  }
+}
