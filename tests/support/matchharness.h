@@ -29,7 +29,7 @@ enum class harnessanims { plain, match };
 // skate, pass, shoot and score through the animation controller, and every
 // match runs from the opening faceoff to the flow's end, its shootout
 // included.  The acceptance suite judges the matches' results once it is.
-inline constexpr bool harnesswholematches = false;
+inline constexpr bool harnesswholematches = true;
 void harnessstart(const gamedataplan &plan, harnessanims anims);
 void harnessstop();
 // Stops a match that a test started and left running (the reset after each
