@@ -319,8 +319,12 @@ void applylinechanges() {
         a.homeposition = a.position;
         // A new player in the place is out of play until his way out of the
         // bench puts him on the ice at the bench door: nobody counts on him,
-        // or gives him a chase, while he still stands off the ice.
-        a.flags2 |= af2_tobench;
+        // or gives him a chase, while he still stands off the ice.  The
+        // referee takes no such way: he is in play at once.
+        if (p != refindex)
+          a.flags2 |= af2_tobench;
+        else
+          a.flags2 &= uint8_t(~af2_tobench);
         if (stopped && p != refindex) {
           mstate.seatsent[size_t(p)] = 1;
           if (gamedecided()) {
@@ -675,6 +679,48 @@ void goaliereturn() {
 
 // ---- end of game and the small steps -------------------------------------------------------
 
+namespace {
+
+// The winners' places at the game's end: every player on keeps his place,
+// the empty ones are filled from the line-up at six a side.
+void fillcelebrationplaces(int32_t side) {
+  std::array<uint8_t, 6> want{}, code{};
+  for (int32_t k = 0; k < 6; k++) {
+    want[size_t(k)] = mstate.seatwant[size_t(side * 6 + k)];
+    code[size_t(k)] = mstate.seatcode[size_t(side * 6 + k)];
+  }
+  buildonice(&teams[size_t(side)]);
+  auto kept = [&](uint8_t figure) {
+    for (uint8_t w : want)
+      if (w == figure) return true;
+    return false;
+  };
+  for (int32_t k = 0; k < 6; k++) {
+    int32_t place = side * 6 + k;
+    if (want[size_t(k)] != noseat) {
+      assignseat(place, want[size_t(k)], code[size_t(k)]);
+      continue;
+    }
+    // An empty place takes the rebuilt line-up's player unless he is on
+    // already in another place; then the first free player of the bench.
+    uint8_t figure = mstate.seatwant[size_t(place)];
+    if (figure != noseat && kept(figure)) {
+      figure = noseat;
+      for (int32_t slot = 0; slot < 18 && figure == noseat; slot++) {
+        uint8_t f = uint8_t(slot + 20 * side);
+        uint8_t status = mstate.rosterstatus[size_t(f)];
+        bool wanted = kept(f);
+        for (int32_t j = 0; j < 6 && !wanted; j++) wanted = mstate.seatwant[size_t(side * 6 + j)] == f;
+        if (!wanted && (status < rs_box || status > rs_ejected)) figure = f;
+      }
+    }
+    want[size_t(k)] = figure;
+    assignseat(place, figure, figure == noseat ? noseat : mstate.seatcode[size_t(place)]);
+  }
+}
+
+}  // namespace
+
 void endofgame() {
   placecelebration(3);
   clearcontrolassign();
@@ -701,12 +747,14 @@ void endofgame() {
   }
   teams[0].onice = 6;
   teams[1].onice = 6;
-  // Outside a shootout the winners celebrate as a full team: their line-up
-  // is built again at six a side, so a place left short by a player in the
-  // box is filled from the bench, and whoever comes on joins the
-  // celebration.  In a shootout the places keep the goalie and the shooter
-  // the attempts put there.
-  if (rebuild) buildonice(&teams[size_t(lead)]);
+  // Outside a shootout the winners celebrate as a full team: a place left
+  // short (a player in the box, a penalty kill) is filled from the line-up
+  // built again at six a side, and whoever comes on joins the celebration.
+  // Every winner already on keeps his place and his celebration: the six a
+  // side units can differ from the ones on the ice at the horn.  In a
+  // shootout the places keep the goalie and the shooter the attempts put
+  // there.
+  if (rebuild) fillcelebrationplaces(lead);
 }
 
 void setwhistlestate() {

@@ -454,10 +454,12 @@ TEST_F(linesfixture, TheWinnersCelebrateAtTheGamesEnd) {
     uint8_t kind;
     int16_t period;
     bool fullteam;
+    bool penaltykill = false;
   } rows[] = {
       {"won in regulation", 0, 2, true},
       {"won in a shootout game", uint8_t(gk_shootout), 0, false},
       {"won in the shootout after overtime", 0, shootoutperiod, false},
+      {"won on the penalty kill", 0, 2, true, true},
   };
   for (const row &r : rows) {
     SCOPED_TRACE(r.what);
@@ -468,9 +470,21 @@ TEST_F(linesfixture, TheWinnersCelebrateAtTheGamesEnd) {
     teams[0].goals = 3;
     teams[1].goals = 1;
     int32_t centre = slotfor(0, 4, 0);
-    buildonice(&teams[0]);
-    buildonice(&teams[1]);
-    if (r.fullteam) {
+    if (r.penaltykill) {
+      // Four skaters of the penalty-killing unit against six: the units at
+      // six a side hold other players.
+      teams[0].onice = 5;
+      buildonice(&teams[0]);
+      buildonice(&teams[1]);
+    } else {
+      buildonice(&teams[0]);
+      buildonice(&teams[1]);
+    }
+    if (r.penaltykill) {
+      // The player of the last place sits in the box.
+      mstate.rosterstatus[size_t(mstate.seatwant[5])] = rs_box;
+      mstate.seatwant[5] = 255;
+    } else if (r.fullteam) {
       // The centre sits in the box: his place stands empty.
       mstate.rosterstatus[size_t(centre)] = rs_box;
       mstate.seatwant[1] = 255;
@@ -498,7 +512,33 @@ TEST_F(linesfixture, TheWinnersCelebrateAtTheGamesEnd) {
       }
     }
     std::array<int32_t, 6> after = wanted(0);
-    if (r.fullteam) {
+    if (r.penaltykill) {
+      // Every winner on keeps his place; the empty one takes a player who is
+      // not on already.
+      int32_t empty = 0;
+      for (int32_t k = 0; k < 6; k++) {
+        EXPECT_NE(after[size_t(k)], 255) << "place " << k;
+        if (before[size_t(k)] != 255) {
+          EXPECT_EQ(after[size_t(k)], before[size_t(k)]) << "place " << k;
+        } else {
+          empty++;
+          for (int32_t j = 0; j < 6; j++) {
+            if (j != k) {
+              EXPECT_NE(after[size_t(k)], after[size_t(j)]) << "places " << k << " and " << j;
+            }
+          }
+        }
+      }
+      EXPECT_GE(empty, 1);
+      // With play stopped the line changes send nobody off.
+      mstate.playflags[0] |= pf_stopped;
+      applylinechanges();
+      for (int32_t p = 0; p < 6; p++) {
+        if (before[size_t(p)] != 255) {
+          EXPECT_EQ(currentstate(&actors[size_t(p)]), bs_score) << "home place " << p;
+        }
+      }
+    } else if (r.fullteam) {
       EXPECT_EQ(after[1], slotfor(0, 4, 1));  // the next unit's centre comes on
       for (int32_t k = 0; k < 6; k++) {
         EXPECT_NE(after[size_t(k)], 255) << "place " << k;
@@ -509,6 +549,26 @@ TEST_F(linesfixture, TheWinnersCelebrateAtTheGamesEnd) {
       }
     } else {
       EXPECT_EQ(after, before);
+    }
+  }
+}
+
+// A referee put into his emptied place is in play at once: only a player
+// coming on waits to step on at the bench door.
+TEST_F(linesfixture, TheRefereeComesOnInPlay) {
+  buildonice(&teams[0]);
+  buildonice(&teams[1]);
+  mstate.seatnow.fill(255);
+  for (int32_t p = 0; p < animatedcount; p++) actors[size_t(p)].active = 0;
+  mstate.seatwant[size_t(refindex)] = 40;
+  mstate.seatschanged = 1;
+  applylinechanges();
+  const actor &ref = actors[size_t(refindex)];
+  EXPECT_NE(ref.active, 0);
+  EXPECT_EQ(ref.flags2 & af2_tobench, 0);
+  for (int32_t p = 0; p < playercount; p++) {
+    if (actors[size_t(p)].active != 0) {
+      EXPECT_NE(actors[size_t(p)].flags2 & af2_tobench, 0) << "place " << p;
     }
   }
 }
