@@ -717,7 +717,24 @@ void planlocomotion(actor *a) {
     m.state = m.goaldistance > 384.0f ? ls_skate : ls_action;
     return;
   }
-  // Goalies whose side option bit 4 is set keep to their crease; no side sets it yet.
+  // A goalie whose side plans his moves near the net: sent off slowly
+  // enough, he spins round on the spot (not when out with the fast pair or
+  // well behind his line); otherwise he holds his action.
+  if (isgoalie(a) && (goaliesideword(a) & sw_nearnet) != 0) {
+    const uint32_t side = goaliesideword(a);
+    const steerfields s = loadsteer(a);
+    if (s.speedclass > 0 && (side & sw_spin) != 0 && m.goaldistance > 48.0f) {
+      const int32_t lockbit = (objectiveflags(a) & of_locked) != 0 ? 1 : 0;
+      if (!holdspuck(a) && lockbit + 1 >= s.speedclass && (side & sw_fastskate) == 0 &&
+          std::fabs(a->fz) < float(rink.goalline + 24))
+        m.state = ls_spin;
+      else
+        m.state = choosestate(a);
+    } else {
+      m.state = ls_action;
+    }
+    return;
+  }
   m.state = choosestate(a);
 }
 

@@ -88,7 +88,7 @@ int32_t skaterow(actor *a) {
   if (isgoalie(a)) {
     if (backward(a)) return 1297;
     if (holdspuck(a)) return 1547;
-    if (!playstopped()) return 1295;  // the side's option bit 0 is clear
+    if (!playstopped() && (goaliesideword(a) & sw_fastskate) == 0) return 1295;
     return alternate(a, 1292, 1293);
   }
   if (backward(a)) {

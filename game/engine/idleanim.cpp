@@ -61,8 +61,8 @@ enum : int32_t {
 };
 
 // Side option bits of the goalie's base row.
-constexpr uint32_t so_crouch = 1u << 22;
-constexpr uint32_t so_ready = 1u << 17;
+constexpr uint32_t so_crouch = sw_crouch;
+constexpr uint32_t so_ready = sw_ready;
 
 constexpr statefield goalieidlefields[] = {
     STATEFIELD(goalieidlerecord, nextidle),
@@ -91,7 +91,7 @@ bool headplaying(const actor *a) {
 
 
 goalieidlerecord &sideidle(const actor *a) { return goalieidles[size_t(a->ownteam & 1)]; }
-uint32_t sideoptions(const actor *a) { return gdget32(teamblock(a->ownteam & 1) + team_word); }
+uint32_t sideoptions(const actor *a) { return goaliesideword(a); }
 
 bool locked(actor *a) { return (actoranimbits(a) & aa_lock) != 0; }
 bool humancontrolled(const actor *a) { return (a->flags & af_hold) != 0; }
@@ -135,6 +135,8 @@ bool dropimminent() { return currentstate(refereeactor) == bs_rfaceoff && refere
 uint32_t benchseed = 1;
 
 }  // namespace
+
+uint32_t goaliesideword(const actor *goalie) { return gdget32(teamblock(goalie->ownteam & 1) + team_word); }
 
 // ---- the goalie idle records ---------------------------------------------------------
 

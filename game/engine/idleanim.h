@@ -44,6 +44,16 @@ extern const std::array<int16_t, 4> skateridlerows;
 int32_t chooseidleanim(actor *goalie);
 // The goalie's base row.
 int32_t chooseskaterow(actor *goalie);
+// The option word of the goalie's side (his team's word in the game data),
+// whose bits his rows and his skating plan follow.
+uint32_t goaliesideword(const actor *goalie);
+enum : uint32_t {
+  sw_fastskate = 1u << 0,  // live play: the fast skating pair, and no spin on the spot
+  sw_nearnet = 1u << 4,    // the goalie's own plan near his net
+  sw_ready = 1u << 17,     // away from the crease: the ready row
+  sw_crouch = 1u << 22,    // near the crease: the crouch
+  sw_spin = 1u << 23,      // near the net: a spin on the spot toward a near target
+};
 // A random stick or look animation for a skater holding a position.
 void positionidleanim(actor *a);
 

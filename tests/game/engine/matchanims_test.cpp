@@ -15,6 +15,8 @@
 #include "engine/animctlhelp.h"
 #include "engine/animset.h"
 #include "engine/contact.h"
+#include "engine/gamedata.h"
+#include "engine/idleanim.h"
 #include "engine/rules.h"
 #include "engine/shoot.h"
 #include "engine/skate.h"
@@ -204,6 +206,54 @@ TEST(MatchAnims, AGoalieShufflesToASpotBesideHim) {
     EXPECT_TRUE(there) << "from (" << x0 << ", " << z0 << ") at (" << g->fx << ", " << g->fz << ") row "
                        << ctlhelp::headrow(g);
   }
+  harnessstop();
+}
+
+// The side's option word steers a goalie's plan near his net: with the
+// near-net bit, a slow order beyond 48 spins him on the spot when the spin
+// bit is set (not with the fast-skate bit), he holds his action without it,
+// and an unlocked order of speed class 2 goes to the ordinary state choice,
+// as every order does for a side without the near-net bit.
+TEST(MatchAnims, TheSidesOptionWordSteersTheGoaliesPlanNearHisNet) {
+  harnessstart(gamedataplan{}, harnessanims::match);
+  runtoliveplay();
+  actor *g = &actors[0];
+  ASSERT_EQ(g->position, 0);
+  g->hold = uint8_t(g->hold | ((g->flags & af_hold) != 0 ? 1 : 2));
+  const int32_t word = teamblock(g->ownteam & 1) + team_word;
+  struct row {
+    uint32_t side;
+    uint8_t speedclass;
+    int32_t state;  // -1: the ordinary state choice
+  } rows[] = {
+      {sw_nearnet | sw_spin, 1, ls_spin},
+      {sw_nearnet, 1, ls_action},
+      {sw_nearnet | sw_spin, 0, ls_action},
+      {sw_nearnet | sw_spin | sw_fastskate, 1, -1},
+      {sw_nearnet | sw_spin, 2, -1},
+      {sw_spin, 1, -1},
+  };
+  // A far target straight out toward centre ice.
+  auto plan = [&](uint32_t side, uint8_t speedclass) {
+    gdput32(word, side);
+    movegoal order;
+    order.kind = 1;
+    order.point = {g->x, g->z + (g->z > 0 ? -600 : 600)};
+    order.speedclass = speedclass;
+    order.sub = 3;
+    EXPECT_EQ(skatetotarget(g, &order), skate_ok);
+    objectiveflags(g) &= uint8_t(~of_locked);
+    planlocomotion(g);
+    return int32_t(actormotion(g).state);
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(testing::Message() << "side " << r.side << " class " << int(r.speedclass));
+    const int32_t ordinary = plan(0, r.speedclass);
+    gdput32(word, r.side);
+    EXPECT_EQ(goaliesideword(g), r.side);
+    EXPECT_EQ(plan(r.side, r.speedclass), r.state >= 0 ? r.state : ordinary);
+  }
+  gdput32(word, 0);
   harnessstop();
 }
 
