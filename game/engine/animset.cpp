@@ -202,6 +202,10 @@ constexpr animtuning tuningrow(int32_t set, int32_t index) {
   if ((row >= 6 && row <= 9) || row == 11 || row == 12 || row == 55 || row == 56)
     t = {int16_t(row), 7, 1, 0, 64};                              // strides with puck loss
   if (set == 13) t.action = 27;                                   // referee signals
+  // The checks of the interference set: the body checks land, and the stick
+  // checks hit, at their contact frame; both note the contact for the calls.
+  if (row == 1024 || row == 1025 || (row >= 1029 && row <= 1043) || (row >= 1059 && row <= 1063)) t.handler = 28;
+  if (row >= 1026 && row <= 1028) t.handler = 29;
   return t;
 }
 

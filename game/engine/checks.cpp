@@ -633,6 +633,9 @@ void checkhitevent(animstate *state) {
   }
   motionrecord &am = actormotion(a), &vm = actormotion(v);
   if (!contactevent(state)) {
+    // Other frame events of the row (every frame with a new delta record
+    // raises one) leave the check playing toward its contact frame.
+    if ((state->blendflags & ab_ended) == 0) return;
     // 5. The end: a landed check is noted for the penalty tick.
     if (am.flags & ck_landed) notecontact(a, state->row);
     clearchecks(a, v);

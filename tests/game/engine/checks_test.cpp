@@ -17,6 +17,7 @@
 #include "engine/gamerand.h"
 #include "engine/pairgeom.h"
 #include "engine/pass.h"
+#include "engine/penalty.h"
 #include "engine/skate.h"
 #include "fixmath.h"
 #include "matchworld.h"
@@ -736,6 +737,58 @@ TEST_F(checkhit, ACheckThatLandsWithoutAKnockdownExchangesMomentum) {
     animslots[7] = -1;
     animfree(s);
   }
+  animbanks = {};
+}
+
+TEST_F(checkhit, ABodyCheckPlaysOnToItsContactFrameAndNotesTheContactAtItsEnd) {
+  // Row 1059 (a shoulder check, always noted): frame 0 raises an event
+  // without the contact bit, frame 1 is the contact, frame 2 the end.
+  std::vector<animkeys> set4(49, stillentry("interfer"));
+  set4[35] = stillentry("hit");
+  set4[35].values = {{0, 0, 9}, {0, 0, 9}, {0, 0, 9}};
+  set4[35].frameflags = {0x0100, 1, 0};
+  animfixture fx(set4);
+  std::vector<animkeys> set3(44, stillentry("fall"));
+  std::vector<uint8_t> fallbank = buildanimbank(set3);
+  animbanks = {};
+  animbanks[3] = fallbank.data();
+  animbanks[4] = fx.bank;
+  SetUp();
+  clearcontacts();
+  setskill(3);
+  actor &a = put(0, 0, 0, 0, 5.0f);  // slower than the victim: no knockdown
+  actor &v = put(7, 0, 150, 0, 10.0f);
+  v.animslot = 7;
+  v.rating0 = 0;
+  a.rating0 = 20;
+  objectivework8(actorobjective(&a), ow_checkvictim) = 7;
+  objectiveflags(&a) |= of_checking;
+  animrequest r = fx.request(35, 0x0060);
+  r.owner = 0;
+  r.row = 1059;
+  slot = -1;
+  animstate *s = startanim(&slot, &r);
+  ASSERT_NE(s, nullptr);
+  // An event before the contact frame leaves the check under way.
+  checkhitevent(s);
+  EXPECT_NE(objectiveflags(&a) & of_checking, 0);
+  EXPECT_EQ(contactword(0), 0);
+  // The contact frame lands it.
+  seekanim(s, 1);
+  checkhitevent(s);
+  ASSERT_NE(actormotion(&v).flags & ck_contact, 0u);
+  EXPECT_EQ(contactword(0), 0);
+  // The end notes the contact for the penalty tick and clears the check.
+  seekanim(s, 2);
+  s->blendflags |= ab_ended;
+  checkhitevent(s);
+  EXPECT_EQ(contactword(0), 4);
+  EXPECT_EQ(contactother(0), 7);
+  EXPECT_EQ(objectiveflags(&a) & of_checking, 0);
+  if (animat(animslots[7]) != nullptr) animfree(animat(animslots[7]));
+  animslots[7] = -1;
+  if (animat(slot) != nullptr) animfree(animat(slot));
+  clearcontacts();
   animbanks = {};
 }
 
