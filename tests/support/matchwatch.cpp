@@ -284,14 +284,20 @@ bool matchobserver::after() {
   }
   lastintercepts = aim.interceptattempts;
   lastholder = holder;
-  // Checks: a player's checking flag comes up.
+  // Checks: a player's checking flag comes up, or a new row starts while it
+  // stays up.  A new row clears the flag and the check starters set it again
+  // after theirs, so a flag still up over a new head record is a check
+  // launched over the one under way.
   for (int32_t i = 0; i < playercount; i++) {
     const actor &a = actors[size_t(i)];
     bool on = a.active != 0 && (objectiveflags(&a) & of_checking) != 0;
-    if (on && !checking[size_t(i)]) {
+    const int32_t *slot = ctlhelp::slotof(&a);
+    int32_t head = on && slot != nullptr ? *slot : -1;
+    if (on && (!checking[size_t(i)] || head != checkrow[size_t(i)])) {
       m.checks[size_t(sideof(&a))]++;
       if (inshootout()) m.shootoutchecks++;
     }
+    checkrow[size_t(i)] = head;
     checking[size_t(i)] = on;
   }
   // Penalty-shot attempts: one starts when the flow lets the shooter go, and
