@@ -78,25 +78,31 @@ void halvescalar(uint16_t *out, const uint16_t *n, const uint16_t *o, int32_t co
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-// Sixteen pixels at a time, eight words of two pixels in 32-bit lanes, as
-// blendword does a word: one 32-bit multiply forms the three products of
-// the even set (its fields lie far enough apart to hold them), the odd set
-// is shifted down by 5 to the same spacing first and so needs no shift
-// after the sum.
+// Sixteen pixels at a time, eight words of two pixels in 32-bit lanes.
+// Per component b x new + (32 - b) x old over 32 is old + (new - old) x b
+// over 32 rounded down, so one multiply of the difference forms the three
+// components of a set.  The difference of a component may be negative and
+// borrow from the one above it, but the products land exactly: each
+// component's fraction falls in the 5 free bits below it and the true sum
+// per component lies in 0..31 (0..63 for green), so masking after adding
+// old leaves each component as the plain sum gives it.  The even set is
+// shifted down by 5 after its product; the odd set is shifted down by 5
+// before, so its product with old scaled back up lands in place.
 struct blendlanes {
-  __m256i bn, bo, em, om, omlow;
+  __m256i bn, em, om, omlow;
   __attribute__((target("avx2"))) blendlanes(uint32_t b, const fadelayout &l)
       : bn(_mm256_set1_epi32(static_cast<int32_t>(b))),
-        bo(_mm256_set1_epi32(static_cast<int32_t>(32 - b))),
         em(_mm256_set1_epi32(static_cast<int32_t>(l.evenmask))),
         om(_mm256_set1_epi32(static_cast<int32_t>(l.oddmask))),
         omlow(_mm256_set1_epi32(static_cast<int32_t>(l.oddmask >> 5))) {}
   __attribute__((target("avx2"))) __m256i operator()(__m256i pn, __m256i po) const {
-    const __m256i even = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(pn, em), bn),
-                                          _mm256_mullo_epi32(_mm256_and_si256(po, em), bo));
-    const __m256i odd = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(pn, 5), omlow), bn),
-                                         _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(po, 5), omlow), bo));
-    return _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(even, 5), em), _mm256_and_si256(odd, om));
+    const __m256i oe = _mm256_and_si256(po, em);
+    const __m256i de = _mm256_sub_epi32(_mm256_and_si256(pn, em), oe);
+    const __m256i even = _mm256_add_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(de, bn), 5), oe);
+    const __m256i dd = _mm256_sub_epi32(_mm256_and_si256(_mm256_srli_epi32(pn, 5), omlow),
+                                        _mm256_and_si256(_mm256_srli_epi32(po, 5), omlow));
+    const __m256i odd = _mm256_add_epi32(_mm256_mullo_epi32(dd, bn), _mm256_and_si256(po, om));
+    return _mm256_or_si256(_mm256_and_si256(even, em), _mm256_and_si256(odd, om));
   }
 };
 
