@@ -118,25 +118,26 @@ struct halvelanes {
 };
 
 // Runs lanes over the vectors of a run and answers the pixels done (the
-// rest, fewer than 16, is the caller's).  The run goes as four parts side
+// rest, fewer than 16, is the caller's).  The run goes as two halves side
 // by side, a vector of each a step with every load before the work: the
-// loads then run ahead of the stores of each part four times less far, so
-// when the output lies a little after an input in memory fewer of them
-// wait on a store to an address that matches theirs in its low bits.
+// loads then run ahead of the stores of each half half as far, so when the
+// output lies a little after an input in memory fewer of them wait on a
+// store to an address that matches theirs in its low bits.  Four parts,
+// twelve streams at once, measured slower.
 template <typename lanes>
 __attribute__((target("avx2"))) inline int32_t widerun(uint16_t *out, const uint16_t *n, const uint16_t *o,
                                                        int32_t count, const lanes &blend) {
-  const int32_t part = count / 64 * 16;
+  const int32_t part = count / 32 * 16;
   for (int32_t i = 0; i < part; i += 16) {
-    __m256i pn[4], po[4];
-    for (int32_t k = 0; k < 4; k++) {
+    __m256i pn[2], po[2];
+    for (int32_t k = 0; k < 2; k++) {
       pn[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(n + k * part + i));
       po[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(o + k * part + i));
     }
-    for (int32_t k = 0; k < 4; k++)
+    for (int32_t k = 0; k < 2; k++)
       _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + k * part + i), blend(pn[k], po[k]));
   }
-  int32_t i = 4 * part;
+  int32_t i = 2 * part;
   for (; i + 16 <= count; i += 16) {
     const __m256i pn = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(n + i));
     const __m256i po = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(o + i));
