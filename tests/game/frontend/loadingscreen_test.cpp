@@ -16,6 +16,7 @@
 #include "frontfixture.h"
 #include "graphics.h"
 #include "installtree.h"
+#include "matchupglobals.h"
 #include "mem.h"
 #include "menuscript.h"
 #include "plat/clock.h"
@@ -27,21 +28,12 @@ namespace {
 
 // The program's display and memory, the art of two teams, and the globals
 // the screen reads put back afterwards.
-struct loadingdisplay {
-  std::array<uint8_t, gamedatasize> keptdata = gamedata;
-  configrecord keptconfig = config;
-  DBleaguetables keptleague = leaguetables;
-  std::array<teamrecord, DBteamcount> teams{};
+struct loadingdisplay : matchupglobals {
   installtree tree;
   loadingdisplay() {
     plat::setmanualclock(true);
     initmem(1 << 23);
     initlib();
-    gamedata.fill(0);
-    leaguetables = DBleaguetables{};
-    leaguetables.teams = teams.data();
-    config.currentmode = 0;
-    config.hardwareacceleration = 0;
     resetmatchup();
     tree.archive("GUI", "TEAMLOGO.VIV", teamlogoentries());
     tree.archive("GUI", "TEAMNAME.VIV", teamnameentries({8, 26}));
@@ -58,9 +50,6 @@ struct loadingdisplay {
     restoregraphics();
     resetdisplaymodule();
     plat::setmanualclock(false);
-    gamedata = keptdata;
-    config = keptconfig;
-    leaguetables = keptleague;
   }
 };
 

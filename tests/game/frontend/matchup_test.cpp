@@ -27,6 +27,7 @@
 #include "mem.h"
 #include "menuscript.h"
 #include "installtree.h"
+#include "matchupglobals.h"
 #include "shape.h"
 #include "teamartwriter.h"
 #include "timer.h"
@@ -36,27 +37,11 @@ namespace {
 
 // The game-data block, the configuration and the league tables as a test
 // found them, put back afterwards with the screen and the logos freed.
-struct matchupfixture {
+struct matchupfixture : matchupglobals {
   menuscript script;
   installtree tree;
-  std::array<uint8_t, gamedatasize> keptdata = gamedata;
-  configrecord keptconfig = config;
-  DBleaguetables keptleague = leaguetables;
-  std::array<teamrecord, DBteamcount> teams{};
-  matchupfixture() {
-    gamedata.fill(0);
-    leaguetables = DBleaguetables{};
-    leaguetables.teams = teams.data();
-    config.currentmode = 0;
-    config.hardwareacceleration = 0;
-    resetmatchup();
-  }
-  ~matchupfixture() {
-    resetmatchup();
-    gamedata = keptdata;
-    config = keptconfig;
-    leaguetables = keptleague;
-  }
+  matchupfixture() { resetmatchup(); }
+  ~matchupfixture() { resetmatchup(); }
   void match(int32_t kind, int32_t home, int32_t away) {
     gdput8(gd_gamekind, uint8_t(kind));
     gdput8(gd_homeid, uint8_t(home));
@@ -73,6 +58,15 @@ struct matchupfixture {
     tree.archive("GUI", "TEAMNAME.VIV", teamnameentries({4, 8, 26, 30}));
     tree.archive("UGI", "OVERLAYS.VIV", teambarentries({4, 8, 26, 30}));
     tree.archive("FEFLUFF", "VFLUFF.VIV", stillentries({4, 8}));
+  }
+  // The art and logos loaded and the screen made for an exhibition of
+  // teams 8 and 26 at venue 8.
+  void exhibition() {
+    art();
+    loadteamlogos();
+    match(gk_exhibition, 8, 26);
+    gdput8(gd_venue, 8);
+    matchupscreen();
   }
 };
 
@@ -240,11 +234,7 @@ TEST(MatchupScreen, RatingLabelsOutliveTheTextFile) {
 
 TEST(MatchupScreen, IntroLoadingScreenAndProgress) {
   matchupfixture f;
-  f.art();
-  loadteamlogos();
-  f.match(gk_exhibition, 8, 26);
-  gdput8(gd_venue, 8);
-  matchupscreen();
+  f.exhibition();
   EXPECT_NE(matchupstate.bars[0], nullptr);
   EXPECT_NE(matchupstate.bars[1], nullptr);
   ASSERT_NE(matchupstate.logos[0], nullptr);
@@ -287,11 +277,7 @@ TEST(MatchupScreen, IntroLoadingScreenAndProgress) {
 // rest of both pictures is cleared rather than showing what the memory held.
 TEST(MatchupScreen, NoStaleMemoryAroundASmallStill) {
   matchupfixture f;
-  f.art();
-  loadteamlogos();
-  f.match(gk_exhibition, 8, 26);
-  gdput8(gd_venue, 8);
-  matchupscreen();
+  f.exhibition();
   ASSERT_GT(poisonfreememory(0xA5), 640 * 480 * 2);
   menuscript::stepping(true);
   matchupintro();
