@@ -693,6 +693,47 @@ animkeys stillentry(const char *name, uint8_t flags = 0, int32_t travel = 0) {
   return k;
 }
 
+// A shoulder check (row 1059, set 4 entry 35) of checker 0 on victim 7 at
+// skill 3 with the fall set loaded, the checker slower than the victim (no
+// knockdown): the hit row's frames carry the given flags.  The animations
+// of both and the banks go with the scene.
+struct shoulderscene {
+  animfixture fx;
+  std::vector<uint8_t> fallbank;
+  actor &a, &v;
+  static std::vector<animkeys> hitset(const std::vector<uint16_t> &frameflags) {
+    std::vector<animkeys> set4(49, stillentry("interfer"));
+    set4[35] = stillentry("hit");
+    set4[35].values.assign(frameflags.size(), {0, 0, 9});
+    set4[35].frameflags = frameflags;
+    return set4;
+  }
+  template <typename world>
+  shoulderscene(world &w, const std::vector<uint16_t> &frameflags)
+      : fx(hitset(frameflags)),
+        fallbank(buildanimbank(std::vector<animkeys>(44, stillentry("fall")))),
+        a(w.put(0, 0, 0, 0, 5.0f)),
+        v(w.put(7, 0, 150, 0, 10.0f)) {
+    animbanks = {};
+    animbanks[3] = fallbank.data();
+    animbanks[4] = fx.bank;
+    clearcontacts();
+    w.setskill(3);
+    v.animslot = 7;
+    v.rating0 = 0;
+    a.rating0 = 20;
+    objectivework8(actorobjective(&a), ow_checkvictim) = 7;
+  }
+  ~shoulderscene() {
+    for (int32_t i : {0, 7}) {
+      for (animstate *h = animat(animslots[size_t(i)]); h != nullptr;) h = animfree(h);
+      animslots[size_t(i)] = -1;
+    }
+    clearcontacts();
+    animbanks = {};
+  }
+};
+
 }  // namespace
 
 TEST_F(checkhit, ACheckThatLandsWithoutAKnockdownExchangesMomentum) {
@@ -744,27 +785,10 @@ TEST_F(checkhit, ACheckThatLandsWithoutAKnockdownExchangesMomentum) {
 TEST_F(checkhit, ABodyCheckPlaysOnToItsContactFrameAndNotesTheContactAtItsEnd) {
   // Row 1059 (a shoulder check, always noted): frame 0 raises an event
   // without the contact bit, frame 1 is the contact, frame 2 the end.
-  std::vector<animkeys> set4(49, stillentry("interfer"));
-  set4[35] = stillentry("hit");
-  set4[35].values = {{0, 0, 9}, {0, 0, 9}, {0, 0, 9}};
-  set4[35].frameflags = {0x0100, 1, 0};
-  animfixture fx(set4);
-  std::vector<animkeys> set3(44, stillentry("fall"));
-  std::vector<uint8_t> fallbank = buildanimbank(set3);
-  animbanks = {};
-  animbanks[3] = fallbank.data();
-  animbanks[4] = fx.bank;
-  SetUp();
-  clearcontacts();
-  setskill(3);
-  actor &a = put(0, 0, 0, 0, 5.0f);  // slower than the victim: no knockdown
-  actor &v = put(7, 0, 150, 0, 10.0f);
-  v.animslot = 7;
-  v.rating0 = 0;
-  a.rating0 = 20;
-  objectivework8(actorobjective(&a), ow_checkvictim) = 7;
+  shoulderscene scene(*this, {0x0100, 1, 0});
+  actor &a = scene.a, &v = scene.v;
   objectiveflags(&a) |= of_checking;
-  animrequest r = fx.request(35, 0x0060);
+  animrequest r = scene.fx.request(35, 0x0060);
   r.owner = 0;
   r.row = 1059;
   slot = -1;
@@ -786,11 +810,7 @@ TEST_F(checkhit, ABodyCheckPlaysOnToItsContactFrameAndNotesTheContactAtItsEnd) {
   EXPECT_EQ(contactword(0), 4);
   EXPECT_EQ(contactother(0), 7);
   EXPECT_EQ(objectiveflags(&a) & of_checking, 0);
-  if (animat(animslots[7]) != nullptr) animfree(animat(animslots[7]));
-  animslots[7] = -1;
   if (animat(slot) != nullptr) animfree(animat(slot));
-  clearcontacts();
-  animbanks = {};
 }
 
 // A stick check at its contact frame: into the boards on a board row (the
@@ -877,25 +897,9 @@ TEST_F(checkhit, AStickCheckStartedWithItsRowKeepsItsCheckingBit) {
 // A landed body check that a new row replaces before its end leaves nothing
 // behind: the next check, which does not land, notes no contact at its end.
 TEST_F(checkhit, ALandedCheckCancelledByANewRowLeavesNoLandingBehind) {
-  std::vector<animkeys> set4(49, stillentry("interfer"));
-  set4[35] = stillentry("hit");
-  set4[35].values = {{0, 0, 9}, {0, 0, 9}};
-  set4[35].frameflags = {1, 0};
-  animfixture fx(set4);
-  std::vector<animkeys> set3(44, stillentry("fall"));
-  std::vector<uint8_t> fallbank = buildanimbank(set3);
-  animbanks = {};
-  animbanks[3] = fallbank.data();
-  animbanks[4] = fx.bank;
-  clearcontacts();
-  setskill(3);
-  actor &a = put(0, 0, 0, 0, 5.0f);  // slower than the victim: no knockdown
-  actor &v = put(7, 0, 150, 0, 10.0f);
+  shoulderscene scene(*this, {1, 0});
+  actor &a = scene.a, &v = scene.v;
   a.animslot = 0;
-  v.animslot = 7;
-  v.rating0 = 0;
-  a.rating0 = 20;
-  objectivework8(actorobjective(&a), ow_checkvictim) = 7;
   auto startcheckrow = [&] {
     animstate *s = playfigureanim(&a, 1059, 0, 1.0f, -1, 0, 1);
     objectiveflags(&a) |= of_checking;
@@ -918,12 +922,6 @@ TEST_F(checkhit, ALandedCheckCancelledByANewRowLeavesNoLandingBehind) {
   checkhitevent(s);
   EXPECT_EQ(contactword(0), 0) << "a check that never landed is not noted";
   EXPECT_EQ(objectiveflags(&a) & of_checking, 0);
-  for (int32_t i : {0, 7}) {
-    for (animstate *h = animat(animslots[size_t(i)]); h != nullptr;) h = animfree(h);
-    animslots[size_t(i)] = -1;
-  }
-  clearcontacts();
-  animbanks = {};
 }
 
 TEST_F(checksworld, ARobbedHolderMayNotTakeThePuckStraightBack) {
