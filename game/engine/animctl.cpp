@@ -83,8 +83,9 @@ animstate *playfigureanim(actor *a, int32_t row, int32_t extraflags, float speed
   uint8_t cls = rowclass(row);
   uint8_t &of = objectiveflags(a);
   // A new row cancels a check under way: its end handler no longer runs, so
-  // its bit goes here (the check starters set it again after their row).
-  of &= uint8_t(~of_checking);
+  // its bits go here (the check starters set the checking bit again after
+  // their row).
+  cancelcheck(a);
   if (a->flags & af_absent) {
     of &= uint8_t(~of_turnaround);
   } else {

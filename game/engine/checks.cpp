@@ -246,9 +246,10 @@ int32_t trystickcheck(actor *a, actor *v, checkrequest *request) {
   int32_t move = stickcheckmove(a, v);
   if (move == 0) return 1;
   actormotion(a).partner = v->index;
+  // The row first: a new row clears the checking bit of the one it replaces.
+  playreaction(a, move);
   objectiveflags(a) |= of_checking;
   objectivework8(actorobjective(a), ow_checkvictim) = uint8_t(v->index);
-  playreaction(a, move);
   return 0;
 }
 
@@ -621,30 +622,22 @@ void clearchecks(actor *a, actor *v) {
 
 int32_t checkchance(int32_t level) { return checkchances[size_t(level & 3)]; }
 
-void checkhitevent(animstate *state) {
-  actor *a = owneractor(state);
-  if (a == nullptr) return;
+void cancelcheck(actor *a) {
+  if ((objectiveflags(a) & of_checking) == 0) return;
   actor *v = checkvictimof(a);
-  // 1. No victim, or himself.
-  if (v == nullptr || v == a) {
-    objectiveflags(a) &= uint8_t(~of_checking);
-    endcheckanim(state);
-    return;
-  }
+  clearchecks(a, v != a ? v : nullptr);
+}
+
+namespace {
+// Steps 2-4 of a body check's contact frame: whether it lands, and how.
+void landcheck(animstate *state, actor *a, actor *v) {
   motionrecord &am = actormotion(a), &vm = actormotion(v);
-  if (!contactevent(state)) {
-    // Other frame events of the row (every frame with a new delta record
-    // raises one) leave the check playing toward its contact frame.
-    if ((state->blendflags & ab_ended) == 0) return;
-    // 5. The end: a landed check is noted for the penalty tick.
-    if (am.flags & ck_landed) notecontact(a, state->row);
-    clearchecks(a, v);
-    endcheckanim(state);
-    return;
-  }
   // 2. Whether the check lands.
   if ((am.flags & ck_landed) || (vm.flags & ck_landed) || (objectiveflags(v) & of_locked) || (vm.flags & ck_immune)) return;
   if (gamerand(v->rating0) > checkchance(skilllevel())) return;
+  // A check of the victim's own ends with the hit (before the landing is
+  // marked: his reaction row cancels his check and what it carries).
+  cancelcheck(v);
   am.flags |= ck_landed;
   vm.flags |= ck_landed;
   // 3. Knocked over.
@@ -679,6 +672,33 @@ void checkhitevent(animstate *state) {
   if (v->figure >= 0) setfaceexpr(v->figure, 2);
 }
 
+// The row has come to its end and no other row has taken it over yet (the
+// last frame raises the end event and a frame event: the end work runs once).
+bool endsnow(const animstate *state) {
+  return (state->blendflags & ab_ended) != 0 && (state->blendflags & ab_fadeout) == 0;
+}
+}  // namespace
+
+void checkhitevent(animstate *state) {
+  actor *a = owneractor(state);
+  if (a == nullptr) return;
+  actor *v = checkvictimof(a);
+  // 1. No victim, or himself: no check, and the row plays to its end.
+  if (v == nullptr || v == a) {
+    objectiveflags(a) &= uint8_t(~of_checking);
+    if (endsnow(state)) endcheckanim(state);
+    return;
+  }
+  // Other frame events of the row (every frame with a new delta record
+  // raises one) leave the check playing toward its contact frame.
+  if (contactevent(state)) landcheck(state, a, v);
+  if (!endsnow(state)) return;
+  // 5. The end: a landed check is noted for the penalty tick.
+  if (actormotion(a).flags & ck_landed) notecontact(a, state->row);
+  clearchecks(a, v);
+  endcheckanim(state);
+}
+
 void stickcheckevent(animstate *state) {
   actor *a = owneractor(state);
   if (a == nullptr) return;
@@ -693,10 +713,20 @@ void stickcheckevent(animstate *state) {
     int16_t d = angdiff16(playerangle(a, t), a->facing);
     if (absi(d) >= 182) a->facing = int16_t(a->facing + clampangle(d, maxturn));
   }
-  if (!contactevent(state)) return;
+  if (!contactevent(state)) {
+    // A row that ends without its contact ends the check.
+    if (endsnow(state)) {
+      objectiveflags(a) &= uint8_t(~of_checking);
+      endcheckanim(state);
+    }
+    return;
+  }
   if (t != nullptr) checkcontact(a, t);
-  bool boardrow = state->row >= 1024 && state->row < 1280 && state->entry != nullptr &&
-                  (animentryflags(state->entry) & 0x20) != 0 && state->scale > 0.0f;
+  // A board row of the interference set (class bit 0x20) with the checker
+  // moving takes him into the boards.  The bit is the tuning's class byte:
+  // the entry flag of that value marks every row that is not cyclic.
+  bool boardrow = state->row >= 1024 && state->row < 1280 && (rowclass(state->row) & 0x20) != 0 && a->speed > 0.0f;
+  objectiveflags(a) &= uint8_t(~of_checking);
   if (boardrow) {
     startrow(a, 1071, 1.0f);
     actormotion(a).flags |= boardfallflag;

@@ -120,6 +120,9 @@ int32_t goaliereact(actor *goalie, goalielook *idle);
 // The check chance of a skill level.
 int32_t checkchance(int32_t level);
 void checkhitevent(animstate *state);
+// A new row cancels the check under way, whose end no longer comes: its
+// checking bit goes, and the landing both players carry.
+void cancelcheck(actor *a);
 void stickcheckevent(animstate *state);
 void checkendevent(animstate *state);
 void stealcheck(animstate *state);

@@ -10,6 +10,7 @@
 #include "animfixture.h"
 #include "engine/actors.h"
 #include "engine/anim.h"
+#include "engine/animctl.h"
 #include "engine/animset.h"
 #include "engine/checks.h"
 #include "engine/contact.h"
@@ -792,30 +793,136 @@ TEST_F(checkhit, ABodyCheckPlaysOnToItsContactFrameAndNotesTheContactAtItsEnd) {
   animbanks = {};
 }
 
+// A stick check at its contact frame: into the boards on a board row (the
+// interference set's class bit 0x20) while the checker moves, else the
+// contact is noted for the calls; the check is over either way.  Every row
+// that is not cyclic carries the one-shot entry flag of the same value,
+// which makes no board row.
 TEST_F(checkhit, AStickCheckOnABoardRowFallsIntoTheBoards) {
   std::vector<animkeys> set4(49, stillentry("interfer"));
-  set4[5] = stillentry("board", 0x20);
+  set4[3] = stillentry("hook", 0x20);
+  set4[3].frameflags = {1};
   animfixture fx(set4);
   animbanks = {};
   animbanks[4] = fx.bank;
-  for (bool board : {true, false}) {
+  animsummary &summary = animsummaries[size_t(animnumber(1027))];
+  const uint8_t classbyte = summary.classbyte;
+  struct row {
+    const char *what;
+    bool boardbit;
+    float speed;
+    bool board;
+  };
+  const row rows[] = {
+      {"a board row, moving", true, 5.0f, true},
+      {"a one-shot row, moving", false, 5.0f, false},
+      {"a board row, standing", true, 0.0f, false},
+  };
+  for (const row &r : rows) {
     SetUp();
-    actor &a = put(0, 0, 0, 0, 5.0f);
+    clearcontacts();
+    summary.classbyte = uint8_t(r.boardbit ? classbyte | 0x20 : classbyte & ~0x20);
+    actor &a = put(0, 0, 0, 0, r.speed);
+    put(7, 0, 2000, 0);
     a.animslot = 0;
-    animrequest r = fx.request(board ? 5 : 6, 0x0060);
-    r.owner = 0;
-    r.row = board ? 1029 : 1030;
+    actormotion(&a).partner = 7;
+    objectivework8(actorobjective(&a), ow_checkvictim) = 7;
+    objectiveflags(&a) |= of_checking;
+    animrequest q = fx.request(3, 0x0060);
+    q.owner = 0;
+    q.row = 1027;
     slot = -1;
-    animstate *s = startanim(&slot, &r);
-    ASSERT_NE(s, nullptr);
+    animstate *s = startanim(&slot, &q);
+    ASSERT_NE(s, nullptr) << r.what;
     stickcheckevent(s);
     const animstate *head = animat(animslots[0]);
-    EXPECT_EQ(head != nullptr && head->row == 1071, board);
-    EXPECT_EQ((actormotion(&a).flags & boardfallflag) != 0, board);
+    EXPECT_EQ(head != nullptr && head->row == 1071, r.board) << r.what;
+    EXPECT_EQ((actormotion(&a).flags & boardfallflag) != 0, r.board) << r.what;
+    EXPECT_EQ(contactword(0), r.board ? 0 : 2) << r.what;
+    EXPECT_EQ(objectiveflags(&a) & of_checking, 0) << r.what;
     if (head != nullptr) animfree(animat(animslots[0]));
     animslots[0] = -1;
     if (animat(slot) != nullptr) animfree(animat(slot));
   }
+  summary.classbyte = classbyte;
+  clearcontacts();
+  animbanks = {};
+}
+
+// The check starters set the checking bit after starting their row, which
+// clears the bit of any check it replaces.
+TEST_F(checkhit, AStickCheckStartedWithItsRowKeepsItsCheckingBit) {
+  std::vector<animkeys> set4(49, stillentry("interfer"));
+  animfixture fx(set4);
+  animbanks = {};
+  animbanks[4] = fx.bank;
+  actor &c = put(0, 0, 0, 0);
+  actor &v = put(7, 0, 300, 0);
+  c.animslot = 0;
+  checkrequest q;
+  q.count = 1;
+  q.cone = 2;
+  EXPECT_EQ(trystickcheck(&c, &v, &q), 0);
+  const animstate *head = animat(animslots[0]);
+  ASSERT_NE(head, nullptr);
+  EXPECT_GE(head->row, 1026);
+  EXPECT_LE(head->row, 1028);
+  EXPECT_NE(objectiveflags(&c) & of_checking, 0);
+  EXPECT_EQ(objectivework8(actorobjective(&c), ow_checkvictim), 7);
+  animfree(animat(animslots[0]));
+  animslots[0] = -1;
+  animbanks = {};
+}
+
+// A landed body check that a new row replaces before its end leaves nothing
+// behind: the next check, which does not land, notes no contact at its end.
+TEST_F(checkhit, ALandedCheckCancelledByANewRowLeavesNoLandingBehind) {
+  std::vector<animkeys> set4(49, stillentry("interfer"));
+  set4[35] = stillentry("hit");
+  set4[35].values = {{0, 0, 9}, {0, 0, 9}};
+  set4[35].frameflags = {1, 0};
+  animfixture fx(set4);
+  std::vector<animkeys> set3(44, stillentry("fall"));
+  std::vector<uint8_t> fallbank = buildanimbank(set3);
+  animbanks = {};
+  animbanks[3] = fallbank.data();
+  animbanks[4] = fx.bank;
+  clearcontacts();
+  setskill(3);
+  actor &a = put(0, 0, 0, 0, 5.0f);  // slower than the victim: no knockdown
+  actor &v = put(7, 0, 150, 0, 10.0f);
+  a.animslot = 0;
+  v.animslot = 7;
+  v.rating0 = 0;
+  a.rating0 = 20;
+  objectivework8(actorobjective(&a), ow_checkvictim) = 7;
+  auto startcheckrow = [&] {
+    animstate *s = playfigureanim(&a, 1059, 0, 1.0f, -1, 0, 1);
+    objectiveflags(&a) |= of_checking;
+    return s;
+  };
+  animstate *s = startcheckrow();
+  ASSERT_NE(s, nullptr);
+  checkhitevent(s);
+  ASSERT_NE(actormotion(&v).flags & ck_contact, 0u) << "the first check lands";
+  // Another row takes over before the check's end.
+  ASSERT_NE(playfigureanim(&a, 1030, 0, 1.0f, -1, 0, 1), nullptr);
+  EXPECT_EQ(objectiveflags(&a) & of_checking, 0);
+  // The next check meets a victim down on the ice: it cannot land.
+  objectiveflags(&v) |= of_locked;
+  s = startcheckrow();
+  ASSERT_NE(s, nullptr);
+  checkhitevent(s);
+  seekanim(s, 1);
+  s->blendflags |= ab_ended;
+  checkhitevent(s);
+  EXPECT_EQ(contactword(0), 0) << "a check that never landed is not noted";
+  EXPECT_EQ(objectiveflags(&a) & of_checking, 0);
+  for (int32_t i : {0, 7}) {
+    for (animstate *h = animat(animslots[size_t(i)]); h != nullptr;) h = animfree(h);
+    animslots[size_t(i)] = -1;
+  }
+  clearcontacts();
   animbanks = {};
 }
 
