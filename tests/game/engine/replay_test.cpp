@@ -428,39 +428,80 @@ int32_t quietstart(int32_t span) {
 }  // namespace
 
 TEST_F(recordedmatch, PlaybackFromTheOldestKeyframeReproducesEveryTick) {
-  // Long enough for the buffer to wrap and lose its first keyframes.
+  // Long enough for the buffer to wrap and lose its first keyframes; the
+  // match's whistles fall inside, so playback jumps the breaks on the way.
+  // The live run then goes on to a tick in play, or into the next stoppage:
+  // there the recording ended at the whistle, and playback reaches the last
+  // tick before it.
   constexpr int32_t ticks = 4000;
-  // Recording takes no memory of its own: records and keyframes go into the buffer.
-  const int32_t blocks = blocksinuse(0) + blocksinuse(1);
-  runlive(base, base + ticks, live);
-  EXPECT_EQ(blocksinuse(0) + blocksinuse(1), blocks);
-  ringview v = viewring();
-  ASSERT_GT(v.count, 1);
-  EXPECT_GT(replaykeyframetime(), (base + 1) * 333) << "the first keyframes are written over";
-  const std::string end = statekey();
-  const int32_t endclock = mstate.gameclock;
+  struct row {
+    const char *name;
+    bool endsinstoppage;
+  };
+  const std::vector<row> rows = {{"ends in play", false}, {"ends in a stoppage", true}};
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.name);
+    harnessstop();
+    harnessstart();
+    for (int32_t k = 0; k < base; k++) harnesstick(scriptedtick(k));
+    replayrewind();
+    live.clear();
+    // Recording takes no memory of its own: records and keyframes go into the buffer.
+    const int32_t blocks = blocksinuse(0) + blocksinuse(1);
+    // The clock of the last tick recorded as a command, or of the keyframe
+    // that resumed the recording.
+    int32_t lastrecorded = mstate.gameclock;
+    auto tick = [&](int32_t t) {
+      runlive(t, t + 1, live);
+      if (replayrecording != 0) lastrecorded = mstate.gameclock;
+    };
+    int32_t t = base;
+    for (; t < base + ticks; t++) tick(t);
+    if (r.endsinstoppage) {
+      // The next whistle after play has resumed, then a few ticks into its
+      // stoppage, well before the faceoff.
+      while (replayrecording == 0 && t < base + 2 * ticks) tick(t++);
+      while (replayrecording != 0 && t < base + 2 * ticks) tick(t++);
+      for (int32_t k = 0; k < 30; k++) tick(t++);
+      ASSERT_EQ(replayrecording, 0) << "no whistle after tick " << base + ticks;
+      ASSERT_NE(flowstoppagebit(), 0);
+    } else {
+      while (replayrecording == 0 && t < base + 2 * ticks) tick(t++);
+      ASSERT_EQ(replayrecording, 1);
+    }
+    EXPECT_EQ(blocksinuse(0) + blocksinuse(1), blocks);
+    ringview v = viewring();
+    ASSERT_GT(v.count, 1);
+    EXPECT_GT(replaykeyframetime(), (base + 1) * 333) << "the first keyframes are written over";
+    const std::string end = statekey();
+    const int32_t endclock = mstate.gameclock;
+    if (!r.endsinstoppage) {
+      EXPECT_EQ(lastrecorded, endclock);
+    }
+    EXPECT_EQ(replaylastrecordtime(), lastrecorded);
 
-  replayenter();
-  ASSERT_EQ(replayplayback, 1);
-  EXPECT_EQ(replayposition(), replaykeyframetime());
-  EXPECT_EQ(mstate.gameclock, replaykeyframetime());
-  EXPECT_EQ(statekey(), live[mstate.gameclock]);
-  EXPECT_EQ(replaytimeleft(), endclock - replayposition());
-  replayplaynormal();
-  int32_t mismatches = 0;
-  int32_t played = playframes(ticks + 10, live, mismatches);
-  EXPECT_EQ(mismatches, 0);
-  EXPECT_EQ(replayended, 1);
-  EXPECT_EQ(replayspeed(), rs_pause);
-  EXPECT_EQ(mstate.gameclock, endclock);
-  EXPECT_EQ(played, (endclock - replaykeyframetime()) / clockunitspertick);
+    replayenter();
+    ASSERT_EQ(replayplayback, 1);
+    EXPECT_EQ(replayposition(), replaykeyframetime());
+    EXPECT_EQ(mstate.gameclock, replaykeyframetime());
+    EXPECT_EQ(statekey(), live[mstate.gameclock]);
+    EXPECT_EQ(replaytimeleft(), lastrecorded - replayposition());
+    replayplaynormal();
+    int32_t mismatches = 0;
+    int32_t played = playframes(t - base + 10, live, mismatches);
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(replayended, 1);
+    EXPECT_EQ(replayspeed(), rs_pause);
+    EXPECT_EQ(mstate.gameclock, lastrecorded);
+    EXPECT_EQ(played, (lastrecorded - replaykeyframetime()) / clockunitspertick);
 
-  // Leaving puts the live match back, recording as it was.
-  replayleave();
-  EXPECT_EQ(replayplayback, 0);
-  EXPECT_EQ(replayrecording, 1);
-  EXPECT_EQ(statekey(), end);
-  EXPECT_EQ(mstate.gameclock, endclock);
+    // Leaving puts the live match back, recording as it was.
+    replayleave();
+    EXPECT_EQ(replayplayback, 0);
+    EXPECT_EQ(replayrecording, r.endsinstoppage ? 0 : 1);
+    EXPECT_EQ(statekey(), end);
+    EXPECT_EQ(mstate.gameclock, endclock);
+  }
 }
 
 TEST_F(recordedmatch, SpeedsPlayTheirShareOfTicksPerFrame) {

@@ -62,14 +62,18 @@ TEST(WholeMatch, TheOtherGoalieTakesTheNetAtTheNextFaceoff) {
   int32_t t = 0;
   harnessrun(scriptedtick, [] { return !playstopped(); }, 2000);
   harnessrun([&](int32_t) { return scriptedtick(t++); }, [] { return false; }, 200);
-  // A stoppage of the play itself (a goalie covering the puck) may fall
-  // there: the shot waits for the faceoff after it.
+  // A stoppage of the play itself (a goalie covering the puck, a goal the
+  // players score themselves) may fall there: the shot waits for the
+  // faceoff after it, and the goal it scores is the one counted from there.
   harnessrun([&](int32_t) { return scriptedtick(t++); }, [] { return !playstopped(); }, 2000);
   ASSERT_FALSE(playstopped());
   EXPECT_EQ(goalieinnet(0), 18);
+  const int32_t before = teams[1].goals, against = teams[0].goals;
   harnessshootpuck(1);
   harnessrun([&](int32_t) { return scriptedtick(t++); }, [] { return flowstoppagebit() != 0; }, 100);
-  ASSERT_EQ(teams[1].goals, 1);
+  ASSERT_NE(flowstoppagebit(), 0) << "the shot stops play";
+  ASSERT_EQ(teams[1].goals, before + 1);
+  EXPECT_EQ(teams[0].goals, against);
   teams[0].goalieslot = int16_t(teams[0].goalieslot | 1);  // as the rules set it
   harnessrun([&](int32_t) { return scriptedtick(t++); }, [] { return false; }, 20);
   EXPECT_EQ(goalieinnet(0), 18) << "no change while the goal is celebrated";
