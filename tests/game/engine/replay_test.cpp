@@ -788,31 +788,42 @@ TEST_F(recordedmatch, TheDeveloperDumpComparesBlocks) {
 TEST_F(recordedmatch, EachWhistleWritesOneBreakAndPlaybackCrossesThem) {
   // The flow holds the recording-pause bit from the whistle to the next
   // faceoff: each stoppage is one discontinuity record, and recording
-  // resumes with a keyframe when play does.  The whistles come from the
+  // resumes with a keyframe when play does.  Three whistles come from the
   // harness's scripted goals, which are no tick commands: a keyframe written
-  // right after each shot holds it, and playback starts there.
+  // right after each shot holds it, and playback starts there.  The play's
+  // own stoppages (a landed check, a covered puck, a goal the players score)
+  // may fall between them; playback crosses those too.
   std::vector<int32_t> shots;
-  int32_t whistles = 0, t = base, sincefaceoff = 0;
-  bool stopped = flowstoppagebit() != 0;
-  while (t < base + 20000 && !(whistles >= 3 && !stopped && sincefaceoff > 300)) {
-    if (!stopped && !playstopped() && replayrecording != 0 && int32_t(shots.size()) == whistles &&
-        sincefaceoff > 300) {
-      harnessshootpuck(whistles & 1);
+  int32_t whistles = 0, answered = 0, scored = 0, before = 0, t = base, sincefaceoff = 0;
+  bool pending = false, stopped = flowstoppagebit() != 0;
+  auto goals = [] { return teams[0].goals + teams[1].goals; };
+  while (t < base + 20000 && !(answered >= 3 && !stopped && sincefaceoff > 100)) {
+    if (!pending && answered < 3 && !stopped && !playstopped() && replayrecording != 0 && sincefaceoff > 100) {
+      harnessshootpuck(answered & 1);
       replaykeyframe();
       shots.push_back(mstate.gameclock);
       live[mstate.gameclock] = statekey();
+      pending = true;
+      before = goals();
     }
     harnesstick(scriptedtick(t++));
     live[mstate.gameclock] = statekey();
     bool now = flowstoppagebit() != 0;
-    if (now && !stopped) whistles++;
+    if (now && !stopped) {
+      whistles++;
+      if (pending) {
+        pending = false;
+        answered++;
+        scored += goals() - before;
+      }
+    }
     sincefaceoff = now ? 0 : sincefaceoff + 1;
     stopped = now;
   }
-  ASSERT_EQ(whistles, 3) << "ticks " << t - base;
+  ASSERT_EQ(answered, 3) << "ticks " << t - base;
   ASSERT_EQ(shots.size(), 3u);
   const int32_t endclock = mstate.gameclock;
-  EXPECT_EQ(teams[0].goals + teams[1].goals, 3);
+  EXPECT_EQ(scored, 3) << "each scripted shot scores";
 
   replayenter();
   ASSERT_EQ(replayplayback, 1);
@@ -820,7 +831,7 @@ TEST_F(recordedmatch, EachWhistleWritesOneBreakAndPlaybackCrossesThem) {
   std::array<uint8_t, replaymaxrecord> record{};
   while (replaynextrecord(record.data()) >= 0)
     if (headertype(get32le(record.data())) == rt_discontinuity) breaks++;
-  EXPECT_EQ(breaks, 3);
+  EXPECT_EQ(breaks, whistles);
   for (size_t k = 0; k < shots.size(); k++) {
     SCOPED_TRACE(k);
     const int32_t until = k + 1 < shots.size() ? shots[k + 1] - clockunitspertick : endclock;

@@ -63,9 +63,16 @@ TEST(WholeMatch, TheOtherGoalieTakesTheNetAtTheNextFaceoff) {
   harnessrun(scriptedtick, [] { return !playstopped(); }, 2000);
   harnessrun([&](int32_t) { return scriptedtick(t++); }, [] { return false; }, 200);
   // A stoppage of the play itself (a goalie covering the puck, a goal the
-  // players score themselves) may fall there: the shot waits for the
-  // faceoff after it, and the goal it scores is the one counted from there.
-  harnessrun([&](int32_t) { return scriptedtick(t++); }, [] { return !playstopped(); }, 2000);
+  // players score themselves) may fall there: the shot waits until play has
+  // run a second past the faceoff after it (the centres' draw takes the
+  // puck), and the goal it scores is the one counted from there.
+  int32_t inplay = 0;
+  harnessrun([&](int32_t) { return scriptedtick(t++); },
+             [&] {
+               inplay = playstopped() ? 0 : inplay + 1;
+               return inplay >= 30;
+             },
+             4000);
   ASSERT_FALSE(playstopped());
   EXPECT_EQ(goalieinnet(0), 18);
   const int32_t before = teams[1].goals, against = teams[0].goals;
