@@ -195,7 +195,7 @@ constexpr uint8_t interferencehandler(int32_t row, uint8_t other) {
   if (row == 1024 || row == 1025 || (row >= 1029 && row <= 1043) || (row >= 1059 && row <= 1062)) return 28;
   if (row >= 1026 && row <= 1028) return 29;
   if (row == 1050 || row == 1051) return 33;
-  if (row >= 1056 && row <= 1058) return 0;
+  if (row >= 1056 && row <= 1058) return 14;
   if ((row >= 1044 && row <= 1049) || (row >= 1052 && row <= 1055)) return 0;
   return other;
 }
