@@ -78,31 +78,25 @@ void halvescalar(uint16_t *out, const uint16_t *n, const uint16_t *o, int32_t co
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-// Sixteen pixels at a time, eight words of two pixels in 32-bit lanes.
-// Per component b x new + (32 - b) x old over 32 is old + (new - old) x b
-// over 32 rounded down, so one multiply of the difference forms the three
-// components of a set.  The difference of a component may be negative and
-// borrow from the one above it, but the products land exactly: each
-// component's fraction falls in the 5 free bits below it and the true sum
-// per component lies in 0..31 (0..63 for green), so masking after adding
-// old leaves each component as the plain sum gives it.  The even set is
-// shifted down by 5 after its product; the odd set is shifted down by 5
-// before, so its product with old scaled back up lands in place.
+// Sixteen pixels at a time, eight words of two pixels in 32-bit lanes, as
+// blendword does a word: one 32-bit multiply forms the three products of
+// the even set (its fields lie far enough apart to hold them), the odd set
+// is shifted down by 5 to the same spacing first and so needs no shift
+// after the sum.
 struct blendlanes {
-  __m256i bn, em, om, omlow;
+  __m256i bn, bo, em, om, omlow;
   __attribute__((target("avx2"))) blendlanes(uint32_t b, const fadelayout &l)
       : bn(_mm256_set1_epi32(static_cast<int32_t>(b))),
+        bo(_mm256_set1_epi32(static_cast<int32_t>(32 - b))),
         em(_mm256_set1_epi32(static_cast<int32_t>(l.evenmask))),
         om(_mm256_set1_epi32(static_cast<int32_t>(l.oddmask))),
         omlow(_mm256_set1_epi32(static_cast<int32_t>(l.oddmask >> 5))) {}
   __attribute__((target("avx2"))) __m256i operator()(__m256i pn, __m256i po) const {
-    const __m256i oe = _mm256_and_si256(po, em);
-    const __m256i de = _mm256_sub_epi32(_mm256_and_si256(pn, em), oe);
-    const __m256i even = _mm256_add_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(de, bn), 5), oe);
-    const __m256i dd = _mm256_sub_epi32(_mm256_and_si256(_mm256_srli_epi32(pn, 5), omlow),
-                                        _mm256_and_si256(_mm256_srli_epi32(po, 5), omlow));
-    const __m256i odd = _mm256_add_epi32(_mm256_mullo_epi32(dd, bn), _mm256_and_si256(po, om));
-    return _mm256_or_si256(_mm256_and_si256(even, em), _mm256_and_si256(odd, om));
+    const __m256i even = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(pn, em), bn),
+                                          _mm256_mullo_epi32(_mm256_and_si256(po, em), bo));
+    const __m256i odd = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(pn, 5), omlow), bn),
+                                         _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(po, 5), omlow), bo));
+    return _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(even, 5), em), _mm256_and_si256(odd, om));
   }
 };
 
@@ -118,26 +112,25 @@ struct halvelanes {
 };
 
 // Runs lanes over the vectors of a run and answers the pixels done (the
-// rest, fewer than 16, is the caller's).  The run goes as two halves side
+// rest, fewer than 16, is the caller's).  The run goes as four parts side
 // by side, a vector of each a step with every load before the work: the
-// loads then run ahead of the stores of each half half as far, so when the
-// output lies a little after an input in memory fewer of them wait on a
-// store to an address that matches theirs in its low bits.  Four parts,
-// twelve streams at once, measured slower.
+// loads then run ahead of the stores of each part four times less far, so
+// when the output lies a little after an input in memory fewer of them
+// wait on a store to an address that matches theirs in its low bits.
 template <typename lanes>
 __attribute__((target("avx2"))) inline int32_t widerun(uint16_t *out, const uint16_t *n, const uint16_t *o,
                                                        int32_t count, const lanes &blend) {
-  const int32_t part = count / 32 * 16;
+  const int32_t part = count / 64 * 16;
   for (int32_t i = 0; i < part; i += 16) {
-    __m256i pn[2], po[2];
-    for (int32_t k = 0; k < 2; k++) {
+    __m256i pn[4], po[4];
+    for (int32_t k = 0; k < 4; k++) {
       pn[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(n + k * part + i));
       po[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(o + k * part + i));
     }
-    for (int32_t k = 0; k < 2; k++)
+    for (int32_t k = 0; k < 4; k++)
       _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + k * part + i), blend(pn[k], po[k]));
   }
-  int32_t i = 2 * part;
+  int32_t i = 4 * part;
   for (; i + 16 <= count; i += 16) {
     const __m256i pn = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(n + i));
     const __m256i po = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(o + i));
