@@ -188,7 +188,12 @@ void holdtime(actor *g, uint32_t f) {
   aiactor &ai = aiof(g);
   int32_t clock = mstate.gameclock;
   if (!holdspuck(g) || playstopped()) {
-    if (!holdspuck(g)) ai.decisiontimer = clock + holdreserve;
+    // The limit starts again once he is without the puck, but not while it
+    // lies loose where he left it untouched by anybody else: a goalie who
+    // leaves it for a team-mate who does not come, and takes it back, is
+    // still holding it.
+    bool lefthere = puckactor->holder < 0 && mstate.lasttoucher == int32_t(g->index) && !playstopped();
+    if (!holdspuck(g) && !lefthere) ai.decisiontimer = clock + holdreserve;
     return;
   }
   int32_t row = currentrowof(g);

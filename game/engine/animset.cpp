@@ -185,6 +185,21 @@ constexpr tuningrole tuningroles[] = {
 };
 // clang-format on
 
+// The handlers of the interference set's rows by what they play: the body
+// checks land at their contact frame (28) and the stick checks hit at theirs
+// (29), the stick lifts hand the carrier his follow-up (33), the blocks open
+// their window (14); the turns toward the puck and of the carrier and the
+// carrier's lift follow-ups play with none.  The set's last rows (the other
+// body checks, the board fall and the poke) take theirs from the file.
+constexpr uint8_t interferencehandler(int32_t row, uint8_t other) {
+  if (row == 1024 || row == 1025 || (row >= 1029 && row <= 1043) || (row >= 1059 && row <= 1062)) return 28;
+  if (row >= 1026 && row <= 1028) return 29;
+  if (row == 1050 || row == 1051) return 33;
+  if (row >= 1056 && row <= 1058) return 14;
+  if ((row >= 1044 && row <= 1049) || (row >= 1052 && row <= 1055)) return 0;
+  return other;
+}
+
 // A row's values: the handler and action class from the set's lists, with
 // the rows whose values the controller and the rules depend on.
 constexpr animtuning tuningrow(int32_t set, int32_t index) {
@@ -202,10 +217,7 @@ constexpr animtuning tuningrow(int32_t set, int32_t index) {
   if ((row >= 6 && row <= 9) || row == 11 || row == 12 || row == 55 || row == 56)
     t = {int16_t(row), 7, 1, 0, 64};                              // strides with puck loss
   if (set == 13) t.action = 27;                                   // referee signals
-  // The checks of the interference set: the body checks land, and the stick
-  // checks hit, at their contact frame; both note the contact for the calls.
-  if (row == 1024 || row == 1025 || (row >= 1029 && row <= 1043) || (row >= 1059 && row <= 1063)) t.handler = 28;
-  if (row >= 1026 && row <= 1028) t.handler = 29;
+  if (set == 4) t.handler = interferencehandler(row, t.handler);
   return t;
 }
 

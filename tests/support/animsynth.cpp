@@ -107,9 +107,16 @@ namespace {
 
 // The action class and handler the file gives the rows the load-time tuning
 // leaves alone (the last rows of some sets): the carrier's fastest strides,
-// spins, and the goalie's save, cover and stance rows.
+// spins, the last body checks, the board fall and the poke, and the goalie's
+// save, cover and stance rows.
 void filetuning(int32_t row, animkeys &k) {
-  if (within(row, 319, 328)) {
+  if (row == 1063 || within(row, 1066, 1069)) {
+    k.handler = 28;  // body checks: land at their contact frame
+  } else if (row == 1071) {
+    k.handler = 21;  // into the boards after a stick check: the get-up follows
+  } else if (row == 1072) {
+    k.handler = 31;  // the poke: the steal at its contact frame
+  } else if (within(row, 319, 328)) {
     k.action = 4;
     k.handler = 3;
   } else if (row == 561 || row == 562) {

@@ -187,6 +187,13 @@ uint32_t stillkey() {
 
 }  // namespace
 
+namespace {
+// The rows a check plays: the body and stick checks of the interference set.
+bool ischeckrow(int32_t row) {
+  return (row >= 1024 && row <= 1043) || (row >= 1059 && row <= 1063) || (row >= 1066 && row <= 1069);
+}
+}  // namespace
+
 void matchobserver::begin(matchwatch &watch) {
   w = &watch;
   kinematicsteps = 0;
@@ -284,20 +291,22 @@ bool matchobserver::after() {
   }
   lastintercepts = aim.interceptattempts;
   lastholder = holder;
-  // Checks: a player's checking flag comes up, or a new row starts while it
-  // stays up.  A new row clears the flag and the check starters set it again
-  // after theirs, so a flag still up over a new head record is a check
-  // launched over the one under way.
+  // Checks: a player's checking flag comes up with a check row playing, or
+  // a new check row starts while it stays up.  A new row clears the flag and
+  // the check starters set it again after theirs, so a flag still up over a
+  // new head record is a check launched over the one under way.
   for (int32_t i = 0; i < playercount; i++) {
     const actor &a = actors[size_t(i)];
     bool on = a.active != 0 && (objectiveflags(&a) & of_checking) != 0;
     const int32_t *slot = ctlhelp::slotof(&a);
     int32_t head = on && slot != nullptr ? *slot : -1;
-    if (on && (!checking[size_t(i)] || head != checkrow[size_t(i)])) {
+    const animstate *h = animat(head);
+    bool checkplaying = h != nullptr && ischeckrow(h->row);
+    if (on && checkplaying && (!checking[size_t(i)] || head != checkhead[size_t(i)])) {
       m.checks[size_t(sideof(&a))]++;
       if (inshootout()) m.shootoutchecks++;
     }
-    checkrow[size_t(i)] = head;
+    checkhead[size_t(i)] = head;
     checking[size_t(i)] = on;
   }
   // Penalty-shot attempts: one starts when the flow lets the shooter go, and

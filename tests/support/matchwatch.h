@@ -110,7 +110,7 @@ struct matchobserver {
   std::array<int32_t, 2> lastgoals{};
   std::array<int32_t, 2> lastshootout{};
   std::array<bool, 12> checking{};
-  std::array<int32_t, 12> checkrow{};  // the head animation record while checking, -1 none
+  std::array<int32_t, 12> checkhead{};  // the head animation record while checking, -1 none
 
   void begin(matchwatch &watch);
   void before();

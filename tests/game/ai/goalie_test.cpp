@@ -343,10 +343,18 @@ TEST_F(goalie, HoldingTooLongOrTooFarOutIsWhistled) {
   }
   clearpenalties();
   passreq().state = 0;
-  // Without the puck the limit starts again.
+  // Without the puck the limit starts again, once somebody else has touched
+  // it: a puck he left lying for a team-mate still counts as held.
   givepuck(-1);
+  const int16_t toucher = mstate.lasttoucher;
+  mstate.lasttoucher = 0;
+  aiof(&g).decisiontimer = mstate.gameclock + 1000;
+  stategoalie(&g);
+  EXPECT_EQ(aiof(&g).decisiontimer, mstate.gameclock + 1000) << "left where he dropped it";
+  mstate.lasttoucher = 7;
   stategoalie(&g);
   EXPECT_EQ(aiof(&g).decisiontimer, mstate.gameclock + 30000);
+  mstate.lasttoucher = toucher;
 }
 
 // ---- dump-ins ----------------------------------------------------------------------

@@ -95,11 +95,20 @@ TEST(AnimSets, OneShotMarkingAndTuning) {
     EXPECT_EQ(animentryaction(rowentry(row)), 27) << row;
   }
   for (int32_t row = 3840; row < 3851; row++) EXPECT_EQ(animentryhandler(rowentry(row)), 15) << row;
-  // The checks the check starters play: body checks land through the hit
-  // handler, stick checks through the stick-check handler.
-  for (int32_t row : {1024, 1025, 1029, 1032, 1033, 1034, 1035, 1036, 1037, 1041, 1043, 1059, 1060, 1062})
-    EXPECT_EQ(animentryhandler(rowentry(row)), 28) << row;
-  for (int32_t row = 1026; row <= 1028; row++) EXPECT_EQ(animentryhandler(rowentry(row)), 29) << row;
+  // The interference set by role: body checks land through the hit
+  // handler, stick checks through the stick-check handler, the stick lifts
+  // hand on the follow-up, the blocks open their window, and no turn toward
+  // the puck or of the carrier, and no lift follow-up, carries a handler.
+  struct role {
+    int32_t first, last;
+    uint8_t handler;
+  };
+  const role roles[] = {
+      {1024, 1025, 28}, {1026, 1028, 29}, {1029, 1043, 28}, {1044, 1049, 0}, {1050, 1051, 33},
+      {1052, 1055, 0},  {1056, 1058, 14}, {1059, 1062, 28},
+  };
+  for (const role &r : roles)
+    for (int32_t row = r.first; row <= r.last; row++) EXPECT_EQ(animentryhandler(rowentry(row)), r.handler) << row;
   const int32_t fallhandlers[] = {20, 21, 22, 23, 24, 25, 26, 35};
   for (int32_t row = 768; row < 812; row++)
     EXPECT_NE(std::find(std::begin(fallhandlers), std::end(fallhandlers), animentryhandler(rowentry(row))),
