@@ -40,7 +40,8 @@ std::vector<vivfile> reactionsfiles(const std::map<int32_t, animkeys> &rows, con
   return files;
 }
 
-reactionsworld::reactionsworld(const std::map<int32_t, animkeys> &rows, const std::vector<vivfile> &extra) {
+reactionsworld::reactionsworld(const std::map<int32_t, animkeys> &rows, const std::vector<vivfile> &extra)
+    : savedhandlers(animhandlers) {
   defaultmemtype = 1;
   initmem(1 << 23);
   writebytes(c.host("gamedata/anims.viv"), buildviv(reactionsfiles(rows, extra)));
@@ -68,6 +69,7 @@ reactionsworld::reactionsworld(const std::map<int32_t, animkeys> &rows, const st
 }
 
 reactionsworld::~reactionsworld() {
+  animhandlers = savedhandlers;
   freeanimstates();
   freeanims();
 }

@@ -4,6 +4,7 @@
 // slots, skating requests and figures.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -23,6 +24,9 @@ std::vector<vivfile> reactionsfiles(const std::map<int32_t, animkeys> &rows, con
 
 struct reactionsworld {
   tempdrive c;
+  // The engine's handler table as it stood: sethandler changes it for this
+  // world only.
+  std::array<animhandler, 65> savedhandlers;
   explicit reactionsworld(const std::map<int32_t, animkeys> &rows = {}, const std::vector<vivfile> &extra = {});
   ~reactionsworld();
   reactionsworld(const reactionsworld &) = delete;
@@ -32,7 +36,7 @@ struct reactionsworld {
   static actor &place(int32_t index, float x, float z);
   static animstate *head(int32_t index);
   static int32_t headrow(int32_t index);
-  // Makes the row's entry call the handler at its events.
+  // Makes the row's entry call the handler at its events, until the world ends.
   static void sethandler(int32_t row, animhandler handler);
   // Advances the clock a tick at a time and updates the actor's chain.
   static void tick(int32_t index, int32_t ticks = 1);

@@ -8,6 +8,7 @@
 
 #include "ai/aianim.h"
 #include "ai/aiengine.h"
+#include "ai/aistate.h"
 #include "engine/actors.h"
 #include "engine/anim.h"
 #include "engine/animevt.h"
@@ -55,9 +56,16 @@ void stopplay(bool stopped) {
     mstate.playflags[0] &= uint8_t(~pf_stopped);
 }
 
-// Play is live again after every test.
+// Each test starts from the engine's services and a clear AI state, and play
+// is live again after it.
 struct aianim : testing::Test {
-  void TearDown() override { stopplay(false); }
+  void SetUp() override { reset(); }
+  void TearDown() override { reset(); }
+  static void reset() {
+    stopplay(false);
+    resetaiservices();
+    clearaistate();
+  }
 };
 
 }  // namespace
