@@ -78,25 +78,32 @@ void halvescalar(uint16_t *out, const uint16_t *n, const uint16_t *o, int32_t co
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-// Sixteen pixels at a time, eight words of two pixels in 32-bit lanes, as
-// blendword does a word: one 32-bit multiply forms the three products of
-// the even set (its fields lie far enough apart to hold them), the odd set
-// is shifted down by 5 to the same spacing first and so needs no shift
-// after the sum.
+// Sixteen pixels at a time in 16-bit lanes, exact to blendword.  Red and blue
+// (the low half of the even mask: blue in the low byte, red at the top of the
+// high one) go as bytes: old and new interleaved, each pair multiplied by
+// (32 - b, b) and summed in one step, then shifted down by 5 and packed back
+// into place, where the mask drops what lay below red.  Green stays in place:
+// its 16-bit lanes times weight x 2048, high half, are green x weight, and
+// the sum of both over 32 lands at green's place with the mask.  Levels 0, 16
+// and 32 never come here, so both weights lie in 1..31 and weight x 2048
+// fits in 16 bits.
 struct blendlanes {
-  __m256i bn, bo, em, om, omlow;
+  __m256i weights, rb, g, go, gn;
   __attribute__((target("avx2"))) blendlanes(uint32_t b, const fadelayout &l)
-      : bn(_mm256_set1_epi32(static_cast<int32_t>(b))),
-        bo(_mm256_set1_epi32(static_cast<int32_t>(32 - b))),
-        em(_mm256_set1_epi32(static_cast<int32_t>(l.evenmask))),
-        om(_mm256_set1_epi32(static_cast<int32_t>(l.oddmask))),
-        omlow(_mm256_set1_epi32(static_cast<int32_t>(l.oddmask >> 5))) {}
+      : weights(_mm256_set1_epi16(static_cast<int16_t>((32 - b) | b << 8))),
+        rb(_mm256_set1_epi16(static_cast<int16_t>(l.evenmask & 0xFFFF))),
+        g(_mm256_set1_epi16(static_cast<int16_t>(l.oddmask & 0xFFFF))),
+        go(_mm256_set1_epi16(static_cast<int16_t>((32 - b) << 11))),
+        gn(_mm256_set1_epi16(static_cast<int16_t>(b << 11))) {}
   __attribute__((target("avx2"))) __m256i operator()(__m256i pn, __m256i po) const {
-    const __m256i even = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(pn, em), bn),
-                                          _mm256_mullo_epi32(_mm256_and_si256(po, em), bo));
-    const __m256i odd = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(pn, 5), omlow), bn),
-                                         _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(po, 5), omlow), bo));
-    return _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(even, 5), em), _mm256_and_si256(odd, om));
+    const __m256i ro = _mm256_and_si256(po, rb), rn = _mm256_and_si256(pn, rb);
+    const __m256i low = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(ro, rn), weights);
+    const __m256i high = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(ro, rn), weights);
+    const __m256i redblue =
+        _mm256_and_si256(_mm256_packus_epi16(_mm256_srli_epi16(low, 5), _mm256_srli_epi16(high, 5)), rb);
+    const __m256i green = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_and_si256(po, g), go),
+                                           _mm256_mulhi_epu16(_mm256_and_si256(pn, g), gn));
+    return _mm256_or_si256(redblue, _mm256_and_si256(green, g));
   }
 };
 
