@@ -6,10 +6,45 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "bytes.h"
 #include "sndlib.h"
 
 namespace {
+
+#if defined(__x86_64__) || defined(__i386__)
+// Little-endian 16-bit samples to floats eight at a time with 256-bit lanes;
+// answers the samples done (the rest, fewer than 8, is the caller's).
+__attribute__((target("avx2"))) int32_t convert16wide(int32_t count, const uint8_t *source, float *destination) {
+  int32_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source + 2 * size_t(i)));
+    _mm256_storeu_ps(destination + i, _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(s)));
+  }
+  return i;
+}
+#else
+int32_t convert16wide(int32_t, const uint8_t *, float *) { return 0; }
+#endif
+
+#if defined(__SSE2__)
+// The same four at a time with 128-bit lanes: each sample widened into the
+// top half of a 32-bit lane and shifted down with its sign.
+int32_t convert16narrow(int32_t count, const uint8_t *source, float *destination) {
+  int32_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source + 2 * size_t(i)));
+    _mm_storeu_ps(destination + i, _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(s, s), 16)));
+    _mm_storeu_ps(destination + i + 4, _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(s, s), 16)));
+  }
+  return i;
+}
+#else
+int32_t convert16narrow(int32_t, const uint8_t *, float *) { return 0; }
+#endif
 
 // 8-bit samples as floats: s x 256.
 std::array<float, 256> eightbittable{};
@@ -51,9 +86,13 @@ void copyframes(const uint8_t *data, int32_t channels, bool eightbit, bool mmx, 
     } else {
       float *out = static_cast<float *>(destination) + d;
       if constexpr (std::endian::native == std::endian::little) {
-        // Whole runs through a small buffer, so that the conversion is one plain loop.
+        // Vector lanes convert straight from the bytes; what they leave goes in
+        // whole runs through a small buffer, so that the conversion is one plain loop.
         std::array<int16_t, 256> run;
-        for (int32_t at = 0; at < samples; at += 256) {
+        const int32_t wide = sndkernellanes >= 2   ? convert16wide(samples, src, out)
+                             : sndkernellanes >= 1 ? convert16narrow(samples, src, out)
+                                                   : 0;
+        for (int32_t at = wide; at < samples; at += 256) {
           int32_t count = std::min(256, samples - at);
           memcpy(run.data(), src + 2 * size_t(at), size_t(count) * 2);
           for (int32_t i = 0; i < count; i++) out[at + i] = static_cast<float>(run[size_t(i)]);
