@@ -108,13 +108,16 @@ struct blendlanes {
 };
 
 // Level 16 on sixteen pixels: each component of both halved, then added.
+// With every component's lowest bit cleared, one rounding average of the two
+// does both: a component's sum carries into the cleared bit above it, the
+// top one's into the average's 17th bit, and the shift brings each back, so
+// that no carry reaches a neighbour; the average's +1 falls on a cleared bit.
 struct halvelanes {
-  __m256i half;
+  __m256i keep;
   __attribute__((target("avx2"))) explicit halvelanes(const fadelayout &l)
-      : half(_mm256_set1_epi16(static_cast<int16_t>(l.halfmask))) {}
+      : keep(_mm256_set1_epi16(static_cast<int16_t>(l.halfmask << 1))) {}
   __attribute__((target("avx2"))) __m256i operator()(__m256i pn, __m256i po) const {
-    return _mm256_add_epi16(_mm256_and_si256(_mm256_srli_epi16(pn, 1), half),
-                            _mm256_and_si256(_mm256_srli_epi16(po, 1), half));
+    return _mm256_avg_epu16(_mm256_and_si256(pn, keep), _mm256_and_si256(po, keep));
   }
 };
 
