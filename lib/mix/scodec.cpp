@@ -31,8 +31,8 @@ int32_t convert16wide(int32_t, const uint8_t *, float *) { return 0; }
 #endif
 
 #if defined(__SSE2__)
-// The same four at a time with 128-bit lanes: each sample widened into the
-// top half of a 32-bit lane and shifted down with its sign.
+// The same with 128-bit lanes, four samples to a vector: each sample widened
+// into the top half of a 32-bit lane and shifted down with its sign.
 int32_t convert16narrow(int32_t count, const uint8_t *source, float *destination) {
   int32_t i = 0;
   for (; i + 8 <= count; i += 8) {
