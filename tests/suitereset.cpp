@@ -74,6 +74,7 @@ class suitereset : public testing::EmptyTestEventListener {
     startconfig = config;
     startfolders = datafolders;
     starthandlers = animhandlers;
+    startmemtype = defaultmemtype;
     startfight = fight;
     startworld.save();
     startnearz = nearzint;
@@ -112,6 +113,7 @@ class suitereset : public testing::EmptyTestEventListener {
     closesysfiles();
     closemem();
     clearmemclasses();
+    defaultmemtype = startmemtype;
     aborthook = nullptr;
     abortaudiohook = nullptr;
     abortdisplayhook = nullptr;
@@ -182,6 +184,7 @@ class suitereset : public testing::EmptyTestEventListener {
   configrecord startconfig{};
   decltype(datafolders) startfolders{};
   decltype(animhandlers) starthandlers{};
+  uint32_t startmemtype = 0;
   fightwords startfight{};
   // The game's match world: the rink, the actors and their records, the
   // teams, the match state, the start table, the drill, the game data, the

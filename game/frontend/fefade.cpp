@@ -79,10 +79,11 @@ void halvescalar(uint16_t *out, const uint16_t *n, const uint16_t *o, int32_t co
 
 #if defined(__x86_64__) || defined(__i386__)
 // Sixteen pixels at a time in 16-bit lanes, exact to blendword.  Red and blue
-// (the low half of the even mask: blue in the low byte, red at the top of the
-// high one) go as bytes: old and new interleaved, each pair multiplied by
-// (32 - b, b) and summed in one step, then shifted down by 5 and packed back
-// into place, where the mask drops what lay below red.  Green stays in place:
+// (the low half of the even mask: blue in the low byte, red in the high one)
+// go as bytes: old and new interleaved, each pair multiplied by (32 - b, b)
+// and summed in one step (the sums stay under 8,192, so the step never
+// saturates), then shifted down by 5 and packed back into place, where the
+// mask drops what lay below red.  Green stays in place:
 // its 16-bit lanes times weight x 2048, high half, are green x weight, and
 // the sum of both over 32 lands at green's place with the mask.  Levels 0, 16
 // and 32 never come here, so both weights lie in 1..31 and weight x 2048
@@ -109,8 +110,9 @@ struct blendlanes {
 
 // Level 16 on sixteen pixels: each component of both halved, then added.
 // With every component's lowest bit cleared, one rounding average of the two
-// does both: a component's sum carries into the cleared bit above it, the
-// top one's into the average's 17th bit, and the shift brings each back, so
+// does both: a component's sum carries into the cleared lowest bit of the one
+// above it, the top one's into the bit above the pixel (the unused bit 15 at
+// 5-5-5, the average's 17th bit at 5-6-5), and the shift brings each back, so
 // that no carry reaches a neighbour; the average's +1 falls on a cleared bit.
 struct halvelanes {
   __m256i keep;

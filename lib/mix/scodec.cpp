@@ -8,6 +8,7 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
+#define SND_WIDE 1
 #endif
 
 #include "bytes.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(SND_WIDE)
 // Little-endian 16-bit samples to floats eight at a time with 256-bit lanes;
 // answers the samples done (the rest, fewer than 8, is the caller's).
 __attribute__((target("avx2"))) int32_t convert16wide(int32_t count, const uint8_t *source, float *destination) {

@@ -4,7 +4,6 @@
 // slots, skating requests and figures.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -26,7 +25,7 @@ struct reactionsworld {
   tempdrive c;
   // The engine's handler table as it stood: sethandler changes it for this
   // world only.
-  std::array<animhandler, 65> savedhandlers;
+  decltype(animhandlers) savedhandlers;
   explicit reactionsworld(const std::map<int32_t, animkeys> &rows = {}, const std::vector<vivfile> &extra = {});
   ~reactionsworld();
   reactionsworld(const reactionsworld &) = delete;
