@@ -83,11 +83,10 @@ void halvescalar(uint16_t *out, const uint16_t *n, const uint16_t *o, int32_t co
 // go as bytes: old and new interleaved, each pair multiplied by (32 - b, b)
 // and summed in one step (the sums stay under 8,192, so the step never
 // saturates), then shifted down by 5 and packed back into place, where the
-// mask drops what lay below red.  Green stays in place:
-// its 16-bit lanes times weight x 2048, high half, are green x weight, and
-// the sum of both over 32 lands at green's place with the mask.  Levels 0, 16
-// and 32 never come here, so both weights lie in 1..31 and weight x 2048
-// fits in 16 bits.
+// mask drops what lay below red.  Green stays in place: its 16-bit lanes
+// times weight x 2048, high half, are green x weight, and the sum of both
+// over 32 lands at green's place with the mask.  Levels 0, 16 and 32 never
+// come here, so both weights lie in 1..31 and weight x 2048 fits in 16 bits.
 struct blendlanes {
   __m256i weights, rb, g, go, gn;
   __attribute__((target("avx2"))) blendlanes(uint32_t b, const fadelayout &l)
