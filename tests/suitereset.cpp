@@ -24,6 +24,7 @@
 #include "engine/gamedata.h"
 #include "engine/human.h"
 #include "engine/pass.h"
+#include "engine/presflow.h"
 #include "engine/pairgeom.h"
 #include "engine/replay.h"
 #include "engine/stateblk.h"
@@ -188,7 +189,8 @@ class suitereset : public testing::EmptyTestEventListener {
   fightwords startfight{};
   // The game's match world: the rink, the actors and their records, the
   // teams, the match state, the start table, the drill, the game data, the
-  // possession words, the figures' points and the human controls.
+  // possession words, the figures' points, the human controls and the
+  // presentation machine.
   struct gameworld {
     rinkwords rink{};
     decltype(::actors) actors{};
@@ -207,6 +209,16 @@ class suitereset : public testing::EmptyTestEventListener {
     humanslots slots{};
     humanscratch input{};
     humanactionlayer humanlayer{};
+    // The presentation machine: the replay viewer leaves it frozen for its
+    // caller to thaw, which a test of the viewer alone never does.
+    uint8_t presentation = 0;
+    presentrecord record{};
+    presentwords kept{};
+    int32_t frozen = 0;
+    int32_t replaying = 0;
+    int32_t ready = 0;
+    int32_t inset = -1;
+    int32_t insetend = 0;
     void save() {
       rink = ::rink;
       actors = ::actors;
@@ -225,6 +237,14 @@ class suitereset : public testing::EmptyTestEventListener {
       slots = hslots;
       input = hinput;
       humanlayer = humanactions;
+      presentation = presentstate;
+      record = present;
+      kept = presentkept;
+      frozen = presentfrozen;
+      replaying = replayactive;
+      ready = replayready;
+      inset = insethandle;
+      insetend = insetcloses;
     }
     void restore() const {
       ::rink = rink;
@@ -244,6 +264,14 @@ class suitereset : public testing::EmptyTestEventListener {
       hslots = slots;
       hinput = input;
       humanactions = humanlayer;
+      presentstate = presentation;
+      present = record;
+      presentkept = kept;
+      presentfrozen = frozen;
+      replayactive = replaying;
+      replayready = ready;
+      insethandle = inset;
+      insetcloses = insetend;
     }
   };
   gameworld startworld{};
