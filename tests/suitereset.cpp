@@ -16,18 +16,24 @@
 #include "data/config.h"
 #include "data/gamefile.h"
 #include "debug.h"
+#include "ai/aiengine.h"
+#include "ai/aistate.h"
+#include "ai/contacts.h"
 #include "display.h"
 #include "engine/animevt.h"
 #include "engine/actors.h"
 #include "engine/animset.h"
+#include "engine/checks.h"
 #include "engine/fight.h"
 #include "engine/gamedata.h"
 #include "engine/human.h"
+#include "engine/idleanim.h"
 #include "engine/pass.h"
 #include "engine/presflow.h"
 #include "engine/pairgeom.h"
 #include "engine/replay.h"
 #include "engine/stateblk.h"
+#include "engine/tickcmd.h"
 #include "errors.h"
 #include "file.h"
 #include "fixmath.h"
@@ -189,8 +195,8 @@ class suitereset : public testing::EmptyTestEventListener {
   fightwords startfight{};
   // The game's match world: the rink, the actors and their records, the
   // teams, the match state, the start table, the drill, the game data, the
-  // possession words, the figures' points, the human controls and the
-  // presentation machine.
+  // possession words, the figures' points, the human controls, the
+  // presentation machine and the computer players.
   struct gameworld {
     rinkwords rink{};
     decltype(::actors) actors{};
@@ -219,6 +225,17 @@ class suitereset : public testing::EmptyTestEventListener {
     int32_t ready = 0;
     int32_t inset = -1;
     int32_t insetend = 0;
+    // The computer players' records and services, the contact table, the
+    // checks, the goalies' idles and the tick's command.
+    decltype(::aiactors) ai{};
+    teamaiblock aiteam{};
+    aimatch aimatchwords{};
+    aiservices services{};
+    contacttable contacttab{};
+    checkrequest check{};
+    checkwords checkword{};
+    decltype(::goalieidles) idles{};
+    tickcommand tick{};
     void save() {
       rink = ::rink;
       actors = ::actors;
@@ -245,6 +262,15 @@ class suitereset : public testing::EmptyTestEventListener {
       ready = replayready;
       inset = insethandle;
       insetend = insetcloses;
+      ai = aiactors;
+      aiteam = aiteams;
+      aimatchwords = aim;
+      services = aisvc;
+      contacttab = contacts;
+      check = checkreq;
+      checkword = checkstate;
+      idles = goalieidles;
+      tick = currenttick;
     }
     void restore() const {
       ::rink = rink;
@@ -272,6 +298,15 @@ class suitereset : public testing::EmptyTestEventListener {
       replayready = ready;
       insethandle = inset;
       insetcloses = insetend;
+      aiactors = ai;
+      aiteams = aiteam;
+      aim = aimatchwords;
+      aisvc = services;
+      contacts = contacttab;
+      checkreq = check;
+      checkstate = checkword;
+      goalieidles = idles;
+      currenttick = tick;
     }
   };
   gameworld startworld{};
