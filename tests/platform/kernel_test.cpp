@@ -148,6 +148,7 @@ TEST(PlatPages, RoundedWritableAndFaultable) {
 
 TEST(PlatThreads, SuspendedThreadWaitsForResume) {
   static std::atomic<int> ran{0};
+  ran = 0;
   plat::thread *t = plat::createthread([](void *) { ran = 1; }, nullptr, 0, true);
   ASSERT_NE(t, nullptr);
   EXPECT_NE(plat::threadid(t), 0u);

@@ -239,6 +239,7 @@ TEST(UiKeys, TheHookSeesKeysFirstAndASwallowedKeyLeavesNoTrace) {
   plat::window *w = makewindow();
   pump();
   received.clear();
+  hooked.clear();
   ASSERT_TRUE(plat::installkeyhook(swallowtab));
   plat::headless::injectkey(plat::vk_menu, 56, false, false);
   plat::headless::injectkey(plat::vk_tab, 15, false, false);

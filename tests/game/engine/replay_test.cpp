@@ -21,6 +21,7 @@
 #include "engine/matchtick.h"
 #include "engine/stateblk.h"
 #include "engine/tickcmd.h"
+#include "file.h"
 #include "filefixture.h"
 #include "matchharness.h"
 #include "mem.h"
@@ -775,6 +776,12 @@ TEST_F(recordedmatch, AReplayFilePlaysFromItsStart) {
 }
 
 TEST_F(recordedmatch, TheDeveloperDumpComparesBlocks) {
+  // The dump is a file of the current folder, which outlives the test: none
+  // is there before it, and none is left after it.
+  struct dumpfile {
+    dumpfile() { deletesysfile("xxx"); }
+    ~dumpfile() { deletesysfile("xxx"); }
+  } dump;
   runlive(base, base + 10, live);
   EXPECT_EQ(replaycheckdump(), -1);  // nothing dumped yet
   replaydumpstate();

@@ -77,6 +77,10 @@ TEST(BitStream, FlushSaveAndRestore) {
 
 TEST(BitStream, ModelFolderTextIsCutAndClosed) {
   EXPECT_EQ(oridir[0], 0);
+  // The text is empty again after the test.
+  struct emptied {
+    ~emptied() { setoridir(""); }
+  } after;
   setoridir("MODELS\\");
   EXPECT_STREQ(oridir, "MODELS\\");
   const std::string longer(50, 'X');

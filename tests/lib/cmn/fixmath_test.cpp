@@ -259,6 +259,7 @@ TEST(FixMath, ReciprocalTables) {
   reciptable4k[5] = 77;
   makereciptable4k();
   EXPECT_EQ(reciptable4k[5], 77u);
+  reciptable4k[5] = reciptable[5];
 }
 
 TEST(FixMath, InterpolateAtDepth) {

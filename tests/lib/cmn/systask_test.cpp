@@ -167,6 +167,10 @@ int32_t ticker(int32_t, int32_t) {
 }  // namespace
 
 TEST_F(SystemTasks, ATaskThatWaitsIsNotReEnteredWhileTheOthersKeepTheirTimes) {
+  outerruns = 0;
+  innerdepth = 0;
+  maxdepth = 0;
+  tickerticks.clear();
   plat::setmanualclock(true);
   inittimer(120);
   int32_t start = taskticks.load();

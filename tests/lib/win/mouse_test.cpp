@@ -62,6 +62,7 @@ TEST(Mouse, NothingMovesBeforeInitMouse) {
 
 TEST(Mouse, ButtonDownMessagesClickButtonUpAndMovesDoNot) {
   ASSERT_NE(openat(0, 0), nullptr);
+  clicks.clear();
   setmouseclick(recordclick);
   injectstep(mousestep(plat::msg_mousemove, 30, 40, 0));
   injectstep(mousestep(plat::msg_lbuttondown, 31, 41, plat::mk_lbutton));

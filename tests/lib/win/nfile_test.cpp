@@ -221,6 +221,7 @@ TEST(FileDevices, AtomicShutsOutLessUrgentWorkAndNestsOnlyAtLeastAsUrgent) {
   FILE_completeop(lazy);
 
   static std::vector<int32_t> inner;
+  inner.clear();
   recordaborts();
   FILE_atomic(
       [](int32_t, uint32_t) -> int32_t {

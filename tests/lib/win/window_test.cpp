@@ -396,6 +396,7 @@ TEST(KeyHook, InAWindowRemovingLeavesTheHookInPlace) {
 
 TEST(Activation, TheCallbackHearsBothWaysAndDeactivationReleasesKeysAndShowsTheCursor) {
   static std::vector<int32_t> heard;
+  heard.clear();
   plat::window *w = openwindow(640, 480, true);
   ASSERT_NE(w, nullptr);
   setactivatecallback([](int32_t a) { heard.push_back(a); });
