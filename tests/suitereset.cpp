@@ -12,13 +12,13 @@
 #include <map>
 #include <string>
 
+#include "ai/aiengine.h"
+#include "ai/aistate.h"
+#include "ai/contacts.h"
 #include "cpu.h"
 #include "data/config.h"
 #include "data/gamefile.h"
 #include "debug.h"
-#include "ai/aiengine.h"
-#include "ai/aistate.h"
-#include "ai/contacts.h"
 #include "display.h"
 #include "engine/animevt.h"
 #include "engine/actors.h"
@@ -29,8 +29,8 @@
 #include "engine/human.h"
 #include "engine/idleanim.h"
 #include "engine/pass.h"
-#include "engine/presflow.h"
 #include "engine/pairgeom.h"
+#include "engine/presflow.h"
 #include "engine/replay.h"
 #include "engine/stateblk.h"
 #include "engine/tickcmd.h"
