@@ -35,6 +35,10 @@
 #include "engine/stateblk.h"
 #include "engine/tickcmd.h"
 #include "errors.h"
+#include "events/fesound.h"
+#include "events/gsnd.h"
+#include "events/gsndchan.h"
+#include "events/gsndlib.h"
 #include "file.h"
 #include "fixmath.h"
 #include "graphics.h"
@@ -110,6 +114,15 @@ class suitereset : public testing::EmptyTestEventListener {
     // bytes survive a match start; a test starts without them).
     startworld.restore();
     config = startconfig;
+    // The game sound layer as at start: every category off, its levels, slots,
+    // voices and listener, and its road to the library.
+    gsndreset();
+    gsndsfxreset();
+    gsnd3dreset();
+    gsndlib = gsndlibdirect;
+    fesoundready = 0;
+    gsndhornstate = 0;
+    gsndfxbusset = 0;
     datafolders = startfolders;
     lockbig();
     if (currentbig.header != nullptr) purgememadr(currentbig.header);

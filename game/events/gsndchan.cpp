@@ -2,6 +2,7 @@
 // the front-end bank's start and stop.
 #include "events/gsndchan.h"
 
+#include "events/gsnd.h"
 #include "pending.h"
 #include "timer.h"
 
@@ -10,29 +11,22 @@ sentencedonecallback gsndsentencedone = nullptr;
 int32_t gsndsayanswer = -2;
 int32_t gsndsentenceplaying = 0;
 
-namespace {
+int32_t gsndhornstate = 0;
+int32_t gsndfxbusset = 0;
 
 // The notes are kept for the tests; a long-running program keeps only the
 // most recent ones so that the list cannot grow without end.
-void note(const char *name, int32_t a = 0, int32_t b = 0, int32_t c = 0, int32_t d = 0, int32_t e = 0) {
+void gsndnote(const char *name, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e) {
   if (gsndchancalls.size() >= gsndchankept)
     gsndchancalls.erase(gsndchancalls.begin(), gsndchancalls.begin() + gsndchankept / 2);
   gsndchancalls.push_back({name, a, b, c, d, e, getticks()});
 }
 
+namespace {
+void note(const char *name, int32_t a = 0, int32_t b = 0, int32_t c = 0, int32_t d = 0, int32_t e = 0) {
+  gsndnote(name, a, b, c, d, e);
+}
 }  // namespace
-
-int32_t GSNDinit(int32_t mode) {
-  PENDING("the game sound layer");
-  note("GSNDinit", mode);
-  return 0;
-}
-
-int32_t GSNDstopall() {
-  PENDING("the effect voices");
-  note("GSNDstopall");
-  return 0;
-}
 
 int32_t GSNDstreamopen() {
   PENDING("the stream channel");
@@ -108,13 +102,46 @@ void GSNDspeechdelay(int32_t ticks) {
   note("GSNDspeechdelay", ticks);
 }
 
-int32_t FEsoundinit() {
-  PENDING("the front-end sound bank");
-  note("FEsoundinit");
+int32_t GSNDcrowdclose() {
+  PENDING("the crowd channel");
+  note("GSNDcrowdclose");
+  gsnd.category[gsnd_crowd] = 0;
   return 0;
 }
 
-void FEsoundclose() {
-  PENDING("the front-end sound bank");
-  note("FEsoundclose");
+int32_t GSNDcrowdfade(int32_t level, int32_t time) {
+  PENDING("the crowd channel");
+  if (!GSNDactive(gsnd_crowd)) return -1;
+  if (time < 0) return -4;
+  note("GSNDcrowdfade", level, time);
+  gsnd.crowdvol = static_cast<uint8_t>(level < 0 ? 0 : level > 100 ? 100 : level);
+  return 0;
+}
+
+int32_t GSNDspeechvol(int32_t level, int32_t time) {
+  PENDING("the speech channel");
+  if (!GSNDactive(gsnd_speech)) return -1;
+  note("GSNDspeechvol", level, time);
+  gsnd.speechvol = static_cast<uint8_t>(level < 0 ? 0 : level > 100 ? 100 : level);
+  return 0;
+}
+
+void gsndhornstep() {
+  PENDING("the period horn");
+  note("gsndhornstep", gsndhornstate);
+}
+
+void gsndcrowdstep() {
+  PENDING("the crowd channel");
+  note("gsndcrowdstep");
+}
+
+void gsndplayliststep() {
+  PENDING("the stream channel");
+  note("gsndplayliststep");
+}
+
+void gsndsentencestep() {
+  PENDING("the speech channel");
+  note("gsndsentencestep");
 }

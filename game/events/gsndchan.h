@@ -1,8 +1,8 @@
 // The game sound layer's start and stop, its stream channel (the front-end
 // music and the match tunes) and its speech channel (the rink announcer's
-// sentences), and the front-end sound bank's start and stop.  Until these
-// channels are built the calls are only noted in gsndchancalls (tests read
-// and clear it) and nothing plays.
+// sentences), and the front-end sound bank's start and stop.  Until the
+// stream, speech and crowd channels are built their calls are only noted in
+// gsndchancalls (tests read and clear it) and nothing plays.
 #pragma once
 
 #include <cstddef>
@@ -46,9 +46,25 @@ extern int32_t gsndsentenceplaying;
 // Releases the hold: a held sentence may start once ticks have passed.
 void GSNDspeechdelay(int32_t ticks);
 
-// The front-end sound bank.
+// The front-end sound bank (built in fesound.cpp).
 int32_t FEsoundinit();
 void FEsoundclose();
+
+// The crowd channel's close and fade, and the speech channel's level (the
+// ducking calls them): level 0..100 over time ticks.
+int32_t GSNDcrowdclose();
+int32_t GSNDcrowdfade(int32_t level, int32_t time);
+int32_t GSNDspeechvol(int32_t level, int32_t time);
+// The period horn's state (0 idle, 1 its bank has arrived, 2 sounding) and
+// the service's steps of the horn, the crowd, the stream playlist and the
+// speech sentences.
+extern int32_t gsndhornstate;
+void gsndhornstep();
+void gsndcrowdstep();
+void gsndplayliststep();
+void gsndsentencestep();
+// Set once the stream channel has set up the effects bus; the start clears it.
+extern int32_t gsndfxbusset;
 
 // A noted call: its name, its argument words and the tick count at the call.
 struct gsndchancall {
@@ -57,6 +73,10 @@ struct gsndchancall {
   int32_t tick;
 };
 extern std::vector<gsndchancall> gsndchancalls;
+// Notes a call.  The layer's start and the front-end bank's start and stop
+// are noted as well, so that a test reads the order of everything the front
+// end asked of the sound.
+void gsndnote(const char *name, int32_t a = 0, int32_t b = 0, int32_t c = 0, int32_t d = 0, int32_t e = 0);
 // At most this many calls are kept; the oldest half goes when it is reached.
 inline constexpr std::size_t gsndchankept = 4096;
 // The done callback last set (null none).

@@ -8,12 +8,12 @@
 
 TEST(SoundLayerNotes, OnlyTheMostRecentCallsAreKept) {
   gsndchancalls.clear();
-  for (size_t i = 0; i < 3 * gsndchankept; i++) GSNDstopall();
-  GSNDinit(6);
+  for (size_t i = 0; i < 3 * gsndchankept; i++) GSNDspeechhold();
+  GSNDstreamvol(6, 20);
   EXPECT_LE(gsndchancalls.size(), gsndchankept);
   EXPECT_GE(gsndchancalls.size(), gsndchankept / 2);
   ASSERT_FALSE(gsndchancalls.empty());
-  EXPECT_STREQ(gsndchancalls.back().name, "GSNDinit");
+  EXPECT_STREQ(gsndchancalls.back().name, "GSNDstreamvol");
   EXPECT_EQ(gsndchancalls.back().a, 6);
   gsndchancalls.clear();
 }

@@ -1,0 +1,103 @@
+// The game sound layer's test fixture.
+#include "gsndfixture.h"
+
+#include "data/config.h"
+#include "data/gamefile.h"
+#include "engine/presflow.h"
+#include "events/gsnd.h"
+#include "events/gsndchan.h"
+#include "events/fesound.h"
+#include "mem.h"
+#include "plat/audio.h"
+#include "plat/clock.h"
+#include "plat/dl.h"
+#include "plat/mmtimer.h"
+#include "sndlib.h"
+#include "startup.h"
+#include "timer.h"
+#include "winscript.h"
+
+bankwriter gsndbank(int32_t patches, int32_t frames) {
+  bankwriter w;
+  for (int32_t n = 0; n < patches; n++) w.patches.emplace_back(simplepatch(frames));
+  return w;
+}
+
+void GsndTest::SetUp() {
+  initmem(1 << 24);
+  plat::setmanualclock(true);
+  plat::setclock(1000);
+  plat::resetsounddriver();
+  plat::resetdlfaults();
+  plat::setaudiobackend(plat::backendkind::headless);
+  iSNDresetstate();
+  iSNDresetplatform();
+  iSNDresetchannels();
+  iSNDresetbanks();
+  iSNDresetfx();
+  inittimer(120);
+  window = openwindow();
+  ASSERT_NE(window, nullptr);
+  plat::headless::clearaudiocapture();
+  gsndreset();
+  gsndsfxreset();
+  gsnd3dreset();
+  gsndchancalls.clear();
+  fesoundready = 0;
+  presentstate = 0;
+  config.audioquality = 1;
+  config.dolby = 0;
+}
+
+void GsndTest::TearDown() {
+  GSNDclose();
+  gsndsfxreset();
+  gsndreset();
+  gsnd3dreset();
+  fesoundready = 0;
+  gsndchancalls.clear();
+  if (sndlib.initialised.load()) SNDrestore();
+  setactivatecallback(nullptr);
+  closemainwindow();
+  stoptimer();
+  iSNDresetbanks();
+  iSNDresetchannels();
+  iSNDresetplatform();
+  iSNDresetstate();
+  iSNDresetfx();
+  plat::closeaudio();
+  plat::resetsounddriver();
+  plat::resetdlfaults();
+  plat::clearaudiobackend();
+  plat::setmanualclock(false);
+  files.reset();
+}
+
+void GsndTest::start() {
+  ASSERT_EQ(GSNDinit(-1), 0);
+  ASSERT_EQ(GSNDsfxinit(), 0);
+}
+
+int32_t GsndTest::putbank(int32_t slot, int32_t patches, int32_t frames) {
+  uint8_t *block = placebank(gsndbank(patches, frames).build());
+  int32_t bank = -1;
+  EXPECT_GE(SNDbankadd(&bank, block), 0);
+  gsndslots[slot] = {block, bank};
+  return bank;
+}
+
+installtree &GsndTest::tree() {
+  if (!files) files = std::make_unique<installtree>();
+  return *files;
+}
+
+void GsndTest::bankfile(const std::string &name, const std::vector<uint8_t> &image) {
+  tree().file(datafolders[df_required].name, name, image);
+  tree().file(datafolders[df_required].name, name, image, true);
+}
+
+void GsndTest::runms(uint32_t ms) { plat::advancetimers(ms); }
+
+void GsndTest::service(int n) {
+  for (int i = 0; i < n; i++) GSNDservice();
+}

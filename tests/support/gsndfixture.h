@@ -1,0 +1,44 @@
+// The game sound layer's test fixture: the audio library started for real
+// on the headless back end with the hand-driven clock, a recorder in front
+// of it, and banks of our own put into slots or written as the game's files.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bankwriter.h"
+#include "installtree.h"
+#include "sndrecorder.h"
+
+namespace plat {
+struct window;
+}
+
+// A bank of n plain patches, each a sample of frames frames.
+bankwriter gsndbank(int32_t patches, int32_t frames = 2000);
+
+class GsndTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The layer started as a match starts it (GSNDinit(-1), then the effects).
+  void start();
+  // A bank of n patches put into a slot as a load would leave it; its number.
+  int32_t putbank(int32_t slot, int32_t patches = 8, int32_t frames = 2000);
+  // The game's install tree, made on first use.
+  installtree &tree();
+  // A bank file of the required folder, as the game file table names it.
+  void bankfile(const std::string &name, const std::vector<uint8_t> &image);
+  // Advances the clock ms milliseconds (the timer, the mixer).
+  void runms(uint32_t ms);
+  // Runs the service n times.
+  void service(int n = 1);
+
+  sndrecorder rec;
+  plat::window *window = nullptr;
+  std::unique_ptr<installtree> files;
+};
