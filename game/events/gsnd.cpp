@@ -6,6 +6,7 @@
 #include "engine/presflow.h"
 #include "events/gsndchan.h"
 #include "events/gsndlib.h"
+#include "graphics.h"
 #include "pending.h"
 #include "systask.h"
 
@@ -167,6 +168,10 @@ void GSNDresume(int32_t) {
 }
 
 int32_t GSNDservice() {
+  // The library takes no call while a display surface is locked (a screen
+  // fade runs the system tasks with its surface locked): this run's work
+  // waits for the next.
+  if (issurfacelocked() != 0) return 0;
   if (GSNDactive(gsnd_effects)) {
     GSNDupdate3d();
     gsnddeferredstep();

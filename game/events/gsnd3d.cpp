@@ -88,6 +88,28 @@ bool playsnearby(int32_t slot, int32_t sound, const int32_t *point) {
   return false;
 }
 
+bool followsany() {
+  for (int32_t v = 0; v < gsndvoicecount; v++)
+    if (gsndvoices[v].handle != -1 && gsndvoices[v].kind != gsndplain) return true;
+  return false;
+}
+
+// The camera as the cut rule remembers it.
+void remembercamera() {
+  gsndcamera cam{};
+  gsndreadcamera(&cam);
+  for (int i = 0; i < 3; i++) gsndlastcam.position[i] = cam.position[i];
+  gsndlastcam.heading = cam.heading;
+}
+
+// The first positional voice after a quiet spell starts from the camera as it
+// is now: the remembered camera is the one of the last update that had a
+// positional voice, perhaps long ago, and comparing with it would take any
+// camera move since for a cut and stop following the new voice at once.
+void startfollowing() {
+  if (!followsany()) remembercamera();
+}
+
 // The checks every positional play starts with: -1, -4 or 0 to answer, 1 to go on.
 int32_t mayplay(int32_t slot) {
   if (!GSNDactive(gsnd_effects)) return -1;
@@ -179,6 +201,7 @@ int32_t GSNDplay3d(int32_t slot, int32_t sound, const int32_t *point) {
   if (playsnearby(slot, sound, point)) return 0;
   const int32_t n = gsndfreevoice();
   if (n < 0) return -6;
+  startfollowing();
   const int32_t handle = gsndstartvoice(n, slot, sound, gsndatpoint, o);
   if (handle < 0) return -6;
   for (int i = 0; i < 3; i++) gsndvoices[n].where[i] = point[i];
@@ -193,6 +216,7 @@ int32_t GSNDplayobject(int32_t slot, int32_t sound, gsndsource object) {
   const playopts o = positional(slot, sound, object.position, object.velocity);
   const int32_t n = gsndfreevoice();
   if (n < 0) return -6;
+  startfollowing();
   const int32_t handle = gsndstartvoice(n, slot, sound, gsndfollowing, o);
   if (handle < 0) return -6;
   gsndvoices[n].object = object;
@@ -212,8 +236,7 @@ void GSNDupdate3d() {
     if (cut)
       for (int32_t m = 0; m < gsndvoicecount; m++)
         if (gsndvoices[m].handle != -1) gsndvoices[m].kind = gsndplain;
-    for (int i = 0; i < 3; i++) gsndlastcam.position[i] = cam.position[i];
-    gsndlastcam.heading = cam.heading;
+    remembercamera();
     break;
   }
   for (int32_t n = 0; n < gsndvoicecount; n++) {

@@ -61,6 +61,8 @@ void resetshell() {
 }  // namespace
 
 shellfixture::shellfixture(const fetreedesc &desc) : tree(desc), keptnosound(nosound) {
+  sound.answers["SNDcaps"] = 0;
+  sound.answers["SNDinit"] = snderr_state;
   nosound = 0;
   resetshell();
   pendingrearm();

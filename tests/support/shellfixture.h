@@ -13,6 +13,7 @@
 
 #include "fetree.h"
 #include "menuscript.h"
+#include "sndrecorder.h"
 
 struct gsndchancall;
 
@@ -34,4 +35,10 @@ struct shellfixture {
   fetree tree;
   menuscript script;
   int32_t keptnosound;
+  // The library as the shell meets it here: the front end runs without a
+  // main window, where the library cannot start, so the recorder answers for
+  // the driver's capabilities and refuses the start; the layer then stays
+  // off and the front end carries on silent, as on a machine whose sound
+  // fails to start.
+  sndrecorder sound;
 };

@@ -11,6 +11,7 @@
 #include "ctrlartwriter.h"
 #include "demodb.h"
 #include "demolayouts.h"
+#include "demosound.h"
 #include "ffnwriter.h"
 #include "teamartwriter.h"
 #include "textwriter.h"
@@ -146,5 +147,6 @@ demotree builddemotree(uint32_t seed) {
   tree.files.push_back({"LAY/LAY.VIV", buildviv(demolayfiles())});
   tree.files.push_back({"GAMEDATA/ANIMS.VIV", matchanimsviv()});
   tree.folders.push_back("USER");
+  adddemosounds(tree);
   return tree;
 }

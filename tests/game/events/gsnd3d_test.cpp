@@ -211,4 +211,21 @@ TEST_F(GsndPositional, DuckedVoicesOutsideTheCoreAndTauntSlotsPlayLower) {
   EXPECT_EQ(fades[4].args[2], 88);
 }
 
+TEST_F(GsndPositional, AVoiceAfterAQuietSpellIsFollowedWhereverTheCameraWent) {
+  lookahead(0);
+  start();
+  putbank(2, 2, 200000);
+  int32_t position[3] = {-2000, 0, 1000};
+  const int32_t velocity[3] = {0, 0, 0};
+  // No positional voice while the camera moves far: no cut can be seen.
+  gsndcameraview.position[0] = 5000.0f;
+  gsndcameraview.target[0] = 5000.0f;
+  ASSERT_GT(GSNDplayobject(2, 0, {position, velocity}), 0);
+  const int32_t p[3] = {0, 0, 0};
+  ASSERT_GT(GSNDplay3d(2, 1, p), 0);
+  GSNDupdate3d();
+  EXPECT_EQ(gsndvoices[0].kind, gsndfollowing);
+  EXPECT_EQ(gsndvoices[1].kind, gsndatpoint);
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "data/config.h"
 #include "engine/presflow.h"
+#include "graphics.h"
 #include "events/fesound.h"
 #include "events/gsndchan.h"
 #include "gsndfixture.h"
@@ -285,6 +286,23 @@ TEST_F(GsndLayer, TheServiceRunsEveryTenTicks) {
   const size_t runs = rec.count("SNDautovol");
   EXPECT_GE(runs, 10u);
   EXPECT_LE(runs, 13u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GsndLayer, TheServiceWaitsWhileASurfaceIsLocked) {
+  start();
+  putbank(2, 2, 100000);
+  ASSERT_EQ(GSNDplay(2, 0), 0);
+  hostlockflag.store(1);
+  rec.clear();
+  EXPECT_EQ(GSNDservice(), 0);
+  hostlockflag.store(0);
+  EXPECT_TRUE(rec.calls.empty());
+  GSNDservice();
+  EXPECT_EQ(rec.count("SNDautovol"), 1u);
 }
 
 }  // namespace

@@ -345,9 +345,9 @@ TEST(Dialogs, GaugeDialogHoldsAGaugeAndNoButton) {
   EXPECT_EQ(countblocks("BUTTONS_Dialog"), 0);
 }
 
-TEST(Dialogs, PannedSoundsAreNotedUntilTheBanksAreBuilt) {
+TEST(Dialogs, PannedSoundsAreNotedAndSilentWhileTheEffectsAreOff) {
   dialogs d;
-  EXPECT_EQ(GSNDplaypan(0, 3, -40), 0);
+  EXPECT_EQ(GSNDplaypan(0, 3, -40), -1);
   ASSERT_EQ(gsndpancalls.size(), 1u);
   EXPECT_EQ(gsndpancalls[0].slot, 0);
   EXPECT_EQ(gsndpancalls[0].sound, 3);
