@@ -134,10 +134,19 @@ void gsndreadcamera(gsndcamera *out) {
   *out = gsndcameraview;
 }
 
-int32_t GSNDlistenerview(const int32_t *source, gsndheard *out) {
-  gsndcamera cam{};
-  gsndreadcamera(&cam);
-  const int32_t heading = angleofradians(cam.heading);
+namespace {
+
+// What the camera gives every source of one update: the heading, the ear
+// point and the listener's velocity (16.16).
+struct listener {
+  int32_t heading;
+  int32_t ear[3];
+  int32_t velocity[3];
+};
+
+listener listenfrom(const gsndcamera &cam) {
+  listener l{};
+  l.heading = angleofradians(cam.heading);
   const int32_t fov = angleofradians(cam.fov) & 0xFFFF;
   const int32_t camera[3] = {static_cast<int32_t>(cam.position[0]), static_cast<int32_t>(cam.position[1]),
                              static_cast<int32_t>(cam.position[2])};
@@ -151,37 +160,71 @@ int32_t GSNDlistenerview(const int32_t *source, gsndheard *out) {
   const int32_t earlength = length - static_cast<int32_t>(near);
   int32_t scaled[3] = {d[0], d[1], d[2]};
   if (earlength != length) gsndlib.iSNDvecsetlen(d, earlength, scaled);
-  for (int i = 0; i < 3; i++) out->ear[i] = target[i] + scaled[i];
+  for (int i = 0; i < 3; i++) l.ear[i] = target[i] + scaled[i];
+  for (int i = 0; i < 3; i++) l.velocity[i] = static_cast<int32_t>(cam.velocity[i] * 65536.0f);
+  return l;
+}
+
+listener listennow() {
+  gsndcamera cam{};
+  gsndreadcamera(&cam);
+  return listenfrom(cam);
+}
+
+int32_t viewfrom(const listener &l, const int32_t *source, gsndheard *out) {
+  for (int i = 0; i < 3; i++) out->ear[i] = l.ear[i];
+  for (int i = 0; i < 3; i++) out->velocity[i] = l.velocity[i];
   int32_t r[3];
-  gsndlib.iSNDvecsub(source, out->ear, r);
-  const int32_t azimuth = (fixatan2(r[0], r[2]) + heading) & 0xFFFF;
-  out->distance = gsndlib.iSNDveclen(r);
-  out->elevation = fixatan2(fixdist(r[0], r[2]), r[1]) - 0x4000;
-  for (int i = 0; i < 3; i++) out->velocity[i] = static_cast<int32_t>(cam.velocity[i] * 65536.0f);
+  gsndlib.iSNDvecsub(source, l.ear, r);
+  const int32_t azimuth = (fixatan2(r[0], r[2]) + l.heading) & 0xFFFF;
+  // The length across the rink serves the elevation and, with the height,
+  // the distance.
+  const int32_t across = fixdist(r[0], r[2]);
+  out->distance = fixdist(across, r[1]);
+  out->elevation = fixatan2(across, r[1]) - 0x4000;
   return azimuth;
 }
+
+}  // namespace
+
+int32_t GSNDlistenerview(const int32_t *source, gsndheard *out) { return viewfrom(listennow(), source, out); }
+
+namespace {
+
+// The bend for a direction (ear minus source) of a known length.  A
+// velocity's part along the direction is its dot product with the direction
+// over the direction's length; it points towards the ear (sign -1) when the
+// dot product is positive, away (+1) otherwise, and a still velocity has
+// sign 0.
+int32_t bendalong(const int32_t *direction, int32_t length, const int32_t *sourcevelocity,
+                  const int32_t *listenervelocity) {
+  auto along = [&](const int32_t *velocity, int32_t *sign) -> int32_t {
+    *sign = 0;
+    const int64_t whole[3] = {velocity[0] >> 16, velocity[1] >> 16, velocity[2] >> 16};
+    if ((whole[0] == 0 && whole[1] == 0 && whole[2] == 0) || length <= 0) return 0;
+    const int64_t dot = whole[0] * direction[0] + whole[1] * direction[1] + whole[2] * direction[2];
+    const int64_t speed = (dot < 0 ? -dot : dot) / length;
+    if (speed == 0) return 0;
+    *sign = dot > 0 ? -1 : 1;
+    return speed > INT32_MAX / 64 ? INT32_MAX / 64 : static_cast<int32_t>(speed);
+  };
+  int32_t sourcesign = 0, listenersign = 0;
+  const int32_t sourcespeed = along(sourcevelocity, &sourcesign);
+  const int32_t listenerspeed = along(listenervelocity, &listenersign);
+  const int64_t divisor = static_cast<int64_t>(sourcesign) * sourcespeed + 2000;
+  // A source at the speed of sound (or faster) gets no bend.
+  if (divisor <= 0) return 64;
+  const int64_t bend = (static_cast<int64_t>(listenersign) * listenerspeed * 64 + 128000) / divisor;
+  return bend > 96 || bend < 32 ? 64 : static_cast<int32_t>(bend);
+}
+
+}  // namespace
 
 int32_t GSNDdopplerbend(const int32_t *source, const int32_t *ear, const int32_t *sourcevelocity,
                         const int32_t *listenervelocity) {
   int32_t direction[3];
   gsndlib.iSNDvecsub(ear, source, direction);
-  // The speed along the direction, signed -1 towards the ear, +1 away, 0 still.
-  auto along = [&](const int32_t *velocity, int32_t *sign) {
-    const int32_t whole[3] = {velocity[0] >> 16, velocity[1] >> 16, velocity[2] >> 16};
-    int32_t part[3] = {0, 0, 0}, across[3];
-    gsndlib.iSNDvecproject(whole, direction, part, across);
-    const int32_t length = gsndlib.iSNDveclen(part);
-    *sign = length == 0 ? 0 : gsndlib.iSNDvecangle(part, direction) <= 480 ? -1 : 1;
-    return length;
-  };
-  int32_t sourcesign = 0, listenersign = 0;
-  const int32_t sourcespeed = along(sourcevelocity, &sourcesign);
-  const int32_t listenerspeed = along(listenervelocity, &listenersign);
-  const int32_t divisor = sourcesign * sourcespeed + 2000;
-  // A source at the speed of sound (or faster) gets no bend.
-  if (divisor <= 0) return 64;
-  const int32_t bend = (listenersign * listenerspeed * 64 + 128000) / divisor;
-  return bend > 96 || bend < 32 ? 64 : bend;
+  return bendalong(direction, gsndlib.iSNDveclen(direction), sourcevelocity, listenervelocity);
 }
 
 int32_t GSNDdistvolume(int32_t slot, int32_t distance) {
@@ -225,18 +268,22 @@ int32_t GSNDplayobject(int32_t slot, int32_t sound, gsndsource object) {
 
 void GSNDupdate3d() {
   if (gsndvoices == nullptr) return;
-  // A camera cut: the positional voices keep what they have and are no longer followed.
+  // A camera cut: the positional voices keep what they have and are no longer
+  // followed.  The camera read here serves every voice of this update.
+  listener l{};
   for (int32_t n = 0; n < gsndvoicecount; n++) {
     const GSNDvoice &v = gsndvoices[n];
     if (v.handle == -1 || v.kind == gsndplain) continue;
     gsndcamera cam{};
     gsndreadcamera(&cam);
+    l = listenfrom(cam);
     bool cut = std::fabs(cam.heading - gsndlastcam.heading) > cutturn;
     for (int i = 0; i < 3; i++) cut = cut || std::fabs(cam.position[i] - gsndlastcam.position[i]) > cutdistance;
     if (cut)
       for (int32_t m = 0; m < gsndvoicecount; m++)
         if (gsndvoices[m].handle != -1) gsndvoices[m].kind = gsndplain;
-    remembercamera();
+    for (int i = 0; i < 3; i++) gsndlastcam.position[i] = cam.position[i];
+    gsndlastcam.heading = cam.heading;
     break;
   }
   for (int32_t n = 0; n < gsndvoicecount; n++) {
@@ -253,12 +300,14 @@ void GSNDupdate3d() {
     } else {
       const int32_t *point = v.kind == gsndfollowing ? v.object.position : v.where;
       const int32_t *velocity = v.kind == gsndfollowing ? v.object.velocity : stillsource;
-      gsndheard heard{};
-      const int32_t azimuth = GSNDlistenerview(point, &heard);
-      volume = ducked(v.slot, GSNDdistvolume(v.slot, heard.distance));
-      gsndlib.SNDpitchbend(v.handle, GSNDdopplerbend(point, heard.ear, velocity, heard.velocity));
+      gsndheard h{};
+      const int32_t azimuth = viewfrom(l, point, &h);
+      volume = ducked(v.slot, GSNDdistvolume(v.slot, h.distance));
+      int32_t direction[3];
+      gsndlib.iSNDvecsub(h.ear, point, direction);
+      gsndlib.SNDpitchbend(v.handle, bendalong(direction, h.distance, velocity, h.velocity));
       if (surround())
-        gsndlib.SNDpos3d(v.handle, azimuth, heard.elevation);
+        gsndlib.SNDpos3d(v.handle, azimuth, h.elevation);
       else
         gsndlib.SNDpan(v.handle, panofazimuth(azimuth));
     }
