@@ -63,12 +63,16 @@ void playsfxrandom(int32_t effect) {
   playsfxat(effect, static_cast<float>(x), static_cast<float>(z));
 }
 
+// The callers keep the number in range; one outside the table plays nothing
+// rather than reading past it.
 int32_t playsfx2d(int32_t effect) {
+  if (effect < 0 || effect >= sfxcount) return 0;
   const sfxentry e = sfxtable[effect];
   return GSNDplay(GSNDfindbank(e.group), e.sound);
 }
 
 void defersfx(int32_t effect) {
+  if (effect < 0 || effect >= sfxcount) return;
   const sfxentry e = sfxtable[effect];
   GSNDplaydeferred(GSNDfindbank(e.group), e.sound);
 }

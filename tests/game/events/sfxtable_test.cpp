@@ -70,6 +70,9 @@ TEST_F(MatchEffects, NumbersOutsideTheTableTouchNothing) {
     const uint32_t drawn = getcrand();
     EXPECT_EQ(playsfxat(e, 0, 0), 0);
     EXPECT_EQ(playsfxat2(e, 0, 0), 0);
+    EXPECT_EQ(playsfx2d(e), 0);
+    defersfx(e);
+    EXPECT_EQ(gsnddefer.state, -2);
     EXPECT_TRUE(rec.calls.empty()) << e;
     EXPECT_EQ(getcrand(), drawn);
   }
