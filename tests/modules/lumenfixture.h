@@ -116,3 +116,26 @@ class Lumen : public testing::Test {
 };
 
 }  // namespace lumentest
+
+// ---- the program's window thread as the host ----------------------------------------
+#include "graphics.h"
+#include "inithal.h"
+#include "mem.h"
+#include "startup.h"
+
+namespace lumentest {
+
+// The program's own services with this test's print and lock.
+inline const hostservices threadhost = {hosttasks,      hostgetmainhwnd, hostsetwinmessagehandler, hostgetwinmessagehandler,
+                                        hostddrawshare, lumentest::hostlock, lumentest::hostprint, hostquery};
+
+// The main window open on its thread, the host connected, the record read.
+inline const driverabout *connectthread(const hostservices *services = &threadhost, int32_t windowed = 0) {
+  initmem(1 << 22);
+  if (openmainwindow(320, 200, 0) == 0) return nullptr;
+  MORVEL_setstate(state_windowed, windowed);
+  MORVEL_setstate(state_hostservices, reinterpret_cast<intptr_t>(services));
+  return MORVEL_about();
+}
+
+}  // namespace lumentest
