@@ -78,6 +78,7 @@ hardware hw = defaulthardware();
 faults switches;
 bool logging = false;
 std::vector<std::string> logged;
+std::vector<tlvertex> lastdrawn;
 
 void note(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void note(const char *format, ...) {
@@ -320,6 +321,8 @@ result draw(device *v, primitivetype type, int32_t vertextype, const tlvertex *v
   if (indices != nullptr)
     for (int32_t i = 0; i < indexcount; i++)
       if (indices[i] >= count) return err_invalidparams;
+  lastdrawn.clear();
+  for (int32_t i = 0; i < n; i++) lastdrawn.push_back(vertices[indices != nullptr ? indices[i] : i]);
   buildpipe(v);
   targetlock l(v);
   if (l.r != ok) return l.r;
@@ -562,7 +565,15 @@ result drawprimitive(device *v, primitivetype type, int32_t vertextype, const tl
 result drawindexedprimitive(device *v, primitivetype type, int32_t vertextype, const tlvertex *vertices,
                             int32_t count, const uint16_t *indices, int32_t indexcount, uint32_t flags) {
   std::lock_guard g(lock3d);
-  note("drawindexed %d %d %d %u", static_cast<int>(type), count, indexcount, flags);
+  if (logging) {
+    std::string line = "drawindexed " + std::to_string(type) + " " + std::to_string(count) + " " +
+                       std::to_string(indexcount) + " " + std::to_string(flags);
+    if (indices != nullptr && indexcount > 0 && indexcount <= 12) {
+      line += ":";
+      for (int32_t i = 0; i < indexcount; i++) line += " " + std::to_string(indices[i]);
+    }
+    logged.push_back(line);
+  }
   if (indices == nullptr && indexcount > 0) return err_invalidparams;
   return draw(v, type, vertextype, vertices, count, indices != nullptr ? indices : nullptr, indices != nullptr ? indexcount : 0);
 }
@@ -827,6 +838,11 @@ void setcalllog(bool on) {
   logging = on;
 }
 
+std::vector<tlvertex> lastvertices() {
+  std::lock_guard g(lock3d);
+  return lastdrawn;
+}
+
 std::vector<std::string> calllog() {
   std::lock_guard g(lock3d);
   return logged;
@@ -856,6 +872,7 @@ void reset() {
   switches = faults{};
   logging = false;
   logged.clear();
+  lastdrawn.clear();
 }
 
 }  // namespace plat::d3d

@@ -715,3 +715,7 @@ MODFRAME_API const moduleversion moduleinfo = {0x0409, 1200, "D3D", "1998.08.12.
                                                "Direct3D card, DirectX 5 interface, renderer Module", "", "",
                                                moduleexportnames, MORVEL_ENTRYCOUNT};
 MODFRAME_API void lumenreset() { D3D_resetmodule(); }
+MODFRAME_API void lumenfogtables(const uint8_t **exponential, const uint8_t **depth) {
+  *exponential = lumen.exptable.data();
+  *depth = lumen.fogtable.data();
+}

@@ -138,4 +138,7 @@ inline const driverabout *connectthread(const hostservices *services = &threadho
   return MORVEL_about();
 }
 
+// A test whose host is the program's window thread.
+using LumenModesFixture = Lumen;
+
 }  // namespace lumentest

@@ -105,7 +105,7 @@ TEST_F(Lumen, TheRatingAndTheCards) {
 }
 
 // The mode table as the window thread fills it.
-class LumenModes : public Lumen {
+class LumenModes : public LumenModesFixture {
  protected:
   // The bytes of the primary surface the video memory figure adds.
   static uint32_t primarybytes() {

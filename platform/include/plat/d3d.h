@@ -291,10 +291,14 @@ struct faults {
 faults &faultswitches();
 
 // The calls, one line each ("beginscene", "setrenderstate 5 1",
-// "drawindexed 4 6 12", ...), while the log is on.
+// "drawindexed 4 6 6 12: 0 1 2 0 2 3", the indices of up to 12), while the
+// log is on.
 void setcalllog(bool on);
 std::vector<std::string> calllog();
 void clearcalllog();
+// The vertices of the last draw as the device read them (in index order
+// for an indexed draw).
+std::vector<tlvertex> lastvertices();
 
 // Everything back as at start (live objects are freed, the log is off).
 void reset();
