@@ -1138,7 +1138,8 @@ int32_t texelbytes(texelformat format) {
     case texel_alpha8:
     case texel_intensity8:
     case texel_ai44:
-    case texel_index8: return 1;
+    case texel_index8:
+    case texel_index4: return 1;
     case texel_argb8888: return 4;
     default: return 2;
   }
