@@ -693,10 +693,19 @@ result blit(surface *dst, const rect *dstrect, surface *src, const rect *srcrect
   if ((flags & blt_colourfill) != 0) {
     claim page(dst, nullptr);
     if (!page.held()) return err_locked;
-    for (int32_t y = d.top; y < d.bottom; ++y) {
-      uint8_t *row = pixelsof(dst) + static_cast<size_t>(y) * dst->pitch;
-      for (int32_t x = d.left; x < d.right; ++x) writepixel(row + x * n, n, fillcolour);
+    // The first row pixel by pixel, the others copies of it.
+    const size_t span = static_cast<size_t>(d.right - d.left) * static_cast<size_t>(n);
+    uint8_t *first = pixelsof(dst) + static_cast<size_t>(d.top) * dst->pitch + static_cast<size_t>(d.left) * n;
+    if (n == 2) {
+      const auto v = static_cast<uint16_t>(fillcolour);
+      for (size_t x = 0; x < span; x += 2) std::memcpy(first + x, &v, 2);
+    } else if (n == 4) {
+      for (size_t x = 0; x < span; x += 4) std::memcpy(first + x, &fillcolour, 4);
+    } else {
+      for (int32_t x = 0; x < d.right - d.left; ++x) writepixel(first + x * n, n, fillcolour);
     }
+    for (int32_t y = d.top + 1; y < d.bottom; ++y)
+      std::memcpy(pixelsof(dst) + static_cast<size_t>(y) * dst->pitch + static_cast<size_t>(d.left) * n, first, span);
   } else {
     if (src == nullptr) return err_invalidparams;
     rect r{};
