@@ -276,7 +276,7 @@ void shade(const setup &u, int32_t x, int32_t y, float depth, float oow, float r
     if (st.depthmode == 2) {
       z = wdepth(oow > 0.0f ? 1.0f / oow : 65536.0f);
     } else {
-      z = depth <= 0.0f ? 0 : (depth >= 65535.0f ? 65535 : static_cast<int32_t>(depth));
+      z = !(depth > 0.0f) ? 0 : (depth >= 65535.0f ? 65535 : static_cast<int32_t>(depth));
     }
     z = std::clamp(z + st.depthbias, 0, 65535);
     if (!passes(st.depthfunction, z, *zp)) return;
@@ -460,7 +460,7 @@ void fastrow(const setup &u, int32_t y, int32_t minx, int32_t first, int32_t las
       if (depthmode == 2) {
         z = wdepth(oow > 0.0f ? 1.0f / oow : 65536.0f);
       } else {
-        z = depth <= 0.0f ? 0 : (depth >= 65535.0f ? 65535 : static_cast<int32_t>(depth));
+        z = !(depth > 0.0f) ? 0 : (depth >= 65535.0f ? 65535 : static_cast<int32_t>(depth));
       }
       z = std::clamp(z + depthbias, 0, 65535);
       if (!passes(depthfunction, z, depthrow[x])) continue;

@@ -586,3 +586,26 @@ TEST(Raster, FourBitAndFiveFiveFiveTexels) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace plat::raster;
+
+TEST(Raster, ANotANumberDepthIsTheNearest) {
+  // Depth-tested, on both the general pipeline (fog on) and the fast one.
+  for (int32_t fog : {0, 3}) {
+    canvas c(8, 8);
+    state s = plain(8, 8);
+    s.depthmode = 1;
+    s.depthfunction = cmp_lessequal;
+    s.depthmask = 1;
+    s.fogmode = fog;
+    vertex a = at(0, 0), b = at(16, 0), d = at(0, 16);
+    a.depth = b.depth = d.depth = std::nanf("");
+    drawtriangle(c.tg(), s, a, b, d);
+    EXPECT_EQ(c.at(1, 1), 0xFFFF) << fog;
+    EXPECT_EQ(c.depth[9], 0) << fog;
+  }
+}
+
+}  // namespace
