@@ -504,6 +504,11 @@ int32_t D3D_restore() {
   lumen.currentmode = -1;
   if (D3D_haswindowservice() && lumen.window != nullptr && !D3D_inhandler() && lumen.signal.signal != nullptr) {
     modframe::request(lumen.signal, lumen.window, MORVEL_MSG_RELEASEDDRAW, 0, 0);
+    // The handlers go with the display: the host calls none of them after
+    // this (nor while the module is unloaded), and taking them away waits
+    // for a dispatch that still runs one.
+    for (uint32_t m : {MORVEL_MSG_CREATEDDRAW, MORVEL_MSG_RELEASEDDRAW, MORVEL_MSG_SETMODE})
+      modframe::registerhandler(lumen.host, m, nullptr);
     modframe::closehandshake(lumen.signal);
     lumen.window = nullptr;
   }

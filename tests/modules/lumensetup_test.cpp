@@ -220,8 +220,12 @@ TEST_F(LumenModes, ReleaseGoesThroughTheWindowThreadAndGivesTheDisplayBack) {
   ASSERT_NE(connectthread(), nullptr);
   EXPECT_NE(displayrecord.ddobject.load(), nullptr);  // shared with the program's 2D layer
   ASSERT_EQ(MORVEL_setvideomode(1, 2, 1), 1);
+  EXPECT_NE(hostgetwinmessagehandler(MORVEL_MSG_SETMODE), nullptr);
   EXPECT_EQ(MORVEL_restore(), 1);
   EXPECT_EQ(displayrecord.ddobject.load(), nullptr);
+  // The handlers were taken away with the display.
+  for (uint32_t m : {MORVEL_MSG_CREATEDDRAW, MORVEL_MSG_SETMODE, MORVEL_MSG_RELEASEDDRAW})
+    EXPECT_EQ(hostgetwinmessagehandler(m), nullptr) << m;
   EXPECT_EQ(dd::liveobjects(), 0);
   EXPECT_EQ(d3d::liveobjects(), 0);
   // The next record selects again.

@@ -10,6 +10,7 @@
 
 #include "golden.h"
 #include "lumenfixture.h"
+#include "plat/kernel.h"
 #include "plat/ui.h"
 
 namespace lumentest {
@@ -278,6 +279,47 @@ TEST_F(Lumen, ATexturedQuadAndAFoggedStrip) {
   for (int32_t y = 0; y < 200; y++)
     std::memcpy(&top[static_cast<size_t>(y) * 320], shown.pixels.data() + static_cast<size_t>(y) * shown.pitch, 640);
   EXPECT_EQ(top, frame);
+}
+
+TEST_F(LumenModesFixture, TheSameFrameThroughSdlsDummyDriver) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  plat::setbackend(plat::backendkind::sdl);
+  ASSERT_NE(connectthread(), nullptr);
+  ASSERT_EQ(MORVEL_setvideomode(1, 2, 1), 1);
+  drawscene();
+  std::vector<uint16_t> frame(640 * 480);
+  ASSERT_EQ(MORVEL_readrect(0, 0, 640, 480, frame.data()), 1);
+  std::vector<uint16_t> part(320 * 200);
+  for (int32_t y = 0; y < 200; y++) std::memcpy(&part[static_cast<size_t>(y) * 320], &frame[static_cast<size_t>(y) * 640], 640);
+  pixelwindow first(part.data(), 320, 200);
+  EXPECT_TRUE(matchesgolden("lumen-quadstrip", &first.w, 0));
+  ASSERT_EQ(MORVEL_pageflip(), 1);
+  std::vector<uint32_t> shown;
+  int32_t sw = 0, sh = 0;
+  for (int32_t tries = 0; tries < 2000; tries++) {
+    if (plat::dd::sdlshown(&shown, &sw, &sh) && sw > 0 && shown[static_cast<size_t>(sh / 2) * sw + sw / 2] != 0) break;
+    plat::sleepms(1);
+  }
+  ASSERT_GT(sw, 0);
+  // The 640 x 480 frame fills the window keeping its shape; spots well
+  // inside the quad's and the strip's colours and the background show
+  // their frame's colour.
+  int64_t scale = std::min(static_cast<int64_t>(sw) * 480, static_cast<int64_t>(sh) * 640);
+  int32_t cw = static_cast<int32_t>(scale / 480), ch = static_cast<int32_t>(scale / 640);
+  int32_t ox = (sw - cw) / 2, oy = (sh - ch) / 2;
+  auto expand = [](uint16_t p) {
+    uint32_t r = (p >> 8) & 0xF8, g = (p >> 3) & 0xFC, b = (p << 3) & 0xF8;
+    return (r | r >> 5) << 16 | (g | g >> 6) << 8 | (b | b >> 5);
+  };
+  for (auto [fx, fy] : {std::pair{300, 300}, {175, 100}, {210, 60}, {600, 20}}) {
+    int32_t x = ox + fx * cw / 640, y = oy + fy * ch / 480;
+    uint32_t got = shown[static_cast<size_t>(y) * sw + x], want = expand(frame[static_cast<size_t>(fy) * 640 + fx]);
+    for (int32_t shift : {0, 8, 16}) {
+      int32_t a = static_cast<int32_t>((got >> shift) & 0xFF), b = static_cast<int32_t>((want >> shift) & 0xFF);
+      EXPECT_NEAR(a, b, 40) << fx << "," << fy << " shift " << shift;
+    }
+  }
 }
 
 }  // namespace
