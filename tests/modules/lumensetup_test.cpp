@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "plat/kernel.h"
+
 #include "lumenfixture.h"
 
 namespace lumentest {
@@ -231,6 +233,33 @@ TEST_F(LumenModes, ReleaseGoesThroughTheWindowThreadAndGivesTheDisplayBack) {
   // The next record selects again.
   ASSERT_NE(MORVEL_about(), nullptr);
   EXPECT_EQ(dd::liveobjects(), 1);
+}
+
+TEST_F(LumenModes, TheCardIsChosenOnTheWindowThreadToo) {
+  dd::hardware h = card3d();
+  h.cards.push_back({0x200, "Second Card", "card2"});
+  dd::sethardware(h);
+  setenv("MORVEL_DISPLAY", "1", 1);
+  const driverabout *a = connectthread();
+  ASSERT_NE(a, nullptr);
+  EXPECT_STREQ(a->cardname, "Second Card");
+  EXPECT_NE(displayrecord.ddobject.load(), nullptr);
+  EXPECT_EQ(a->modecount > 3, true);
+}
+
+TEST_F(LumenModes, AFatalErrorInAHandlerReleasesTheDisplayThere) {
+  ASSERT_NE(connectthread(), nullptr);
+  d3d::faultswitches().createdevice = true;
+  testing::internal::CaptureStdout();
+  uint32_t before = plat::currentthreadid();
+  EXPECT_EQ(MORVEL_setvideomode(1, 2, 1), 0);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(plat::currentthreadid(), before);
+  ASSERT_FALSE(host().prints.empty());
+  EXPECT_EQ(host().prints[0], "D3DINIT D3D_createD3D() IDirect3D2_CreateDevice failed .\n");
+  // Released on the window thread inside the handler, without a message to itself.
+  EXPECT_EQ(dd::liveobjects(), 0);
+  EXPECT_EQ(displayrecord.ddobject.load(), nullptr);
 }
 
 TEST_F(LumenModes, WithoutAMainWindowNothingIsMade) {
