@@ -312,8 +312,7 @@ struct targetlock {
 result draw(device *v, primitivetype type, int32_t vertextype, const tlvertex *vertices, int32_t count,
             const uint16_t *indices, int32_t indexcount) {
   if (v == nullptr || alldevices.count(v) == 0) return err_invalidparams;
-  if (vertextype != vertex_tl || count < 0 || indexcount < 0 || (count > 0 && vertices == nullptr) ||
-      (indices != nullptr && indexcount > 0 && indices == nullptr))
+  if (vertextype != vertex_tl || count < 0 || indexcount < 0 || (count > 0 && vertices == nullptr))
     return err_invalidparams;
   if (!v->scene) return err_notinscene;
   if (switches.draw) return err_generic;
@@ -574,8 +573,8 @@ result drawindexedprimitive(device *v, primitivetype type, int32_t vertextype, c
     }
     logged.push_back(line);
   }
-  if (indices == nullptr && indexcount > 0) return err_invalidparams;
-  return draw(v, type, vertextype, vertices, count, indices != nullptr ? indices : nullptr, indices != nullptr ? indexcount : 0);
+  if (indices == nullptr) return err_invalidparams;
+  return draw(v, type, vertextype, vertices, count, indices, indexcount);
 }
 
 result createviewport(direct3d *d, viewport **out) {

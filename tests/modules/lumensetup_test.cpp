@@ -106,6 +106,31 @@ TEST_F(Lumen, TheRatingAndTheCards) {
   EXPECT_EQ(MORVEL_init(), 10);  // at most ten
 }
 
+TEST_F(Lumen, TheStandAloneTableCountsNoVideoMemory) {
+  // The enumerated 16-bit modes replace the presets; no memory figure is
+  // read, so nothing fits, beside a depth buffer neither (not -1).
+  const driverabout *a = connect();
+  EXPECT_EQ(a->modes[1].width, 640);
+  EXPECT_EQ(a->modes[1].buffers, 0);
+  EXPECT_EQ(a->modes[1].depthbuffers, 0);
+  EXPECT_EQ(a->modes[3].width, 1024);
+  EXPECT_EQ(a->modes[3].depthbuffers, 0);
+  // Texture memory and caps are the free figures.
+  EXPECT_EQ(a->texturememory, static_cast<int32_t>(dd::defaulthardware().hal.videototal));
+  EXPECT_EQ(a->capabilities, 0);
+  reset();
+  // Without 16-bit modes the presets stay, one buffer each.
+  dd::hardware h = card3d();
+  h.modes.clear();
+  dd::sethardware(h);
+  a = connect();
+  EXPECT_EQ(a->modecount, 3);
+  EXPECT_EQ(a->modes[1].buffers, 1);
+  EXPECT_EQ(a->modes[1].depthbuffers, 1);
+  EXPECT_EQ(a->modes[2].buffers, 1);
+  EXPECT_EQ(a->modes[2].depthbuffers, 1);
+}
+
 // The mode table as the window thread fills it.
 class LumenModes : public LumenModesFixture {
  protected:
