@@ -17,14 +17,11 @@ constexpr int32_t lockformat555 = 11;
 
 bool windowedfront(const dd::surface *s) { return lumen.desktopmode != 0 && s != nullptr && s == lumen.surfaces[1]; }
 
-// The main window's client area on the screen; false when it is unknown.
+// The main window's client area on the screen (the window service gives it
+// in screen coordinates); false when it is unknown.
 bool clientarea(plat::rect *r) {
   auto *w = static_cast<plat::window *>(lumen.window);
-  if (w == nullptr || !plat::iswindow(w) || !plat::getclientrect(w, r)) return false;
-  int x = 0, y = 0;
-  if (!plat::clienttoscreen(w, &x, &y)) return false;
-  r->left += x, r->right += x, r->top += y, r->bottom += y;
-  return true;
+  return w != nullptr && plat::iswindow(w) && plat::getclientrect(w, r);
 }
 
 int32_t hostlock(int32_t flag) { return lumen.host.hostlock != nullptr ? lumen.host.hostlock(flag) : flag; }
@@ -146,9 +143,13 @@ lockrecord *D3D_lockwindow() {
   dd::describe(lumen.current, &d);
   lockrecord &l = lumen.lockinfo;
   l.pixels = bits;
+  // A window's front buffer is the desktop's: the record starts at the
+  // window's client area (its left edge in the desktop's own pixel size).
   plat::rect client{};
-  if (windowedfront(lumen.current) && clientarea(&client))
-    l.pixels = static_cast<uint8_t *>(bits) + static_cast<ptrdiff_t>(client.top) * pitch + client.left * 2;
+  if (windowedfront(lumen.current) && clientarea(&client)) {
+    int32_t bytes = d.format.bits == 32 ? 4 : (d.format.bits == 24 ? 3 : 2);
+    l.pixels = static_cast<uint8_t *>(bits) + static_cast<ptrdiff_t>(client.top) * pitch + client.left * bytes;
+  }
   l.pitch = pitch;
   if ((d.caps & dd::sc_zbuffer) != 0)
     l.format = static_cast<int32_t>(d.format.bits);

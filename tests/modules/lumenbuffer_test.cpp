@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lumenfixture.h"
+#include "plat/ui.h"
 
 namespace lumentest {
 namespace {
@@ -177,6 +178,35 @@ TEST_F(Lumen, AWindowShowsTheBackBufferByABlit) {
   EXPECT_EQ(l->format, 5);
   EXPECT_EQ(p[0], 0xFF);
   MORVEL_unlockwindow(l);
+}
+
+TEST_F(LumenModesFixture, AWindowsFrontBufferLockStartsAtItsClientArea) {
+  ASSERT_NE(connectthread(&threadhost, 1), nullptr);
+  ASSERT_EQ(MORVEL_setvideomode(1, 2, 1), 1);
+  // The client area's corner on the screen.
+  int x = 0, y = 0;
+  ASSERT_TRUE(plat::clienttoscreen(getmainhwnd(), &x, &y));
+  ASSERT_EQ(MORVEL_window(1), 1);
+  lockrecord *l = MORVEL_lockwindow();
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->format, 5);  // the 32-bit desktop
+  static_cast<uint32_t *>(l->pixels)[0] = 0x00ABCDEF;
+  MORVEL_unlockwindow(l);
+  // The unlock showed the desktop: the pixel lies at the client area's corner.
+  dd::frame f = dd::lastframe();
+  ASSERT_GT(f.width, x);
+  uint32_t shown;
+  std::memcpy(&shown, f.pixels.data() + static_cast<size_t>(y) * f.pitch + static_cast<size_t>(x) * 4, 4);
+  EXPECT_EQ(shown, 0x00ABCDEFu);
+  // A flip blits the back buffer onto the same place.
+  ASSERT_EQ(MORVEL_window(2), 1);
+  clearto(0x00123456);
+  ASSERT_EQ(MORVEL_pageflip(), 1);
+  f = dd::lastframe();
+  std::memcpy(&shown, f.pixels.data() + static_cast<size_t>(y + 10) * f.pitch + static_cast<size_t>(x + 10) * 4, 4);
+  EXPECT_EQ(shown & 0xFFFFFF, 0x123456u);
+  std::memcpy(&shown, f.pixels.data() + static_cast<size_t>(y - 1) * f.pitch + static_cast<size_t>(x) * 4, 4);
+  EXPECT_NE(shown & 0xFFFFFF, 0x123456u);  // not above the client area
 }
 
 }  // namespace
