@@ -1,4 +1,4 @@
-// The Direct3D module's state and its operations shared by its parts: the
+// The Direct3D module's state and its operations shared by its files: the
 // set-up (d3dinit), the frame buffer (d3dframe), the render states and
 // primitives (d3drender) and the textures (d3dtex).
 #pragma once
