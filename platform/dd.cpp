@@ -47,7 +47,14 @@ struct surface {
   clipper *clip;
   surface *back;   // the attached back buffer of a flip chain
   surface *front;  // for a back buffer: its primary
+  surface *third;  // of a primary: the second back buffer of a 3D device's chain
+  surface *depth;  // an attached depth buffer (a reference held)
+  uint8_t *external;  // the caller's memory the pixels lie in, or null
 };
+
+namespace {
+uint8_t *pixelsof(const surface *s) { return s->external != nullptr ? s->external : s->store.get(); }
+}  // namespace
 
 struct object {
   uint32_t refs;
@@ -85,6 +92,10 @@ modedesc makemode(int32_t w, int32_t h, pixelformat f, int32_t refresh, bool mod
 }
 
 int32_t bytesper(const pixelformat &f) { return static_cast<int32_t>((f.bits + 7) / 8); }
+// Bytes of a row of w pixels (4-bit textures pack two a byte), rounded to 4.
+int32_t rowbytes(int32_t w, const pixelformat &f) {
+  return static_cast<int32_t>((static_cast<int64_t>(w) * f.bits + 7) / 8 + 3) & ~3;
+}
 
 // The mode in force for an object: the one set, else the desktop's.
 // The desktop takes the size of the screen the windows are placed on.
@@ -100,8 +111,15 @@ modedesc modeof(const object *o) {
   return m;
 }
 
+uint32_t releaselocked(surface *s);
+
 void freesurface(surface *s) {
   object *o = s->owner;
+  if (s->depth != nullptr) {
+    surface *z = s->depth;
+    s->depth = nullptr;
+    releaselocked(z);
+  }
   if (s->video) o->videoused -= s->bytes;
   o->surfaces.erase(std::remove(o->surfaces.begin(), o->surfaces.end(), s), o->surfaces.end());
   delete s;
@@ -132,7 +150,13 @@ void present(const surface *s) {
   f.fullscreen = (s->owner->coop & coop_fullscreen) != 0;
   f.windowid = s->owner->windowid;
   f.pixels.resize(s->bytes);
-  std::memcpy(f.pixels.data(), s->store.get(), s->bytes);
+  if (s->external == nullptr) {
+    std::memcpy(f.pixels.data(), s->store.get(), s->bytes);
+  } else {
+    for (int32_t y = 0; y < s->height; ++y)
+      std::memcpy(f.pixels.data() + static_cast<size_t>(y) * s->pitch, s->external + static_cast<size_t>(y) * s->pitch,
+                  static_cast<size_t>(s->pitch));
+  }
   for (int i = 0; i < 256; ++i) {
     const colour c = s->pal != nullptr ? s->pal->entries[i] : colour{};
     f.palette[i] = (uint32_t{c.red} << 16) | (uint32_t{c.green} << 8) | c.blue;
@@ -218,6 +242,7 @@ hardware defaulthardware() {
   for (const pixelformat &f : formats)
     for (const auto &s : sizes) h.modes.push_back(makemode(s[0], s[1], f, 60));
   h.desktop = makemode(1024, 768, format32(), 60);
+  h.memory = videomemory{h.hal.videototal, h.hal.videototal, 0};
   return h;
 }
 
@@ -232,7 +257,9 @@ object *create(uintptr_t driver, result *why) {
   std::lock_guard g(ddlock);
   result r = ok;
   if (driver == driveremulation ? switches.createemulation : switches.createdefault) r = err_nodriver;
-  if (driver != driverdefault && driver != driveremulation && !(driver == driversecond && hw.seconddriver))
+  bool listed = false;
+  for (const card &c : hw.cards) listed = listed || c.id == driver;
+  if (driver != driverdefault && driver != driveremulation && !(driver == driversecond && hw.seconddriver) && !listed)
     r = err_invalidparams;
   if (why != nullptr) *why = r;
   if (r != ok) return nullptr;
@@ -282,7 +309,10 @@ int32_t liveobjects() {
 void enumdrivers(driverroutine routine, void *context) {
   if (routine == nullptr) return;
   if (!routine(nullptr, "Primary Display Driver", "display", context)) return;
-  if (hw.seconddriver) routine(&driversecond, "Second Display Card", "display2", context);
+  if (hw.seconddriver && !routine(&driversecond, "Second Display Card", "display2", context)) return;
+  const std::vector<card> cards = hw.cards;
+  for (const card &c : cards)
+    if (!routine(&c.id, c.description.c_str(), c.name.c_str(), context)) return;
 }
 
 result getcaps(object *o, caps *hardwarecaps, caps *emulationcaps) {
@@ -293,6 +323,20 @@ result getcaps(object *o, caps *hardwarecaps, caps *emulationcaps) {
   hal.videofree = hal.videototal > o->videoused ? static_cast<uint32_t>(hal.videototal - o->videoused) : 0;
   if (hardwarecaps != nullptr) *hardwarecaps = hal;
   if (emulationcaps != nullptr) *emulationcaps = hw.hel;
+  return ok;
+}
+
+result getvideomemory(object *o, uint32_t caps, uint32_t *total, uint32_t *free) {
+  std::lock_guard g(ddlock);
+  if (o == nullptr) return err_invalidobject;
+  if ((caps & (sc_videomemory | sc_nonlocalvidmem)) == 0) return err_invalidparams;
+  uint32_t kind = (caps & sc_nonlocalvidmem) != 0 ? 4u : ((caps & sc_texture) != 0 ? 2u : 1u);
+  if ((switches.videomemory & kind) != 0 || o->emulation) return err_generic;
+  uint32_t all = kind == 4 ? hw.memory.nonlocaltexture : (kind == 2 ? hw.memory.localtexture : hw.memory.local);
+  uint32_t left = all;
+  if (kind != 4) left = all > o->videoused ? static_cast<uint32_t>(all - o->videoused) : 0;
+  if (total != nullptr) *total = all;
+  if (free != nullptr) *free = left;
   return ok;
 }
 
@@ -374,7 +418,7 @@ surface *makesurface(object *o, uint32_t caps, int32_t w, int32_t h, const pixel
   s->width = w;
   s->height = h;
   s->format = f;
-  s->pitch = (w * bytesper(f) + 3) & ~3;
+  s->pitch = rowbytes(w, f);
   s->bytes = static_cast<size_t>(s->pitch) * static_cast<size_t>(h);
   s->store = std::make_unique<uint8_t[]>(s->bytes);
   s->video = video;
@@ -415,13 +459,20 @@ result createsurface(object *o, const surfacedesc &desc, surface **out) {
     f = m.format;
   }
   if (w <= 0 || h <= 0 || w > 8192 || h > 8192) return err_invalidparams;
-  if (f.bits != 8 && f.bits != 16 && f.bits != 24 && f.bits != 32) return err_invalidparams;
+  if ((desc.caps & sc_zbuffer) != 0) {
+    if (primary || desc.format.bits == 0) return err_invalidparams;
+    f = pixelformat{desc.format.bits, 0, 0, 0, 0};
+  }
+  const bool fourbits = f.bits == 4 && (desc.caps & sc_texture) != 0;
+  if (f.bits != 8 && f.bits != 16 && f.bits != 24 && f.bits != 32 && !fourbits) return err_invalidparams;
   const int32_t backs = primary && (desc.caps & sc_flip) != 0 ? desc.backbuffers : 0;
-  if (backs < 0 || backs > 1 || ((desc.caps & sc_flip) != 0 && (backs == 0 || !primary))) return err_invalidparams;
-  const size_t bytes = static_cast<size_t>((w * bytesper(f) + 3) & ~3) * static_cast<size_t>(h) * (1 + backs);
+  const int32_t mostbacks = (desc.caps & sc_3ddevice) != 0 ? 2 : 1;
+  if (backs < 0 || backs > mostbacks || ((desc.caps & sc_flip) != 0 && (backs == 0 || !primary))) return err_invalidparams;
+  const size_t bytes = static_cast<size_t>(rowbytes(w, f)) * static_cast<size_t>(h) * (1 + backs);
   const int where = placement(o, desc.caps, bytes);
   if (where < 0) return err_outofvideomemory;
-  uint32_t caps = desc.caps & ~(sc_videomemory | sc_systemmemory);
+  // Video memory here is the card's own: a surface's caps say only video or system.
+  uint32_t caps = desc.caps & ~(sc_videomemory | sc_systemmemory | sc_localvidmem | sc_nonlocalvidmem);
   if (primary && m.modex && (o->coop & coop_allowmodex) != 0) caps |= sc_modex;
   surface *s = makesurface(o, primary && backs != 0 ? caps | sc_frontbuffer : caps, w, h, f, where == 1);
   if (backs != 0) {
@@ -429,7 +480,66 @@ result createsurface(object *o, const surfacedesc &desc, surface **out) {
     b->front = s;
     s->back = b;
   }
+  if (backs == 2) {
+    surface *t = makesurface(o, (caps & ~(sc_primary | sc_complex)) | sc_backbuffer | sc_flip, w, h, f, where == 1);
+    t->front = s;
+    s->third = t;
+  }
   *out = s;
+  return ok;
+}
+
+result setsurfacememory(surface *s, void *bits, int32_t pitch) {
+  std::lock_guard g(ddlock);
+  if (s == nullptr) return err_invalidparams;
+  if (s->back != nullptr || s->front != nullptr) return err_unsupported;
+  if (s->locked) return err_locked;
+  if (bits == nullptr) {
+    s->external = nullptr;
+    s->pitch = rowbytes(s->width, s->format);
+    return ok;
+  }
+  if (static_cast<int64_t>(pitch) < (static_cast<int64_t>(s->width) * s->format.bits + 7) / 8) return err_invalidparams;
+  s->external = static_cast<uint8_t *>(bits);
+  s->pitch = pitch;
+  return ok;
+}
+
+object *ownerof(const surface *s) { return s != nullptr ? s->owner : nullptr; }
+
+result addattached(surface *s, surface *z) {
+  std::lock_guard g(ddlock);
+  if (s == nullptr || z == nullptr || s == z) return err_invalidparams;
+  if ((z->caps & sc_zbuffer) == 0 || (s->caps & sc_zbuffer) != 0 || z->owner != s->owner) return err_unsupported;
+  if (s->depth != nullptr) return err_generic;  // one depth buffer a surface
+  if (z->width != s->width || z->height != s->height) return err_invalidparams;
+  ++z->refs;
+  s->depth = z;
+  return ok;
+}
+
+result deleteattached(surface *s, surface *z) {
+  surface *dropped = nullptr;
+  {
+    std::lock_guard g(ddlock);
+    if (s == nullptr || z == nullptr || s->depth != z) return err_invalidparams;
+    s->depth = nullptr;
+    dropped = z;
+  }
+  releasesurface(dropped);
+  return ok;
+}
+
+palette *getpalette(surface *s) {
+  std::lock_guard g(ddlock);
+  return s != nullptr ? s->pal : nullptr;
+}
+
+result getentries(surface *s, colour *entries256) {
+  std::lock_guard g(ddlock);
+  if (s == nullptr || entries256 == nullptr) return err_invalidparams;
+  if (s->pal == nullptr) return err_nopalette;
+  std::memcpy(entries256, s->pal->entries, sizeof s->pal->entries);
   return ok;
 }
 
@@ -437,6 +547,12 @@ result getattached(surface *s, uint32_t caps, surface **out) {
   std::lock_guard g(ddlock);
   if (s == nullptr || out == nullptr) return err_invalidparams;
   *out = nullptr;
+  if ((caps & sc_zbuffer) != 0) {
+    if (s->depth == nullptr) return err_nointerface;
+    ++s->depth->refs;
+    *out = s->depth;
+    return ok;
+  }
   if ((caps & sc_backbuffer) == 0 || s->back == nullptr) return err_nointerface;
   ++s->back->refs;
   *out = s->back;
@@ -446,17 +562,22 @@ result getattached(surface *s, uint32_t caps, surface **out) {
 result describe(surface *s, surfacedesc *out) {
   std::lock_guard g(ddlock);
   if (s == nullptr || out == nullptr) return err_invalidparams;
-  *out = surfacedesc{s->caps, s->width, s->height, s->back != nullptr ? 1 : 0, s->format, s->pitch, s->store.get()};
+  *out = surfacedesc{s->caps, s->width, s->height, s->back == nullptr ? 0 : (s->third != nullptr ? 2 : 1), s->format,
+                     s->pitch, pixelsof(s)};
   return ok;
 }
 
-uint32_t releasesurface(surface *s) {
-  std::lock_guard g(ddlock);
+namespace {
+uint32_t releaselocked(surface *s) {
   if (s == nullptr) return 0;
   if (--s->refs != 0) return s->refs;
   if (s->front != nullptr) {
     // A back buffer lives as long as its primary holds it.
     return 0;
+  }
+  if (s->third != nullptr) {
+    s->third->front = nullptr;
+    freesurface(s->third);
   }
   if (s->back != nullptr) {
     s->back->front = nullptr;
@@ -465,13 +586,19 @@ uint32_t releasesurface(surface *s) {
   freesurface(s);
   return 0;
 }
+}  // namespace
+
+uint32_t releasesurface(surface *s) {
+  std::lock_guard g(ddlock);
+  return releaselocked(s);
+}
 
 result lock(surface *s, void **bits, int32_t *pitch) {
   if (s == nullptr || bits == nullptr) return err_invalidparams;
   *bits = nullptr;
   if (s->lost.load(std::memory_order_acquire) || switches.lock) return err_surfacelost;
   if (s->locked.exchange(true, std::memory_order_acquire)) return err_locked;
-  *bits = s->store.get();
+  *bits = pixelsof(s);
   if (pitch != nullptr) *pitch = s->pitch;
   return ok;
 }
@@ -497,13 +624,16 @@ result flip(surface *s) {
   std::lock_guard g(ddlock);
   if (s == nullptr) return err_invalidparams;
   if (s->back == nullptr || (s->caps & sc_flip) == 0) return err_noflip;
-  if (s->lost || s->back->lost) return err_surfacelost;
+  if (s->lost || s->back->lost || (s->third != nullptr && s->third->lost)) return err_surfacelost;
+  if (s->third != nullptr && s->third->locked) return err_locked;
   claim pages(s, s->back);
   if (!pages.held()) return err_locked;
   if (switches.flip) return err_generic;
   // As on a card, the pages trade places: the back page's pixels become the
   // shown ones and the next lock of either surface gives the other address.
+  // With a second back buffer its page becomes the first back buffer's.
   std::swap(s->store, s->back->store);
+  if (s->third != nullptr) std::swap(s->back->store, s->third->store);
   present(s);
   return ok;
 }
@@ -517,6 +647,7 @@ result restore(surface *s) {
     return err_nomode;  // made for another mode: make it again
   s->lost = false;
   if (s->back != nullptr) s->back->lost = false;
+  if (s->third != nullptr) s->third->lost = false;
   return ok;
 }
 
@@ -562,10 +693,19 @@ result blit(surface *dst, const rect *dstrect, surface *src, const rect *srcrect
   if ((flags & blt_colourfill) != 0) {
     claim page(dst, nullptr);
     if (!page.held()) return err_locked;
-    for (int32_t y = d.top; y < d.bottom; ++y) {
-      uint8_t *row = dst->store.get() + static_cast<size_t>(y) * dst->pitch;
-      for (int32_t x = d.left; x < d.right; ++x) writepixel(row + x * n, n, fillcolour);
+    // The first row pixel by pixel, the others copies of it.
+    const size_t span = static_cast<size_t>(d.right - d.left) * static_cast<size_t>(n);
+    uint8_t *first = pixelsof(dst) + static_cast<size_t>(d.top) * dst->pitch + static_cast<size_t>(d.left) * n;
+    if (n == 2) {
+      const auto v = static_cast<uint16_t>(fillcolour);
+      for (size_t x = 0; x < span; x += 2) std::memcpy(first + x, &v, 2);
+    } else if (n == 4) {
+      for (size_t x = 0; x < span; x += 4) std::memcpy(first + x, &fillcolour, 4);
+    } else {
+      for (int32_t x = 0; x < d.right - d.left; ++x) writepixel(first + x * n, n, fillcolour);
     }
+    for (int32_t y = d.top + 1; y < d.bottom; ++y)
+      std::memcpy(pixelsof(dst) + static_cast<size_t>(y) * dst->pitch + static_cast<size_t>(d.left) * n, first, span);
   } else {
     if (src == nullptr) return err_invalidparams;
     rect r{};
@@ -585,8 +725,8 @@ result blit(surface *dst, const rect *dstrect, surface *src, const rect *srcrect
     if (src != dst && sw == dw && sh == dh && (flags & ~blt_colourfill) == 0) {
       // A plain copy between two surfaces: row by row.
       for (int32_t y = 0; y < sh; ++y)
-        std::memcpy(dst->store.get() + static_cast<size_t>(d.top + y) * dst->pitch + d.left * n,
-                    src->store.get() + static_cast<size_t>(r.top + y) * src->pitch + r.left * n,
+        std::memcpy(pixelsof(dst) + static_cast<size_t>(d.top + y) * dst->pitch + d.left * n,
+                    pixelsof(src) + static_cast<size_t>(r.top + y) * src->pitch + r.left * n,
                     static_cast<size_t>(sw) * n);
       if (isprimaryfront(dst)) present(dst);
       return ok;
@@ -594,14 +734,14 @@ result blit(surface *dst, const rect *dstrect, surface *src, const rect *srcrect
     // The source rows first, so that a blit within one surface reads what was there.
     std::vector<uint8_t> copy(static_cast<size_t>(sw) * sh * n);
     for (int32_t y = 0; y < sh; ++y)
-      std::memcpy(&copy[static_cast<size_t>(y) * sw * n], src->store.get() + static_cast<size_t>(r.top + y) * src->pitch + r.left * n,
+      std::memcpy(&copy[static_cast<size_t>(y) * sw * n], pixelsof(src) + static_cast<size_t>(r.top + y) * src->pitch + r.left * n,
                   static_cast<size_t>(sw) * n);
     bool mirrorx = (flags & blt_mirrorleftright) != 0, mirrory = (flags & blt_mirrorupdown) != 0;
     if ((flags & blt_rotate180) != 0) mirrorx = !mirrorx, mirrory = !mirrory;
     for (int32_t y = 0; y < dh; ++y) {
       int32_t sy = static_cast<int32_t>(static_cast<int64_t>(y) * sh / dh);
       if (mirrory) sy = sh - 1 - sy;
-      uint8_t *row = dst->store.get() + static_cast<size_t>(d.top + y) * dst->pitch;
+      uint8_t *row = pixelsof(dst) + static_cast<size_t>(d.top + y) * dst->pitch;
       for (int32_t x = 0; x < dw; ++x) {
         int32_t sx = static_cast<int32_t>(static_cast<int64_t>(x) * sw / dw);
         if (mirrorx) sx = sw - 1 - sx;
@@ -695,7 +835,7 @@ uint32_t releasepalette(palette *p) {
 result setpalette(surface *s, palette *p) {
   std::lock_guard g(ddlock);
   if (s == nullptr) return err_invalidparams;
-  if (s->format.bits != 8) return err_unsupported;
+  if (s->format.bits != 8 && s->format.bits != 4) return err_unsupported;
   s->pal = p;
   if (s->back != nullptr) s->back->pal = p;
   return ok;

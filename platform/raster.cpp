@@ -155,6 +155,12 @@ inline uint32_t decode(const uint8_t *p, size_t index, const uint32_t *palette) 
   } else if constexpr (F == texel_ap88) {
     uint32_t v = word16(p, index);
     return ((v >> 8) << 24) | (fromindex(palette, v & 0xFF) & 0xFFFFFF);
+  } else if constexpr (F == texel_index4) {
+    uint32_t v = p[index >> 1];
+    return 0xFF000000u | (fromindex(palette, (index & 1) != 0 ? v & 15 : v >> 4) & 0xFFFFFF);
+  } else if constexpr (F == texel_rgb555) {
+    uint32_t v = word16(p, index);
+    return 0xFF000000u | (expand5((v >> 10) & 0x1F) << 16) | (expand5((v >> 5) & 0x1F) << 8) | expand5(v & 0x1F);
   } else {
     uint32_t v;
     std::memcpy(&v, p + index * 4, 4);
@@ -203,7 +209,8 @@ __attribute__((always_inline)) inline uint32_t sampleof(const texture &tex, int3
 
 #define RASTER_FORMATS(X)                                                                                     \
   X(texel_rgb332) X(texel_alpha8) X(texel_intensity8) X(texel_ai44) X(texel_index8) X(texel_rgb565)          \
-  X(texel_argb1555) X(texel_argb4444) X(texel_ai88) X(texel_ap88) X(texel_argb8888)
+  X(texel_argb1555) X(texel_argb4444) X(texel_ai88) X(texel_ap88) X(texel_argb8888) X(texel_index4)           \
+  X(texel_rgb555)
 
 uint32_t sample(const texture &tex, int32_t level, float s, float t, int32_t filter, int32_t clamps, int32_t clampt) {
   switch (tex.format) {
@@ -259,7 +266,7 @@ argb textureunit(const setup &u, float s, float t) {
 
 // Shades and writes one pixel; the attributes are those at its centre.
 void shade(const setup &u, int32_t x, int32_t y, float depth, float oow, float r, float g, float b, float a, float sow,
-           float tow) {
+           float tow, float fog) {
   const state &st = *u.s;
   const target &tg = *u.t;
   uint16_t *zp = nullptr;
@@ -269,7 +276,7 @@ void shade(const setup &u, int32_t x, int32_t y, float depth, float oow, float r
     if (st.depthmode == 2) {
       z = wdepth(oow > 0.0f ? 1.0f / oow : 65536.0f);
     } else {
-      z = depth <= 0.0f ? 0 : (depth >= 65535.0f ? 65535 : static_cast<int32_t>(depth));
+      z = !(depth > 0.0f) ? 0 : (depth >= 65535.0f ? 65535 : static_cast<int32_t>(depth));
     }
     z = std::clamp(z + st.depthbias, 0, 65535);
     if (!passes(st.depthfunction, z, *zp)) return;
@@ -304,48 +311,86 @@ void shade(const setup &u, int32_t x, int32_t y, float depth, float oow, float r
   if (st.colourinvert != 0) outr = 255 - outr, outg = 255 - outg, outb = 255 - outb;
   if (!passes(st.alphatest, outa, st.alpharef & 0xFF)) return;
   if (u.fogon != 0) {
-    int32_t f = fogamount(st.fogtable, oow > 0.0f ? 1.0f / oow : 65536.0f);
+    int32_t f = st.fogmode == 3 ? 255 - clampchannel(fog + 0.5f) : fogamount(st.fogtable, oow > 0.0f ? 1.0f / oow : 65536.0f);
     outr = outr + mul255(u.fog.r - outr, f);
     outg = outg + mul255(u.fog.g - outg, f);
     outb = outb + mul255(u.fog.b - outb, f);
   }
   uint16_t *cp = tg.colour + static_cast<ptrdiff_t>(y) * tg.pitch + x;
+  uint8_t *cp32 = reinterpret_cast<uint8_t *>(tg.colour) + (static_cast<ptrdiff_t>(y) * tg.pitch + x) * 4;
   if (st.blendsource != 4 || st.blenddestination != 0) {
-    uint16_t d = *cp;
-    int32_t dr = static_cast<int32_t>(expand5(d >> 11)), dg = static_cast<int32_t>(expand6((d >> 5) & 0x3F));
-    int32_t db = static_cast<int32_t>(expand5(d & 0x1F));
-    auto sourcefactor = [&](int32_t dst) -> int32_t {
+    int32_t dr, dg, db, da = 255;  // a 16-bit buffer keeps no alpha: destination alpha is 1
+    if (tg.format == target_argb8888) {
+      uint32_t d;
+      std::memcpy(&d, cp32, 4);
+      argb dc = unpack(d);
+      dr = dc.r, dg = dc.g, db = dc.b, da = dc.a;
+    } else if (tg.format == target_rgb555) {
+      uint16_t d = *cp;
+      dr = static_cast<int32_t>(expand5((d >> 10) & 0x1F)), dg = static_cast<int32_t>(expand5((d >> 5) & 0x1F));
+      db = static_cast<int32_t>(expand5(d & 0x1F));
+    } else {
+      uint16_t d = *cp;
+      dr = static_cast<int32_t>(expand5(d >> 11)), dg = static_cast<int32_t>(expand6((d >> 5) & 0x3F));
+      db = static_cast<int32_t>(expand5(d & 0x1F));
+    }
+    // The factor of a channel: src and dst are that channel's source and
+    // destination values.
+    auto colourfactor = [&](int32_t code, int32_t src, int32_t dst) -> int32_t {
+      switch (code) {
+        case blend_sourcecolour: return src;
+        case blend_invsourcecolour: return 255 - src;
+        case blend_destinationcolour: return dst;
+        case blend_invdestinationcolour: return 255 - dst;
+        default: return -1;
+      }
+    };
+    auto sourcefactor = [&](int32_t src, int32_t dst) -> int32_t {
+      int32_t c = colourfactor(st.blendsource, src, dst);
+      if (c >= 0) return c;
       switch (st.blendsource) {
         case 0: return 0;
         case 1: return outa;
         case 2: return dst;
-        case 3: return 255;  // the colour buffer keeps no alpha: destination alpha is 1
+        case 3: return da;
         case 4: return 255;
         case 5: return 255 - outa;
         case 6: return 255 - dst;
-        case 7: return 0;
-        case 15: return 0;  // min(source alpha, 1 - destination alpha) with destination alpha 1
+        case 7: return 255 - da;
+        case 15: return std::min(outa, 255 - da);
         default: return 255;
       }
     };
-    auto destinationfactor = [&](int32_t src) -> int32_t {
+    auto destinationfactor = [&](int32_t src, int32_t dst) -> int32_t {
+      int32_t c = colourfactor(st.blenddestination, src, dst);
+      if (c >= 0) return c;
       switch (st.blenddestination) {
         case 0: return 0;
         case 1: return outa;
         case 2: return src;
-        case 3: return 255;
+        case 3: return da;
         case 4: return 255;
         case 5: return 255 - outa;
         case 6: return 255 - src;
-        case 7: return 0;
+        case 7: return 255 - da;
         default: return 0;
       }
     };
-    outr = clamp255(mul255(outr, sourcefactor(dr)) + mul255(dr, destinationfactor(outr)));
-    outg = clamp255(mul255(outg, sourcefactor(dg)) + mul255(dg, destinationfactor(outg)));
-    outb = clamp255(mul255(outb, sourcefactor(db)) + mul255(db, destinationfactor(outb)));
+    int32_t sr = outr, sg = outg, sb = outb;
+    outr = clamp255(mul255(sr, sourcefactor(sr, dr)) + mul255(dr, destinationfactor(sr, dr)));
+    outg = clamp255(mul255(sg, sourcefactor(sg, dg)) + mul255(dg, destinationfactor(sg, dg)));
+    outb = clamp255(mul255(sb, sourcefactor(sb, db)) + mul255(db, destinationfactor(sb, db)));
+    outa = clamp255(mul255(outa, sourcefactor(outa, da)) + mul255(da, destinationfactor(outa, da)));
   }
-  *cp = pack565(static_cast<uint32_t>(outr), static_cast<uint32_t>(outg), static_cast<uint32_t>(outb));
+  if (tg.format == target_argb8888) {
+    uint32_t v = (static_cast<uint32_t>(outa) << 24) | (static_cast<uint32_t>(outr) << 16) |
+                 (static_cast<uint32_t>(outg) << 8) | static_cast<uint32_t>(outb);
+    std::memcpy(cp32, &v, 4);
+  } else if (tg.format == target_rgb555) {
+    *cp = pack555(static_cast<uint32_t>(outr), static_cast<uint32_t>(outg), static_cast<uint32_t>(outb));
+  } else {
+    *cp = pack565(static_cast<uint32_t>(outr), static_cast<uint32_t>(outg), static_cast<uint32_t>(outb));
+  }
   if (zp != nullptr && st.depthmask != 0) *zp = static_cast<uint16_t>(z);
   drawn.pixels++;
 }
@@ -415,7 +460,7 @@ void fastrow(const setup &u, int32_t y, int32_t minx, int32_t first, int32_t las
       if (depthmode == 2) {
         z = wdepth(oow > 0.0f ? 1.0f / oow : 65536.0f);
       } else {
-        z = depth <= 0.0f ? 0 : (depth >= 65535.0f ? 65535 : static_cast<int32_t>(depth));
+        z = !(depth > 0.0f) ? 0 : (depth >= 65535.0f ? 65535 : static_cast<int32_t>(depth));
       }
       z = std::clamp(z + depthbias, 0, 65535);
       if (!passes(depthfunction, z, depthrow[x])) continue;
@@ -456,7 +501,8 @@ void generalrow(const setup &u, int32_t y, int32_t minx, int32_t first, int32_t 
   for (; x <= last; x++) {
     const float fx0 = static_cast<float>(x - minx);
     shade(u, x, y, row[0] + dx[0] * fx0, row[1] + dx[1] * fx0, row[2] + dx[2] * fx0, row[3] + dx[3] * fx0,
-          row[4] + dx[4] * fx0, row[5] + dx[5] * fx0, row[6] + dx[6] * fx0, row[7] + dx[7] * fx0);
+          row[4] + dx[4] * fx0, row[5] + dx[5] * fx0, row[6] + dx[6] * fx0, row[7] + dx[7] * fx0,
+          row[8] + dx[8] * fx0);
   }
 }
 
@@ -987,7 +1033,7 @@ triangleproc choosesimd(const setup &u, rowproc fast) {
 // The fast row of a primitive's pipeline, or null for the general one.
 rowproc choosefastrow(const setup &u) {
   const state &st = *u.s;
-  if (st.chromakeymode != 0 || st.fogmode != 0) return nullptr;
+  if (st.chromakeymode != 0 || st.fogmode != 0 || u.t->format != target_rgb565) return nullptr;
   bool opaque = st.blendsource == 4 && st.blenddestination == 0;
   bool alpha = st.blendsource == 1 && st.blenddestination == 5;
   if (!opaque && !alpha) return nullptr;
@@ -1092,7 +1138,8 @@ int32_t texelbytes(texelformat format) {
     case texel_alpha8:
     case texel_intensity8:
     case texel_ai44:
-    case texel_index8: return 1;
+    case texel_index8:
+    case texel_index4: return 1;
     case texel_argb8888: return 4;
     default: return 2;
   }
@@ -1184,7 +1231,7 @@ void drawtriangle(const target &t, const state &s, const vertex &a, const vertex
   float values[3][attributes];
   for (int32_t i = 0; i < 3; i++) {
     const vertex &p = *v[i];
-    float row[attributes] = {p.depth, p.oow, p.red, p.green, p.blue, p.alpha, p.sow, p.tow, 0.0f};
+    float row[attributes] = {p.depth, p.oow, p.red, p.green, p.blue, p.alpha, p.sow, p.tow, p.fog};
     std::memcpy(values[i], row, sizeof row);
   }
   float dx[attributes], dy[attributes], base[attributes];
@@ -1238,7 +1285,7 @@ void drawline(const target &t, const state &s, const vertex &a, const vertex &b)
     int32_t y = static_cast<int32_t>(std::floor(at(ay, by)));
     if (x < cx0 || x >= cx1 || y < cy0 || y >= cy1) continue;
     shade(u, x, y, at(a.depth, b.depth), at(a.oow, b.oow), at(a.red, b.red), at(a.green, b.green), at(a.blue, b.blue),
-          at(a.alpha, b.alpha), at(a.sow, b.sow), at(a.tow, b.tow));
+          at(a.alpha, b.alpha), at(a.sow, b.sow), at(a.tow, b.tow), at(a.fog, b.fog));
   }
 }
 
@@ -1254,7 +1301,7 @@ void drawpoint(const target &t, const state &s, const vertex &a) {
     u.filter = s.magfilter;
     u.scalefirst = u.scalesecond = static_cast<float>(s.source->longside) / 256.0f;
   }
-  shade(u, x, y, a.depth, a.oow, a.red, a.green, a.blue, a.alpha, a.sow, a.tow);
+  shade(u, x, y, a.depth, a.oow, a.red, a.green, a.blue, a.alpha, a.sow, a.tow, a.fog);
 }
 
 }  // namespace plat::raster

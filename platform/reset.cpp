@@ -2,6 +2,7 @@
 // that a test can change is put back as it is at start.
 #include "backend.h"
 #include "plat/clock.h"
+#include "plat/d3d.h"
 #include "plat/dd.h"
 #include "plat/faults.h"
 #include "plat/files.h"
@@ -19,6 +20,7 @@ void resetjoysticks();
 
 void resetplatform() {
   headless::stopscripts();
+  d3d::reset();  // first: its objects hold the display's
   dd::reset();
   glide::reset();
   detail::resettimers();

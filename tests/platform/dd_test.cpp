@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "plat/dd.h"
@@ -490,6 +491,180 @@ TEST_F(Display, ReleasingTheObjectFreesItsSurfaces) {
   EXPECT_EQ(release(o), 0u);
   EXPECT_EQ(liveobjects(), 0);
   EXPECT_EQ(release(o), 0u);  // a stale pointer is ignored
+}
+
+}  // namespace
+
+namespace {
+
+using namespace plat::dd;
+
+using DisplayCards = Display;
+
+TEST_F(DisplayCards, FurtherCardsAreListedAndMade) {
+  hardware h = defaulthardware();
+  h.seconddriver = true;
+  for (uintptr_t i = 0; i < 9; i++) h.cards.push_back({0x400 + i, "Card " + std::to_string(i), "card"});
+  sethardware(h);
+  std::vector<std::string> seen;
+  enumdrivers(
+      [](const uintptr_t *id, const char *description, const char *, void *context) {
+        auto *list = static_cast<std::vector<std::string> *>(context);
+        list->push_back(id == nullptr ? std::string("primary") : description);
+        return list->size() < 4;  // stops when asked to
+      },
+      &seen);
+  EXPECT_EQ(seen, (std::vector<std::string>{"primary", "Second Display Card", "Card 0", "Card 1"}));
+  object *o = create(0x404, nullptr);
+  ASSERT_NE(o, nullptr);
+  release(o);
+  result why = ok;
+  EXPECT_EQ(create(0x4FF, &why), nullptr);
+  EXPECT_EQ(why, err_invalidparams);
+}
+
+TEST_F(DisplayCards, VideoMemoryByKind) {
+  hardware h = defaulthardware();
+  h.memory = videomemory{4 << 20, 3 << 20, 16 << 20};
+  sethardware(h);
+  object *o = fullscreen();
+  surface *s = offscreen(o, 256, 256, sc_videomemory);  // 128 KB of the card's memory
+  ASSERT_NE(s, nullptr);
+  struct row {
+    const char *name;
+    uint32_t caps;
+    uint32_t total, free;
+  } rows[] = {{"local", sc_videomemory | sc_localvidmem, 4u << 20, (4u << 20) - 131072},
+              {"local texture", sc_videomemory | sc_localvidmem | sc_texture, 3u << 20, (3u << 20) - 131072},
+              {"bus texture", sc_videomemory | sc_nonlocalvidmem | sc_texture, 16u << 20, 16u << 20}};
+  for (const row &r : rows) {
+    uint32_t total = 0, free = 0;
+    EXPECT_EQ(getvideomemory(o, r.caps, &total, &free), ok) << r.name;
+    EXPECT_EQ(total, r.total) << r.name;
+    EXPECT_EQ(free, r.free) << r.name;
+  }
+  faultswitches().videomemory = 2;
+  uint32_t total = 0, free = 0;
+  EXPECT_EQ(getvideomemory(o, rows[1].caps, &total, &free), err_generic);
+  EXPECT_EQ(getvideomemory(o, rows[0].caps, &total, &free), ok);
+  EXPECT_EQ(getvideomemory(o, 0, &total, &free), err_invalidparams);
+  release(o);
+}
+
+TEST_F(DisplayCards, ThreePageChainsOfThe3DDeviceFlipRoundAndFitTheBudget) {
+  object *o = fullscreen();
+  surface *chain = nullptr;
+  // Two back buffers only for the 3D device.
+  EXPECT_EQ(createsurface(o, surfacedesc{sc_primary | sc_flip | sc_complex, 0, 0, 2, {}, 0}, &chain), err_invalidparams);
+  ASSERT_EQ(createsurface(o, surfacedesc{sc_primary | sc_flip | sc_complex | sc_3ddevice | sc_videomemory, 0, 0, 2, {}, 0}, &chain),
+            ok);
+  surfacedesc d{};
+  describe(chain, &d);
+  EXPECT_EQ(d.backbuffers, 2);
+  surface *back = nullptr;
+  ASSERT_EQ(getattached(chain, sc_backbuffer, &back), ok);
+  // Mark each page, then flip: the back page is shown, and the third page
+  // becomes the back buffer.
+  auto mark = [](surface *s, uint8_t value) {
+    void *bits = nullptr;
+    ASSERT_EQ(lock(s, &bits, nullptr), ok);
+    static_cast<uint8_t *>(bits)[0] = value;
+    unlock(s);
+  };
+  auto first = [](surface *s) {
+    void *bits = nullptr;
+    EXPECT_EQ(lock(s, &bits, nullptr), ok);
+    uint8_t v = static_cast<uint8_t *>(bits)[0];
+    unlock(s);
+    return v;
+  };
+  mark(chain, 1);
+  mark(back, 2);
+  ASSERT_EQ(flip(chain), ok);
+  EXPECT_EQ(first(chain), 2);
+  EXPECT_EQ(first(back), 0);  // the third page's
+  // Three flips bring the first page round again.
+  ASSERT_EQ(flip(chain), ok);
+  ASSERT_EQ(flip(chain), ok);
+  EXPECT_EQ(first(chain), 1);
+  releasesurface(back);
+  releasesurface(chain);
+  // Out of the budget: three pages of 640 x 480 x 16 do not fit in 1.5 MB.
+  hardware h = defaulthardware();
+  h.hal.videototal = 1500000;
+  sethardware(h);
+  EXPECT_EQ(createsurface(o, surfacedesc{sc_primary | sc_flip | sc_complex | sc_3ddevice | sc_videomemory, 0, 0, 2, {}, 0}, &chain),
+            err_outofvideomemory);
+  EXPECT_EQ(createsurface(o, surfacedesc{sc_primary | sc_flip | sc_complex | sc_3ddevice | sc_videomemory, 0, 0, 1, {}, 0}, &chain),
+            ok);
+  release(o);
+}
+
+TEST_F(DisplayCards, DepthBuffersAttachToASurfaceOfTheirSize) {
+  object *o = fullscreen();
+  surface *target = offscreen(o, 64, 32);
+  surface *z = nullptr, *small = nullptr;
+  surfacedesc zd{sc_zbuffer | sc_videomemory, 64, 32, 0, pixelformat{16, 0, 0, 0, 0}, 0};
+  ASSERT_EQ(createsurface(o, zd, &z), ok);
+  EXPECT_EQ(createsurface(o, surfacedesc{sc_zbuffer, 64, 32, 0, {}, 0}, &small), err_invalidparams);  // no depth
+  ASSERT_EQ(createsurface(o, surfacedesc{sc_zbuffer, 8, 8, 0, pixelformat{16, 0, 0, 0, 0}, 0}, &small), ok);
+  EXPECT_EQ(addattached(target, small), err_invalidparams);
+  EXPECT_EQ(addattached(target, target), err_invalidparams);
+  EXPECT_EQ(addattached(target, z), ok);
+  EXPECT_EQ(addattached(target, z), err_generic);
+  surface *found = nullptr;
+  ASSERT_EQ(getattached(target, sc_zbuffer, &found), ok);
+  EXPECT_EQ(found, z);
+  releasesurface(found);
+  // The attachment holds the depth buffer after its maker lets go.
+  releasesurface(z);
+  int32_t pitch = 0;
+  void *bits = nullptr;
+  EXPECT_EQ(lock(z, &bits, &pitch), ok);
+  EXPECT_EQ(pitch, 128);
+  unlock(z);
+  EXPECT_EQ(deleteattached(target, z), ok);
+  EXPECT_EQ(getattached(target, sc_zbuffer, &found), err_nointerface);
+  releasesurface(small);
+  releasesurface(target);
+  release(o);
+}
+
+TEST_F(DisplayCards, TexturesAndTheCallersMemory) {
+  object *o = fullscreen();
+  surface *t4 = nullptr, *t16 = nullptr;
+  EXPECT_EQ(createsurface(o, surfacedesc{sc_offscreen, 8, 8, 0, pixelformat{4, 0, 0, 0, 0}, 0}, &t4), err_invalidparams);
+  ASSERT_EQ(createsurface(o, surfacedesc{sc_texture | sc_systemmemory, 8, 8, 0, pixelformat{4, 0, 0, 0, 0}, 0}, &t4), ok);
+  palette *p = nullptr;
+  colour entries[256] = {};
+  entries[5] = colour{1, 2, 3, 0};
+  ASSERT_EQ(createpalette(o, entries, &p), ok);
+  EXPECT_EQ(setpalette(t4, p), ok);  // 4-bit textures take one
+  EXPECT_EQ(getpalette(t4), p);
+  colour back[256];
+  ASSERT_EQ(getentries(t4, back), ok);
+  EXPECT_EQ(back[5].blue, 3);
+  ASSERT_EQ(createsurface(o, surfacedesc{sc_texture | sc_systemmemory, 4, 2, 0, format565(), 0}, &t16), ok);
+  std::vector<uint16_t> mine = {1, 2, 3, 4, 5, 6, 7, 8};
+  EXPECT_EQ(setsurfacememory(t16, mine.data(), 6), err_invalidparams);  // shorter than a row
+  ASSERT_EQ(setsurfacememory(t16, mine.data(), 8), ok);
+  void *bits = nullptr;
+  int32_t pitch = 0;
+  ASSERT_EQ(lock(t16, &bits, &pitch), ok);
+  EXPECT_EQ(bits, mine.data());
+  EXPECT_EQ(pitch, 8);
+  static_cast<uint16_t *>(bits)[7] = 99;
+  unlock(t16);
+  EXPECT_EQ(mine[7], 99);
+  ASSERT_EQ(setsurfacememory(t16, nullptr, 0), ok);
+  ASSERT_EQ(lock(t16, &bits, &pitch), ok);
+  EXPECT_NE(bits, mine.data());
+  unlock(t16);
+  // Not for a flip chain.
+  surface *chain = flipchain(o);
+  EXPECT_EQ(setsurfacememory(chain, mine.data(), 8), err_unsupported);
+  EXPECT_EQ(ownerof(chain), o);
+  release(o);
 }
 
 }  // namespace

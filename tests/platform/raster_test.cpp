@@ -460,3 +460,152 @@ TEST(Raster, FourPixelRowsDrawWhatSinglePixelsDraw) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace plat::raster;
+
+// A 32-bit canvas (with its own 16-bit depth buffer).
+struct canvas32 {
+  int32_t width, height;
+  std::vector<uint32_t> colour;
+  std::vector<uint16_t> depth;
+  canvas32(int32_t w, int32_t h, uint32_t fill) : width(w), height(h), colour(size_t(w) * h, fill), depth(size_t(w) * h, 0xFFFF) {}
+  target tg() {
+    target t{reinterpret_cast<uint16_t *>(colour.data()), depth.data(), width, height, width};
+    t.format = target_argb8888;
+    return t;
+  }
+  uint32_t at(int32_t x, int32_t y) const { return colour[size_t(y) * width + x]; }
+};
+
+vertex coloured(float x, float y, uint32_t argbcolour) {
+  vertex v{x, y, 0.0f, 1.0f, float((argbcolour >> 16) & 0xFF), float((argbcolour >> 8) & 0xFF), float(argbcolour & 0xFF),
+           float(argbcolour >> 24), 0.0f, 0.0f};
+  return v;
+}
+
+TEST(Raster, TargetFormatsPackTheirPixels) {
+  // One opaque colour into each layout.
+  const uint32_t colour = 0xFFF08040;
+  state s = plain(4, 4);
+  canvas c565(4, 4);
+  drawtriangle(c565.tg(), s, coloured(0, 0, colour), coloured(8, 0, colour), coloured(0, 8, colour));
+  EXPECT_EQ(c565.at(0, 0), pack565(0xF0, 0x80, 0x40));
+  canvas c555(4, 4);
+  target t555 = c555.tg();
+  t555.format = target_rgb555;
+  drawtriangle(t555, s, coloured(0, 0, colour), coloured(8, 0, colour), coloured(0, 8, colour));
+  EXPECT_EQ(c555.at(0, 0), pack555(0xF0, 0x80, 0x40));
+  EXPECT_EQ(c555.at(0, 0), (0xF0 >> 3) << 10 | (0x80 >> 3) << 5 | (0x40 >> 3));
+  canvas32 c32(4, 4, 0);
+  drawtriangle(c32.tg(), s, coloured(0, 0, colour), coloured(8, 0, colour), coloured(0, 8, colour));
+  EXPECT_EQ(c32.at(0, 0), colour);
+  // Lines and points go the same way.
+  canvas32 l32(4, 4, 0);
+  drawline(l32.tg(), s, coloured(0, 1, 0x80112233), coloured(3, 1, 0x80112233));
+  drawpoint(l32.tg(), s, coloured(2, 3, 0xFF445566));
+  EXPECT_EQ(l32.at(1, 1), 0x80112233u);
+  EXPECT_EQ(l32.at(2, 3), 0xFF445566u);
+}
+
+TEST(Raster, BlendFactorsOfEitherSidesColourAndDestinationAlpha) {
+  // Source 0x80 grey with alpha 0x40 over a destination 0xC0 grey with alpha 0x20.
+  struct row {
+    const char *name;
+    int32_t source, destination;
+    int32_t channel;  // the expected result per channel
+  } rows[] = {
+      {"source colour, zero", blend_sourcecolour, 0, 0x80 * 0x80 / 255},
+      {"one, destination colour", 4, blend_destinationcolour, std::min(255, 0x80 + (0xC0 * 0xC0 + 127) / 255)},
+      {"inverse source colour, zero", blend_invsourcecolour, 0, (0x80 * 0x7F + 127) / 255},
+      {"zero, inverse destination colour", 0, blend_invdestinationcolour, (0xC0 * 0x3F + 127) / 255},
+      {"destination alpha, zero", 3, 0, (0x80 * 0x20 + 127) / 255},
+      {"inverse destination alpha, zero", 7, 0, (0x80 * 0xDF + 127) / 255},
+  };
+  for (const row &r : rows) {
+    canvas32 c(2, 2, 0x20C0C0C0);
+    state s = plain(2, 2);
+    s.blendsource = r.source;
+    s.blenddestination = r.destination;
+    drawtriangle(c.tg(), s, coloured(0, 0, 0x40808080), coloured(4, 0, 0x40808080), coloured(0, 4, 0x40808080));
+    EXPECT_NEAR(int32_t(c.at(0, 0) & 0xFF), r.channel, 1) << r.name;
+  }
+  // On a 16-bit buffer destination alpha is one.
+  canvas c(2, 2);
+  c.colour.assign(4, pack565(0xFF, 0xFF, 0xFF));
+  state s = plain(2, 2);
+  s.blendsource = 3;
+  s.blenddestination = 0;
+  drawtriangle(c.tg(), s, coloured(0, 0, 0x40808080), coloured(4, 0, 0x40808080), coloured(0, 4, 0x40808080));
+  EXPECT_EQ(c.at(0, 0), pack565(0x80, 0x80, 0x80));
+}
+
+TEST(Raster, VertexFogBlendsTowardTheFogColour) {
+  // Fog factor 255 at the left edge (no fog), 0 at the right (all fog).
+  canvas c(64, 2);
+  state s = plain(64, 2);
+  s.fogmode = 3;
+  s.fogcolour = 0x00FFFFFF;
+  vertex a = coloured(0, 0, 0xFF000000), b = coloured(64, 0, 0xFF000000), d = coloured(0, 4, 0xFF000000),
+         e = coloured(64, 4, 0xFF000000);
+  a.fog = d.fog = 255.0f;
+  b.fog = e.fog = 0.0f;
+  drawtriangle(c.tg(), s, a, b, d);
+  drawtriangle(c.tg(), s, b, e, d);
+  EXPECT_EQ(c.at(0, 0), 0);
+  EXPECT_EQ(c.at(63, 1), pack565(0xFC, 0xFC, 0xFC));
+  EXPECT_GT(c.at(40, 0) >> 11, c.at(20, 0) >> 11);
+  // A vertex without a fog factor is not fogged.
+  canvas plainfog(4, 4);
+  drawtriangle(plainfog.tg(), s, coloured(0, 0, 0xFF000000), coloured(8, 0, 0xFF000000), coloured(0, 8, 0xFF000000));
+  EXPECT_EQ(plainfog.at(0, 0), 0);
+}
+
+TEST(Raster, FourBitAndFiveFiveFiveTexels) {
+  const uint32_t palette[256] = {0xFF000000, 0xFF112233, 0xFF445566, 0xFF778899};
+  const uint8_t index4[2] = {0x12, 0x30};  // texels 1, 2, 3, 0
+  texture t4;
+  t4.format = texel_index4;
+  t4.levelcount = 1;
+  t4.levels[0] = {index4, 4, 1};
+  t4.palette = palette;
+  EXPECT_EQ(fetchtexel(t4, 0, 0, 0), 0xFF112233u);
+  EXPECT_EQ(fetchtexel(t4, 0, 1, 0), 0xFF445566u);
+  EXPECT_EQ(fetchtexel(t4, 0, 2, 0), 0xFF778899u);
+  EXPECT_EQ(fetchtexel(t4, 0, 3, 0), 0xFF000000u);
+  const uint16_t rgb555[2] = {0x7C00, 0x801F};  // the top bit is no alpha
+  texture t5;
+  t5.format = texel_rgb555;
+  t5.levelcount = 1;
+  t5.levels[0] = {rgb555, 2, 1};
+  EXPECT_EQ(fetchtexel(t5, 0, 0, 0), 0xFFFF0000u);
+  EXPECT_EQ(fetchtexel(t5, 0, 1, 0), 0xFF0000FFu);
+  EXPECT_EQ(texelbytes(texel_index4), 1);
+  EXPECT_EQ(texelbytes(texel_rgb555), 2);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace plat::raster;
+
+TEST(Raster, ANotANumberDepthIsTheNearest) {
+  // Depth-tested, on both the general pipeline (fog on) and the fast one.
+  for (int32_t fog : {0, 3}) {
+    canvas c(8, 8);
+    state s = plain(8, 8);
+    s.depthmode = 1;
+    s.depthfunction = cmp_lessequal;
+    s.depthmask = 1;
+    s.fogmode = fog;
+    vertex a = at(0, 0), b = at(16, 0), d = at(0, 16);
+    a.depth = b.depth = d.depth = std::nanf("");
+    drawtriangle(c.tg(), s, a, b, d);
+    EXPECT_EQ(c.at(1, 1), 0xFFFF) << fog;
+    EXPECT_EQ(c.depth[9], 0) << fog;
+  }
+}
+
+}  // namespace

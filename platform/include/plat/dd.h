@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace plat::dd {
@@ -67,7 +68,8 @@ uint32_t release(object *o);
 int32_t liveobjects();
 
 // Calls routine for every driver the back end lists: the primary driver with
-// a null id pointer, then any others.  Stops when routine returns false.
+// a null id pointer, then the second card and the further cards of the
+// hardware.  Stops when routine returns false.
 using driverroutine = bool (*)(const uintptr_t *id, const char *description, const char *name, void *context);
 void enumdrivers(driverroutine routine, void *context);
 
@@ -97,6 +99,12 @@ enum : uint32_t {
   sc_modex = 0x0080,
   sc_3ddevice = 0x0100,
   sc_frontbuffer = 0x0200,
+  sc_texture = 0x0400,
+  sc_zbuffer = 0x0800,         // a depth buffer: format.bits is its depth
+  sc_localvidmem = 0x1000,     // with sc_videomemory: the card's own memory
+  sc_nonlocalvidmem = 0x2000,  // with sc_videomemory: memory the card reaches over the bus
+  sc_mipmap = 0x4000,
+  sc_allocateonload = 0x8000,
 };
 struct caps {
   uint32_t flags;         // cap_*
@@ -107,6 +115,12 @@ struct caps {
 };
 // The hardware's and the emulation's figures of an object.
 result getcaps(object *o, caps *hardware, caps *emulation);
+// Total and free bytes of the video memory of a kind: caps sc_videomemory
+// with sc_localvidmem (the card's memory), with sc_texture too (its texture
+// memory), or sc_nonlocalvidmem | sc_texture (texture memory over the bus).
+// Free is the total less what the object's video surfaces take (the bus
+// memory holds none of them).
+result getvideomemory(object *o, uint32_t caps, uint32_t *total, uint32_t *free);
 
 // ---- cooperative level and modes -------------------------------------------------
 enum : uint32_t {
@@ -163,11 +177,25 @@ struct surfacedesc {
   uint32_t caps;  // sc_*
   int32_t width, height;  // ignored for the primary (the mode's)
   int32_t backbuffers;    // primary with sc_flip | sc_complex
-  pixelformat format;     // bits 0: the mode's format
+  pixelformat format;     // bits 0: the mode's format; a depth buffer's bits its depth
   int32_t pitch;          // filled by describe
   void *bits = nullptr;   // filled by describe: the pixels' fixed address
 };
+// A primary with sc_flip | sc_complex has one back buffer, or two when the
+// chain is made for the 3D device (sc_3ddevice).  Depth buffers (sc_zbuffer)
+// and textures (sc_texture) are surfaces of their own size.
 result createsurface(object *o, const surfacedesc &desc, surface **out);
+// The surface's pixels become the caller's memory (rows pitch bytes apart,
+// at least the surface's row bytes), which must outlive that use; not for a
+// flip chain.  A null bits gives the surface its own memory again.
+result setsurfacememory(surface *s, void *bits, int32_t pitch);
+// The object a surface belongs to.
+object *ownerof(const surface *s);
+// Attaches a depth buffer of the same size to a surface (a reference is
+// held until it is taken off or the surface goes); getattached with
+// sc_zbuffer finds it.
+result addattached(surface *s, surface *depthbuffer);
+result deleteattached(surface *s, surface *depthbuffer);
 // The surface of a flip chain attached with caps (sc_backbuffer).
 result getattached(surface *s, uint32_t caps, surface **out);
 result describe(surface *s, surfacedesc *out);
@@ -176,7 +204,9 @@ uint32_t releasesurface(surface *s);
 result lock(surface *s, void **bits, int32_t *pitch);
 result unlock(surface *s);
 bool islocked(const surface *s);
-// Shows the back buffer (exchanges the pixel stores of the chain).
+// Shows the back buffer (the pixel stores of the chain move one page on:
+// the back buffer's become the shown ones, and with two back buffers the
+// second's become the first's).
 result flip(surface *s);
 result restore(surface *s);
 result islost(surface *s);
@@ -213,7 +243,10 @@ result createpalette(object *o, const colour *entries256, palette **out);
 result setentries(palette *p, int32_t first, int32_t count, const colour *entries);
 result getentries(palette *p, int32_t first, int32_t count, colour *entries);
 uint32_t releasepalette(palette *p);
-result setpalette(surface *s, palette *p);  // 8-bit surfaces only
+result setpalette(surface *s, palette *p);  // 8-bit surfaces (and 4-bit textures) only
+palette *getpalette(surface *s);             // null when none is set
+// The 256 entries of the surface's palette.
+result getentries(surface *s, colour *entries256);
 result createclipper(object *o, clipper **out);
 result setclipperwindow(clipper *c, uint32_t windowid);
 result setclipper(surface *s, clipper *c);
@@ -237,14 +270,25 @@ uint64_t presentcount();
 bool sdlshown(std::vector<uint32_t> *pixels, int32_t *width, int32_t *height);
 
 // ---- the hardware as tests shape it ----------------------------------------------
+struct card {
+  uintptr_t id;  // the driver id create takes
+  std::string description;
+  std::string name;
+};
+// Video memory totals by kind (getvideomemory).
+struct videomemory {
+  uint32_t local, localtexture, nonlocaltexture;
+};
 struct hardware {
   caps hal;
   caps hel;
+  videomemory memory;
   std::vector<modedesc> modes;  // in the order enumeration lists them
   // Extra modes the second enumeration adds (a driver that lies about the count).
   std::vector<modedesc> extramodes;
   modedesc desktop;
   bool seconddriver;  // enumdrivers lists a second card
+  std::vector<card> cards;  // further cards enumdrivers lists after those
 };
 hardware defaulthardware();
 void sethardware(const hardware &h);
@@ -264,6 +308,7 @@ struct faults {
   bool palette = false;          // createpalette fails
   bool clipper = false;
   bool flip = false;
+  uint32_t videomemory = 0;  // getvideomemory fails for kinds: 1 local, 2 local texture, 4 bus texture
 };
 faults &faultswitches();
 

@@ -1,5 +1,6 @@
 // The raster core behind the 3D interface stand-ins: triangles, lines and
-// points into a 16-bit RGB 565 colour buffer with a 16-bit depth buffer.
+// points into an RGB 565 colour buffer (or RGB 555, or 32-bit ARGB) with a
+// 16-bit depth buffer.
 //
 // Every result is exact and the same on every run: vertex positions are
 // snapped to 1/16 pixel, coverage is decided on integers with a top-left fill
@@ -22,6 +23,7 @@ struct vertex {
   float oow;
   float red, green, blue, alpha;
   float sow, tow;
+  float fog = 255.0f;  // the vertex fog factor of fog mode 3: 255 none, 0 all fog
 };
 
 // Texel formats of the raster.
@@ -37,8 +39,11 @@ enum texelformat : int32_t {
   texel_ai88,       // alpha in the high byte
   texel_ap88,       // alpha in the high byte, palette index in the low
   texel_argb8888,
+  texel_index4,     // palette index, two a byte: the left texel in the high nibble
+  texel_rgb555,     // the top bit is not used
 };
-// Bytes of one texel of a format (1, 2 or 4).
+// Bytes of one texel of a format (1, 2 or 4; 1 for the 4-bit format, whose
+// level is packed two texels a byte).
 int32_t texelbytes(texelformat format);
 
 constexpr int32_t maxlevels = 9;  // 256 x 256 down to 1 x 1
@@ -96,10 +101,13 @@ struct state {
   int32_t alpharef = 0;
   int32_t chromakeymode = 0;
   uint32_t chromakey = 0;
-  // blend
+  // blend: the factor codes of the board interface (0 zero, 1 source alpha,
+  // 2 the other side's colour, 3 destination alpha, 4 one, 5 one less source
+  // alpha, 6 one less the other side's colour, 7 one less destination alpha,
+  // 15 alpha saturation) and four that name their colour in either slot
   int32_t blendsource = 4, blenddestination = 0;  // one, zero
-  // fog
-  int32_t fogmode = 0;  // 0 off, 2 from the table by w
+  // fog: 0 off, 2 from the table by w, 3 from the vertices' fog factor
+  int32_t fogmode = 0;
   uint32_t fogcolour = 0;
   std::array<uint8_t, 64> fogtable{};
   // culling: 0 none, 1 negative area, 2 positive area (y down)
@@ -108,12 +116,28 @@ struct state {
   int32_t clipminx = 0, clipminy = 0, clipmaxx = 0, clipmaxy = 0;
 };
 
-// What the raster draws into.  pitch counts pixels; depth may be null (no
-// depth test or write then).
+enum : int32_t {
+  blend_sourcecolour = 16,
+  blend_invsourcecolour = 17,
+  blend_destinationcolour = 18,
+  blend_invdestinationcolour = 19,
+};
+
+// Pixel layouts of a colour buffer.
+enum targetformat : int32_t {
+  target_rgb565,
+  target_rgb555,
+  target_argb8888,  // 32-bit pixels; its alpha is the destination alpha of the blend
+};
+
+// What the raster draws into.  pitch counts pixels of the colour buffer's
+// format (colour points at 32-bit pixels for target_argb8888), the depth
+// buffer's the same; depth may be null (no depth test or write then).
 struct target {
   uint16_t *colour;
   uint16_t *depth;
   int32_t width, height, pitch;
+  targetformat format = target_rgb565;
 };
 
 // Pixels a call changed (for tests and statistics).
@@ -148,6 +172,9 @@ constexpr uint32_t expand6(uint32_t v) { return (v << 2) | (v >> 4); }
 constexpr uint32_t expand4(uint32_t v) { return v * 17; }
 constexpr uint16_t pack565(uint32_t r, uint32_t g, uint32_t b) {
   return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+}
+constexpr uint16_t pack555(uint32_t r, uint32_t g, uint32_t b) {
+  return static_cast<uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
 }
 // A texel of the texture's level at (x, y) as 0xAARRGGBB (no wrapping: the
 // coordinates lie inside the level).

@@ -126,7 +126,7 @@ TEST(GameMainDeathTest, HardwareAccelerationWithoutALoadableModuleIsWrittenBackO
   startfixture f;
   int32_t on = 1;
   ASSERT_EQ(regwritedword(&on, "Hardware Acceleration"), 1);
-  ASSERT_EQ(regwritestring("lumen", "Morvel Driver"), 1);
+  ASSERT_EQ(regwritestring("nomodule", "Morvel Driver"), 1);
   EXPECT_EXIT(
       {
         f.cleanupatexit();
