@@ -50,6 +50,20 @@ gamedataplan aimatchplan(const aimatchspec &spec) {
   return plan;
 }
 
+uint32_t defaultrulesoptions(int32_t level) {
+  // The defaults button: every rule field to its default, then the fields
+  // that only apply above level 0.
+  uint32_t w = (0x000A3420u & 0xFF8AF7FFu & 0xE67FFC23u) | 0x118003CCu;
+  w &= ~(1u << 12);
+  return w | (uint32_t(level & 3) << 14);
+}
+
+gamedataplan aimatchdefaultplan(const aimatchspec &spec) {
+  gamedataplan plan = aimatchplan(spec);
+  plan.options = (defaultrulesoptions(spec.level) & ~(3u << 18)) | (uint32_t(spec.rink & 3) << 18);
+  return plan;
+}
+
 bool aimatchfinished() {
   int32_t flow = int32_t(mstate.flowword & fw_state);
   if (flow == fs_theend) return true;

@@ -30,6 +30,16 @@ std::vector<aimatchspec> aimatchset();
 // overtime period, then a shootout).
 gamedataplan aimatchplan(const aimatchspec &spec);
 
+// The options word as the rules screen's defaults button leaves it above
+// skill level 0 (penalty setting 3; fighting, offside, icing, the two-line
+// pass, injuries, fatigue and the crease rule on; overtime rule 0; the
+// automatic rink and rules), with the pre-match intro speech (bit 12) off,
+// at the given skill level.
+uint32_t defaultrulesoptions(int32_t level);
+// The match of spec on the default rules: aimatchplan's rosters and seed,
+// the rink of spec (options bits 18-19) kept.
+gamedataplan aimatchdefaultplan(const aimatchspec &spec);
+
 constexpr int32_t aimatchcap = 120000;      // ticks a match may take at most
 
 // Whether the match has reached the flow's end: state 27, or state 18 in a
