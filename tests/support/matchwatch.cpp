@@ -104,7 +104,8 @@ bool validring(const actor &a, uint8_t s) {
   if (a.index == refindex)
     return (s >= bs_refnothing && s <= bs_refpenshot) || s == bs_nothing || s == bs_benwait || s == bs_fightwatch ||
            s == bs_anthem;
-  return s >= bs_pucknothing && s <= bs_poffplay;
+  // The puck, the nets and the rest watch a fight like everyone on the ice.
+  return (s >= bs_pucknothing && s <= bs_poffplay) || s == bs_fightwatch;
 }
 
 // The states of a player off the ice: period start, the penalty box and its
