@@ -120,3 +120,37 @@ TEST(Determinism, SeparateRunsAndARestoredSnapshotAgreeTickByTick) {
   EXPECT_GT(dynamic.size(), size_t(ticks / 2));
   harnessstop();
 }
+
+TEST(Determinism, ASecondMatchInOneProcessAgreesWithAFreshProcess) {
+  // A whole computer match of another seed first, far enough for every
+  // state block to be written, then the match the child plays fresh.
+  gamedataplan first;
+  first.seed = 4242;
+  harnessstart(first);
+  for (int32_t t = 0; t < 3000; t++) harnesstick(plaintick());
+  harnessstop();
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("rinkdeterminism." + std::to_string(std::random_device{}()));
+  std::filesystem::create_directories(dir);
+  harnessstart();
+  std::string mine = hashlines(0, ticks);
+  harnessstop();
+  std::string fresh = runchild((dir / "run").string(), "");
+  std::filesystem::remove_all(dir);
+  // Every block that differs at the first tick that differs.
+  std::istringstream x(mine), y(fresh);
+  std::string l, m, diff, tick;
+  while (std::getline(x, l)) {
+    if (!std::getline(y, m)) {
+      diff += "missing after: " + l;
+      break;
+    }
+    std::string t = l.substr(0, l.find(' '));
+    if (!tick.empty() && t != tick) break;
+    if (l != m) {
+      diff += l.substr(0, l.rfind(' ')) + "; ";
+      tick = t;
+    }
+  }
+  EXPECT_EQ(diff, "");
+}
