@@ -202,7 +202,7 @@ void startmatch() {
   gmreset();
   replayfromfile = 0;
   PENDING("the pause menu's state word");
-  PENDING("the animation code's match switch");
+  animmatchswitch = 1;
   gdput32(gd_worksetup, gdget32(gd_worksetup) & ~changedwhilepaused);
   clearlinerequests(gd_workhomelines, gd_workawaylines);
   clearstrategypending();
