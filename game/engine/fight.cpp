@@ -773,6 +773,14 @@ void fightupdate() {
       }
       break;
     case fp_gloves:
+      // The exchange waits for both glove rows to end; a glove row that
+      // never plays out (no free animation record, or another row over it)
+      // would hold the match for ever, so the 30 s of the glove drops bound
+      // this wait too.
+      if (t > fight.fightstarttime + time30s && !(r0.state == fr_ready && r1.state == fr_ready)) {
+        fightabort();
+        break;
+      }
       if (r0.state == fr_ready && r1.state == fr_ready) {
         for (fighterrecord *r : {&r0, &r1}) {
           const actor *a = fighteractor(r);

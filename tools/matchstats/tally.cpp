@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/actors.h"
+#include "engine/fight.h"
 #include "engine/flow.h"
 #include "engine/gamedata.h"
 #include "engine/pass.h"
@@ -45,7 +46,6 @@ void __real__Z10evhitcountP5actor(actor *hitter);
 void __real__Z9evhitfallP5actor(actor *victim);
 void __real__Z8evinjuryP5actor(actor *player);
 void __real__Z12evfightstartP5actorS0_(actor *a, actor *b);
-void __real__Z10evfightendP5actorS0_i(actor *a, actor *b, int32_t kind);
 void __real__Z13evfaceoffdrawP5actorS0_(actor *home, actor *away);
 void __real__Z13evpassreleaseP5actorS0_(actor *passer, actor *receiver);
 
@@ -123,14 +123,6 @@ void __wrap__Z12evfightstartP5actorS0_(actor *a, actor *b) {
   __real__Z12evfightstartP5actorS0_(a, b);
 }
 
-void __wrap__Z10evfightendP5actorS0_i(actor *a, actor *b, int32_t kind) {
-  if (currenttally != nullptr && fightbegan >= 0) {
-    currenttally->fightticks.push_back(tallytick - fightbegan);
-    currenttally->longestfight = std::max(currenttally->longestfight, tallytick - fightbegan);
-    fightbegan = -1;
-  }
-  __real__Z10evfightendP5actorS0_i(a, b, kind);
-}
 
 void __wrap__Z13evfaceoffdrawP5actorS0_(actor *home, actor *away) {
   if (currenttally != nullptr) currenttally->faceoffs++;
@@ -230,7 +222,15 @@ void tallyobserver::after() {
     holdticks = 0;
     stillticks = 0;
   }
-  if (fightbegan >= 0) m.longestfight = std::max(m.longestfight, tallytick - fightbegan);
+  // A fight lasts from its start until the fight machine is idle again
+  // (after the wind-down, or at once when it is broken off).
+  if (fightbegan >= 0) {
+    m.longestfight = std::max(m.longestfight, tallytick - fightbegan);
+    if (fight.fightphase == fp_none) {
+      m.fightticks.push_back(tallytick - fightbegan);
+      fightbegan = -1;
+    }
+  }
 }
 
 void tallyobserver::finish() {

@@ -275,6 +275,25 @@ TEST_F(fightfixture, GlovesDropOpensTheExchange) {
   EXPECT_FLOAT_EQ(rec(0).position[0], -90.0f);
 }
 
+TEST_F(fightfixture, AGloveRowThatNeverEndsStopsTheFightAtThirtySeconds) {
+  // Both gloves dropped, one glove row never played out: the exchange never
+  // opens, and 30 s after the start the fight ends without penalties.
+  startforced();
+  int32_t start = getgameclock();
+  fight.fightphase = fp_gloves;
+  rec(0).state = fr_ready;
+  rec(1).state = fr_gloves;
+  setgameclock(start + 299700);
+  fightupdate();
+  EXPECT_EQ(fight.fightphase, fp_gloves);
+  setgameclock(start + 299700 + 333);
+  fightupdate();
+  EXPECT_EQ(fight.fightphase, fp_none);
+  EXPECT_EQ(fight.fightover, 1);
+  EXPECT_EQ(mstate.flowword & fw_hold, 0u);
+  EXPECT_EQ(pendingcount(), 0);
+}
+
 TEST_F(fightfixture, SquaringOffRunsOutOfTime) {
   struct row {
     int32_t skill;
