@@ -793,6 +793,16 @@ void fightupdate() {
     case fp_exchange:
     case fp_runout:
       if (t >= fight.fightphasetime + time45s) fightfinish();
+      // The finish waits for both fighters to stand ready; a move whose row
+      // never plays out would hold the match for ever, so 5 s past the
+      // exchange's 45 s both are finished where they stand.
+      if (fight.fightphase == fp_runout && t >= fight.fightphasetime + time45s + time5s) {
+        r0.state = fr_finished;
+        r1.state = fr_finished;
+        fightwinddown();
+        evfightend(fighteractor(&r0), fighteractor(&r1), fight.fightblows == 0 ? 2 : 1);
+        break;
+      }
       if (t > fight.fightcommenttime + time5s) {
         actor *a0 = fighteractor(&r0);
         actor *a1 = fighteractor(&r1);

@@ -1144,6 +1144,8 @@ void stategamemiscon(actor *a) {
   int32_t exitx = rink.halfwidth, exitz = 0;
   if (a->flags & af_justentered) {
     a->flags &= uint8_t(~af_justentered);
+    // On his way off he is out of play, as a player on his way to the box.
+    a->flags2 |= af2_tobench;
     releasecontroller(a);
     movegoal g;
     g.kind = 1;

@@ -1,6 +1,7 @@
 // The watched match of two computer teams.
 #include "matchwatch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -12,6 +13,7 @@
 #include "engine/actors.h"
 #include "engine/animctl.h"
 #include "engine/animctlhelp.h"
+#include "engine/fight.h"
 #include "engine/flow.h"
 #include "engine/gameclock.h"
 #include "engine/gamedata.h"
@@ -80,10 +82,10 @@ int32_t matchwatch::winner() const {
 std::string matchwatch::summary() const {
   char line[512];
   std::snprintf(line, sizeof line,
-                "match level %d rink %d seed %u kind %d: %d ticks (%.0f s), final %d, goals %d-%d, shootout %d-%d, "
+                "match level %d rink %d seed %u kind %d%s: %d ticks (%.0f s), final %d, goals %d-%d, shootout %d-%d, "
                 "attempts %d-%d, shots %d-%d (%d goals unshot), passes %d-%d, checks %d-%d, penalties %d, drops %d, "
                 "animated %d/%d, stand-in steps %d",
-                spec.level, spec.rink, spec.seed, spec.kind, ticks, double(ticks) / 30.0, finalstate, goals[0],
+                spec.level, spec.rink, spec.seed, spec.kind, spec.defaultrules ? " (default rules)" : "", ticks, double(ticks) / 30.0, finalstate, goals[0],
                 goals[1], shootoutgoals[0], shootoutgoals[1], attempts[0], attempts[1], shots[0], shots[1],
                 goalsunshot, passes[0], passes[1], checks[0], checks[1], penalties, drops, animatedticks,
                 liveplayticks, standinsteps);
@@ -368,6 +370,29 @@ bool matchobserver::after() {
         m.levelfault = "tick " + num(m.ticks) + " actor " + num(i) + " band " + num(actorskillband(&a));
     }
   }
+  // The goalie's hold and the carrier's standstill in live play, and the
+  // fights from their start until the fight machine is idle.
+  bool live = flow == fs_playon && !playstopped() && mstate.period != shootoutperiod;
+  if (holder != puckactor->holder || !live) {
+    holdticks = 0;
+    stillticks = 0;
+  }
+  holder = puckactor->holder;
+  if (live && holder >= 0 && holder < playercount) {
+    const actor &c = actors[size_t(holder)];
+    if (c.position == 0) {
+      m.longestgoaliehold = std::max(m.longestgoaliehold, ++holdticks);
+    } else if (std::fabs(c.speed) < 1.0f) {
+      m.longeststandstill = std::max(m.longeststandstill, ++stillticks);
+    } else {
+      stillticks = 0;
+    }
+  }
+  if (fight.fightphase != fp_none && fightbegan < 0) fightbegan = m.ticks;
+  if (fight.fightphase == fp_none && fightbegan >= 0) {
+    m.fightticks.push_back(m.ticks - fightbegan);
+    fightbegan = -1;
+  }
   // Live play: is every player on the ice moved by the animation controller?
   if ((mstate.flowword & fw_state) == fs_playon && !playstopped()) {
     m.liveplayticks++;
@@ -382,6 +407,7 @@ bool matchobserver::after() {
 }
 
 void matchobserver::finish() {
+  w->fightunended = fightbegan >= 0;
   w->finalstate = int32_t(mstate.flowword & fw_state);
   w->finished = aimatchfinished();
   w->standinsteps = kinematicsteps;
@@ -390,7 +416,7 @@ void matchobserver::finish() {
 matchwatch playwatchedmatch(const aimatchspec &spec, int32_t cap, void (*everytick)(int32_t)) {
   matchwatch m;
   m.spec = spec;
-  harnessstart(aimatchplan(spec), harnessanims::match);
+  harnessstart(spec.defaultrules ? aimatchdefaultplan(spec) : aimatchplan(spec), harnessanims::match);
   matchobserver o;
   o.begin(m);
   while (m.ticks < cap && !aimatchfinished()) {

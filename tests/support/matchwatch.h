@@ -19,6 +19,7 @@ struct aimatchspec {
   int32_t rink = 0;
   uint32_t seed = 0;
   uint8_t kind = 0;
+  bool defaultrules = false;  // the rules screen's defaults instead of the tests' rules
 };
 
 // The acceptance set: five matches a level, the fifth of each a shootout
@@ -82,6 +83,14 @@ struct matchwatch {
   int32_t animatedticks = 0;   // live ticks with every player on the ice moved by the animation controller
   int32_t liveplayticks = 0;
   int32_t standinsteps = 0;    // steps of the skating stand-in (a match moved by animation takes none)
+  // What the rules' limits bound, in ticks: the longest hold of the puck by
+  // a goalie in live play, the longest stand of a skater with the puck in
+  // live play, the fights' lengths (start to the fight machine idle again)
+  // and whether a fight was still running at the end.
+  int32_t longestgoaliehold = 0;
+  int32_t longeststandstill = 0;
+  std::vector<int32_t> fightticks;
+  bool fightunended = false;
 
   // The winning side, -1 a tie.
   int32_t winner() const;
@@ -119,6 +128,10 @@ struct matchobserver {
   int32_t lastintercepts = 0;
   std::array<int32_t, 2> lastgoals{};
   std::array<int32_t, 2> lastshootout{};
+  int32_t holder = -1;
+  int32_t holdticks = 0;
+  int32_t stillticks = 0;
+  int32_t fightbegan = -1;
   std::array<bool, 12> checking{};
   std::array<int32_t, 12> checkhead{};  // the head animation record while checking, -1 none
 
