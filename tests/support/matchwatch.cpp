@@ -84,11 +84,11 @@ std::string matchwatch::summary() const {
   std::snprintf(line, sizeof line,
                 "match level %d rink %d seed %u kind %d%s: %d ticks (%.0f s), final %d, goals %d-%d, shootout %d-%d, "
                 "attempts %d-%d, shots %d-%d (%d goals unshot), passes %d-%d, checks %d-%d, penalties %d, drops %d, "
-                "animated %d/%d, stand-in steps %d",
+                "animated %d/%d",
                 spec.level, spec.rink, spec.seed, spec.kind, spec.defaultrules ? " (default rules)" : "", ticks, double(ticks) / 30.0, finalstate, goals[0],
                 goals[1], shootoutgoals[0], shootoutgoals[1], attempts[0], attempts[1], shots[0], shots[1],
                 goalsunshot, passes[0], passes[1], checks[0], checks[1], penalties, drops, animatedticks,
-                liveplayticks, standinsteps);
+                liveplayticks);
   std::string s = line;
   if (cutshort) s += ", stopped in the shootout (whole matches not on yet)";
   if (!failure.empty()) s += ", " + failure;
@@ -213,7 +213,6 @@ bool ischeckrow(int32_t row) {
 
 void matchobserver::begin(matchwatch &watch) {
   w = &watch;
-  kinematicsteps = 0;
   w->liveticks.assign(5, 0);
   lastkey = stillkey();
   stillsince = 0;
@@ -410,7 +409,6 @@ void matchobserver::finish() {
   w->fightunended = fightbegan >= 0;
   w->finalstate = int32_t(mstate.flowword & fw_state);
   w->finished = aimatchfinished();
-  w->standinsteps = kinematicsteps;
 }
 
 matchwatch playwatchedmatch(const aimatchspec &spec, int32_t cap, void (*everytick)(int32_t)) {

@@ -82,7 +82,6 @@ struct matchwatch {
   std::string levelfault;      // the first system or band the level forbids
   int32_t animatedticks = 0;   // live ticks with every player on the ice moved by the animation controller
   int32_t liveplayticks = 0;
-  int32_t standinsteps = 0;    // steps of the skating stand-in (a match moved by animation takes none)
   // What the rules' limits bound, in ticks: the longest hold of the puck by
   // a goalie in live play, the longest stand of a skater with the puck in
   // live play, the fights' lengths (start to the fight machine idle again)

@@ -135,7 +135,7 @@ void __wrap__Z13evpassreleaseP5actorS0_(actor *passer, actor *receiver) {
 }
 }
 
-// ---- the per-tick part -------------------------------------------------------------
+// ---- the per-tick step -------------------------------------------------------------
 
 namespace {
 int32_t periodclock() { return mstate.secondsleft * 16 + mstate.subticks; }

@@ -56,7 +56,7 @@ struct matchtally {
 // The tally that the event calls feed (nullptr: they only run the hooks).
 extern matchtally *currenttally;
 
-// The per-tick part: once before the first tick, then after every tick.
+// The per-tick step: once before the first tick, then after every tick.
 struct tallyobserver {
   matchtally *t = nullptr;
   int32_t lastpass = 0;

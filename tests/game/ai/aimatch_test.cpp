@@ -137,7 +137,6 @@ TEST_P(aimatchlevel, WholeMatchesKeepTheRulesOfTheirLevel) {
     }
     EXPECT_GT(m.liveplayticks, 0);
     EXPECT_EQ(m.animatedticks, m.liveplayticks);
-    EXPECT_EQ(m.standinsteps, 0);
     if (m.spec.kind != gk_shootout) {
       for (int32_t p = 0; p < 3; p++) EXPECT_EQ(m.liveticks[size_t(p)], 4800) << "period " << p;
     }
@@ -208,7 +207,7 @@ TEST_P(aimatchlevel, DefaultRulesMatchesEndWithinTheRulesLimits) {
     EXPECT_TRUE(m.failure.empty()) << m.failure;
     EXPECT_FALSE(m.stalled);
     EXPECT_TRUE(m.finished) << "flow " << m.finalstate << " after " << m.ticks;
-    EXPECT_EQ(m.standinsteps, 0);
+    EXPECT_EQ(m.animatedticks, m.liveplayticks);
     EXPECT_LE(m.longestgoaliehold, goalieholdlimit);
     EXPECT_FALSE(m.fightunended);
     for (int32_t f : m.fightticks) EXPECT_LE(f, fightlimit);
