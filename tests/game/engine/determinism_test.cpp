@@ -133,10 +133,20 @@ TEST(Determinism, ASecondMatchInOneProcessAgreesWithAFreshProcess) {
       std::filesystem::temp_directory_path() / ("rinkdeterminism." + std::to_string(std::random_device{}()));
   std::filesystem::create_directories(dir);
   harnessstart();
-  std::string mine = hashlines(0, ticks);
+  std::string before = hashlines(0, snapshottick);
+  std::vector<uint8_t> snapshot = harnesssnapshot();
+  std::string after = hashlines(snapshottick, ticks);
+  std::string mine = before + after;
   harnessstop();
+  {
+    std::ofstream out(dir / "snapshot", std::ios::binary);
+    out.write(reinterpret_cast<const char *>(snapshot.data()), std::streamsize(snapshot.size()));
+  }
   std::string fresh = runchild((dir / "run").string(), "");
+  // The game saved in the second match plays on in a fresh process as it did here.
+  std::string restored = runchild((dir / "restored").string(), (dir / "snapshot").string());
   std::filesystem::remove_all(dir);
+  EXPECT_EQ(restored, after);
   // Every block that differs at the first tick that differs.
   std::istringstream x(mine), y(fresh);
   std::string l, m, diff, tick;
