@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -71,6 +72,9 @@ void harnessstart(const gamedataplan &plan, harnessanims anims) {
   // archive asked for, written again when the other one is asked for.
   static installtree tree;
   static int32_t installed = -1;
+  // A test that cleans the temporary folders may have taken the archive
+  // away since: it is written again.
+  if (!std::filesystem::exists(tree.host("GAMEDATA", "ANIMS.VIV"))) installed = -1;
   if (installed != int32_t(anims)) {
     tree.file("GAMEDATA", "ANIMS.VIV", anims == harnessanims::match ? matchanimsviv() : synthanimsviv());
     installed = int32_t(anims);
