@@ -1,7 +1,9 @@
-// A whole skill-3 match of two computer teams, from the opening faceoff to
-// the flow's end, as the tests' headless match plays it: the ticks it takes,
-// the simulated time (30 ticks a simulated second, 333 clock units a tick)
-// and the simulated time per wall second.
+// A whole skill-3 match of two computer teams on the default rules (the
+// rules screen's defaults: penalties, fighting, icing, injuries and the
+// crease rule on), from the opening faceoff to the flow's end, as the tests'
+// headless match plays it through the animation controller: the ticks it
+// takes, the simulated time (30 ticks a simulated second, 333 clock units a
+// tick) and the simulated time per wall second.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -41,7 +43,7 @@ void BM_aimatch(benchmark::State &state) {
   double seconds = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
-    harnessstart(aimatchplan({3, 0, 7001u, 0}), harnessanims::match);
+    harnessstart(aimatchdefaultplan({3, 0, 7001u, 0}), harnessanims::match);
     state.ResumeTiming();
     auto start = std::chrono::steady_clock::now();
     ticks += playtotheend();

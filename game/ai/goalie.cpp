@@ -430,7 +430,11 @@ void stategoalie(actor *g) {
   if (justentered(g)) {
     g->flags &= uint8_t(~af_justentered);
     ai.positiontimer = 0;
-    ai.decisiontimer = mstate.gameclock + holdreserve;
+    // A goalie back in his state with the puck still his (a pass of his that
+    // never left the stick ends his pass play and enters the state again)
+    // keeps the hold limit running: starting it again there would let him
+    // keep the puck for ever, one failed pass after another.
+    if (!holdspuck(g) || playstopped()) ai.decisiontimer = mstate.gameclock + holdreserve;
     f = 0;
     aim.reactionrow[size_t(end)] = 0;
     m.flags &= ~mf_goaliehold;

@@ -156,6 +156,7 @@ animentry *findanim(uint8_t *bank, const char *name) {
 
 // ---- pools ------------------------------------------------------------------------
 
+int32_t animmatchswitch = 0;
 const animrequest animtemplate = {0, -1, nullptr, nullptr, 0x0060, 0xFFFF, 0, 1.0f, 1.0f, 0};
 animrequest animwork = animtemplate;
 animpool animctl{};

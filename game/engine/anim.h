@@ -144,6 +144,9 @@ struct animpool {
   int32_t base;  // index of the first record
 };
 
+// The animation code's match switch: the match start sets it to 1; nothing
+// in this build reads it.
+extern int32_t animmatchswitch;
 extern const animrequest animtemplate;
 extern animrequest animwork;
 extern animpool animctl;       // the active pool

@@ -265,7 +265,6 @@ void soundfaceevent(animstate *state) {
   }
 }
 
-void otheranimevent(animstate *) { PENDING("the animation event handlers of the action modules"); }
 void noanimevent(animstate *) {}
 
 // clang-format off

@@ -48,9 +48,6 @@ void faceanimend(animstate *state);
 void lookoverlay(animstate *state);
 void twistoverlay(animstate *state);
 void soundfaceevent(animstate *state);
-// Handlers of the other modules' rows (falls, checks, goalies, the referee,
-// fights) until their modules fill their entries.
-void otheranimevent(animstate *state);
 // 16 and 27: nothing happens.
 void noanimevent(animstate *state);
 

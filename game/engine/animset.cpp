@@ -200,6 +200,40 @@ constexpr uint8_t interferencehandler(int32_t row, uint8_t other) {
   return other;
 }
 
+// The handlers of the fight set's rows by the move they play (the set's
+// other rows keep its list).
+constexpr uint8_t fighthandler(int32_t row, uint8_t other) {
+  switch (row) {
+    case 2587: return 61;
+    case 2620: case 2586: case 2584: case 2588: case 2622: case 2600: case 2606: case 2604:
+    case 2610: case 2618: case 2624: case 2602: case 2608: case 2612: case 2619:
+      return 53;                                           // punches
+    case 2621: case 2585: case 2589: case 2623: case 2601: case 2607: case 2605: case 2611:
+    case 2625: case 2603: case 2609: case 2613: case 2593: case 2583: case 2617: case 2570:
+      return 61;                                           // reactions, the shoved and thrown
+    case 2614: case 2615: return 54;                       // step in, step back
+    case 2564: case 2565: case 2592: return 55;            // blocks
+    case 2579: case 2580: return 56;                       // grabs
+    case 2566: case 2567: case 2568: return 57;            // the winner's celebration
+    case 2573: return 58;                                  // knocked down
+    case 2562: return 59;                                  // lying
+    case 2574: case 2590: return 60;                       // stances
+    case 2582: case 2616: case 2569: return 62;            // throws: pull, slam, finish
+    default: return other;
+  }
+}
+
+// The handlers of the goalie's puck rows: the turns with the puck in the
+// glove (38, which turns him toward the pending pass at their end), his
+// passes (6, the pass release at their release frame) and the two rows that
+// chain on while a whistle or another holder takes the puck away (41).
+constexpr uint8_t goaliepuckhandler(int32_t row, uint8_t other) {
+  if (row >= 1536 && row <= 1538) return 38;
+  if ((row >= 1540 && row <= 1543) || row == 1553 || row == 1554) return 6;
+  if (row == 1544 || row == 1552) return 41;
+  return other;
+}
+
 // A row's values: the handler and action class from the set's lists, with
 // the rows whose values the controller and the rules depend on.
 constexpr animtuning tuningrow(int32_t set, int32_t index) {
@@ -218,6 +252,8 @@ constexpr animtuning tuningrow(int32_t set, int32_t index) {
     t = {int16_t(row), 7, 1, 0, 64};                              // strides with puck loss
   if (set == 13) t.action = 27;                                   // referee signals
   if (set == 4) t.handler = interferencehandler(row, t.handler);
+  if (set == 10) t.handler = fighthandler(row, t.handler);
+  if (set == 6) t.handler = goaliepuckhandler(row, t.handler);
   return t;
 }
 

@@ -466,9 +466,15 @@ void turntoactor(actor *a, actor *other) {
 }
 
 void requestcheck(actor *a, actor *target) {
-  (void)a;
-  (void)target;
-  PENDING("the pass chooser's check request (action kind 5, type 2)");
+  // The skating request keeps the check (a stick check, with the target as
+  // its victim) for its arrival, unless one is pending already.
+  if (a == nullptr || a->index >= animatedcount || a->steer < 0) return;
+  steerfields s = loadsteer(a);
+  if (s.status == 4 || s.status == 5 || s.checkkind == 4 || s.checkkind == 5) return;
+  s.checkkind = 5;
+  s.checktarget = int8_t(target != nullptr ? target->index : -1);
+  s.checkvictim = 2;
+  storesteer(a, s);
 }
 
 void carrierturn(actor *a, int16_t angle) {

@@ -773,6 +773,14 @@ void fightupdate() {
       }
       break;
     case fp_gloves:
+      // The exchange waits for both glove rows to end; a glove row that
+      // never plays out (no free animation record, or another row over it)
+      // would hold the match for ever, so the 30 s of the glove drops bound
+      // this wait too.
+      if (t > fight.fightstarttime + time30s && !(r0.state == fr_ready && r1.state == fr_ready)) {
+        fightabort();
+        break;
+      }
       if (r0.state == fr_ready && r1.state == fr_ready) {
         for (fighterrecord *r : {&r0, &r1}) {
           const actor *a = fighteractor(r);
@@ -785,6 +793,16 @@ void fightupdate() {
     case fp_exchange:
     case fp_runout:
       if (t >= fight.fightphasetime + time45s) fightfinish();
+      // The finish waits for both fighters to stand ready; a move whose row
+      // never plays out would hold the match for ever, so 5 s past the
+      // exchange's 45 s both are finished where they stand.
+      if (fight.fightphase == fp_runout && t >= fight.fightphasetime + time45s + time5s) {
+        r0.state = fr_finished;
+        r1.state = fr_finished;
+        fightwinddown();
+        evfightend(fighteractor(&r0), fighteractor(&r1), fight.fightblows == 0 ? 2 : 1);
+        break;
+      }
       if (t > fight.fightcommenttime + time5s) {
         actor *a0 = fighteractor(&r0);
         actor *a1 = fighteractor(&r1);

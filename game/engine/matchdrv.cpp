@@ -168,6 +168,11 @@ void recordtickinput() {
 }
 
 void startmatch() {
+  // A new match starts from the motion records and the pair cache of a fresh
+  // process: an earlier match of this one leaves its values there (a
+  // record's turn and spin, the cached distances behind their cleared bits).
+  for (motionrecord &m : motions) m = motionrecord{};
+  paircache.fill(pairentry{});
   setrinksize();
   initzonepoints();
   applymatchsettings();
@@ -197,7 +202,7 @@ void startmatch() {
   gmreset();
   replayfromfile = 0;
   PENDING("the pause menu's state word");
-  PENDING("the animation code's match switch");
+  animmatchswitch = 1;
   gdput32(gd_worksetup, gdget32(gd_worksetup) & ~changedwhilepaused);
   clearlinerequests(gd_workhomelines, gd_workawaylines);
   clearstrategypending();

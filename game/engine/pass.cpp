@@ -797,7 +797,10 @@ void pucktick(actor *puck) {
       float sign = attacksplus(shooter) ? 1.0f : -1.0f;
       float pz = puck->fz * sign;
       if (holder == shooter && shooter->fvz * sign < 0.0f && pz < blue) end = true;
-      if (holder == nullptr && std::abs(int32_t(puck->heading) * int32_t(sign)) > 0x4000 && pz > blue) end = true;
+      // The puck's heading seen in the shooter's attacking direction: turned
+      // half a turn for a shooter attacking -z.
+      int16_t seen = sign > 0.0f ? puck->heading : int16_t(uint16_t(puck->heading) + 0x8000u);
+      if (holder == nullptr && std::abs(int32_t(seen)) > 0x4000 && pz > blue) end = true;
     }
     if (end) {
       endpenaltyshot();

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "ai/aistate.h"
 #include "ai/teamai.h"
 #include "bytes.h"
 #include "engine/actors.h"
@@ -146,15 +147,19 @@ int32_t victiminjured(actor *a) { return isinjured(a); }
 
 int32_t proneness(const actor *a) { return a->index < playercount ? injuryproneness(a->index) : 0; }
 
-int32_t aggressionword(const actor *) {
-  PENDING("the 16-bit aggression word of an actor");
-  return 0;
+// The offender's aggression word: the aggression his team plays with (its
+// team AI's setting, 1..5 in use), which the temper roll of a rough contact
+// takes off the players' proneness.
+int32_t aggressionword(const actor *a) {
+  if (a == nullptr || a->index >= playercount) return 0;
+  return int32_t(int16_t(aiteams.team[size_t(sideof(a))].aggression));
 }
 
-// The skating mode byte of the actor's action request.
-int32_t skatingmode(const actor *) {
-  PENDING("the skating mode of the action request");
-  return 0;
+// The skating mode byte of the actor's action request: the speed class of
+// his running movement (0 standing, 1 half speed, 2 cruising, 3 a burst).
+int32_t skatingmode(const actor *a) {
+  if (a == nullptr || a->steer < 0) return 0;
+  return steerspeedclass(a);
 }
 
 void releasecontroller(actor *a) {
@@ -1139,6 +1144,8 @@ void stategamemiscon(actor *a) {
   int32_t exitx = rink.halfwidth, exitz = 0;
   if (a->flags & af_justentered) {
     a->flags &= uint8_t(~af_justentered);
+    // On his way off he is out of play, as a player on his way to the box.
+    a->flags2 |= af2_tobench;
     releasecontroller(a);
     movegoal g;
     g.kind = 1;

@@ -423,7 +423,6 @@ void skatestep(actor *a) {
   if (s.status == 4 || s.status == 5) {
     if ((a->flags & af_nosteer) == 0 && (objectiveflags(a) & of_locked) == 0) s.status = 0;
     storesteer(a, s);
-    kinematicstep(a, s);
     return;
   }
   if (s.status == 1 && (s.flags0 & 0x01) == 0) {
@@ -459,7 +458,6 @@ void skatestep(actor *a) {
     }
   }
   storesteer(a, s);
-  kinematicstep(a, s);
 }
 
 // ---- obstacles -------------------------------------------------------------------------------
@@ -596,37 +594,3 @@ void avoidobstacles(actor *a, steerfields &s, int16_t a0) {
   }
 }
 
-// ---- the stand-in motion ------------------------------------------------------------------------
-
-int32_t kinematicsteps = 0;
-
-void kinematicstep(actor *a, const steerfields &s) {
-  // The animation controller moves an actor that has animations; without
-  // animation data a kinematic stand-in does.
-  if (animcontrolled(a)) return;
-  PENDING("the animation controller's motion (a kinematic stand-in moves the players)");
-  // Players move only inside the tick, not when skating is set up at placement.
-  if (insidetick == 0 || a->active == 0 || (a->flags2 & af2_frozen)) return;
-  kinematicsteps++;
-  float dx = float(s.steerx) - a->fx, dz = float(s.steerz) - a->fz;
-  float dist = std::sqrt(dx * dx + dz * dz);
-  float want = (s.flags0 & 0x01) || dist < 1.0f ? 0.0f : s.desiredspeed;
-  if (want > dist) want = dist;
-  float step = 2.0f;
-  if (a->speed < want) a->speed = a->speed + step < want ? a->speed + step : want;
-  if (a->speed > want) a->speed = a->speed - step > want ? a->speed - step : want;
-  if (dist >= 1.0f) a->heading = bearing(dx, dz);
-  int32_t wantface = (s.flags0 & 0x80) ? a->heading : s.facingangle;
-  int32_t turn = angdiff(wantface, a->facing);
-  if (turn > 910) turn = 910;
-  if (turn < -910) turn = -910;
-  a->facing = int16_t(a->facing + turn);
-  float sx, cz;
-  unit(a->heading, &sx, &cz);
-  a->fvx = a->speed * sx;
-  a->fvz = a->speed * cz;
-  a->fx += a->fvx;
-  a->fz += a->fvz;
-  keepinrink(a);
-  syncactorpos(a);
-}

@@ -87,9 +87,3 @@ void newtarget(actor *a, steerfields &s);
 void avoidobstacles(actor *a, steerfields &s, int16_t a0);
 int32_t passaround(actor *a, steerfields &s, int32_t g, int32_t d, int16_t b, int32_t c);
 void arrivalaction(actor *a, steerfields &s);
-// Until the animation controller moves the players: speed toward the
-// steering point, facing turned toward its target, kept in the rink.
-void kinematicstep(actor *a, const steerfields &s);
-// Steps the stand-in has taken since the count was last cleared (a match
-// whose players all have animations takes none).
-extern int32_t kinematicsteps;

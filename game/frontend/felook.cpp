@@ -48,6 +48,15 @@ constexpr int32_t titlesredraw[4] = {0, 0, 500, 50};
 constexpr int32_t logoredraw[4] = {500, -10, 140, 90};
 constexpr int32_t sparklespeed = 18, sparklespeedjitter = 4;
 
+// The tick counter wraps: a time some ticks after another, and how far one
+// time lies past another, both taken modulo 2^32.
+int32_t tickafter(int32_t time, int32_t ticks) {
+  return static_cast<int32_t>(static_cast<uint32_t>(time) + static_cast<uint32_t>(ticks));
+}
+int32_t tickspast(int32_t now, int32_t time) {
+  return static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(time));
+}
+
 // The files the look keeps loaded, in the order they are loaded and freed.
 struct lookfile {
   const char *name;
@@ -250,7 +259,7 @@ void FEloadscreen(const char *file, const char *title, int32_t arrows) {
   FElook.logo.current = randomlogo(-1);
   FElook.logo.previous = nullptr;
   FElook.logo.counter = 255;
-  FElook.logo.nextchange = getticks() + FElogointerval;
+  FElook.logo.nextchange = tickafter(getticks(), FElogointerval);
 }
 
 void FEornaments(int32_t flags) { FElook.ornaments = static_cast<uint8_t>(flags); }
@@ -279,8 +288,8 @@ void FEanimate() {
     FEcornerlogo &l = FElook.logo;
     const int32_t now = getticks();
     // A file of a single logo has nothing to change to.
-    if (now - l.nextchange > 0 && logochoices() > 1) {
-      l.nextchange = now + static_cast<int32_t>(randomnum() % FElogojitter) + FElogointerval;
+    if (tickspast(now, l.nextchange) > 0 && logochoices() > 1) {
+      l.nextchange = tickafter(now, static_cast<int32_t>(randomnum() % FElogojitter) + FElogointerval);
       l.previous = l.current;
       l.current = randomlogo(FElook.logoindex);
       l.counter = 0;

@@ -3,6 +3,7 @@
 // the corner logos, the corners and the sparkles), and a screen is loaded
 // with titles of every glyph and of unknown characters, animated long enough
 // for the logo to change many times and the sparkles to rise, and painted.
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -57,6 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   void *file = reservememadr("fuzz.fsh", static_cast<int32_t>(size), defaultmemtype);
   if (file == nullptr) return 0;
   memcpy(file, data, size);
+  // Every input starts from the same tick count, so that a finding replays
+  // alone; the frames below run the counter across its wrap.
+  timerticks.store(INT32_MAX - 20000);
   // The look as FEgfxinit leaves it, with the input for every file.
   FElook = FElookstate{};
   FElook.loaded = 1;

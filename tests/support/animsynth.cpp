@@ -116,6 +116,12 @@ void filetuning(int32_t row, animkeys &k) {
     k.handler = 21;  // into the boards after a stick check: the get-up follows
   } else if (row == 1072) {
     k.handler = 31;  // the poke: the steal at its contact frame
+  } else if (row == 564) {
+    k.handler = 52;  // dropping the gloves: the exchange waits for its end
+  } else if (row == 566 || row == 568) {
+    k.handler = 63;  // the answer to a squaring-off jab or punch
+  } else if (oneof(row, {565, 567, 569, 570})) {
+    k.handler = 0;  // jabs, punches and stance changes end plainly
   } else if (within(row, 319, 328)) {
     k.action = 4;
     k.handler = 3;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -71,6 +72,9 @@ void harnessstart(const gamedataplan &plan, harnessanims anims) {
   // archive asked for, written again when the other one is asked for.
   static installtree tree;
   static int32_t installed = -1;
+  // A test that cleans the temporary folders may have taken the archive
+  // away since: it is written again.
+  if (!std::filesystem::exists(tree.host("GAMEDATA", "ANIMS.VIV"))) installed = -1;
   if (installed != int32_t(anims)) {
     tree.file("GAMEDATA", "ANIMS.VIV", anims == harnessanims::match ? matchanimsviv() : synthanimsviv());
     installed = int32_t(anims);
@@ -268,17 +272,15 @@ void logpresentstate(int32_t state) {
 
 matchrun harnessplaymatch(const std::vector<scriptedgoal> &goals, int32_t cap) {
   // A match of the computer players moves them through the animation
-  // controller: a step of the skating stand-in means some actor lost its
-  // animation.  A match on scripted pucks tests the flow around its goals, so
-  // its players must not score or stop play themselves: they skate on the
-  // stand-in (without the first set no actor counts as animated; the bank
-  // comes back at the stop).
+  // controller.  A match on scripted pucks tests the flow around its goals,
+  // so its players must not score or stop play themselves: without the first
+  // set nobody counts as animated and the players stand where the placement
+  // put them (the bank comes back when the game is over).
   bool scripted = !goals.empty();
   if (scripted && heldbank == nullptr && animbanks[0] != nullptr) {
     heldbank = animbanks[0];
     animbanks[0] = nullptr;
   }
-  kinematicsteps = 0;
   matchrun run;
   presentlog = &run.presentstates;
   watchpresentstates(logpresentstate);
@@ -296,6 +298,12 @@ matchrun harnessplaymatch(const std::vector<scriptedgoal> &goals, int32_t cap) {
       laststate = state;
     }
     if (state == 27) break;
+    // Once the game is over nothing can be scored: the players get their
+    // animations back for the stars, who skate out and off.
+    if (state == fs_gameover && heldbank != nullptr) {
+      animbanks[0] = heldbank;
+      heldbank = nullptr;
+    }
     int32_t period = mstate.period == 255 ? 4 : mstate.period;
     if (run.liveticks.size() <= size_t(period)) run.liveticks.resize(size_t(period) + 1, 0);
     int32_t clockbefore = mstate.secondsleft * tickspersecond + mstate.subticks;
@@ -337,10 +345,6 @@ matchrun harnessplaymatch(const std::vector<scriptedgoal> &goals, int32_t cap) {
       run.liveticks[size_t(period)]++;
   }
   run.finalstate = int32_t(mstate.flowword & 0x1F);
-  run.standinsteps = kinematicsteps;
-  if (!scripted) {
-    EXPECT_EQ(run.standinsteps, 0) << "steps of the skating stand-in in a match";
-  }
   watchpresentstates(nullptr);
   presentlog = nullptr;
   return run;

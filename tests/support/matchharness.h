@@ -80,7 +80,6 @@ struct matchrun {
   std::vector<int32_t> liveticks;   // per period: ticks in which the period clock ran
   std::vector<int32_t> flowstates;  // the flow states in the order entered
   std::vector<int32_t> presentstates;  // every presentation state called, in order
-  int32_t standinsteps = 0;            // steps of the skating stand-in (must stay 0)
   std::array<int32_t, 2> scriptedgoals{};  // per side: goals of the script
   std::array<int32_t, 2> othergoals{};     // per side: goals the players scored themselves
 };
@@ -90,6 +89,6 @@ struct matchrun {
 void harnessshootpuck(int32_t side);
 // Runs the started match until the flow reaches its final state (27) or cap
 // ticks have run.  Without goals the computer players play it through the
-// animation controller (a step of the skating stand-in fails the test); with
-// goals the players skate on the stand-in, so that only the script scores.
+// animation controller; with goals the first animation set is held aside and
+// the players stand where they were placed, so that only the script scores.
 matchrun harnessplaymatch(const std::vector<scriptedgoal> &goals, int32_t cap);

@@ -1,6 +1,7 @@
 // The watched match of two computer teams.
 #include "matchwatch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -12,6 +13,7 @@
 #include "engine/actors.h"
 #include "engine/animctl.h"
 #include "engine/animctlhelp.h"
+#include "engine/fight.h"
 #include "engine/flow.h"
 #include "engine/gameclock.h"
 #include "engine/gamedata.h"
@@ -50,6 +52,20 @@ gamedataplan aimatchplan(const aimatchspec &spec) {
   return plan;
 }
 
+uint32_t defaultrulesoptions(int32_t level) {
+  // The defaults button: every rule field to its default, then the fields
+  // that only apply above level 0.
+  uint32_t w = (0x000A3420u & 0xFF8AF7FFu & 0xE67FFC23u) | 0x118003CCu;
+  w &= ~(1u << 12);
+  return w | (uint32_t(level & 3) << 14);
+}
+
+gamedataplan aimatchdefaultplan(const aimatchspec &spec) {
+  gamedataplan plan = aimatchplan(spec);
+  plan.options = (defaultrulesoptions(spec.level) & ~(3u << 18)) | (uint32_t(spec.rink & 3) << 18);
+  return plan;
+}
+
 bool aimatchfinished() {
   int32_t flow = int32_t(mstate.flowword & fw_state);
   if (flow == fs_theend) return true;
@@ -66,13 +82,13 @@ int32_t matchwatch::winner() const {
 std::string matchwatch::summary() const {
   char line[512];
   std::snprintf(line, sizeof line,
-                "match level %d rink %d seed %u kind %d: %d ticks (%.0f s), final %d, goals %d-%d, shootout %d-%d, "
+                "match level %d rink %d seed %u kind %d%s: %d ticks (%.0f s), final %d, goals %d-%d, shootout %d-%d, "
                 "attempts %d-%d, shots %d-%d (%d goals unshot), passes %d-%d, checks %d-%d, penalties %d, drops %d, "
-                "animated %d/%d, stand-in steps %d",
-                spec.level, spec.rink, spec.seed, spec.kind, ticks, double(ticks) / 30.0, finalstate, goals[0],
+                "animated %d/%d",
+                spec.level, spec.rink, spec.seed, spec.kind, spec.defaultrules ? " (default rules)" : "", ticks, double(ticks) / 30.0, finalstate, goals[0],
                 goals[1], shootoutgoals[0], shootoutgoals[1], attempts[0], attempts[1], shots[0], shots[1],
                 goalsunshot, passes[0], passes[1], checks[0], checks[1], penalties, drops, animatedticks,
-                liveplayticks, standinsteps);
+                liveplayticks);
   std::string s = line;
   if (cutshort) s += ", stopped in the shootout (whole matches not on yet)";
   if (!failure.empty()) s += ", " + failure;
@@ -90,7 +106,8 @@ bool validring(const actor &a, uint8_t s) {
   if (a.index == refindex)
     return (s >= bs_refnothing && s <= bs_refpenshot) || s == bs_nothing || s == bs_benwait || s == bs_fightwatch ||
            s == bs_anthem;
-  return s >= bs_pucknothing && s <= bs_poffplay;
+  // The puck, the nets and the rest watch a fight like everyone on the ice.
+  return (s >= bs_pucknothing && s <= bs_poffplay) || s == bs_fightwatch;
 }
 
 // The states of a player off the ice: period start, the penalty box and its
@@ -196,7 +213,6 @@ bool ischeckrow(int32_t row) {
 
 void matchobserver::begin(matchwatch &watch) {
   w = &watch;
-  kinematicsteps = 0;
   w->liveticks.assign(5, 0);
   lastkey = stillkey();
   stillsince = 0;
@@ -353,6 +369,29 @@ bool matchobserver::after() {
         m.levelfault = "tick " + num(m.ticks) + " actor " + num(i) + " band " + num(actorskillband(&a));
     }
   }
+  // The goalie's hold and the carrier's standstill in live play, and the
+  // fights from their start until the fight machine is idle.
+  bool live = flow == fs_playon && !playstopped() && mstate.period != shootoutperiod;
+  if (holder != puckactor->holder || !live) {
+    holdticks = 0;
+    stillticks = 0;
+  }
+  holder = puckactor->holder;
+  if (live && holder >= 0 && holder < playercount) {
+    const actor &c = actors[size_t(holder)];
+    if (c.position == 0) {
+      m.longestgoaliehold = std::max(m.longestgoaliehold, ++holdticks);
+    } else if (std::fabs(c.speed) < 1.0f) {
+      m.longeststandstill = std::max(m.longeststandstill, ++stillticks);
+    } else {
+      stillticks = 0;
+    }
+  }
+  if (fight.fightphase != fp_none && fightbegan < 0) fightbegan = m.ticks;
+  if (fight.fightphase == fp_none && fightbegan >= 0) {
+    m.fightticks.push_back(m.ticks - fightbegan);
+    fightbegan = -1;
+  }
   // Live play: is every player on the ice moved by the animation controller?
   if ((mstate.flowword & fw_state) == fs_playon && !playstopped()) {
     m.liveplayticks++;
@@ -367,15 +406,15 @@ bool matchobserver::after() {
 }
 
 void matchobserver::finish() {
+  w->fightunended = fightbegan >= 0;
   w->finalstate = int32_t(mstate.flowword & fw_state);
   w->finished = aimatchfinished();
-  w->standinsteps = kinematicsteps;
 }
 
 matchwatch playwatchedmatch(const aimatchspec &spec, int32_t cap, void (*everytick)(int32_t)) {
   matchwatch m;
   m.spec = spec;
-  harnessstart(aimatchplan(spec), harnessanims::match);
+  harnessstart(spec.defaultrules ? aimatchdefaultplan(spec) : aimatchplan(spec), harnessanims::match);
   matchobserver o;
   o.begin(m);
   while (m.ticks < cap && !aimatchfinished()) {

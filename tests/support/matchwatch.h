@@ -19,6 +19,7 @@ struct aimatchspec {
   int32_t rink = 0;
   uint32_t seed = 0;
   uint8_t kind = 0;
+  bool defaultrules = false;  // the rules screen's defaults instead of the tests' rules
 };
 
 // The acceptance set: five matches a level, the fifth of each a shootout
@@ -29,6 +30,16 @@ std::vector<aimatchspec> aimatchset();
 // round 32; penalties, offside and the two-line pass on; overtime rule 3 (one
 // overtime period, then a shootout).
 gamedataplan aimatchplan(const aimatchspec &spec);
+
+// The options word as the rules screen's defaults button leaves it above
+// skill level 0 (penalty setting 3; fighting, offside, icing, the two-line
+// pass, injuries, fatigue and the crease rule on; overtime rule 0; the
+// automatic rink and rules), with the pre-match intro speech (bit 12) off,
+// at the given skill level.
+uint32_t defaultrulesoptions(int32_t level);
+// The match of spec on the default rules: aimatchplan's rosters and seed,
+// the rink of spec (options bits 18-19) kept.
+gamedataplan aimatchdefaultplan(const aimatchspec &spec);
 
 constexpr int32_t aimatchcap = 120000;      // ticks a match may take at most
 
@@ -71,7 +82,14 @@ struct matchwatch {
   std::string levelfault;      // the first system or band the level forbids
   int32_t animatedticks = 0;   // live ticks with every player on the ice moved by the animation controller
   int32_t liveplayticks = 0;
-  int32_t standinsteps = 0;    // steps of the skating stand-in (a match moved by animation takes none)
+  // What the rules' limits bound, in ticks: the longest hold of the puck by
+  // a goalie in live play, the longest stand of a skater with the puck in
+  // live play, the fights' lengths (start to the fight machine idle again)
+  // and whether a fight was still running at the end.
+  int32_t longestgoaliehold = 0;
+  int32_t longeststandstill = 0;
+  std::vector<int32_t> fightticks;
+  bool fightunended = false;
 
   // The winning side, -1 a tie.
   int32_t winner() const;
@@ -109,6 +127,10 @@ struct matchobserver {
   int32_t lastintercepts = 0;
   std::array<int32_t, 2> lastgoals{};
   std::array<int32_t, 2> lastshootout{};
+  int32_t holder = -1;
+  int32_t holdticks = 0;
+  int32_t stillticks = 0;
+  int32_t fightbegan = -1;
   std::array<bool, 12> checking{};
   std::array<int32_t, 12> checkhead{};  // the head animation record while checking, -1 none
 

@@ -139,6 +139,11 @@ TEST(DemoTree, TheSettingsStartTheDemoExhibition) {
   EXPECT_EQ((s.options >> 14) & 3, 1u);      // skill level
   EXPECT_NE(s.options & (1u << 31), 0u);    // the first-run question answered
   EXPECT_EQ(s.options & (1u << 12), 0u);    // no intro speech
+  // The default rules: penalty setting 3, fighting, offside, icing, the
+  // two-line pass, injuries and the crease rule on, overtime rule 0.
+  EXPECT_EQ((s.options >> 2) & 7, 3u);
+  for (int32_t bit : {5, 6, 7, 8, 9, 23}) EXPECT_NE(s.options & (1u << bit), 0u) << bit;
+  EXPECT_EQ((s.options >> 20) & 7, 0u);
 }
 
 TEST(DemoTree, TextFilesHoldEveryTextUnder64K) {

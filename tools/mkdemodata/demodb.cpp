@@ -16,8 +16,14 @@
 namespace {
 
 // Options word of the settings: skill level 1 (bits 14-15), the first-run
-// question answered (bit 31); the intro speech (bit 12) stays off.
-constexpr uint32_t demooptions = (1u << 14) | (1u << 31);
+// question answered (bit 31) and the rules as the rules screen's defaults
+// button leaves them above level 0 (penalty setting 3; fighting, offside,
+// icing, the two-line pass, injuries, fatigue and the crease rule on;
+// overtime rule 0; the automatic rink and rules); the intro speech (bit 12)
+// stays off.
+constexpr uint32_t demolevel1 = (1u << 14) | (1u << 31);
+constexpr uint32_t demooptions =
+    ((((demolevel1 | 0x000A3420u) & 0xFF8AF7FFu) & 0xE67FFC23u) | 0x118003CCu) & ~(1u << 12);
 
 // Slots of a team record: skaters from 0, goalies from 37.
 constexpr int32_t goaliefirstslot = 37;

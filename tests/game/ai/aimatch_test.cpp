@@ -58,18 +58,28 @@ void watchattempttime(int32_t) {
   lastattemptticks = left;
 }
 
-// Each match is played once a process; the tests share the results.
-const matchwatch &played(size_t index) {
-  static std::map<size_t, matchwatch> results;
-  auto it = results.find(index);
+// Each match is played once a process; the tests share the results.  The
+// same set is played twice: on the tests' rules and on the default rules.
+const matchwatch &played(size_t index, bool defaultrules = false) {
+  static std::map<std::pair<size_t, bool>, matchwatch> results;
+  auto it = results.find({index, defaultrules});
   if (it == results.end()) {
-    matchplaying = aimatchset()[index].seed;
+    aimatchspec spec = aimatchset()[index];
+    spec.defaultrules = defaultrules;
+    matchplaying = spec.seed;
     lastattemptticks = 0;
     attempttimeouts[matchplaying] = 0;
-    it = results.emplace(index, playwatchedmatch(aimatchset()[index], aimatchcap, watchattempttime)).first;
+    it = results.emplace(std::make_pair(index, defaultrules), playwatchedmatch(spec, aimatchcap, watchattempttime)).first;
   }
   return it->second;
 }
+
+// The limits of the rules, in ticks (333 clock units a tick): a goalie's
+// hold limit of 30,000 units, 5,000 more outside a puck-play row, running at
+// half speed while he skates off his net, and the whistle on the tick after;
+// a fight's 30 s to the gloves, 45 s of exchange and 5 s of wind-down.
+constexpr int32_t goalieholdlimit = 2 * 35000 / 333 + 2;
+constexpr int32_t fightlimit = (299700 + 449550 + 49950) / 333 + 2;
 
 // The checks of what the matches achieve (both teams shoot, every match
 // reaches its end, plausible results) wait for the harness to say that its
@@ -127,7 +137,6 @@ TEST_P(aimatchlevel, WholeMatchesKeepTheRulesOfTheirLevel) {
     }
     EXPECT_GT(m.liveplayticks, 0);
     EXPECT_EQ(m.animatedticks, m.liveplayticks);
-    EXPECT_EQ(m.standinsteps, 0);
     if (m.spec.kind != gk_shootout) {
       for (int32_t p = 0; p < 3; p++) EXPECT_EQ(m.liveticks[size_t(p)], 4800) << "period " << p;
     }
@@ -187,7 +196,45 @@ TEST_P(aimatchlevel, ShootoutsRunTheirAttemptsToAWinner) {
   }
 }
 
+// The same matches on the default rules (penalties at setting 3, fighting,
+// icing, injuries and the crease rule on as well): every match ends without
+// a stall or a broken invariant, no goalie holds the puck past his hold
+// limit and every fight ends within its phases.
+TEST_P(aimatchlevel, DefaultRulesMatchesEndWithinTheRulesLimits) {
+  for (size_t index : matchesoflevel(GetParam())) {
+    const matchwatch &m = played(index, true);
+    SCOPED_TRACE(label(m) + " on the default rules");
+    EXPECT_TRUE(m.failure.empty()) << m.failure;
+    EXPECT_FALSE(m.stalled);
+    EXPECT_TRUE(m.finished) << "flow " << m.finalstate << " after " << m.ticks;
+    EXPECT_EQ(m.animatedticks, m.liveplayticks);
+    EXPECT_LE(m.longestgoaliehold, goalieholdlimit);
+    EXPECT_FALSE(m.fightunended);
+    for (int32_t f : m.fightticks) EXPECT_LE(f, fightlimit);
+    std::printf("  longest goalie hold %d ticks, longest carrier standstill %d ticks, %zu fights\n",
+                m.longestgoaliehold, m.longeststandstill, m.fightticks.size());
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(aimatch, aimatchlevel, testing::Values(0, 1, 2, 3));
+
+// Both sides score in shootouts: over every shootout of both sets, the home
+// side and the away side each score at least once.
+TEST(aimatch, BothSidesScoreInShootouts) {
+  if (!fullset) GTEST_SKIP() << "the sanitized run plays one match a level";
+  std::array<int32_t, 2> goals{}, attempts{};
+  for (bool defaults : {false, true})
+    for (size_t i = 0; i < aimatchset().size(); i++) {
+      const matchwatch &m = played(i, defaults);
+      for (int32_t t = 0; t < 2; t++) {
+        goals[size_t(t)] += m.shootoutgoals[size_t(t)];
+        attempts[size_t(t)] += m.attempts[size_t(t)];
+      }
+    }
+  std::printf("shootouts: home %d of %d, away %d of %d\n", goals[0], attempts[0], goals[1], attempts[1]);
+  EXPECT_GT(goals[0], 0);
+  EXPECT_GT(goals[1], 0);
+}
 
 // Over the sixteen matches that are no shootout games: goals per match 0-20
 // with a mean of 0.5-12 (the shootout win's goal apart), shots per team per

@@ -357,6 +357,43 @@ TEST_F(goalie, HoldingTooLongOrTooFarOutIsWhistled) {
   mstate.lasttoucher = toucher;
 }
 
+TEST_F(goalie, EnteringHisStateAgainWithThePuckKeepsTheHoldLimitRunning) {
+  // His pass play ends when a pass of his never leaves the stick, and he
+  // enters his state again: with the puck still his the limit runs on, so
+  // failed passes do not let him hold it for ever.  Without the puck the
+  // entry starts it again.
+  actor &g = home();
+  int32_t gl = rink.goalline;
+  struct row {
+    const char *what;
+    bool holds;
+    bool restarted;
+  };
+  const row rows[] = {
+      {"holding the puck in live play", true, false},
+      {"without the puck", false, true},
+  };
+  for (const row &r : rows) {
+    clearpenalties();
+    mstate.lastcall = 0;
+    mstate.gameclock = 100000;
+    placeactor(0, 0, -(gl - 100));
+    placeactor(puckindex, 0, -(gl - 100));
+    givepuck(r.holds ? 0 : -1);
+    mstate.lasttoucher = 7;
+    word() = gf_rushread;
+    passreq().state = pp_pending;
+    passreq().passer = 0;
+    aiof(&g).decisiontimer = mstate.gameclock + 5000;
+    g.flags |= af_justentered;
+    scriptrand({{44, 20}});  // the entry clears his status: the rush is read again
+    stategoalie(&g);
+    EXPECT_EQ(aiof(&g).decisiontimer == mstate.gameclock + 30000, r.restarted) << r.what;
+  }
+  clearpenalties();
+  passreq().state = 0;
+}
+
 // ---- dump-ins ----------------------------------------------------------------------
 
 TEST_F(goalie, DumpInBehindTheNet) {

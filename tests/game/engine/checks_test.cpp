@@ -169,6 +169,26 @@ TEST_F(checksworld, ANamedVictimOutOfReachIsChasedAndCheckedOnArrival) {
   EXPECT_EQ(loadsteer(&h).kind, 0);
 }
 
+TEST_F(checksworld, ARequestedCheckWaitsInTheSkatingRequestUnlessOneIsPending) {
+  actor &c = put(0, 0, 0, 0, 10.0f, 0);
+  actor &v = put(7, 0, 2000, -32768, 5.0f, -32768);
+  requestcheck(&c, &v);
+  steerfields s = loadsteer(&c);
+  EXPECT_EQ(s.checkkind, ck_stick);
+  EXPECT_EQ(s.checktarget, 7);
+  // A pending check stays as it is.
+  actor &w = put(8, 300, 2000, -32768, 5.0f, -32768);
+  requestcheck(&c, &w);
+  EXPECT_EQ(loadsteer(&c).checktarget, 7);
+  s = loadsteer(&c);
+  s.checkkind = 0;
+  s.checktarget = -1;
+  s.status = ck_body;
+  storesteer(&c, s);
+  requestcheck(&c, &w);
+  EXPECT_EQ(loadsteer(&c).checktarget, -1);
+}
+
 TEST_F(checksworld, ACheckerInAStickCheckMoveCannotStartAnother) {
   animfixture fx({animkeys{"stick", 0, 333, 0, 0, 0, 0, {{0, 0, 0}}, {}}});
   for (int32_t row : {1026, 1027, 1028, 1029}) {

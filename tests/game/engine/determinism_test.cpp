@@ -120,3 +120,47 @@ TEST(Determinism, SeparateRunsAndARestoredSnapshotAgreeTickByTick) {
   EXPECT_GT(dynamic.size(), size_t(ticks / 2));
   harnessstop();
 }
+
+TEST(Determinism, ASecondMatchInOneProcessAgreesWithAFreshProcess) {
+  // A whole computer match of another seed first, far enough for every
+  // state block to be written, then the match the child plays fresh.
+  gamedataplan first;
+  first.seed = 4242;
+  harnessstart(first);
+  for (int32_t t = 0; t < 3000; t++) harnesstick(plaintick());
+  harnessstop();
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("rinkdeterminism." + std::to_string(std::random_device{}()));
+  std::filesystem::create_directories(dir);
+  harnessstart();
+  std::string before = hashlines(0, snapshottick);
+  std::vector<uint8_t> snapshot = harnesssnapshot();
+  std::string after = hashlines(snapshottick, ticks);
+  std::string mine = before + after;
+  harnessstop();
+  {
+    std::ofstream out(dir / "snapshot", std::ios::binary);
+    out.write(reinterpret_cast<const char *>(snapshot.data()), std::streamsize(snapshot.size()));
+  }
+  std::string fresh = runchild((dir / "run").string(), "");
+  // The game saved in the second match plays on in a fresh process as it did here.
+  std::string restored = runchild((dir / "restored").string(), (dir / "snapshot").string());
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(restored, after);
+  // Every block that differs at the first tick that differs.
+  std::istringstream x(mine), y(fresh);
+  std::string l, m, diff, tick;
+  while (std::getline(x, l)) {
+    if (!std::getline(y, m)) {
+      diff += "missing after: " + l;
+      break;
+    }
+    std::string t = l.substr(0, l.find(' '));
+    if (!tick.empty() && t != tick) break;
+    if (l != m) {
+      diff += l.substr(0, l.rfind(' ')) + "; ";
+      tick = t;
+    }
+  }
+  EXPECT_EQ(diff, "");
+}

@@ -275,6 +275,49 @@ TEST_F(fightfixture, GlovesDropOpensTheExchange) {
   EXPECT_FLOAT_EQ(rec(0).position[0], -90.0f);
 }
 
+TEST_F(fightfixture, AMoveThatNeverEndsIsFinishedFiveSecondsAfterTheExchange) {
+  // The run-out waits for both fighters to stand ready; one whose punch row
+  // never plays out is finished where he stands 5 s after the 45 s.
+  exchange();
+  int32_t start = fight.fightphasetime;
+  rec(0).state = fr_punching;
+  setgameclock(start + 449550);
+  fightupdate();
+  EXPECT_EQ(fight.fightphase, fp_runout);
+  setgameclock(start + 449550 + 49950 - 333);
+  fightupdate();
+  EXPECT_EQ(fight.fightphase, fp_runout);
+  setgameclock(start + 449550 + 49950);
+  fightupdate();
+  EXPECT_EQ(fight.fightphase, fp_winddown);
+  EXPECT_EQ(rec(0).state, fr_finished);
+  EXPECT_EQ(rec(1).state, fr_finished);
+  EXPECT_EQ(mstate.flowword & fw_hold, 0u);
+  setgameclock(getgameclock() + 49950);
+  fightupdate();
+  fightupdate();
+  EXPECT_EQ(fight.fightphase, fp_none);
+}
+
+TEST_F(fightfixture, AGloveRowThatNeverEndsStopsTheFightAtThirtySeconds) {
+  // Both gloves dropped, one glove row never played out: the exchange never
+  // opens, and 30 s after the start the fight ends without penalties.
+  startforced();
+  int32_t start = getgameclock();
+  fight.fightphase = fp_gloves;
+  rec(0).state = fr_ready;
+  rec(1).state = fr_gloves;
+  setgameclock(start + 299700);
+  fightupdate();
+  EXPECT_EQ(fight.fightphase, fp_gloves);
+  setgameclock(start + 299700 + 333);
+  fightupdate();
+  EXPECT_EQ(fight.fightphase, fp_none);
+  EXPECT_EQ(fight.fightover, 1);
+  EXPECT_EQ(mstate.flowword & fw_hold, 0u);
+  EXPECT_EQ(pendingcount(), 0);
+}
+
 TEST_F(fightfixture, SquaringOffRunsOutOfTime) {
   struct row {
     int32_t skill;

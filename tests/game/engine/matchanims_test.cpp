@@ -161,14 +161,19 @@ TEST(MatchAnims, AComputerMatchMovesThroughTheControllerAndShoots) {
   harnessstart(gamedataplan{}, harnessanims::match);
   int32_t shots = 0;
   bool before = false;
-  kinematicsteps = 0;
+  int32_t unanimated = 0;  // ticks with an active player the controller does not move
   for (int32_t t = 0; t < 16000; t++) {
     harnesstick(plaintick());
     bool released = (shotflags & sf_released) != 0;
     if (released && !before) shots++;
     before = released;
+    for (int32_t i = 0; i < playercount; i++)
+      if (actors[size_t(i)].active != 0 && animcontrolled(&actors[size_t(i)]) == 0) {
+        unanimated++;
+        break;
+      }
   }
-  EXPECT_EQ(kinematicsteps, 0);
+  EXPECT_EQ(unanimated, 0);
   EXPECT_GT(shots, 0);
   harnessstop();
 }

@@ -490,26 +490,34 @@ TEST_F(passfixture, APenaltyShotEndsWithItsPuck) {
   const row rows[] = {
       {"a carried puck going in", true, 0, 10, 0, 30, false},
       {"a loose puck going in", false, B + 200, 10, 0, -10, false},
+      {"a loose puck angled in", false, B + 200, 10, int16_t(-0x3000), -10, false},
       {"loose for more than 64 ticks", false, B + 200, 10, 0, -64, true},
       {"beyond the goal line", false, G + 30, 10, 0, -10, true},
       {"the shooter skates back behind the blue line", true, B - 100, -5, 0, 30, true},
       {"a loose puck travelling back in the zone", false, B + 200, -10, int16_t(0x7000), -10, true},
   };
-  for (const row &r : rows) {
-    SetUp();
-    mstate.penaltyshot = 1;
-    penshotshooter() = 2;
-    actor &shooter = at(2, 0, r.z);
-    shooter.fvz = r.vz;
-    actor &p = puckat(0, r.z);
-    p.fvz = r.vz;
-    p.heading = r.heading;
-    syncactorpos(&p);
-    p.holder = int8_t(r.held ? 2 : -1);
-    possession.counter = r.counter;
-    pucktick(&p);
-    EXPECT_EQ(penshotshooter() == -1, r.ends) << r.what;
-  }
+  // Each case for a shooter attacking either end: toward -z the rink, the
+  // motion and the puck's heading are turned half a turn.
+  for (const row &r : rows)
+    for (float sign : {1.0f, -1.0f}) {
+      SetUp();
+      mstate.penaltyshot = 1;
+      penshotshooter() = 2;
+      actor &shooter = at(2, 0, r.z * sign);
+      if (sign > 0.0f)
+        shooter.flags |= af_attackplus;
+      else
+        shooter.flags &= uint8_t(~af_attackplus);
+      shooter.fvz = r.vz * sign;
+      actor &p = puckat(0, r.z * sign);
+      p.fvz = r.vz * sign;
+      p.heading = sign > 0.0f ? r.heading : int16_t(uint16_t(r.heading) + 0x8000u);
+      syncactorpos(&p);
+      p.holder = int8_t(r.held ? 2 : -1);
+      possession.counter = r.counter;
+      pucktick(&p);
+      EXPECT_EQ(penshotshooter() == -1, r.ends) << r.what << (sign > 0.0f ? " toward +z" : " toward -z");
+    }
   // Once a tick: a loose puck moving back toward the shooter's end.
   for (float vz : {5.0f, -5.0f}) {
     SetUp();

@@ -1,6 +1,7 @@
 // Penalties: calls and the delayed penalty, the assessment, the box clock and
 // manpower, power-play goals, the penalty shot and the box states.
 #include "engine/penalty.h"
+#include "engine/skate.h"
 
 #include <gtest/gtest.h>
 
@@ -698,6 +699,30 @@ TEST_F(penaltyfixture, BreakawayPositions) {
   // An empty net: a goal is awarded.
   teams[1].goalieslot = int16_t(teams[1].goalieslot | 0xFFF0);
   EXPECT_EQ(breakawayposition(v), 99);
+}
+
+TEST_F(penaltyfixture, AFoulOnABreakawayNeedsTheSkaterAtCruisingSpeedOrMore) {
+  // The skating mode of his action request is the speed class of his
+  // running movement: standing and half speed give no penalty shot.
+  actor *v = player(0, 4);
+  bool plus = (v->flags & af_attackplus) != 0;
+  for (int32_t p = 6; p < 12; p++) {
+    actors[size_t(p)].z = 0;
+    actors[size_t(p)].fz = 0.0f;
+  }
+  v->x = 0;
+  v->fx = 0.0f;
+  v->z = (plus ? 1 : -1) * 3000;
+  v->fz = float(v->z);
+  v->speed = 30.0f;
+  v->heading = int16_t(plus ? 0 : 0x8000);
+  ASSERT_GE(v->steer, 0);
+  for (uint8_t speedclass : {0, 1, 2, 3}) {
+    steerfields s = loadsteer(v);
+    s.speedclass = speedclass;
+    storesteer(v, s);
+    EXPECT_EQ(penaltyshotfoul(v), speedclass >= 2 ? 1 : 0) << int32_t(speedclass);
+  }
 }
 
 // ---- the saved state ----------------------------------------------------------------------

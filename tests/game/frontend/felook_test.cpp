@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -330,6 +331,45 @@ TEST(FrontEndLook, CornerLogoChangesNeverToItself) {
     EXPECT_EQ(l.previous, nullptr);
   }
   for (int32_t n : shown) EXPECT_GT(n, 0);
+}
+
+TEST(FrontEndLook, TheCornerLogoChangesAcrossTheTickCountersWrap) {
+  // The next change is due ticks after now modulo 2^32: set up just before
+  // the counter wraps, due just after it, it changes once it has passed.
+  struct row {
+    const char *what;
+    int32_t start;  // the tick count at the screen's set-up
+  };
+  const row rows[] = {
+      {"set up 10 before the wrap", INT32_MAX - 10},
+      {"set up 1,000 before the wrap", INT32_MAX - 1000},
+      {"set up at the wrap", INT32_MAX},
+      {"set up just after the wrap", INT32_MIN},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.what);
+    lookfixture f;
+    FEgfxinit();
+    timerticks.store(r.start);
+    FEloadscreen("EXBASE.FSH", nullptr, 0);
+    FEcornerlogo &l = FElook.logo;
+    const int32_t due = static_cast<int32_t>(static_cast<uint32_t>(r.start) + 1000u);
+    EXPECT_EQ(l.nextchange, due);
+    for (int32_t k = 0; k < 3; k++) {
+      void *before = l.current;
+      timerticks.store(static_cast<int32_t>(static_cast<uint32_t>(l.nextchange) - 500u));
+      FEanimate();
+      EXPECT_EQ(l.current, before) << "before the change, round " << k;
+      const int32_t at = static_cast<int32_t>(static_cast<uint32_t>(l.nextchange) + 1u);
+      timerticks.store(at);
+      FEanimate();
+      EXPECT_NE(l.current, before) << "round " << k;
+      // The next change lies 1,000 to 1,399 ticks on, across the wrap too.
+      uint32_t ahead = static_cast<uint32_t>(l.nextchange) - static_cast<uint32_t>(at);
+      EXPECT_GE(ahead, 1000u);
+      EXPECT_LT(ahead, 1400u);
+    }
+  }
 }
 
 TEST(FrontEndLook, PaintDrawsTheBackgroundTitlesAndLogo) {
