@@ -62,6 +62,8 @@ struct framestate {
   dd::frame box;
   bool pending = false;
   uint64_t posted = 0, taken = 0, drawn = 0;
+  uint64_t takenpost = 0;  // the post number of the frame taken last
+  uint64_t shownpost = 0;  // ... and of the one drawn last
   dd::frame shown;
   bool hasframe = false;
   bool uploaded = false;  // shown is in the current window's texture
@@ -184,7 +186,14 @@ void drawwindow(windowrecord &r) {
   framestate &fs = own().frames;
   SDL_Renderer *ren = r.renderer.get();
   SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
-  SDL_RenderClear(ren);
+  // The bands beside a frame, or a window without one, are black; a frame
+  // that covers the whole window needs no clearing first.
+  fitbox whole;
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(ren, &ow, &oh);
+  const bool covered = fs.hasframe && &r == framewindow() && framebox(r, true, &whole) && whole.x == 0 &&
+                       whole.y == 0 && whole.w == ow && whole.h == oh;
+  if (!covered) SDL_RenderClear(ren);
   if (fs.hasframe && &r == framewindow()) {
     if (!fs.uploaded || fs.shownwindow != framewindowid()) {
       fs.uploaded = upload(r);
@@ -246,6 +255,7 @@ bool takeframe(std::unique_lock<std::mutex> &) {
   fs.shown.format = fs.box.format;
   std::copy(std::begin(fs.box.palette), std::end(fs.box.palette), std::begin(fs.shown.palette));
   fs.pending = false;
+  fs.takenpost = fs.posted;
   fs.hasframe = true;
   fs.uploaded = false;
   fs.taken++;
@@ -256,6 +266,10 @@ bool takeframe(std::unique_lock<std::mutex> &) {
 
 void showtaken() {
   if (windowrecord *r = framewindow()) drawwindow(*r);
+  owner &o = own();
+  std::lock_guard<std::mutex> g(o.lock);
+  o.frames.shownpost = o.frames.takenpost;
+  o.changed.notify_all();
 }
 
 // ---- joysticks ----------------------------------------------------------------
@@ -708,11 +722,9 @@ void waitshown() {
   if (!start() || onowner()) return;
   owner &o = own();
   std::unique_lock<std::mutex> g(o.lock);
+  const uint64_t last = o.frames.posted;
   o.changed.wait_for(g, std::chrono::seconds(2),
-                     [&] { return !o.frames.pending || o.state != ownerstate::running; });
-  // The frame taken last has been drawn once the owner answers.
-  g.unlock();
-  call([] {});
+                     [&] { return o.frames.shownpost >= last || o.state != ownerstate::running; });
 }
 
 int refreshrate() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../../platform/backend.h"
+#include "../../platform/sdl/sdlconvert.h"
 #include "../../platform/sdl/sdlowner.h"
 #include "../../platform/uiinternal.h"
 #include "plat/dd.h"
@@ -290,4 +291,43 @@ TEST_F(SdlView, FramesKeepToTheRefresh) {
   plat::sdl::waitshown();
   plat::sdl::framecounts(&posted, &taken);
   EXPECT_EQ(taken, posted);
+}
+
+// Every 16-bit value of both display formats, in rows whose length is no
+// multiple of the vector step: the vector steps give the plain steps' bits,
+// and those are the channels widened with their top bits repeated below.
+TEST(SdlConvert, SixteenBitFramesGiveTheSameBitsOnEveryPath) {
+  for (const plat::dd::pixelformat &format : {plat::dd::format565(), plat::dd::format555()}) {
+    SCOPED_TRACE(format.gmask);
+    plat::dd::frame f;
+    f.width = 1029;
+    f.height = 64;
+    f.bits = 16;
+    f.pitch = 2 * 1029 + 2;
+    f.format = format;
+    f.pixels.resize(static_cast<size_t>(f.pitch) * 64);
+    for (int y = 0; y < 64; y++)
+      for (int x = 0; x < 1029; x++) {
+        const uint32_t v = static_cast<uint32_t>(y * 1029 + x) & 0xFFFF;
+        f.pixels[static_cast<size_t>(y) * f.pitch + 2 * x] = static_cast<uint8_t>(v);
+        f.pixels[static_cast<size_t>(y) * f.pitch + 2 * x + 1] = static_cast<uint8_t>(v >> 8);
+      }
+    // A window of the frame that starts at an odd pixel.
+    std::vector<uint32_t> wide(1000 * 64), plain(1000 * 64);
+    plat::sdl::converter c;
+    c.convert(f, 3, 0, 1000, 64, reinterpret_cast<uint8_t *>(wide.data()), 4000);
+    c.usewide = false;
+    c.convert(f, 3, 0, 1000, 64, reinterpret_cast<uint8_t *>(plain.data()), 4000);
+    ASSERT_EQ(wide, plain);
+    const bool six = format.gmask == 0x07E0;
+    for (int y = 0; y < 64; y++)
+      for (int x = 0; x < 1000; x++) {
+        const uint32_t v = static_cast<uint32_t>(y * 1029 + x + 3) & 0xFFFF;
+        uint32_t r = (v >> (six ? 11 : 10)) & 31, g = (v >> 5) & (six ? 63 : 31), b = v & 31;
+        r = r << 3 | r >> 2;
+        g = six ? (g << 2 | g >> 4) : (g << 3 | g >> 2);
+        b = b << 3 | b >> 2;
+        ASSERT_EQ(plain[static_cast<size_t>(y) * 1000 + x], r << 16 | g << 8 | b) << v;
+      }
+  }
 }
