@@ -169,10 +169,34 @@ bool installationok() {
   return false;
 }
 
-// What keeps the database from opening database file n, as a person can act
-// on it; empty when the file looks whole.  The same checks as the database's
-// own: a header, the chunk table, every chunk inside the file.
-std::string databasefileproblem(int32_t n) {
+// The front end could not open the database: stderr names the file and what
+// is wrong with it.
+void reportdatabase() {
+  for (int32_t n : {1, 0}) {
+    const std::string problem = databasefault(n);
+    if (problem.empty()) continue;
+    const char *path = DBfilename(n);
+    debugprintf(nullptr, 0, "gamemain - DATABASE FILE '%s' (%s) %s\n", path, hostnameof(path).c_str(),
+                problem.c_str());
+    fprintf(stderr, "%s: the database file %s (%s) %s.\n", appname, path, hostnameof(path).c_str(), problem.c_str());
+    return;
+  }
+  fprintf(stderr, "%s: the database in %s could not be opened.\n", appname, hostnameof(DBfilename(1)).c_str());
+}
+
+// A saved file's head: the full 3,203 bytes, a magic of the kind asked for and
+// the number it was asked by.
+bool plausiblehead(const uint8_t *head, bool highlight, uint32_t number) {
+  uint32_t magic = get32le(head + gd_magic);
+  if ((magic == gd_highlightmagic) != highlight) return false;
+  return get32le(head + gd_filenumber) == number;
+}
+
+}  // namespace
+
+// The same checks as the database's own: a header that names a size, the
+// chunk table, every chunk inside the file.
+std::string databasefault(int32_t n) {
   const char *path = DBfilename(n);
   if (path == nullptr || path[0] == 0) return "has no name";
   if (plat::fileattributes(path) == plat::noattributes) return "is not there";
@@ -193,6 +217,7 @@ std::string databasefileproblem(int32_t n) {
   }
   DBheader header{};
   DBdecodeheader(head, &header);
+  if (header.totalsize == 0) return "says in its header that it holds nothing (a total size of 0): it is damaged";
   if (header.chunkcount > static_cast<uint32_t>(DBmaxchunks)) {
     snprintf(text, sizeof text, "names %u chunks in its header, more than %d: it is damaged",
              static_cast<unsigned>(header.chunkcount), static_cast<int>(DBmaxchunks));
@@ -210,31 +235,6 @@ std::string databasefileproblem(int32_t n) {
   }
   return std::string();
 }
-
-// The front end could not open the database: stderr names the file and what
-// is wrong with it.
-void reportdatabase() {
-  for (int32_t n : {1, 0}) {
-    const std::string problem = databasefileproblem(n);
-    if (problem.empty()) continue;
-    const char *path = DBfilename(n);
-    debugprintf(nullptr, 0, "gamemain - DATABASE FILE '%s' (%s) %s\n", path, hostnameof(path).c_str(),
-                problem.c_str());
-    fprintf(stderr, "%s: the database file %s (%s) %s.\n", appname, path, hostnameof(path).c_str(), problem.c_str());
-    return;
-  }
-  fprintf(stderr, "%s: the database in %s could not be opened.\n", appname, hostnameof(DBfilename(1)).c_str());
-}
-
-// A saved file's head: the full 3,203 bytes, a magic of the kind asked for and
-// the number it was asked by.
-bool plausiblehead(const uint8_t *head, bool highlight, uint32_t number) {
-  uint32_t magic = get32le(head + gd_magic);
-  if ((magic == gd_highlightmagic) != highlight) return false;
-  return get32le(head + gd_filenumber) == number;
-}
-
-}  // namespace
 
 // The display back for the front end after a match.  The screen windows get
 // their tables again in the row space made anew: rows a pitch apart over the
