@@ -14,6 +14,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <pthread.h>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -103,9 +104,18 @@ struct owner {
   std::vector<openjoystick> joysticks;
   uint32_t mousebuttons = 0;
 };
+// The owner lives as long as the process.  A child made by fork has no owner
+// thread (only the forking thread goes on in it): it starts with an owner of
+// its own, which makes its thread again when the child asks for SDL.
+std::atomic<owner *> current{nullptr};
+void forkedchild() { current.store(new owner); }
 owner &own() {
-  static owner *o = new owner;  // lives as long as the process
-  return *o;
+  static std::once_flag made;
+  std::call_once(made, [] {
+    current.store(new owner);
+    pthread_atfork(nullptr, nullptr, forkedchild);
+  });
+  return *current.load();
 }
 
 bool onowner() { return std::this_thread::get_id() == own().thread.load(); }
@@ -672,6 +682,9 @@ void withwindow(uint32_t id, F f) {
 
 void destroywindow(uint32_t id) {
   call([&] {
+    // The frame goes with the window that showed it: the next window starts
+    // black until a frame is presented to it.
+    if (id == framewindowid()) own().frames.hasframe = false;
     own().windows.erase(id);
     own().frames.uploaded = false;
     if (!own().windows.empty()) redraw(framewindowid());
