@@ -62,7 +62,7 @@ struct windowrecord {
 struct framestate {
   dd::frame box;
   bool pending = false;
-  uint64_t posted = 0, taken = 0, drawn = 0;
+  uint64_t posted = 0, taken = 0;
   uint64_t takenpost = 0;  // the post number of the frame taken last
   uint64_t shownpost = 0;  // ... and of the one drawn last
   dd::frame shown;
@@ -228,7 +228,6 @@ void drawwindow(windowrecord &r) {
     }
   }
   SDL_RenderPresent(ren);
-  fs.drawn++;
 }
 
 void redraw(uint32_t id) {
