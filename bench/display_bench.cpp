@@ -6,10 +6,12 @@
 // presented by the display (the primary's unlock, the SDL back end's owner
 // converting, drawing and presenting it, waited for) against a plain
 // SDL_RenderPresent of the same texture by SDL alone (goal: at most 1.2 x).
+// Both are timed as the processor time of the whole process, so that the
+// two threads of the first count alike and the machine's load does not.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <time.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -115,6 +117,12 @@ BENCHMARK(BM_PartDdLock);
 
 namespace {
 
+double processcpu() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 struct sdlscreen {
   plat::window *window = nullptr;
   plat::dd::object *display = nullptr;
@@ -176,13 +184,15 @@ void BM_SdlPresentedFrame(benchmark::State &state) {
   void *bits = nullptr;
   int32_t pitch = 0;
   for (auto _ : state) {
+    const double start = processcpu();
     plat::dd::lock(screen->primary, &bits, &pitch);
     plat::dd::unlock(screen->primary);  // presents
     plat::sdl::waitshown();
+    state.SetIterationTime(processcpu() - start);
   }
   plat::setbackend(plat::backendkind::headless);
 }
-BENCHMARK(BM_SdlPresentedFrame)->UseRealTime();
+BENCHMARK(BM_SdlPresentedFrame)->UseManualTime();
 
 // SDL alone on the owner thread: the same frame as 32-bit pixels into a
 // streaming texture of the window's renderer, copied and presented.
@@ -211,16 +221,14 @@ void BM_SdlPlainRenderPresent(benchmark::State &state) {
     return;
   }
   for (auto _ : state) {
-    double seconds = 0;
+    const double start = processcpu();
     plat::sdl::call([&] {
-      auto t0 = std::chrono::steady_clock::now();
       SDL_UpdateTexture(texture, nullptr, pixels.data(), 640 * 4);
       SDL_RenderClear(renderer);
       SDL_RenderCopy(renderer, texture, nullptr, nullptr);
       SDL_RenderPresent(renderer);
-      seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     });
-    state.SetIterationTime(seconds);
+    state.SetIterationTime(processcpu() - start);
   }
   plat::sdl::call([&] {
     SDL_DestroyRenderer(renderer);
