@@ -108,7 +108,12 @@ struct owner {
 // thread (only the forking thread goes on in it): it starts with an owner of
 // its own, which makes its thread again when the child asks for SDL.
 std::atomic<owner *> current{nullptr};
-void forkedchild() { current.store(new owner); }
+// Kept, not freed: its lock may be held by a thread the child lacks.
+std::atomic<owner *> parentowner{nullptr};
+void forkedchild() {
+  parentowner.store(current.load());
+  current.store(new owner);
+}
 owner &own() {
   static std::once_flag made;
   std::call_once(made, [] {
