@@ -240,15 +240,20 @@ void redraw(uint32_t id) {
   if (it != own().windows.end()) drawwindow(it->second);
 }
 
-// The time between two shown frames: none when the renderer's own present
-// waits for the refresh.
+// The time between two shown frames.  A renderer whose present waits for the
+// refresh itself is held to a little less than the refresh, so that its own
+// wait sets the pace, and one that only says it waits still keeps to it.
 clock::duration frameperiod() {
   framestate &fs = own().frames;
   int hz = fs.refreshoverride.load();
   windowrecord *r = framewindow();
-  if (hz < 0) hz = r == nullptr || r->vsync ? 0 : r->refreshhz;
+  double share = 1.0;
+  if (hz < 0) {
+    hz = r == nullptr ? 0 : r->refreshhz;
+    if (r != nullptr && r->vsync) share = 0.9;
+  }
   if (hz <= 0) return clock::duration::zero();
-  return std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / hz));
+  return std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(share / hz));
 }
 
 // Takes the waiting frame when its refresh has come (the lock held); false
@@ -749,7 +754,7 @@ int refreshrate() {
   call([&] {
     const int over = own().frames.refreshoverride.load();
     windowrecord *r = framewindow();
-    hz = over >= 0 ? over : r == nullptr || r->vsync ? 0 : r->refreshhz;
+    hz = over >= 0 ? over : r == nullptr ? 0 : r->refreshhz;
   });
   return hz;
 }

@@ -49,8 +49,8 @@ void postframe(dd::frame &f);
 // Waits until the owner has shown every frame handed to it (tests, benchmarks).
 void waitshown();
 // The refresh the owner paces its frames at, in frames a second (0: no
-// pacing; the renderer's own vertical sync, or none at all).  setrefresh
-// replaces the display's figure (tests and benchmarks; -1 puts it back).
+// pacing).  setrefresh replaces the display's figure (tests and benchmarks;
+// -1 puts it back).
 int refreshrate();
 void setrefresh(int hz);
 // The pixels the program's window shows now, as 0x00RRGGBB; false without one.
