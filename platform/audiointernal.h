@@ -14,6 +14,9 @@ bool sdlaudioopen(const audioformat &format);
 void sdlaudioclose();
 void sdlaudiopause(bool paused);
 void sdlaudiolock(bool locked);
+// Leaves SDL's audio (no device may be open) and forgets that the program
+// said it runs silent, as at start (tests).
+void sdlaudioforget();
 
 bool headlessaudioavailable();
 bool headlessaudioopen(const audioformat &format);

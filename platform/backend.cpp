@@ -23,6 +23,8 @@ std::string tablenames() {
   return names;
 }
 
+constexpr char howtochoose[] = "RINKGAME_BACKEND=sdl or RINKGAME_BACKEND=headless chooses";
+
 bool displaynamed() {
   const char *x = getenv("DISPLAY");
   const char *wl = getenv("WAYLAND_DISPLAY");
@@ -63,13 +65,21 @@ const backendops *choose() {
     const backendops *c = takechoice(&sdlbackend);
     if (c != &sdlbackend) return c;
     if (sdlbackend.start()) return c;
-    fprintf(stderr, "rinkgame: %s; running headless.\n", sdlbackend.whynot());
+    fprintf(stderr, "rinkgame: %s; running headless, without a window (%s).\n", sdlbackend.whynot(), howtochoose);
+    fflush(stderr);
     chosen.store(&headlessbackend);
     headlessbackend.start();
     return &headlessbackend;
   }
   const backendops *c = takechoice(&headlessbackend);
-  if (c == &headlessbackend) headlessbackend.start();
+  if (c == &headlessbackend) {
+    // A person who started the program away from a desktop learns why no
+    // window opens.
+    fprintf(stderr, "rinkgame: no display is named ($DISPLAY and $WAYLAND_DISPLAY are empty); running headless, "
+                    "without a window (%s).\n", howtochoose);
+    fflush(stderr);
+    headlessbackend.start();
+  }
   return c;
 }
 

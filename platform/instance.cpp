@@ -111,8 +111,13 @@ bool claiminstance(const char *name) {
     return true;
   }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const bool held = errno == EWOULDBLOCK;
     close(fd);
-    return errno != EWOULDBLOCK;
+    if (held) {
+      fprintf(stderr, "rinkgame: rinkgame already runs: another copy holds the lock %s.lock.\n", base.c_str());
+      fflush(stderr);
+    }
+    return !held;
   }
   // The lock is held for the life of the process (the descriptor stays open).
   sockaddr_un a;
@@ -144,6 +149,10 @@ bool raiseinstance(const char *name) {
     answered = poll(&p, 1, answerms) == 1 && read(c, answer, sizeof answer - 1) > 0;
   }
   close(c);
+  fputs(answered ? "rinkgame: its window is brought forward; this copy ends.\n"
+                 : "rinkgame: that copy did not answer, so its window stays where it is; this copy ends.\n",
+        stderr);
+  fflush(stderr);
   return answered;
 }
 

@@ -137,6 +137,19 @@ const char *installationproblem(const char *path) {
   return read ? nullptr : "cannot be read";
 }
 
+// Where a database file was looked for on the disk: its host path, or (its
+// folder being missing too) the drive's folder with the rest of the name.
+std::string hostnameof(const char *path) {
+  char drive[plat::maxpath] = "?";
+  if (path != nullptr && path[0] != 0 && path[1] == ':') plat::drivefolder(path[0], drive, sizeof drive);
+  char host[plat::maxpath] = "";
+  if (path != nullptr && plat::hostpath(path, host, sizeof host, true)) return host;
+  std::string rest = path != nullptr && path[0] != 0 && path[1] == ':' ? path + 2 : "";
+  for (char &c : rest)
+    if (c == '\\') c = '/';
+  return std::string(drive) + (!rest.empty() && rest[0] == '/' ? "" : "/") + rest;
+}
+
 // The message box says only that the game is not installed; the debug output
 // and stderr also say which file was looked for, where, and how to point the
 // program at a game folder.
@@ -144,23 +157,31 @@ bool installationok() {
   const char *path = DBfilename(1);
   const char *problem = installationproblem(path);
   if (problem == nullptr) return true;
-  // Where it was looked for on the disk: its host path, or (its folder being
-  // missing too) the drive's folder with the rest of the name.
   char drive[plat::maxpath] = "?";
   if (path != nullptr && path[0] != 0 && path[1] == ':') plat::drivefolder(path[0], drive, sizeof drive);
-  char host[plat::maxpath] = "";
-  if (path == nullptr || !plat::hostpath(path, host, sizeof host, true)) {
-    std::string rest = path != nullptr && path[0] != 0 && path[1] == ':' ? path + 2 : "";
-    for (char &c : rest)
-      if (c == '\\') c = '/';
-    snprintf(host, sizeof host, "%s%s%s", drive, !rest.empty() && rest[0] == '/' ? "" : "/", rest.c_str());
-  }
+  const std::string hostname = hostnameof(path);
+  const char *host = hostname.c_str();
   debugprintf(nullptr, 0, "gamemain - DATABASE FILE '%s' (%s) %s\n", path != nullptr ? path : "", host, problem);
   fprintf(stderr,
           "%s: the database file %s was looked for at %s and %s.\n"
           "%s: RINKGAME_DIR names the game folder, the one that holds DB/ZEP99001.DBF (drive C: is now %s).\n",
           appname, path != nullptr ? path : "", host, problem, appname, drive);
   return false;
+}
+
+// The front end could not open the database: stderr names the file and what
+// is wrong with it.
+void reportdatabase() {
+  for (int32_t n : {1, 0}) {
+    const std::string problem = databasefault(n);
+    if (problem.empty()) continue;
+    const char *path = DBfilename(n);
+    debugprintf(nullptr, 0, "gamemain - DATABASE FILE '%s' (%s) %s\n", path, hostnameof(path).c_str(),
+                problem.c_str());
+    fprintf(stderr, "%s: the database file %s (%s) %s.\n", appname, path, hostnameof(path).c_str(), problem.c_str());
+    return;
+  }
+  fprintf(stderr, "%s: the database in %s could not be opened.\n", appname, hostnameof(DBfilename(1)).c_str());
 }
 
 // A saved file's head: the full 3,203 bytes, a magic of the kind asked for and
@@ -172,6 +193,48 @@ bool plausiblehead(const uint8_t *head, bool highlight, uint32_t number) {
 }
 
 }  // namespace
+
+// The same checks as the database's own: a header that names a size, the
+// chunk table, every chunk inside the file.
+std::string databasefault(int32_t n) {
+  const char *path = DBfilename(n);
+  if (path == nullptr || path[0] == 0) return "has no name";
+  if (plat::fileattributes(path) == plat::noattributes) return "is not there";
+  plat::file f = plat::fileopen(path, plat::accessread, plat::shareread | plat::sharewrite,
+                                plat::filecreation::openexisting, 0);
+  if (f == plat::nofile) return "cannot be opened";
+  const int64_t length = plat::filelength(f);
+  uint8_t head[DBdataoffset] = {};
+  uint32_t got = 0;
+  const bool read = plat::fileread(f, head, sizeof head, &got);
+  plat::fileclose(f);
+  char text[200];
+  if (!read || length < 0) return "cannot be read";
+  if (got < static_cast<uint32_t>(DBdataoffset)) {
+    snprintf(text, sizeof text, "holds %lld bytes, fewer than its header and chunk table (%d bytes): it is cut short",
+             static_cast<long long>(length), static_cast<int>(DBdataoffset));
+    return text;
+  }
+  DBheader header{};
+  DBdecodeheader(head, &header);
+  if (header.totalsize == 0) return "says in its header that it holds nothing (a total size of 0): it is damaged";
+  if (header.chunkcount > static_cast<uint32_t>(DBmaxchunks)) {
+    snprintf(text, sizeof text, "names %u chunks in its header, more than %d: it is damaged",
+             static_cast<unsigned>(header.chunkcount), static_cast<int>(DBmaxchunks));
+    return text;
+  }
+  for (uint32_t i = 0; i < header.chunkcount; i++) {
+    DBchunk c{};
+    DBdecodechunk(head + DBheadersize + DBchunksize * i, &c);
+    const uint64_t end = static_cast<uint64_t>(c.offset) + c.size;
+    if (end > static_cast<uint64_t>(length)) {
+      snprintf(text, sizeof text, "holds %lld bytes, but its chunk %u runs to byte %llu: it is cut short or damaged",
+               static_cast<long long>(length), static_cast<unsigned>(i), static_cast<unsigned long long>(end));
+      return text;
+    }
+  }
+  return std::string();
+}
 
 // The display back for the front end after a match.  The screen windows get
 // their tables again in the row space made anew: rows a pitch apart over the
@@ -302,6 +365,10 @@ int gamemain(int, char **) {
     result = playgame();
     restorefrontenddisplay();
   }
+  // A front end that ends without its exit code set never ran: it could not
+  // open the database, and said so in its box.  The program then ends as at
+  // quit, with code 1 and the file's fault on stderr.
+  const bool nodatabase = frontendexitcode == 0;
 
   DBunloadleague();
   DBclose();
@@ -309,6 +376,10 @@ int gamemain(int, char **) {
   freejoysticks();
   writeconfig(&config);
   trace("writeconfig", config.hardwareacceleration);
+  if (nodatabase) {
+    reportdatabase();
+    exit(1);
+  }
   libexit();
 }
 

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 int gamemain(int argc, char **argv);
 
@@ -28,6 +29,10 @@ enum : int32_t { msg_diskspace = 0, msg_directx = 1, msg_installation = 2 };
 const char *startupmessage(int32_t message, int32_t language);
 // Shows start-up message n in the configured language in a message box.
 void showstartupmessage(int32_t message);
+// What keeps the database from opening database file n, in words a person
+// can act on ("holds 300 bytes, fewer than ..."); empty when the file looks
+// whole.  Said on stderr when the front end could not open the database.
+std::string databasefault(int32_t n);
 // The space that drive C: must have free, in KB.
 constexpr uint64_t neededdiskkb = 30720;
 // The game's main memory pool.

@@ -487,6 +487,7 @@ void inmatch(bool clockwait) {
     return;
   }
   if (mstate.endword != 0) child.endword = mstate.endword;
+  if (mstate.endword != 0 && child.forcedflow < 0) child.forcedflow = int32_t(mstate.flowword & 31);
   const bool running = ringstopped() == 0 && mstate.endword == 0;
   if (!running && !clockwait) return;
   tick();
@@ -501,9 +502,10 @@ void inmatch(bool clockwait) {
   child.flowpasses = flow == child.flow ? child.flowpasses + 1 : 0;
   child.flow = flow;
   // A match left to itself plays to the flow's end, where the user leaves it
-  // from the pause menu: the script leaves it there through its end word.
-  // One that stays in one state of its end (the stars) or runs past the
-  // limit is ended the same way, and counts as forced.
+  // from the pause menu (its stand-in leaves at once): the flow state it ended
+  // in is kept.  One that stays in one state of its end (the stars) or runs
+  // past the limit is ended by the script through its end word, and counts as
+  // forced.
   const bool ending = flow >= fs_thirdstar && flow <= fs_secondleaves;
   const bool forced = (ending && child.flowpasses == endstatepasses) || child.matchpasses == matchpasslimit;
   if (mstate.endword == 0 && (flow == fs_theend || forced)) {

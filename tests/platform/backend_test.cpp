@@ -58,6 +58,25 @@ TEST_F(BackEndChoice, HeadlessWhenNamedOrWhenNoDisplayIsNamed) {
   EXPECT_EQ(plat::backend(), plat::backendkind::headless);
 }
 
+TEST_F(BackEndChoice, RunningHeadlessUnaskedSaysSoOnceAndHowToChoose) {
+  nodisplay();
+  unsetenv("RINKGAME_BACKEND");
+  plat::forgetbackend();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(plat::backend(), plat::backendkind::headless);
+  EXPECT_EQ(plat::backend(), plat::backendkind::headless);
+  std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(told,
+            "rinkgame: no display is named ($DISPLAY and $WAYLAND_DISPLAY are empty); running headless, without a "
+            "window (RINKGAME_BACKEND=sdl or RINKGAME_BACKEND=headless chooses).\n");
+  // Asked for, headless says nothing.
+  setenv("RINKGAME_BACKEND", "headless", 1);
+  plat::forgetbackend();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(plat::backend(), plat::backendkind::headless);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 TEST_F(BackEndChoiceDeathTest, AnUnknownNameIsRefusedWithTheList) {
   struct row {
     const char *value;

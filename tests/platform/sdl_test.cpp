@@ -19,7 +19,7 @@ intptr_t plainproc(plat::window *w, uint32_t id, uintptr_t wp, intptr_t lp) {
 }  // namespace
 
 TEST(SdlBackEnd, DummyVideoWindowsMessagesAndTheMainWindow) {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   plat::setbackend(plat::backendkind::sdl);
 

@@ -467,11 +467,19 @@ TEST(Instance, TheSecondClaimFailsAndItsRaiseReachesTheFirstsWindow) {
   struct stat st;
   ASSERT_EQ(stat((folder + "/rinkgame-1.lock").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+  // The second copy says that the program runs and names the lock it found.
+  testing::internal::CaptureStderr();
   EXPECT_FALSE(plat::claiminstance("Rink Test/1"));
   EXPECT_FALSE(plat::raiseinstance("nobody"));  // no copy holds that one
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "rinkgame: rinkgame already runs: another copy holds the lock " + folder +
+                "/rinkgame-1.lock.\nrinkgame: that copy did not answer, so its window stays where it is; this copy "
+                "ends.\n");
   plat::window *w = makewindow("Rink Test/1");
   plat::minimisewindow(w);
+  testing::internal::CaptureStderr();
   EXPECT_TRUE(plat::raiseinstance("Rink Test/1"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "rinkgame: its window is brought forward; this copy ends.\n");
   EXPECT_FALSE(plat::isminimised(w));
   EXPECT_EQ(plat::activewindow(), w);
 }

@@ -14,6 +14,7 @@
 
 #include "data/config.h"
 #include "data/dbfile.h"
+#include "dbwriter.h"
 #include "graphics.h"
 #include "installtree.h"
 #include "mem.h"
@@ -108,7 +109,9 @@ void printbox() {
 
 }  // namespace
 
-TEST(GameMainDeathTest, StartsUpInOrderAndEndsWhenTheFrontEndQuits) {
+// The fixture's installation holds database file 1 alone, so the front end
+// cannot open the database and the program ends after its start-up.
+TEST(GameMainDeathTest, StartsUpInOrderAndEndsWhenTheFrontEndCannotOpenTheDatabase) {
   startfixture f;
   EXPECT_EXIT(
       {
@@ -116,10 +119,47 @@ TEST(GameMainDeathTest, StartsUpInOrderAndEndsWhenTheFrontEndQuits) {
         gamemaintrace = recordstep;
         exit(rungame());
       },
-      testing::ExitedWithCode(0),
+      testing::ExitedWithCode(1),
       "TRACE srand singleinstance=ZEP 99 cpuidentify defaultmemtype:1 displayflags:69 diskfreekb:[0-9]+ "
       "initmem=17825792:17825792 detectdirectx readconfig installation hardwareacceleration:0 inittimer:120 "
-      "initlib@120:1 sndcaps loadtableinit titlesequence writeconfig:0 \nSTORED HWA 0");
+      "initlib@120:1 sndcaps loadtableinit titlesequence writeconfig:0 \nSTORED HWA 0\n"
+      "ZEP 99: the database file C:\\\\DB\\\\ZEP99000\\.DBF \\(/[^ ]*/DB/ZEP99000\\.DBF\\) is not there\\.");
+}
+
+// A damaged database: the installation's box, then stderr names the file and
+// what is wrong with it, and the program ends with code 1.
+TEST(GameMainDeathTest, ADamagedDatabaseFileIsNamedWithItsFaultAndEndsWithCode1) {
+  struct row {
+    const char *name;
+    int64_t keep;  // bytes of file 1 kept (-1: all)
+    int64_t chunkcount;
+    const char *why;
+  };
+  const row rows[] = {
+      {"cut in half", -2, -1, "holds [0-9]+ bytes, but its chunk [0-9]+ runs to byte [0-9]+: it is cut short or damaged"},
+      {"cut inside its chunk table", 300, -1, "holds 300 bytes, fewer than its header and chunk table \\(560 bytes\\)"},
+      {"too many chunks named", -1, 40, "names 40 chunks in its header, more than 16: it is damaged"},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.name);
+    startfixture f(false);
+    f.tree.database(0, dbfileplan{0, "", {dbchunk(0, 4)}});
+    dbfileplan one{1, "", {dbchunk(1, 60), dbchunk(2, 60), dbchunk(11, 1)}};
+    one.chunkcountfield = r.chunkcount;
+    f.tree.database(1, one);
+    const std::string file = f.tree.host("DB", dbfilename(1));
+    const auto size = static_cast<int64_t>(fs::file_size(file));
+    if (r.keep != -1) fs::resize_file(file, static_cast<uintmax_t>(r.keep == -2 ? size / 2 : r.keep));
+    EXPECT_EXIT(
+        {
+          f.cleanupatexit();
+          rungame();
+        },
+        testing::ExitedWithCode(1),
+        std::string("The game is not properly installed(.|\n)*ZEP 99: the database file C:\\\\DB\\\\ZEP99001\\.DBF "
+                    "\\(/[^ ]*/DB/ZEP99001\\.DBF\\) ") +
+            r.why);
+  }
 }
 
 TEST(GameMainDeathTest, HardwareAccelerationWithoutALoadableModuleIsWrittenBackOff) {
@@ -133,7 +173,7 @@ TEST(GameMainDeathTest, HardwareAccelerationWithoutALoadableModuleIsWrittenBackO
         gamemaintrace = recordstep;
         exit(rungame());
       },
-      testing::ExitedWithCode(0), "hardwareacceleration:0 .*writeconfig:0 \nSTORED HWA 0");
+      testing::ExitedWithCode(1), "hardwareacceleration:0 .*writeconfig:0 \nSTORED HWA 0");
 }
 
 TEST(GameMainDeathTest, DiskSpaceCheckAtTheLimit) {

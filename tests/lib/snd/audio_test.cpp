@@ -1,10 +1,14 @@
 // The output device and its frame ring, headless on the platform clock and
 // through SDL's file-writing driver, and the driver module's output.
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
+#include "cpu.h"
+#include "../../../platform/audiointernal.h"
 #include "plat/env.h"
 #include "plat/kernel.h"
 #include "sndfixture.h"
@@ -151,4 +155,88 @@ TEST_F(SndOutput, EightBitMonoMixesToSilenceAtOneTwentyEight) {
   plat::headless::audiocapture c = plat::headless::getaudiocapture();
   EXPECT_NEAR(double(c.bytes), 1102.5, 0.5);  // 11,025 frames a second: half frames carry over
   for (uint8_t b : c.data) ASSERT_EQ(b, 0x80);
+}
+
+// The library started on SDL's output device: SNDinit opens it through the
+// driver module, and the file-writing driver's file holds what the library
+// mixed from its first block on (a patch playing from the start).
+TEST_F(SndOutput, OnSdlsDiskDriverTheFileHoldsTheMixFromItsFirstBlock) {
+  std::string file = (std::filesystem::temp_directory_path() /
+                      ("rinksdlmix" + std::to_string(plat::currentthreadid()) + ".raw")).string();
+  plat::setenvironment("SDL_AUDIODRIVER", "disk");
+  plat::setenvironment("SDL_DISKAUDIOFILE", file.c_str());
+  plat::setenvironment("SDL_DISKAUDIODELAY", "1");
+  plat::setaudiobackend(plat::backendkind::sdl);
+  if (!plat::audioavailable()) {
+    plat::setaudiobackend(plat::backendkind::headless);
+    GTEST_SKIP() << "SDL has no file-writing audio driver here";
+  }
+  start();  // 16-bit stereo at 22,050 Hz
+  ASSERT_TRUE(plat::audioopen());
+  sampledesc s;
+  s.frames = 22050;
+  s.loopstart = 0;
+  s.loopend = 22049;
+  s.data.resize(22050 * 2);
+  for (size_t i = 0; i < s.data.size(); i += 2) {
+    s.data[i] = 0x10;
+    s.data[i + 1] = 0x27;  // 10,000
+  }
+  patchwriter p;
+  p.sample(s);
+  bankwriter w;
+  w.patches = {p};
+  playopts o = opts(addbank(w), 0);
+  int32_t h = SNDplay(&o);
+  ASSERT_GE(h, 0);
+  runms(10);  // the first serve mixes three blocks and starts the device
+  EXPECT_FALSE(plat::audiopaused());
+  // The device plays in real time, the library on the hand-driven clock: the
+  // clock goes on each time the device has taken a block (waits in short steps).
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (int step = 0; step < 30; step++) {
+    while (std::chrono::steady_clock::now() < deadline && plat::audioqueued() > 2 * plat::audiobufferframes)
+      plat::sleepms(1);
+    runms(10);
+  }
+  while (std::chrono::steady_clock::now() < deadline && plat::audioqueued() > 0) plat::sleepms(1);
+  SNDstop(h);
+  SNDrestore();
+  plat::setaudiobackend(plat::backendkind::headless);
+  std::ifstream f(file, std::ios::binary);
+  std::vector<uint8_t> out((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(file);
+  // Every mixed frame reached the file (the device adds silence where it
+  // ran ahead of the hand-driven clock), the patch at its level among them.
+  ASSERT_GE(out.size(), 30u * 220u * 4u);
+  size_t heard = 0;
+  for (size_t frame = 0; frame < out.size() / 4; frame++) {
+    int16_t left = static_cast<int16_t>(out[frame * 4] | (out[frame * 4 + 1] << 8));
+    if (std::abs(left - (ismmx ? 9922 : 10000)) <= 100) heard++;
+  }
+  EXPECT_GT(heard, 3000u);
+}
+
+// Without an output device SDL's sound system says nothing on stderr; the
+// program says once that it runs silent and why.
+TEST(SdlDevice, WithoutAnOutputTheProgramSaysOnceThatItRunsSilent) {
+  const char *was = getenv("SDL_AUDIODRIVER");
+  const std::string kept = was != nullptr ? was : "";
+  plat::setenvironment("SDL_AUDIODRIVER", "nosuchoutput");
+  plat::audiodev::sdlaudioforget();
+  plat::setaudiobackend(plat::backendkind::sdl);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(plat::audioavailable());
+  EXPECT_FALSE(plat::openaudio({22050, 16, 2}));
+  EXPECT_FALSE(plat::audioavailable());
+  const std::string told = testing::internal::GetCapturedStderr();
+  plat::clearaudiobackend();
+  if (was != nullptr)
+    plat::setenvironment("SDL_AUDIODRIVER", kept.c_str());
+  else
+    unsetenv("SDL_AUDIODRIVER");
+  plat::audiodev::sdlaudioforget();
+  EXPECT_EQ(told.rfind("rinkgame: no sound output (", 0), 0u) << told;
+  EXPECT_NE(told.find("; the game runs silent.\n"), std::string::npos) << told;
+  EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
 }
