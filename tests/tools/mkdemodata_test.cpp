@@ -251,7 +251,7 @@ TEST(DemoMarker, AnOlderTreeIsRewrittenAndKeepsTheProgramsFiles) {
   for (const auto &[path, bytes] : after) EXPECT_EQ(path.find(".mkdemodata-new"), std::string::npos) << path;
   demomarker marker;
   ASSERT_TRUE(parsemarker(after.at(demomarkername), marker));
-  EXPECT_EQ(marker.version, demotoolversion);
+  EXPECT_EQ(marker.version, demoversion());
 }
 
 TEST(DemoMarker, NoSymbolicLinkIsWrittenThrough) {

@@ -5,16 +5,13 @@
 #include <string>
 
 #include "animsynth.h"
-#include "bgvivwriter.h"
-#include "btnshapewriter.h"
-#include "ctrlartwriter.h"
+#include "demoart.h"
 #include "demodb.h"
 #include "demofonts.h"
 #include "demolayouts.h"
 #include "demowords.h"
 #include "demowrite.h"
 #include "frontend/felook.h"
-#include "teamartwriter.h"
 #include "textwriter.h"
 #include "vivwriter.h"
 
@@ -45,34 +42,29 @@ std::string lookcharacters() {
 // The look's archive with its picture fonts drawn from the outline fonts:
 // the game kind's small title at the top left and the screen's large title.
 std::vector<uint8_t> lookarchive() {
-  bgvivplan look;
-  for (const char *screen : {"EXBASE.FSH", "MODE.FSH", "DEMO.FSH", "CONSET.FSH", "CTRL.FSH"}) look.background(screen);
   const std::string characters = lookcharacters();
-  for (vivfile &f : look.files) {
-    if (f.name == "MODEFONT.FSH")
-      f.data = demoglyphfont(demoface::bold, 15, characters, 0xFFFFE9A0u, 0xFFF0B030u, 0xFF201000u, -2, "MF");
-    else if (f.name == "TITLFONT.FSH")
-      f.data = demoglyphfont(demoface::bold, 30, characters, 0xFFFFFFFFu, 0xFFB8D4F0u, 0xFF0A1830u, 9, "TF");
-  }
-  return look.build();
+  std::vector<vivfile> look = {
+      {"MODEFONT.FSH", demoglyphfont(demoface::bold, 15, characters, 0xFFFFE9A0u, 0xFFF0B030u, 0xFF201000u, -2, "MF")},
+      {"TITLFONT.FSH", demoglyphfont(demoface::bold, 30, characters, 0xFFFFFFFFu, 0xFFB8D4F0u, 0xFF0A1830u, 9, "TF")},
+      {"CRNRLOGO.FSH", democornerlogos()},
+      {"CRNRBACK.FSH", democorner(0)},
+      {"CRNRFRWD.FSH", democorner(1)},
+      {"EFFECT.FSH", demosparkles()},
+  };
+  for (const demoscreen &screen : demoscreens()) look.push_back({screen.file, demobackground(screen.hue)});
+  return buildviv(look);
 }
 
 std::vector<vivfile> requiredentries() {
   std::vector<vivfile> entries = fontentries();
-  entries.push_back({"BTNSHAPE.FSH", buildbtnshapes()});
-  entries.push_back({"CURSOR.FSH", buildcursorshapes()});
+  entries.push_back({"BTNSHAPE.FSH", demobuttonshapes()});
+  entries.push_back({"CURSOR.FSH", democursorshapes()});
   return entries;
 }
 
 std::vector<uint8_t> licencebytes() {
   const std::string text = demofontlicence();
   return {text.begin(), text.end()};
-}
-
-std::vector<int> allteams() {
-  std::vector<int> teams;
-  for (int t = 0; t < demoteams; t++) teams.push_back(t);
-  return teams;
 }
 
 }  // namespace
@@ -92,11 +84,11 @@ demotree builddemotree(uint32_t seed) {
   }
   tree.files.push_back({"REQUIRED/REQUIRED.VIV", buildviv(requiredentries())});
   tree.files.push_back({"GUI/BG.VIV", lookarchive()});
-  tree.files.push_back({"GUI/MISC.VIV", buildviv({{"CTRL.FSH", buildctrlshapes()}})});
-  tree.files.push_back({"GUI/TEAMNAME.VIV", buildviv(teamnameentries(allteams()))});
-  tree.files.push_back({"GUI/TEAMLOGO.VIV", buildviv(teamlogoentries())});
-  tree.files.push_back({"UGI/OVERLAYS.VIV", buildviv(teambarentries(allteams()))});
-  tree.files.push_back({"FEFLUFF/VFLUFF.VIV", buildviv(stillentries(allteams()))});
+  tree.files.push_back({"GUI/MISC.VIV", buildviv({{"CTRL.FSH", democontrolshapes()}})});
+  tree.files.push_back({"GUI/TEAMNAME.VIV", buildviv(demoteamnames())});
+  tree.files.push_back({"GUI/TEAMLOGO.VIV", buildviv(demoteamlogos())});
+  tree.files.push_back({"UGI/OVERLAYS.VIV", buildviv(demoteambars())});
+  tree.files.push_back({"FEFLUFF/VFLUFF.VIV", buildviv(demostills())});
   tree.files.push_back({"LAY/LAY.VIV", buildviv(demolayfiles())});
   tree.files.push_back({"GAMEDATA/ANIMS.VIV", matchanimsviv()});
   tree.files.push_back({demofontlicencename, licencebytes()});

@@ -83,8 +83,7 @@ struct walkstate {
   int32_t pass = 0, frames = 0, step = 0, at = 0, markersposted = 0, buttons = 0;
   int32_t pointerx = 0, pointery = 0;
   bool inmatch = false, leftfrontend = false;
-  int32_t inmatchpasses = 0, shotsinmatch = 0;
-  uint64_t lastmatchhash = 0;
+  int32_t inmatchpasses = 0, shotsinmatch = 0, waitpasses = 0;
 };
 walkstate walk;
 
@@ -156,9 +155,8 @@ void pointerbutton(bool down) {
   settleinput();
 }
 
-void key(uint32_t vk, uint32_t scan, bool extended) {
-  plat::headless::injectkey(vk, scan, extended, false);
-  plat::headless::injectkey(vk, scan, extended, true);
+void key(uint32_t vk, uint32_t scan, bool extended, bool up) {
+  plat::headless::injectkey(vk, scan, extended, up);
   settleinput();
 }
 
@@ -184,7 +182,7 @@ bool exhibitionatrest() {
 // The actions queued by a step, one a settled frame: a user's moves,
 // presses and keys take their frames as a user's do.
 struct action {
-  enum kind { move, down, up, press, shoot } what;
+  enum kind { move, down, up, keydown, keyup, shoot } what;
   int32_t x = 0, y = 0;
   std::string name;
 };
@@ -198,7 +196,10 @@ void queueclick(const FEcontrol *c) {
   queued.push_back({action::down, 0, 0, ""});
   queued.push_back({action::up, 0, 0, ""});
 }
-void queuekey(uint32_t vk, uint32_t scan) { queued.push_back({action::press, int32_t(vk), int32_t(scan), ""}); }
+void queuekey(uint32_t vk, uint32_t scan) {
+  queued.push_back({action::keydown, int32_t(vk), int32_t(scan), ""});
+  queued.push_back({action::keyup, int32_t(vk), int32_t(scan), ""});
+}
 void queueshot(const std::string &name) { queued.push_back({action::shoot, 0, 0, name}); }
 
 // Runs the next queued action once the last one has settled; false while
@@ -212,7 +213,8 @@ bool runqueued() {
     case action::move: pointermove(a.x, a.y); break;
     case action::down: pointerbutton(true); break;
     case action::up: pointerbutton(false); break;
-    case action::press: key(uint32_t(a.x), uint32_t(a.y), a.y == 77 || a.y == 75); break;
+    case action::keydown: key(uint32_t(a.x), uint32_t(a.y), a.y == 77 || a.y == 75, false); break;
+    case action::keyup: key(uint32_t(a.x), uint32_t(a.y), a.y == 77 || a.y == 75, true); break;
     case action::shoot: shot(a.name); break;
   }
   walk.at = walk.frames;
@@ -263,7 +265,7 @@ void mainroad() {
       next(2);
       return;
     case 2:
-      if (menucontrolcount() != consetcontrolcount || menulayer() != 0) return;
+      if (menucontrolcount() != consetcontrolcount || menulayer() != 0 || FElook.titlestep < FElook.titlesteps) return;
       queuemove(restx, resty);
       queueshot("03-controller-set-up");
       queuekey(0x27, 77);  // the keyboard to the away side
@@ -326,14 +328,10 @@ void inmatch() {
   const bool running = ringstopped() == 0 && mstate.endword == 0;
   tick();
   if (!running) {
-    const plat::dd::frame f = plat::dd::lastframe();
-    const uint64_t hash = std::hash<std::string>{}(std::string(f.pixels.begin(), f.pixels.end()));
-    if (!f.pixels.empty() && hash != walk.lastmatchhash && walk.shotsinmatch < 2 && mstate.endword == 0 &&
-        walk.inmatchpasses == 0) {
-      walk.lastmatchhash = hash;
-      shot(walk.shotsinmatch == 0 ? "05-matchup" : "06-loading");
-      walk.shotsinmatch++;
-    }
+    // The matchup and loading screens before the match: a picture now and
+    // then while they show.
+    if (mstate.endword == 0 && walk.inmatchpasses == 0 && ++walk.waitpasses % 25 == 0 && walk.shotsinmatch < 4)
+      shot("05-matchup-" + std::to_string(++walk.shotsinmatch));
     return;
   }
   walk.inmatchpasses++;
