@@ -17,6 +17,7 @@
 #include "data/gamefile.h"
 #include "demodb.h"
 #include "demotree.h"
+#include "demowords.h"
 #include "demowrite.h"
 #include "filefixture.h"
 #include "settingswriter.h"
@@ -143,7 +144,12 @@ TEST(DemoTree, TheSettingsStartTheDemoExhibition) {
 
 TEST(DemoTree, TextFilesHoldEveryTextUnder64K) {
   const demotree tree = builddemotree(1);
-  for (const char *name : {"GUI/FRONT.ENG", "UGI/GAMETEXT.ENG"}) {
+  std::vector<std::string> names;
+  for (const char *suffix : wordlanguagesuffix) {
+    names.push_back(std::string("GUI/FRONT.") + suffix);
+    names.push_back(std::string("UGI/GAMETEXT.") + suffix);
+  }
+  for (const std::string &name : names) {
     SCOPED_TRACE(name);
     const demofile *f = find(tree, name);
     ASSERT_NE(f, nullptr);

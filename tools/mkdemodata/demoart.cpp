@@ -42,11 +42,11 @@ std::vector<uint8_t> onefile(const std::vector<fshshape> &shapes) {
 }  // namespace
 
 uint32_t mixargb(uint32_t a, uint32_t b, double t) {
-  t = std::clamp(t, 0.0, 1.0);
+  const int32_t w = int32_t(std::clamp(t, 0.0, 1.0) * 256 + 0.5);
   uint32_t out = 0;
   for (int shift = 0; shift < 32; shift += 8) {
-    const double v = channelof(a, shift) + (double(channelof(b, shift)) - channelof(a, shift)) * t;
-    out |= uint32_t(std::lround(v)) << shift;
+    const int32_t ca = int32_t(channelof(a, shift)), cb = int32_t(channelof(b, shift));
+    out |= uint32_t(ca + (((cb - ca) * w + 128) >> 8)) << shift;
   }
   return out;
 }
@@ -62,26 +62,32 @@ uint32_t canvas::at(int32_t x, int32_t y) const {
 void canvas::blend(int32_t x, int32_t y, uint32_t argb, int32_t cover) {
   if (x < 0 || y < 0 || x >= width || y >= height || cover <= 0) return;
   uint32_t &d = pixels[size_t(y) * size_t(width) + size_t(x)];
-  const double sa = channelof(argb, 24) / 255.0 * std::min(cover, 255) / 255.0, da = channelof(d, 24) / 255.0;
-  const double oa = sa + da * (1 - sa);
+  // Source over destination in 8-bit fixed point (alphas out of 255).
+  const int32_t sa = int32_t(channelof(argb, 24)) * std::min(cover, 255) / 255, da = int32_t(channelof(d, 24));
+  const int32_t oa = sa + da * (255 - sa) / 255;
   if (oa <= 0) {
     d = 0;
     return;
   }
-  uint32_t out = uint32_t(std::lround(oa * 255)) << 24;
+  uint32_t out = uint32_t(oa) << 24;
   for (int shift = 0; shift < 24; shift += 8) {
-    const double v = (channelof(argb, shift) * sa + channelof(d, shift) * da * (1 - sa)) / oa;
-    out |= uint32_t(std::lround(std::clamp(v, 0.0, 255.0))) << shift;
+    const int32_t v = (int32_t(channelof(argb, shift)) * sa * 255 + int32_t(channelof(d, shift)) * da * (255 - sa) +
+                       oa * 255 / 2) / (oa * 255);
+    out |= uint32_t(std::clamp(v, 0, 255)) << shift;
   }
   d = out;
 }
 
 void canvas::fill(const std::function<bool(double, double)> &inside,
-                  const std::function<uint32_t(int32_t, int32_t)> &colour) {
+                  const std::function<uint32_t(int32_t, int32_t)> &colour, double x0, double y0, double x1, double y1) {
+  const int32_t left = int32_t(std::clamp(std::floor(x0), 0.0, double(width))),
+                top = int32_t(std::clamp(std::floor(y0), 0.0, double(height))),
+                right = int32_t(std::clamp(std::ceil(x1) + 1, 0.0, double(width))),
+                bottom = int32_t(std::clamp(std::ceil(y1) + 1, 0.0, double(height)));
   // A pixel whose corners and centre agree is taken as wholly in or out;
   // only the others are sampled 4 x 4.
-  for (int32_t y = 0; y < height; y++)
-    for (int32_t x = 0; x < width; x++) {
+  for (int32_t y = top; y < bottom; y++)
+    for (int32_t x = left; x < right; x++) {
       const bool c0 = inside(x, y), c1 = inside(x + 1, y), c2 = inside(x, y + 1), c3 = inside(x + 1, y + 1),
                  c4 = inside(x + 0.5, y + 0.5);
       int32_t n = 0;
@@ -95,8 +101,9 @@ void canvas::fill(const std::function<bool(double, double)> &inside,
     }
 }
 
-void canvas::fill(const std::function<bool(double, double)> &inside, uint32_t colour) {
-  fill(inside, [colour](int32_t, int32_t) { return colour; });
+void canvas::fill(const std::function<bool(double, double)> &inside, uint32_t colour, double x0, double y0,
+                  double x1, double y1) {
+  fill(inside, [colour](int32_t, int32_t) { return colour; }, x0, y0, x1, y1);
 }
 
 namespace {
@@ -108,11 +115,12 @@ bool inroundrect(double px, double py, double x, double y, double w, double h, d
 }  // namespace
 
 void canvas::roundrect(double x, double y, double w, double h, double r, uint32_t colour) {
-  fill([=](double px, double py) { return inroundrect(px, py, x, y, w, h, r); }, colour);
+  fill([=](double px, double py) { return inroundrect(px, py, x, y, w, h, r); }, colour, x, y, x + w, y + h);
 }
 
 void canvas::disc(double cx, double cy, double r, uint32_t colour) {
-  fill([=](double px, double py) { return (px - cx) * (px - cx) + (py - cy) * (py - cy) <= r * r; }, colour);
+  fill([=](double px, double py) { return (px - cx) * (px - cx) + (py - cy) * (py - cy) <= r * r; }, colour, cx - r,
+       cy - r, cx + r, cy + r);
 }
 
 void canvas::ring(double cx, double cy, double r, double thickness, uint32_t colour) {
@@ -121,10 +129,16 @@ void canvas::ring(double cx, double cy, double r, double thickness, uint32_t col
         const double d = std::sqrt((px - cx) * (px - cx) + (py - cy) * (py - cy));
         return d <= r && d >= r - thickness;
       },
-      colour);
+      colour, cx - r, cy - r, cx + r, cy + r);
 }
 
 void canvas::polygon(const std::vector<double> &p, uint32_t colour) {
+  std::vector<double> xs, ys;
+  for (size_t i = 0; i + 1 < p.size(); i += 2) {
+    xs.push_back(p[i]);
+    ys.push_back(p[i + 1]);
+  }
+  if (xs.empty()) return;
   fill(
       [&p](double px, double py) {
         bool in = false;
@@ -135,7 +149,8 @@ void canvas::polygon(const std::vector<double> &p, uint32_t colour) {
         }
         return in;
       },
-      colour);
+      colour, *std::min_element(xs.begin(), xs.end()), *std::min_element(ys.begin(), ys.end()),
+      *std::max_element(xs.begin(), xs.end()), *std::max_element(ys.begin(), ys.end()));
 }
 
 int32_t canvas::textwidth(demoface face, int32_t size, const std::string &latin1) const {

@@ -24,8 +24,11 @@ struct canvas {
   void blend(int32_t x, int32_t y, uint32_t argb, int32_t cover = 255);
   // Fills where inside(px, py) holds, sampled 4 x 4 a pixel for smooth
   // edges, each pixel in colour(x, y).
-  void fill(const std::function<bool(double, double)> &inside, const std::function<uint32_t(int32_t, int32_t)> &colour);
-  void fill(const std::function<bool(double, double)> &inside, uint32_t colour);
+  // Only pixels within the bounds (x0, y0)-(x1, y1) are looked at.
+  void fill(const std::function<bool(double, double)> &inside, const std::function<uint32_t(int32_t, int32_t)> &colour,
+            double x0 = -1e9, double y0 = -1e9, double x1 = 1e9, double y1 = 1e9);
+  void fill(const std::function<bool(double, double)> &inside, uint32_t colour, double x0 = -1e9, double y0 = -1e9,
+            double x1 = 1e9, double y1 = 1e9);
   void roundrect(double x, double y, double w, double h, double r, uint32_t colour);
   void disc(double cx, double cy, double r, uint32_t colour);
   void ring(double cx, double cy, double r, double thickness, uint32_t colour);

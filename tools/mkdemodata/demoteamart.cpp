@@ -133,7 +133,7 @@ std::vector<vivfile> demoteambars() {
 
 std::vector<vivfile> demostills() {
   std::vector<vivfile> files;
-  // The arena drawn at half size and doubled to the screen's 640 x 480,
+  // The arena drawn at half size and its pixels doubled to the screen's 640 x 480,
   // its name on a banner at full size; packed, as the loader takes it.
   auto still = [](int32_t venue, const std::string &title) {
     const clubcolours k = venue < demoteams ? democlubcolours(venue) : clubcolours{0xFF3060A0u, 0xFFFFFFFFu};
@@ -149,13 +149,7 @@ std::vector<vivfile> demostills() {
     c.ring(160, 200, 30, 2.5, 0xC02848B0u);
     canvas big(640, 480);
     for (int32_t y = 0; y < 480; y++)
-      for (int32_t x = 0; x < 640; x++) {
-        const double sx = std::max(0.0, (x - 0.5) / 2), sy = std::max(0.0, (y - 0.5) / 2);
-        const int32_t x0 = int32_t(sx), y0 = int32_t(sy);
-        const uint32_t top = mixargb(c.at(x0, y0), c.at(std::min(x0 + 1, 319), y0), sx - x0);
-        const uint32_t bottom = mixargb(c.at(x0, std::min(y0 + 1, 239)), c.at(std::min(x0 + 1, 319), std::min(y0 + 1, 239)), sx - x0);
-        big.pixels[size_t(y) * 640 + size_t(x)] = mixargb(top, bottom, sy - y0);
-      }
+      for (int32_t x = 0; x < 640; x++) big.pixels[size_t(y) * 640 + size_t(x)] = c.at(x / 2, y / 2);
     big.roundrect(140, 176, 360, 38, 10, 0xC0000000u);
     big.text(demoface::bold, 20, 320, 202, title, 0xFFFFFFFFu, true);
     return packtokpack(onefile({big.shape16("stil")}));
