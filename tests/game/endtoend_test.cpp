@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "demoart.h"
+#include "data/dbsettings.h"
 #include "data/gamefile.h"
 #include "dbwriter.h"
 #include "demotree.h"
@@ -77,7 +78,7 @@ namespace {
 
 // ---- the child: the program and its script ----------------------------------------
 
-enum class road { play, quit };
+enum class road { play, quit, firstrun };
 
 // A pointer position over no control of the exhibition screen, and the one
 // the pointer moves to from there.
@@ -420,6 +421,44 @@ void quitroad() {
   }
 }
 
+// The first-run question on a tree that leaves it open, opened over the
+// exhibition screen as the mode screen opens it for a new user: its texts,
+// then an answer, which closes it and stores the answer.  Steps from 200.
+void firstrunroad() {
+  switch (child.step) {
+    case 200:
+      if (!exhibitionatrest() || !settled()) return;
+      firstrundialog();
+      next(201);
+      return;
+    case 201: {
+      if (!settled() || menulayer() != 1) return;
+      checkprinted("firstrun");
+      int32_t x = 0, y = 0;
+      pointon(&menutopcontrols()->children[3], &x, &y);
+      pointermove(x, y);
+      next(202);
+      return;
+    }
+    case 202:
+      if (!settled()) return;
+      pointerbutton(true);
+      next(203);
+      return;
+    case 203:
+      if (!settled()) return;
+      pointerbutton(false);
+      next(204);
+      return;
+    case 204:
+      if (!settled() || menulayer() != 0) return;
+      say("answered %d %d", DBsettings.b[3] >> 7, int((get32le(DBsettings.b) >> 14) & 3));
+      _Exit(0);
+    default:
+      return;
+  }
+}
+
 // The main road: the exhibition at rest, its frame, a pointer move, the
 // forward button, the controller set-up, the right arrow, "play"; then the
 // match, and the exhibition again.
@@ -572,6 +611,8 @@ void scriptframe() {
   hashsettled();
   if (child.which == road::play) {
     mainroad();
+  } else if (child.which == road::firstrun) {
+    firstrunroad();
   } else {
     quitroad();
   }
@@ -676,7 +717,7 @@ void leavematch() {
 // folder of its own, the clocks fixed, and gamemain.
 [[noreturn]] void runprogram(road which, const std::string &reportpath) {
   child.which = which;
-  child.step = which == road::play ? 0 : 100;
+  child.step = which == road::play ? 0 : which == road::quit ? 100 : 200;
   child.report = fopen(reportpath.c_str(), "w");
   const std::string base = testtempfolder() + "/endtoend-" + std::to_string(getpid());
   child.root = base + "/tree";
@@ -684,7 +725,9 @@ void leavematch() {
   fs::create_directories(base + "/runtime");
   fs::permissions(base + "/runtime", fs::perms::owner_all);
   std::string message;
-  if (!writedemotree(child.root, builddemotree(1), 1, message)) {
+  demotree tree = builddemotree(1);
+  if (which == road::firstrun) leavefirstrunopen(tree);
+  if (!writedemotree(child.root, tree, 1, message)) {
     say("tree %s", message.c_str());
     _Exit(8);
   }
@@ -865,6 +908,17 @@ TEST(EndToEndDeathTest, QuitRoadFromTheStartEndsWithTheSettingsWritten) {
   EXPECT_GT(number(r.get("settings"), 0), 0);
   EXPECT_EQ(number(r.get("settings"), 1), 1);
   EXPECT_EQ(number(r.get("end step"), 0), 107);
+}
+
+TEST(EndToEndDeathTest, ANewUserIsAskedTheSkillLevelInWordsThatRead) {
+  const report r = runroad(road::firstrun, "firstrun");
+  SCOPED_TRACE(r.text());
+  // The question and its four answers, and nothing else of the screen under it.
+  EXPECT_GE(number(r.get("printed firstrun"), 0), 5);
+  EXPECT_EQ(r.all("unworded"), std::vector<std::string>{});
+  EXPECT_EQ(r.all("lowcontrast"), std::vector<std::string>{});
+  // The last answer: answered, skill level 3.
+  EXPECT_EQ(r.get("answered"), (std::vector<std::string>{"1", "3"}));
 }
 
 TEST(EndToEndDeathTest, TheSameScriptGivesTheSameFrameAtEveryStep) {

@@ -11,6 +11,8 @@
 #include "demolayouts.h"
 #include "demowords.h"
 #include "demowrite.h"
+#include "dbwriter.h"
+#include "settingswriter.h"
 #include "frontend/felook.h"
 #include "textwriter.h"
 #include "vivwriter.h"
@@ -94,4 +96,25 @@ demotree builddemotree(uint32_t seed) {
   tree.files.push_back({demofontlicencename, licencebytes()});
   tree.folders.push_back("USER");
   return tree;
+}
+
+void leavefirstrunopen(demotree &tree) {
+  for (demofile &f : tree.files) {
+    if (f.path != "DB/ZEP99001.DBF") continue;
+    const dbparsed db = parsedbfile(f.bytes);
+    dbfileplan plan;
+    plan.number = db.number;
+    plan.name = db.name;
+    plan.format = db.format;
+    for (dbchunkplan c : db.chunks) {
+      c.offsetfield = -1;
+      if (c.key == 11) {
+        settingsplan s = parsesettings(c.data);
+        s.options &= ~(1u << 31);
+        c.data = buildsettings(s);
+      }
+      plan.chunks.push_back(c);
+    }
+    f.bytes = builddbfile(plan);
+  }
 }

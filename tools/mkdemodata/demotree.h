@@ -23,6 +23,10 @@ struct demotree {
 };
 
 demotree builddemotree(uint32_t seed);
+// The tree with the first-run question of its settings left open, as a new
+// user's installation has it (the screenshots and the tests that look at
+// the question use it).
+void leavefirstrunopen(demotree &tree);
 // The version builddemotree gives its trees; throws when a font is missing.
 std::string demoversion();
 

@@ -19,7 +19,6 @@
 #include <thread>
 #include <vector>
 
-#include "dbwriter.h"
 #include "demotree.h"
 #include "demowrite.h"
 #include "display.h"
@@ -48,7 +47,6 @@
 #include "plat/ui.h"
 #include "pngwriter.h"
 #include "roadscript.h"
-#include "settingswriter.h"
 #include "startup.h"
 #include "systask.h"
 #include "timer.h"
@@ -296,7 +294,8 @@ void mainroad() {
       next(10);
       return;
     case 10:
-      if (menucontrolcount() != featurelines) return;
+      if (menucontrolcount() != featurelines || currentmenu->screenhandlers[0] == nullptr) return;
+      queuemove(restx, resty);
       queueshot("09-feature");
       queuekey(0x20, 57);
       next(11);
@@ -372,28 +371,6 @@ void trace(const char *step, int64_t) {
   }
 }
 
-// The demo tree with the first-run question left open.
-void openfirstrun(demotree &tree) {
-  for (demofile &f : tree.files) {
-    if (f.path != "DB/ZEP99001.DBF") continue;
-    dbparsed db = parsedbfile(f.bytes);
-    dbfileplan plan;
-    plan.number = db.number;
-    plan.name = db.name;
-    plan.format = db.format;
-    for (dbchunkplan c : db.chunks) {
-      c.offsetfield = -1;
-      if (c.key == 11) {
-        settingsplan s = parsesettings(c.data);
-        s.options &= ~(1u << 31);
-        c.data = buildsettings(s);
-      }
-      plan.chunks.push_back(c);
-    }
-    f.bytes = builddbfile(plan);
-  }
-}
-
 // One road in this process: the tree, the settings, the clocks and gamemain
 // (which ends the process).
 [[noreturn]] void runroad(road which, const std::string &folder, uint32_t seed) {
@@ -403,7 +380,7 @@ void openfirstrun(demotree &tree) {
   fs::create_directories(base + "/runtime");
   fs::permissions(base + "/runtime", fs::perms::owner_all);
   demotree tree = builddemotree(seed);
-  if (which == road::firstrun) openfirstrun(tree);
+  if (which == road::firstrun) leavefirstrunopen(tree);
   std::string message;
   if (!writedemotree(base + "/tree", tree, seed, message)) {
     fprintf(stderr, "screenshots: %s\n", message.c_str());
