@@ -51,6 +51,13 @@ uint32_t mixargb(uint32_t a, uint32_t b, double t) {
   return out;
 }
 
+uint32_t premultiplied(uint32_t argb) {
+  const uint32_t a = argb >> 24;
+  uint32_t out = a << 24;
+  for (int shift = 0; shift < 24; shift += 8) out |= ((((argb >> shift) & 0xFF) * a + 127) / 255) << shift;
+  return out;
+}
+
 uint32_t withalpha(uint32_t argb, uint32_t alpha) { return (argb & 0xFFFFFF) | (alpha & 0xFF) << 24; }
 
 canvas::canvas(int32_t w, int32_t h, uint32_t fill) : width(w), height(h), pixels(size_t(w) * size_t(h), fill) {}
@@ -188,9 +195,12 @@ fshshape canvas::shape32(const std::string &tag, int16_t centrex, int16_t centre
   s.height = uint16_t(height);
   s.centrex = centrex;
   s.centrey = centrey;
+  // The program's alpha draws take premultiplied colours.
   s.pixels.resize(size_t(4) * pixels.size());
-  for (size_t i = 0; i < pixels.size(); i++)
-    for (int k = 0; k < 4; k++) s.pixels[4 * i + size_t(k)] = uint8_t(pixels[i] >> (8 * k));
+  for (size_t i = 0; i < pixels.size(); i++) {
+    const uint32_t p = premultiplied(pixels[i]);
+    for (int k = 0; k < 4; k++) s.pixels[4 * i + size_t(k)] = uint8_t(p >> (8 * k));
+  }
   return s;
 }
 

@@ -40,12 +40,15 @@ struct canvas {
             bool centred, uint32_t outline = 0);
   int32_t textwidth(demoface face, int32_t size, const std::string &latin1) const;
 
+  // A 32-bit shape of premultiplied colours, as the program's alpha draws take them.
   fshshape shape32(const std::string &tag, int16_t centrex = 0, int16_t centrey = 0) const;
   fshshape shape16(const std::string &tag) const;  // 5-6-5, alpha dropped
 };
 
 uint32_t mixargb(uint32_t a, uint32_t b, double t);
 uint32_t withalpha(uint32_t argb, uint32_t alpha);
+// The colour with red, green and blue scaled by its alpha.
+uint32_t premultiplied(uint32_t argb);
 
 // ---- the front end's look ---------------------------------------------------------
 

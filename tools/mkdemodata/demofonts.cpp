@@ -215,7 +215,9 @@ std::vector<uint8_t> demoglyphfont(demoface face, int32_t pixels, const std::str
         // The glyph over its outline: colour by coverage, alpha the larger.
         const uint32_t rgb = mixcolour(outline, fill, c, 255) & 0xFFFFFF;
         const uint32_t alpha = uint32_t(std::max(c, around));
-        const uint32_t argb = alpha << 24 | rgb;
+        // Premultiplied, as the look draws its glyphs with their alpha.
+        uint32_t argb = alpha << 24;
+        for (int shift = 0; shift < 24; shift += 8) argb |= ((((rgb >> shift) & 0xFF) * alpha + 127) / 255) << shift;
         for (int32_t k = 0; k < 4; k++)
           s.pixels[size_t(4) * (size_t(y) * size_t(width) + size_t(x)) + size_t(k)] = uint8_t(argb >> (8 * k));
       }
