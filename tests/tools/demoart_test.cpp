@@ -291,6 +291,17 @@ TEST(DemoArt, EveryTeamHasTwoColoursACrestItsNameBarsAndAStill) {
   for (const char *still : {"STIL_ZQ.FSH", "STIL_INT.FSH"}) EXPECT_FALSE(entry("FEFLUFF/VFLUFF.VIV", still).empty());
 }
 
+TEST(DemoArt, EveryPlayerHasASmallAndALargePhoto) {
+  for (const char *archive : {"PHOTOS/SPHOTO.VIV", "PHOTOS/BPHOTO.VIV"}) {
+    const char letter = archive[7] == 'S' ? 's' : 'l';
+    for (int32_t id : {0, demoplayers, demoteams * demoplayers - 1, 2000}) {
+      char name[16];
+      snprintf(name, sizeof name, "%c%03d.fsh", letter, id);
+      EXPECT_FALSE(entry(archive, name).empty()) << archive << " " << name;
+    }
+  }
+}
+
 TEST(DemoArt, TheWholeTreeStaysSmall) {
   size_t bytes = 0;
   for (const demofile &f : tree().files) bytes += f.bytes.size();

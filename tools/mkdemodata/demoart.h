@@ -88,3 +88,6 @@ std::vector<vivfile> demoteamnames();
 std::vector<vivfile> demoteamlogos();
 std::vector<vivfile> demoteambars();
 std::vector<vivfile> demostills();
+// Player photos, small ("s%03d.fsh") or large ("l%03d.fsh"), by stock id:
+// a silhouette in the colours of the player's club.
+std::vector<vivfile> demophotos(bool large);

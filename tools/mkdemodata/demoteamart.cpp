@@ -159,3 +159,29 @@ std::vector<vivfile> demostills() {
   files.push_back({"STIL_INT.FSH", still(101, "International Arena")});
   return files;
 }
+
+std::vector<vivfile> demophotos(bool large) {
+  // One picture a team (every player of a team shares his club's), and the
+  // picture of number 2000 that stands in for any other.
+  const int32_t w = large ? 80 : 40, h = large ? 96 : 48;
+  auto photo = [&](uint32_t shirt, uint32_t trim) {
+    canvas c(w, h);
+    c.fill([](double, double) { return true; },
+           [&](int32_t, int32_t y) { return mixargb(0xFF2A3440u, 0xFF10161Cu, y / double(h)); });
+    const double s = w / 40.0;
+    c.fill([=](double x, double y) { return std::hypot((x - 20 * s) / (17 * s), (y - 52 * s) / (16 * s)) <= 1; }, shirt);
+    c.fill([=](double x, double y) { return std::hypot((x - 20 * s) / (6 * s), (y - 37 * s) / (3 * s)) <= 1; }, trim);
+    c.disc(20 * s, 22 * s, 9 * s, 0xFF0A0C10u);
+    return packtokpack(onefile({c.shape32("phot")}));
+  };
+  std::vector<std::vector<uint8_t>> teams;
+  for (int32_t t = 0; t < demoteams; t++) {
+    const clubcolours k = democlubcolours(t);
+    teams.push_back(photo(k.first, k.second));
+  }
+  std::vector<vivfile> files;
+  const char *format = large ? "l%03d.fsh" : "s%03d.fsh";
+  for (int32_t id = 0; id < demoteams * demoplayers; id++) files.push_back({named(format, id), teams[size_t(id / demoplayers)]});
+  files.push_back({named(format, 2000), photo(0xFF505A64u, 0xFF8A949Eu)});
+  return files;
+}

@@ -91,6 +91,8 @@ demotree builddemotree(uint32_t seed) {
   tree.files.push_back({"GUI/TEAMLOGO.VIV", buildviv(demoteamlogos())});
   tree.files.push_back({"UGI/OVERLAYS.VIV", buildviv(demoteambars())});
   tree.files.push_back({"FEFLUFF/VFLUFF.VIV", buildviv(demostills())});
+  tree.files.push_back({"PHOTOS/SPHOTO.VIV", buildviv(demophotos(false))});
+  tree.files.push_back({"PHOTOS/BPHOTO.VIV", buildviv(demophotos(true))});
   tree.files.push_back({"LAY/LAY.VIV", buildviv(demolayfiles())});
   tree.files.push_back({"GAMEDATA/ANIMS.VIV", matchanimsviv()});
   tree.files.push_back({demofontlicencename, licencebytes()});
