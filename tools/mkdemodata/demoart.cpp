@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-
 uint32_t channelof(uint32_t c, int shift) { return (c >> shift) & 0xFF; }
 
 // Hue (0-359), saturation and value (0-1) to an opaque colour.

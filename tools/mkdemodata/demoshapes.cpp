@@ -13,7 +13,7 @@ std::string named(const char *letters, int32_t n) {
   return name;
 }
 
-constexpr uint32_t ink = 0xFF0C1420u, white = 0xFFFFFFFFu, gold = 0xFFFFC640u;
+constexpr uint32_t white = 0xFFFFFFFFu, gold = 0xFFFFC640u;
 
 // A bevelled panel: a dark rim, a gradient face lit from the top and a thin
 // highlight along its top edge; glow (0-1) lights the rim up.
