@@ -250,7 +250,8 @@ canvas backgroundcanvas(int32_t hue) {
 
 const std::vector<demoscreen> &demoscreens() {
   static const std::vector<demoscreen> screens = {
-      {"EXBASE.FSH", 215}, {"MODE.FSH", 200}, {"DEMO.FSH", 250}, {"CONSET.FSH", 190}, {"CTRL.FSH", 230},
+      {"EXBASE.FSH", 215}, {"MODE.FSH", 200}, {"DEMO.FSH", 250}, {"CONSET.FSH", 190},
+      {"CTRL.FSH", 230},   {"OPTION.FSH", 170}, {"RULES.FSH", 235},
   };
   return screens;
 }
