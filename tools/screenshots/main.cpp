@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -416,9 +417,11 @@ int main(int argc, char **argv) {
   uint32_t seed = 1;
   for (int i = 1; i < argc; i++) {
     if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
+      const char *text = argv[++i];
       char *end = nullptr;
-      const unsigned long v = strtoul(argv[++i], &end, 10);
-      if (end == argv[i] || *end != 0 || v > 0xFFFFFFFFul) return usage();
+      errno = 0;
+      const unsigned long long v = strtoull(text, &end, 10);
+      if (text[0] < '0' || text[0] > '9' || errno != 0 || *end != 0 || v > 0xFFFFFFFFull) return usage();
       seed = uint32_t(v);
     } else if (argv[i][0] == '-' || !folder.empty()) {
       return usage();
