@@ -72,7 +72,10 @@ int32_t loadtexts(int32_t slot, int32_t file) {
   return settextfile(slot, loadgamefile(textfilerow + file, defaultmemtype), gamefiles[textfilerow + file].name);
 }
 
+gettexttraceproc gettexttrace = nullptr;
+
 const char *gettext(int32_t slot, int32_t n) {
+  if (gettexttrace != nullptr) gettexttrace(slot, n);
   if (slot < 0 || slot >= textslots) return textfallback;
   const textslot &s = slots[slot];
   if (s.file == nullptr || n < 0 || n >= s.count) return textfallback;

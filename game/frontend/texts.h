@@ -25,6 +25,10 @@ int32_t settextfile(int32_t slot, void *block, const char *name);
 void freetexts(int32_t slot);
 // Text n of a slot; the fallback text for an empty slot or a text it lacks.
 const char *gettext(int32_t slot, int32_t n);
+// Told of every text asked for (slot, number); null in the program, set by
+// tests that list the texts a walk through the screens reads.
+using gettexttraceproc = void (*)(int32_t slot, int32_t n);
+extern gettexttraceproc gettexttrace;
 // The number of texts the slot's file holds (0 for an empty slot).
 int32_t textcount(int32_t slot);
 

@@ -1,6 +1,8 @@
 // Drawing strings with the current font: the glyph look-up, the walk over a
 // string, the opaque form, and the single-byte and JIS character readers.
+#include <algorithm>
 #include <array>
+#include <climits>
 
 #include "createw.h"
 #include "errors.h"
@@ -47,6 +49,8 @@ const uint8_t *getcharacter(int32_t code) {
       searchwordkey(static_cast<uint16_t>(code), text.glyphs, text.glyphcount, fontglyphsize));
 }
 
+textprinttraceproc textprinttrace = nullptr;
+
 void fortext(const char *string) {
   if (string == nullptr) {
     seterrorcontext(textformodule, "fortext", __LINE__);
@@ -60,6 +64,7 @@ void fortext(const char *string) {
   const int32_t spaceadvance = space != nullptr ? readglyph(space).advance : 0;
   const uint8_t *cursor = reinterpret_cast<const uint8_t *>(string);
   int32_t code = 0, last = 0, previous = 0;
+  int32_t left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
   for (int32_t index = 0; (code = text.reader != nullptr ? text.reader(&cursor) : 0) != 0; index++) {
     last = code;
     if (code == 10) {
@@ -78,11 +83,21 @@ void fortext(const char *string) {
         gy += dy;
       }
       if (text.writer != nullptr) text.writer(gx, gy, text.glyphshape, g.x, g.y, g.width, g.height, text.rowbytes);
+      if (textprinttrace != nullptr && g.width > 0 && g.height > 0) {
+        left = std::min(left, gx);
+        top = std::min(top, gy);
+        right = std::max(right, gx + g.width);
+        bottom = std::max(bottom, gy + g.height);
+      }
       x += g.advance;
     }
     previous = code;
   }
   if (text.end != nullptr) text.end(last);
+  if (textprinttrace != nullptr) {
+    if (left > right) left = right = top = bottom = 0;
+    textprinttrace(string, left, top, right, bottom, text.foreground);
+  }
   text.cursorx = x - text.originx;
   text.cursory = y - text.originy;
 }

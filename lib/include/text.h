@@ -124,6 +124,12 @@ void settextramp(const uint32_t *ramp);
 // ---- drawing and measuring ----------------------------------------------------------
 
 void fortext(const char *string);
+// Told after fortext drew a string: the rectangle its glyphs covered (right
+// and bottom outside it; empty when nothing was drawn) and the foreground
+// pixel value.  Null in the program; tests record what the screens print.
+using textprinttraceproc = void (*)(const char *string, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                    uint32_t foreground);
+extern textprinttraceproc textprinttrace;
 void fortextxy(const char *string, int32_t x, int32_t y);
 void fortextopaque(const char *string);
 int32_t textnpixels(const char *string, int32_t n);

@@ -25,10 +25,12 @@
 #include <thread>
 #include <vector>
 
-#include "bgvivwriter.h"
+#include "demoart.h"
+#include "data/dbsettings.h"
 #include "data/gamefile.h"
 #include "dbwriter.h"
 #include "demotree.h"
+#include "demowords.h"
 #include "demowrite.h"
 #include "engine/actors.h"
 #include "engine/flow.h"
@@ -67,6 +69,7 @@
 #include "shape.h"
 #include "startup.h"
 #include "systask.h"
+#include "textcontrast.h"
 #include "timer.h"
 
 namespace fs = std::filesystem;
@@ -75,7 +78,7 @@ namespace {
 
 // ---- the child: the program and its script ----------------------------------------
 
-enum class road { play, quit };
+enum class road { play, quit, firstrun };
 
 // A pointer position over no control of the exhibition screen, and the one
 // the pointer moves to from there.
@@ -141,6 +144,10 @@ struct childrun {
   int32_t endword = 0;                // the end word at the match's last pass
   std::vector<lookup> lookups;
   bool recording = true;  // look-ups are kept on the main road
+  // The texts the front end asked for, and the lines printed since the last
+  // screen at rest was looked at.
+  std::set<int32_t> textids;
+  std::vector<printedline> printed;
 };
 childrun child;
 
@@ -270,9 +277,38 @@ void checkrestframe() {
   for (int32_t y = 0; y < f.height && colours.size() < 2; y++)
     for (int32_t x = 0; x < f.width && colours.size() < 2; x++) colours.insert(framepixel(f, x, y));
   say("frame %d %d %d colours %d", f.width, f.height, f.bits, int(colours.size()));
-  say("pixel forward %u %u", framepixel(f, FEforwardcornerx, FEforwardcornery), inframeformat(f, bgcornercolour(1)));
-  say("pixel back %u %u", framepixel(f, FEbackcornerx, FEbackcornery), inframeformat(f, bgstripcolour(0, 2)));
+  // The forward corner's panel, and the background where the exhibition
+  // screen has no back corner.
+  say("pixel forward %u %u", framepixel(f, FEforwardcornerx, FEforwardcornery), inframeformat(f, democornerpixel(1)));
+  int32_t hue = 0;
+  for (const demoscreen &s : demoscreens())
+    if (std::string(s.file) == "EXBASE.FSH") hue = s.hue;
+  say("pixel back %u %u", framepixel(f, FEbackcornerx, FEbackcornery),
+      inframeformat(f, demobackgroundpixel(hue, FEbackcornerx, FEbackcornery)));
   say("title %d", titleistext1() ? 1 : 0);
+}
+
+// How the lines printed since the last look read on the frame shown now: a
+// line that reads "[n]" or "???", and one whose glyphs stand out from the
+// median of their box by less than 4.5:1 (3:1 for the grey of controls
+// that cannot be used) are reported.  Lines no longer shown are left out.
+constexpr uint32_t unusabletext = 0xff7f7f7fu;
+void checkprinted(const char *screen) {
+  const plat::dd::frame f = plat::dd::lastframe();
+  int32_t measured = 0;
+  for (const printedline &l : withoutshadows(child.printed)) {
+    if (l.text.empty() || l.right <= l.left) continue;
+    if (unworded(l.text)) say("unworded %s %s", screen, l.text.c_str());
+    const linecontrast c = measureline(l, f);
+    if (!c.shown) continue;
+    measured++;
+    const bool unusable = inframeformat(f, unusabletext) == (l.foreground & 0xFFFF);
+    if (c.ratio < (unusable ? 3.0 : 4.5))
+      say("lowcontrast %s %.2f %06x on %06x at %d %d: %s", screen, c.ratio, c.glyphs, c.background, l.left, l.top,
+          l.text.c_str());
+  }
+  say("printed %s %d", screen, measured);
+  child.printed.clear();
 }
 
 // Tiles of the front end's redraw grid.
@@ -349,6 +385,7 @@ void quitroad() {
     case 103: {  // the confirmation: its text button
       if (!settled() || menulayer() != 1) return;
       say("confirmation 1");
+      checkprinted("confirmation");
       int32_t x = 0, y = 0;
       pointon(&menutopcontrols()->children[0], &x, &y);
       pointermove(x, y);
@@ -369,6 +406,7 @@ void quitroad() {
       if (menucontrolcount() != featurelines || currentmenu->screenhandlers[0] == nullptr) return;
       if (!settled()) return;
       say("feature 1");
+      checkprinted("feature");
       // The settings file goes, so that the one found at the end is the ending's.
       {
         std::error_code e;
@@ -378,6 +416,44 @@ void quitroad() {
       key(0x20, 57, false, true);
       next(107);
       return;
+    default:
+      return;
+  }
+}
+
+// The first-run question on a tree that leaves it open, opened over the
+// exhibition screen as the mode screen opens it for a new user: its texts,
+// then an answer, which closes it and stores the answer.  Steps from 200.
+void firstrunroad() {
+  switch (child.step) {
+    case 200:
+      if (!exhibitionatrest() || !settled()) return;
+      firstrundialog();
+      next(201);
+      return;
+    case 201: {
+      if (!settled() || menulayer() != 1) return;
+      checkprinted("firstrun");
+      int32_t x = 0, y = 0;
+      pointon(&menutopcontrols()->children[3], &x, &y);
+      pointermove(x, y);
+      next(202);
+      return;
+    }
+    case 202:
+      if (!settled()) return;
+      pointerbutton(true);
+      next(203);
+      return;
+    case 203:
+      if (!settled()) return;
+      pointerbutton(false);
+      next(204);
+      return;
+    case 204:
+      if (!settled() || menulayer() != 0) return;
+      say("answered %d %d", DBsettings.b[3] >> 7, int((get32le(DBsettings.b) >> 14) & 3));
+      _Exit(0);
     default:
       return;
   }
@@ -398,6 +474,7 @@ void mainroad() {
       say("exhibition %d", menucontrolcount());
       say("restpointer %d", controlat(restx, resty) == nullptr && controlat(movedx, movedy) == nullptr ? 1 : 0);
       checkrestframe();
+      checkprinted("exhibition");
       beforemove = plat::dd::lastframe();
       pointermove(movedx, movedy);
       next(2);
@@ -428,6 +505,7 @@ void mainroad() {
           controlwithhelp(gettext(0, 1532)) == nullptr || !settled())
         return;
       say("conset %d", menucontrolcount());
+      checkprinted("conset");
       say("icon %d %d", conset.icons[0] != nullptr ? conset.icons[0]->x : -1,
           conset.icons[0] != nullptr ? conset.icons[0]->y : -1);
       key(0x27, 77, true, false);  // the right arrow
@@ -535,6 +613,8 @@ void scriptframe() {
   hashsettled();
   if (child.which == road::play) {
     mainroad();
+  } else if (child.which == road::firstrun) {
+    firstrunroad();
   } else {
     quitroad();
   }
@@ -573,6 +653,10 @@ __attribute__((noinline)) void stephook() {
     if (currentmenu != nullptr) addframehandler(scriptframe);
   }
   child.inhook = false;
+}
+
+void recordtext(int32_t slot, int32_t n) {
+  if (slot == 0 && !child.inmatch) child.textids.insert(n);
 }
 
 void recordlookup(int32_t row, int32_t result, const char *path) {
@@ -616,6 +700,9 @@ void trace(const char *step, int64_t value) {
     say("settings %d %d", int(settings.size()), text.find("Hardware Acceleration") != std::string::npos ? 1 : 0);
     for (const lookup &l : child.lookups)
       say("lookup %d %d %s|%s", l.row, l.result, hostof(l.path).c_str(), l.entry.c_str());
+    std::string ids;
+    for (int32_t n : child.textids) ids += " " + std::to_string(n);
+    say("textids%s", ids.c_str());
     say("end step %d", child.step);
   }
 }
@@ -632,7 +719,7 @@ void leavematch() {
 // folder of its own, the clocks fixed, and gamemain.
 [[noreturn]] void runprogram(road which, const std::string &reportpath) {
   child.which = which;
-  child.step = which == road::play ? 0 : 100;
+  child.step = which == road::play ? 0 : which == road::quit ? 100 : 200;
   child.report = fopen(reportpath.c_str(), "w");
   const std::string base = testtempfolder() + "/endtoend-" + std::to_string(getpid());
   child.root = base + "/tree";
@@ -640,7 +727,9 @@ void leavematch() {
   fs::create_directories(base + "/runtime");
   fs::permissions(base + "/runtime", fs::perms::owner_all);
   std::string message;
-  if (!writedemotree(child.root, builddemotree(1), 1, message)) {
+  demotree tree = builddemotree(1);
+  if (which == road::firstrun) leavefirstrunopen(tree);
+  if (!writedemotree(child.root, tree, 1, message)) {
     say("tree %s", message.c_str());
     _Exit(8);
   }
@@ -657,6 +746,8 @@ void leavematch() {
   child.mainthread = plat::currentthreadid();
   gamemaintrace = trace;
   gamefiletrace = recordlookup;
+  gettexttrace = recordtext;
+  recordprintedlines(&child.printed);
   clockstephook.store(stephook);
   char name[] = "rinkgame";
   char *argv[] = {name, nullptr};
@@ -775,6 +866,20 @@ TEST(EndToEndDeathTest, MainRoadToAMatchAndBackThenQuit) {
   EXPECT_GT(number(r.get("settings"), 0), 0);
   EXPECT_EQ(number(r.get("settings"), 1), 1);
   EXPECT_EQ(number(r.get("end step"), 0), 107);
+  // Every screen at rest reads in words, each line against what is behind
+  // it with a contrast of 4.5:1 or more (3:1 for controls that cannot be used).
+  for (const char *screen : {"exhibition", "conset", "confirmation", "feature"})
+    EXPECT_GT(number(r.get(std::string("printed ") + screen), 0), 0) << screen;
+  EXPECT_EQ(r.all("unworded"), std::vector<std::string>{});
+  EXPECT_EQ(r.all("lowcontrast"), std::vector<std::string>{});
+  // Every text the front end asked for on the way has words in every
+  // language's file.
+  const std::vector<std::string> ids = r.all("textids").empty() ? std::vector<std::string>{} : r.get("textids");
+  EXPECT_FALSE(ids.empty());
+  for (const std::string &id : ids)
+    for (int32_t language = 0; language < wordlanguages; language++)
+      EXPECT_FALSE(unworded(demotext(wordfile::front, language, std::atoi(id.c_str()))))
+          << "text " << id << " in " << wordlanguagesuffix[language];
   // Every file the game file table resolved on the way is there.
   const std::vector<std::string> lookups = r.all("lookup");
   EXPECT_FALSE(lookups.empty());
@@ -805,6 +910,17 @@ TEST(EndToEndDeathTest, QuitRoadFromTheStartEndsWithTheSettingsWritten) {
   EXPECT_GT(number(r.get("settings"), 0), 0);
   EXPECT_EQ(number(r.get("settings"), 1), 1);
   EXPECT_EQ(number(r.get("end step"), 0), 107);
+}
+
+TEST(EndToEndDeathTest, ANewUserIsAskedTheSkillLevelInWordsThatRead) {
+  const report r = runroad(road::firstrun, "firstrun");
+  SCOPED_TRACE(r.text());
+  // The question and its four answers, and nothing else of the screen under it.
+  EXPECT_GE(number(r.get("printed firstrun"), 0), 5);
+  EXPECT_EQ(r.all("unworded"), std::vector<std::string>{});
+  EXPECT_EQ(r.all("lowcontrast"), std::vector<std::string>{});
+  // The last answer: answered, skill level 3.
+  EXPECT_EQ(r.get("answered"), (std::vector<std::string>{"1", "3"}));
 }
 
 TEST(EndToEndDeathTest, TheSameScriptGivesTheSameFrameAtEveryStep) {

@@ -4,13 +4,16 @@
 # The tests' support library links it; a tool includes this file and links
 # rinksupportwriters.  A writer is a file named *writer.cpp, or one of the few
 # others listed here (with the byte-file helpers two writers save through;
-# animsynth draws the synthetic animation set).
+# animsynth draws the synthetic animation set; the road and window scripts
+# drive the program's screens for the screenshot tool as for the tests).
 set(RINK_SUPPORT_DIR ${CMAKE_CURRENT_LIST_DIR})
 file(GLOB RINK_WRITER_SOURCES CONFIGURE_DEPENDS ${RINK_SUPPORT_DIR}/*writer.cpp)
 list(APPEND RINK_WRITER_SOURCES
   ${RINK_SUPPORT_DIR}/animsynth.cpp
   ${RINK_SUPPORT_DIR}/demolayouts.cpp
   ${RINK_SUPPORT_DIR}/filefixture.cpp
+  ${RINK_SUPPORT_DIR}/roadscript.cpp
+  ${RINK_SUPPORT_DIR}/winscript.cpp
   ${RINK_SUPPORT_DIR}/stockdb.cpp
   ${RINK_SUPPORT_DIR}/xaencode.cpp)
 if(NOT TARGET rinksupportwriters)

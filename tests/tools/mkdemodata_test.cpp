@@ -17,6 +17,7 @@
 #include "data/gamefile.h"
 #include "demodb.h"
 #include "demotree.h"
+#include "demowords.h"
 #include "demowrite.h"
 #include "filefixture.h"
 #include "settingswriter.h"
@@ -65,8 +66,17 @@ std::map<std::string, std::string> snapshot(const std::string &root) {
   return out;
 }
 
+// The tree of a seed, drawn once for the suite (drawing its fonts and art
+// takes a while).
+const demotree &treeof(uint32_t seed) {
+  static std::map<uint32_t, demotree> trees;
+  auto it = trees.find(seed);
+  if (it == trees.end()) it = trees.emplace(seed, builddemotree(seed)).first;
+  return it->second;
+}
+
 bool write(const std::string &dir, uint32_t seed, std::string &message) {
-  return writedemotree(dir, builddemotree(seed), seed, message);
+  return writedemotree(dir, treeof(seed), seed, message);
 }
 
 const demofile *find(const demotree &tree, const std::string &path) {
@@ -81,7 +91,8 @@ TEST(DemoTree, OneSeedGivesByteIdenticalTreesAnotherSeedAnotherDatabase) {
   const std::string a = freshfolder("a"), b = freshfolder("b"), c = freshfolder("c");
   std::string message;
   ASSERT_TRUE(write(a, 7, message)) << message;
-  ASSERT_TRUE(write(b, 7, message)) << message;
+  // Drawn again, not taken from the suite's copy: fonts and art included.
+  ASSERT_TRUE(writedemotree(b, builddemotree(7), 7, message)) << message;
   ASSERT_TRUE(write(c, 8, message)) << message;
   const auto sa = snapshot(a), sb = snapshot(b), sc = snapshot(c);
   EXPECT_EQ(sa, sb);
@@ -147,8 +158,13 @@ TEST(DemoTree, TheSettingsStartTheDemoExhibition) {
 }
 
 TEST(DemoTree, TextFilesHoldEveryTextUnder64K) {
-  const demotree tree = builddemotree(1);
-  for (const char *name : {"GUI/FRONT.ENG", "UGI/GAMETEXT.ENG"}) {
+  const demotree &tree = treeof(1);
+  std::vector<std::string> names;
+  for (const char *suffix : wordlanguagesuffix) {
+    names.push_back(std::string("GUI/FRONT.") + suffix);
+    names.push_back(std::string("UGI/GAMETEXT.") + suffix);
+  }
+  for (const std::string &name : names) {
     SCOPED_TRACE(name);
     const demofile *f = find(tree, name);
     ASSERT_NE(f, nullptr);
@@ -240,7 +256,7 @@ TEST(DemoMarker, AnOlderTreeIsRewrittenAndKeepsTheProgramsFiles) {
   writetext(dir + "/DB/ZEP99002.DBF", "a league");
   // An older version of the tool wrote it, listing a file the tree no longer has.
   std::string text = std::string("mkdemodata version 0\nseed 1\nfile OLD/GONE.VIV\n");
-  for (const demofile &f : builddemotree(1).files) text += "file " + f.path + "\n";
+  for (const demofile &f : treeof(1).files) text += "file " + f.path + "\n";
   writetext(dir + "/" + demomarkername, text);
   writetext(dir + "/OLD/GONE.VIV", "old");
 
@@ -256,7 +272,7 @@ TEST(DemoMarker, AnOlderTreeIsRewrittenAndKeepsTheProgramsFiles) {
   for (const auto &[path, bytes] : after) EXPECT_EQ(path.find(".mkdemodata-new"), std::string::npos) << path;
   demomarker marker;
   ASSERT_TRUE(parsemarker(after.at(demomarkername), marker));
-  EXPECT_EQ(marker.version, demotoolversion);
+  EXPECT_EQ(marker.version, demoversion());
 }
 
 TEST(DemoMarker, NoSymbolicLinkIsWrittenThrough) {

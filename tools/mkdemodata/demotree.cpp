@@ -2,151 +2,123 @@
 // file formats.
 #include "demotree.h"
 
-#include <array>
-#include <map>
+#include <string>
 
 #include "animsynth.h"
-#include "bgvivwriter.h"
-#include "btnshapewriter.h"
-#include "ctrlartwriter.h"
+#include "demoart.h"
 #include "demodb.h"
+#include "demofonts.h"
 #include "demolayouts.h"
 #include "demosound.h"
-#include "ffnwriter.h"
-#include "teamartwriter.h"
+#include "demowords.h"
+#include "demowrite.h"
+#include "dbwriter.h"
+#include "settingswriter.h"
+#include "frontend/felook.h"
 #include "textwriter.h"
 #include "vivwriter.h"
 
 namespace {
 
-// Our own words for the texts on the way from start-up to a match; every
-// other text reads "[n]".
-const std::map<int32_t, std::string> &frontwords() {
-  static const std::map<int32_t, std::string> words = {
-      {1, "Exhibition"},
-      {2, "Exhibition Game"},
-      {3, "Shootout"},
-      {14, "Controller Set-Up"},
-      {121, "Users"},
-      {186, "@"},
-      {896, "Quit"},
-      {908, "Level"},
-      {1058, "Skill Level"},
-      {1206, "Rookie"},
-      {1207, "Regular"},
-      {1208, "Veteran"},
-      {1209, "Champion"},
-      {1357, "Practice"},
-      {1472, "lb"},
-      {1479, "kg"},
-      {1480, "cm"},
-      {1529, "Done"},
-      {1531, "On to the controller set-up"},
-      {1532, "Play the match"},
-      {1921, "Choose your skill level"},
+// The program's fonts, each at the size its lines and boxes want: the
+// front end's bold labels and buttons, its plain lists, the bold names of
+// the matchup screen, the match's two overlay fonts, the fixed-width font,
+// the two score fonts and the match's own font.
+std::vector<vivfile> fontentries() {
+  return {
+      {"ZUR10B1.FFN", demofontfile(demoface::bold, 12)},  {"COM11.FFN", demofontfile(demoface::sans, 12)},
+      {"COM12BI.FFN", demofontfile(demoface::bold, 15)},  {"GAMEFNT1.FFN", demofontfile(demoface::bold, 12)},
+      {"GAMEFNT2.FFN", demofontfile(demoface::bold, 16)}, {"FIXSYS9.FFN", demofontfile(demoface::mono, 12)},
+      {"HUGENUM1.FFN", demofontfile(demoface::bold, 24)}, {"HUGENUM2.FFN", demofontfile(demoface::bold, 32)},
+      {"FONT.FFN", demofontfile(demoface::bold, 12)},
   };
-  return words;
 }
 
-std::vector<uint8_t> demotexts(const std::map<int32_t, std::string> &words) {
-  std::vector<std::string> strings;
-  for (int32_t n = 0; n < demotextcount; n++) {
-    auto it = words.find(n);
-    strings.push_back(it != words.end() ? it->second : "[" + std::to_string(n) + "]");
-  }
-  return buildtexts(strings);
+// The characters of the look's picture fonts, in the order of their shapes.
+std::string lookcharacters() {
+  std::string characters(size_t(FEglyphcount), '"');
+  for (int32_t c = 1; c < 256; c++)
+    if (int32_t i = FEglyphindex(c); i > 0 && i < FEglyphcount) characters[size_t(i)] = char(c);
+  return characters;
 }
 
-// The one glyph image every font is drawn from: 8 rows of 8 pixels a
-// character (bit 7 the leftmost), capitals standing in for small letters and
-// a box for the characters it does not draw.
-using glyphrows = std::array<uint8_t, 8>;
-glyphrows glyph8(uint16_t code) {
-  static const std::map<char, glyphrows> glyphs = {
-      {'A', {0x18, 0x24, 0x42, 0x42, 0x7E, 0x42, 0x42, 0}}, {'B', {0x7C, 0x42, 0x42, 0x7C, 0x42, 0x42, 0x7C, 0}},
-      {'C', {0x3C, 0x42, 0x40, 0x40, 0x40, 0x42, 0x3C, 0}}, {'D', {0x78, 0x44, 0x42, 0x42, 0x42, 0x44, 0x78, 0}},
-      {'E', {0x7E, 0x40, 0x40, 0x7C, 0x40, 0x40, 0x7E, 0}}, {'F', {0x7E, 0x40, 0x40, 0x7C, 0x40, 0x40, 0x40, 0}},
-      {'G', {0x3C, 0x42, 0x40, 0x4E, 0x42, 0x42, 0x3C, 0}}, {'H', {0x42, 0x42, 0x42, 0x7E, 0x42, 0x42, 0x42, 0}},
-      {'I', {0x3E, 0x08, 0x08, 0x08, 0x08, 0x08, 0x3E, 0}}, {'J', {0x1E, 0x04, 0x04, 0x04, 0x44, 0x44, 0x38, 0}},
-      {'K', {0x42, 0x44, 0x48, 0x70, 0x48, 0x44, 0x42, 0}}, {'L', {0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0x7E, 0}},
-      {'M', {0x42, 0x66, 0x5A, 0x5A, 0x42, 0x42, 0x42, 0}}, {'N', {0x42, 0x62, 0x52, 0x4A, 0x46, 0x42, 0x42, 0}},
-      {'O', {0x3C, 0x42, 0x42, 0x42, 0x42, 0x42, 0x3C, 0}}, {'P', {0x7C, 0x42, 0x42, 0x7C, 0x40, 0x40, 0x40, 0}},
-      {'Q', {0x3C, 0x42, 0x42, 0x42, 0x4A, 0x44, 0x3A, 0}}, {'R', {0x7C, 0x42, 0x42, 0x7C, 0x48, 0x44, 0x42, 0}},
-      {'S', {0x3C, 0x42, 0x40, 0x3C, 0x02, 0x42, 0x3C, 0}}, {'T', {0x7F, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0}},
-      {'U', {0x42, 0x42, 0x42, 0x42, 0x42, 0x42, 0x3C, 0}}, {'V', {0x42, 0x42, 0x42, 0x42, 0x24, 0x24, 0x18, 0}},
-      {'W', {0x42, 0x42, 0x42, 0x5A, 0x5A, 0x66, 0x42, 0}}, {'X', {0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x42, 0}},
-      {'Y', {0x41, 0x22, 0x14, 0x08, 0x08, 0x08, 0x08, 0}}, {'Z', {0x7E, 0x04, 0x08, 0x10, 0x20, 0x40, 0x7E, 0}},
-      {'0', {0x3C, 0x46, 0x4A, 0x52, 0x62, 0x42, 0x3C, 0}}, {'1', {0x08, 0x18, 0x28, 0x08, 0x08, 0x08, 0x3E, 0}},
-      {'2', {0x3C, 0x42, 0x02, 0x0C, 0x30, 0x40, 0x7E, 0}}, {'3', {0x3C, 0x42, 0x02, 0x1C, 0x02, 0x42, 0x3C, 0}},
-      {'4', {0x04, 0x0C, 0x14, 0x24, 0x7E, 0x04, 0x04, 0}}, {'5', {0x7E, 0x40, 0x7C, 0x02, 0x02, 0x42, 0x3C, 0}},
-      {'6', {0x1C, 0x20, 0x40, 0x7C, 0x42, 0x42, 0x3C, 0}}, {'7', {0x7E, 0x02, 0x04, 0x08, 0x10, 0x10, 0x10, 0}},
-      {'8', {0x3C, 0x42, 0x42, 0x3C, 0x42, 0x42, 0x3C, 0}}, {'9', {0x3C, 0x42, 0x42, 0x3E, 0x02, 0x04, 0x38, 0}},
-      {' ', {0, 0, 0, 0, 0, 0, 0, 0}},                      {'-', {0, 0, 0, 0x7E, 0, 0, 0, 0}},
-      {'.', {0, 0, 0, 0, 0, 0x18, 0x18, 0}},                {',', {0, 0, 0, 0, 0, 0x18, 0x08, 0x10}},
-      {':', {0, 0x18, 0x18, 0, 0x18, 0x18, 0, 0}},          {'!', {0x08, 0x08, 0x08, 0x08, 0x08, 0, 0x08, 0}},
-      {'?', {0x3C, 0x42, 0x02, 0x0C, 0x10, 0, 0x10, 0}},    {'\'', {0x08, 0x08, 0x10, 0, 0, 0, 0, 0}},
-      {'"', {0x24, 0x24, 0, 0, 0, 0, 0, 0}},                {'/', {0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0, 0}},
-      {'(', {0x04, 0x08, 0x10, 0x10, 0x10, 0x08, 0x04, 0}}, {')', {0x20, 0x10, 0x08, 0x08, 0x08, 0x10, 0x20, 0}},
-      {'+', {0, 0x08, 0x08, 0x3E, 0x08, 0x08, 0, 0}},       {'@', {0x3C, 0x42, 0x5E, 0x52, 0x5E, 0x40, 0x3C, 0}},
-      {'[', {0x1C, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1C, 0}}, {']', {0x38, 0x08, 0x08, 0x08, 0x08, 0x08, 0x38, 0}},
+// The look's archive with its picture fonts drawn from the outline fonts:
+// the game kind's small title at the top left and the screen's large title.
+std::vector<uint8_t> lookarchive() {
+  const std::string characters = lookcharacters();
+  std::vector<vivfile> look = {
+      {"MODEFONT.FSH", demoglyphfont(demoface::bold, 15, characters, 0xFFFFE9A0u, 0xFFF0B030u, 0xFF201000u, -2, "MF")},
+      {"TITLFONT.FSH", demoglyphfont(demoface::bold, 30, characters, 0xFFFFFFFFu, 0xFFB8D4F0u, 0xFF0A1830u, 9, "TF")},
+      {"CRNRLOGO.FSH", democornerlogos()},
+      {"CRNRBACK.FSH", democorner(0)},
+      {"CRNRFRWD.FSH", democorner(1)},
+      {"EFFECT.FSH", demosparkles()},
   };
-  const char c = char(code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code);
-  auto it = glyphs.find(c);
-  return it != glyphs.end() ? it->second : glyphrows{0x7E, 0x42, 0x42, 0x42, 0x42, 0x42, 0x7E, 0};
-}
-
-// A font of the printable codes: the glyph image drawn scale times larger.
-std::vector<uint8_t> demofont(int32_t scale) {
-  std::vector<uint16_t> codes;
-  for (uint16_t c = 32; c < 127; c++) codes.push_back(c);
-  const int32_t size = 8 * scale;
-  ffnfont font = ffncells(codes, 1, uint8_t(size), uint8_t(size));
-  for (size_t i = 0; i < codes.size(); i++) {
-    const glyphrows rows = glyph8(codes[i]);
-    for (int32_t py = 0; py < size; py++)
-      for (int32_t px = 0; px < size; px++)
-        font.image[size_t(py) * font.shapewidth + i * size_t(size) + size_t(px)] =
-            uint8_t((rows[size_t(py / scale)] >> (7 - px / scale)) & 1);
-  }
-  return buildffn(font);
+  for (const demoscreen &screen : demoscreens()) look.push_back({screen.file, demobackground(screen.hue)});
+  return buildviv(look);
 }
 
 std::vector<vivfile> requiredentries() {
-  return {
-      {"ZUR10B1.FFN", demofont(1)},  {"COM11.FFN", demofont(1)},    {"COM12BI.FFN", demofont(2)},
-      {"GAMEFNT1.FFN", demofont(1)}, {"GAMEFNT2.FFN", demofont(2)}, {"FIXSYS9.FFN", demofont(1)},
-      {"HUGENUM1.FFN", demofont(3)}, {"HUGENUM2.FFN", demofont(4)}, {"FONT.FFN", demofont(1)},
-      {"BTNSHAPE.FSH", buildbtnshapes()}, {"CURSOR.FSH", buildcursorshapes()},
-  };
+  std::vector<vivfile> entries = fontentries();
+  entries.push_back({"BTNSHAPE.FSH", demobuttonshapes()});
+  entries.push_back({"CURSOR.FSH", democursorshapes()});
+  return entries;
 }
 
-std::vector<int> allteams() {
-  std::vector<int> teams;
-  for (int t = 0; t < demoteams; t++) teams.push_back(t);
-  return teams;
+std::vector<uint8_t> licencebytes() {
+  const std::string text = demofontlicence();
+  return {text.begin(), text.end()};
 }
 
 }  // namespace
 
+std::string demoversion() { return std::string(demotoolversion) + " " + demofontversions(); }
+
 demotree builddemotree(uint32_t seed) {
   demotree tree;
+  tree.version = demoversion();
   const stockdb db = demodatabase(seed);
   tree.files.push_back({"DB/ZEP99000.DBF", stockdbfile(db, 0)});
   tree.files.push_back({"DB/ZEP99001.DBF", stockdbfile(db, 1)});
-  tree.files.push_back({"GUI/FRONT.ENG", demotexts(frontwords())});
-  tree.files.push_back({"UGI/GAMETEXT.ENG", demotexts({})});
+  for (int32_t language = 0; language < wordlanguages; language++) {
+    const std::string suffix = wordlanguagesuffix[language];
+    tree.files.push_back({"GUI/FRONT." + suffix, demotextfile(wordfile::front, language)});
+    tree.files.push_back({"UGI/GAMETEXT." + suffix, demotextfile(wordfile::match, language)});
+  }
   tree.files.push_back({"REQUIRED/REQUIRED.VIV", buildviv(requiredentries())});
-  bgvivplan look;
-  for (const char *screen : {"EXBASE.FSH", "MODE.FSH", "DEMO.FSH", "CONSET.FSH", "CTRL.FSH"}) look.background(screen);
-  tree.files.push_back({"GUI/BG.VIV", look.build()});
-  tree.files.push_back({"GUI/MISC.VIV", buildviv({{"CTRL.FSH", buildctrlshapes()}})});
-  tree.files.push_back({"GUI/TEAMNAME.VIV", buildviv(teamnameentries(allteams()))});
-  tree.files.push_back({"GUI/TEAMLOGO.VIV", buildviv(teamlogoentries())});
-  tree.files.push_back({"UGI/OVERLAYS.VIV", buildviv(teambarentries(allteams()))});
-  tree.files.push_back({"FEFLUFF/VFLUFF.VIV", buildviv(stillentries(allteams()))});
+  tree.files.push_back({"GUI/BG.VIV", lookarchive()});
+  tree.files.push_back({"GUI/MISC.VIV", buildviv({{"CTRL.FSH", democontrolshapes()}})});
+  tree.files.push_back({"GUI/TEAMNAME.VIV", buildviv(demoteamnames())});
+  tree.files.push_back({"GUI/TEAMLOGO.VIV", buildviv(demoteamlogos())});
+  tree.files.push_back({"UGI/OVERLAYS.VIV", buildviv(demoteambars())});
+  tree.files.push_back({"FEFLUFF/VFLUFF.VIV", buildviv(demostills())});
+  tree.files.push_back({"PHOTOS/SPHOTO.VIV", buildviv(demophotos(false))});
+  tree.files.push_back({"PHOTOS/BPHOTO.VIV", buildviv(demophotos(true))});
   tree.files.push_back({"LAY/LAY.VIV", buildviv(demolayfiles())});
   tree.files.push_back({"GAMEDATA/ANIMS.VIV", matchanimsviv()});
+  tree.files.push_back({demofontlicencename, licencebytes()});
   tree.folders.push_back("USER");
   adddemosounds(tree);
   return tree;
+}
+
+void leavefirstrunopen(demotree &tree) {
+  for (demofile &f : tree.files) {
+    if (f.path != "DB/ZEP99001.DBF") continue;
+    const dbparsed db = parsedbfile(f.bytes);
+    dbfileplan plan;
+    plan.number = db.number;
+    plan.name = db.name;
+    plan.format = db.format;
+    for (dbchunkplan c : db.chunks) {
+      c.offsetfield = -1;
+      if (c.key == 11) {
+        settingsplan s = parsesettings(c.data);
+        s.options &= ~(1u << 31);
+        c.data = buildsettings(s);
+      }
+      plan.chunks.push_back(c);
+    }
+    f.bytes = builddbfile(plan);
+  }
 }

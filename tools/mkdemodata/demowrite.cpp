@@ -266,7 +266,7 @@ bool writedemotree(const std::string &dir, const demotree &tree, uint32_t seed, 
   }
   // The marker first lists both the old files and the new ones, so that a
   // run stopped half-way leaves a tree the next run may still write.
-  demomarker marker{demotoolversion, seed, {}};
+  demomarker marker{tree.version.empty() ? std::string(demotoolversion) : tree.version, seed, {}};
   std::set<std::string> listed;
   for (const demofile &f : tree.files)
     if (listed.insert(f.path).second) marker.files.push_back(f.path);

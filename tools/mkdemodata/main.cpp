@@ -35,7 +35,12 @@ int main(int argc, char **argv) {
   uint32_t seed = 1;
   for (int i = 1; i < argc; i++) {
     if (strcmp(argv[i], "--version") == 0 && argc == 2) {
-      printf("%s\n", demotoolversion);
+      try {
+        printf("%s\n", demoversion().c_str());
+      } catch (const std::exception &e) {
+        fprintf(stderr, "mkdemodata: %s\n", e.what());
+        return 1;
+      }
       return 0;
     }
     if (strcmp(argv[i], "--seed") == 0) {

@@ -1,0 +1,350 @@
+// The demo's words.  One entry a line: file, text number, English, then the
+// Finnish, German, Swedish and French words where there are any.  Texts the
+// screens print in a box of their own (labels, buttons, help lines) are kept
+// short, so that they fit the fonts' widths and each file stays small.
+#include "demowords.h"
+
+#include <map>
+#include <stdexcept>
+
+#include "textwriter.h"
+
+const char *const wordlanguagesuffix[wordlanguages] = {"ENG", "FIN", "GER", "SWE", "FRA"};
+
+namespace {
+
+constexpr wordfile F = wordfile::front, M = wordfile::match;
+
+const std::vector<demoword> table = {
+    // ---- front end: screen titles and the game kinds ----
+    {F, 1, "Exhibition", {"Näytösottelu", "Freundschaftsspiel", "Träningsmatch", "Match amical"}},
+    {F, 2, "Exhibition Game", {"Näytösottelu", "Freundschaftsspiel", "Träningsmatch", "Match amical"}},
+    {F, 3, "Shootout", {"Voittolaukaukset", "Penaltyschießen", "Straffläggning", "Tirs au but"}},
+    {F, 9, "Rules", {"Säännöt", "Regeln", "Regler", "Règles"}},
+    {F, 10, "Options", {"Asetukset", "Optionen", "Inställningar", "Options"}},
+    {F, 14, "Controller Set-Up", {"Ohjainvalinta", "Steuerung", "Kontroller", "Manettes"}},
+    {F, 1357, "Practice", {"Harjoitus", "Training", "Träning", "Entraînement"}},
+    // ---- front end: the exhibition screen ----
+    {F, 908, "Skill Level", {"Taitotaso", "Spielstärke", "Svårighet", "Niveau"}},
+    {F, 1216, "Rookie", {"Aloittelija", "Anfänger", "Nybörjare", "Débutant"}},
+    {F, 4, "Regular", {"Perustaso", "Normal", "Normal", "Normal"}},
+    {F, 5, "Veteran", {"Kokenut", "Profi", "Veteran", "Vétéran"}},
+    {F, 6, "Champion", {"Mestari", "Meister", "Mästare", "Champion"}},
+    {F, 1907, "Team", {"Joukkue", "Team", "Lag", "Équipe"}},
+    {F, 11, "Rosters", {"Kokoonpanot", "Kader", "Trupper", "Effectifs"}},
+    {F, 12, "Records", {"Tilastot", "Rekorde", "Rekord", "Records"}},
+    {F, 186, "at", {"vs", "bei", "mot", "à"}},
+    {F, 1546, "Easier skill level", {}},
+    {F, 1547, "Harder skill level", {}},
+    {F, 1548, "Choose the skill level", {}},
+    {F, 1549, "Team choice is not in the demo", {}},
+    {F, 1550, "Set the rules of the match", {}},
+    {F, 1551, "Set the game options", {}},
+    {F, 1552, "Rosters are not in the demo", {}},
+    {F, 1553, "Records are not in the demo", {}},
+    {F, 1607, "Previous team", {}},
+    {F, 1608, "Next team", {}},
+    {F, 1531, "On to the controller set-up", {}},
+    // ---- front end: help lines of the picture buttons ----
+    {F, 1527, "Quit the game", {"Lopeta peli", "Spiel beenden", "Avsluta spelet", "Quitter le jeu"}},
+    {F, 1528, "Replays", {"Uusinnat", "Wiederholungen", "Repriser", "Ralentis"}},
+    {F, 1529, "Done", {"Valmis", "Fertig", "Klar", "Terminé"}},
+    {F, 1530, "Next screen", {}},
+    {F, 1532, "Play the match", {"Pelaa ottelu", "Spiel starten", "Spela matchen", "Jouer le match"}},
+    {F, 1545, "Swap home and away", {}},
+    {F, 1554, "Player photo", {}},
+    {F, 1533, "Scroll up", {}},
+    {F, 1534, "Scroll down", {}},
+    {F, 1535, "Less", {}},
+    {F, 1536, "More", {}},
+    // ---- front end: the controller set-up ----
+    {F, 121, "Users", {"Pelaajat", "Spieler", "Spelare", "Joueurs"}},
+    {F, 1058, "Computer Skill", {"Tietokoneen taito", "Computerstärke", "Datorns skicklighet", "Niveau de l'ordinateur"}},
+    {F, 1922, "How well the computer plays this team", {}},
+    {F, 1912, "Start the practice", {}},
+    {F, 1913, "Start the shootout", {}},
+    {F, 50, "Player", {"Pelaaja", "Spieler", "Spelare", "Joueur"}},
+    // ---- front end: dialogs ----
+    {F, 896, "Quit the game", {"Lopeta peli", "Spiel beenden", "Avsluta spelet", "Quitter le jeu"}},
+    {F, 1395, "Cancel", {"Peruuta", "Abbrechen", "Avbryt", "Annuler"}},
+    {F, 1231, "Yes", {"Kyllä", "Ja", "Ja", "Oui"}},
+    {F, 1232, "No", {"Ei", "Nein", "Nej", "Non"}},
+    {F, 1892, "Put back every default setting?", {}},
+    {F, 1921, "Choose your skill level", {"Valitse taitotaso", "Wählen Sie die Spielstärke", "Välj svårighetsgrad", "Choisissez le niveau"}},
+    {F, 1206, "Rookie", {"Aloittelija", "Anfänger", "Nybörjare", "Débutant"}},
+    {F, 1207, "Regular", {"Perustaso", "Normal", "Normal", "Normal"}},
+    {F, 1208, "Veteran", {"Kokenut", "Profi", "Veteran", "Vétéran"}},
+    {F, 1209, "Champion", {"Mestari", "Meister", "Mästare", "Champion"}},
+    // ---- front end: the matchup and loading screens ----
+    {F, 180, "Overall", {"Yhteensä", "Gesamt", "Totalt", "Global"}},
+    {F, 181, "Offence", {"Hyökkäys", "Angriff", "Anfall", "Attaque"}},
+    {F, 182, "Defence", {"Puolustus", "Abwehr", "Försvar", "Défense"}},
+    {F, 183, "Goaltending", {"Maalivahti", "Torhüter", "Målvakt", "Gardien"}},
+    {F, 184, "Skating", {"Luistelu", "Eislauf", "Skridsko", "Patinage"}},
+    {F, 185, "Checking", {"Taklaus", "Checks", "Tacklingar", "Mises en échec"}},
+    {F, 129, "Date", {"Päivä", "Datum", "Datum", "Date"}},
+    {F, 130, "January", {"tammikuuta", "Januar", "januari", "janvier"}},
+    {F, 131, "February", {"helmikuuta", "Februar", "februari", "février"}},
+    {F, 132, "March", {"maaliskuuta", "März", "mars", "mars"}},
+    {F, 133, "April", {"huhtikuuta", "April", "april", "avril"}},
+    {F, 134, "May", {"toukokuuta", "Mai", "maj", "mai"}},
+    {F, 135, "June", {"kesäkuuta", "Juni", "juni", "juin"}},
+    {F, 136, "July", {"heinäkuuta", "Juli", "juli", "juillet"}},
+    {F, 137, "August", {"elokuuta", "August", "augusti", "août"}},
+    {F, 138, "September", {"syyskuuta", "September", "september", "septembre"}},
+    {F, 139, "October", {"lokakuuta", "Oktober", "oktober", "octobre"}},
+    {F, 140, "November", {"marraskuuta", "November", "november", "novembre"}},
+    {F, 141, "December", {"joulukuuta", "Dezember", "december", "décembre"}},
+    {F, 1472, "lb", {}},
+    {F, 1479, "kg", {}},
+    {F, 1480, "cm", {}},
+    // ---- front end: leagues the program names ----
+    {F, 165, "Group A", {"Lohko A", "Gruppe A", "Grupp A", "Groupe A"}},
+    {F, 166, "Group B", {"Lohko B", "Gruppe B", "Grupp B", "Groupe B"}},
+    {F, 167, "East Conference", {}},
+    {F, 168, "West Conference", {}},
+    {F, 1071, "North Division", {}},
+    {F, 1072, "Central Division", {}},
+    {F, 1075, "South Division", {}},
+    {F, 1076, "Coast Division", {}},
+    // ---- front end: choices the rules and options screens share ----
+    {F, 33, "On", {"Päällä", "An", "På", "Oui"}},
+    {F, 34, "Off", {"Pois", "Aus", "Av", "Non"}},
+    {F, 37, "Defaults", {"Oletukset", "Standard", "Standard", "Par défaut"}},
+    {F, 146, "Normal", {"Normaali", "Normal", "Normal", "Normal"}},
+    {F, 147, "Assisted", {}},
+    // ---- front end: the options screen ----
+    {F, 1503, "Clock", {"Kello", "Uhr", "Klocka", "Chrono"}},
+    {F, 1919, "Player Names", {}},
+    {F, 509, "Camera", {"Kamera", "Kamera", "Kamera", "Caméra"}},
+    {F, 1478, "Help Text", {}},
+    {F, 101, "Ice Texture", {}},
+    {F, 898, "Colour", {"Väri", "Farbe", "Färg", "Couleur"}},
+    {F, 946, "Audio Quality", {}},
+    {F, 1013, "Puck Shadow", {}},
+    {F, 172, "Surround Sound", {}},
+    {F, 996, "Window Size", {}},
+    {F, 74, "Music Volume", {}},
+    {F, 77, "Menu Speech", {}},
+    {F, 73, "Sound Volume", {}},
+    {F, 78, "Rink Speech", {}},
+    {F, 75, "Crowd Volume", {}},
+    {F, 82, "Commentary", {}},
+    {F, 1473, "Player in Play", {}},
+    {F, 1474, "Player out of Play", {}},
+    {F, 1475, "Arena in Play", {}},
+    {F, 1476, "Arena out of Play", {}},
+    {F, 1477, "Lighting", {}},
+    {F, 989, "Reflections", {}},
+    {F, 1785, "Resolution", {}},
+    {F, 1823, "16-Bit Rendering", {}},
+    {F, 1848, "Shot Meter", {}},
+    {F, 635, "Overhead", {}},
+    {F, 636, "Broadcast", {}},
+    {F, 637, "Low Broadcast", {}},
+    {F, 638, "Rinkside", {}},
+    {F, 639, "Behind the Play", {}},
+    {F, 640, "High", {}},
+    {F, 641, "End to End", {}},
+    {F, 642, "Free", {}},
+    {F, 943, "High", {"Korkea", "Hoch", "Hög", "Haute"}},
+    {F, 944, "Low", {"Matala", "Niedrig", "Låg", "Basse"}},
+    {F, 945, "Medium", {"Keski", "Mittel", "Medel", "Moyenne"}},
+    {F, 211, "None", {"Ei mitään", "Keine", "Inga", "Aucun"}},
+    {F, 67, "Numbers", {}},
+    {F, 194, "Names", {}},
+    {F, 240, "Both", {}},
+    {F, 992, "Small", {}},
+    {F, 993, "Medium", {}},
+    {F, 994, "Large", {}},
+    {F, 995, "Full Screen", {}},
+    {F, 1512, "Off", {"Pois", "Aus", "Av", "Non"}},
+    {F, 1513, "On", {"Päällä", "An", "På", "Oui"}},
+    {F, 1824, "Off", {"Pois", "Aus", "Av", "Non"}},
+    {F, 1825, "On", {"Päällä", "An", "På", "Oui"}},
+    {F, 1628, "Put back the default options", {}},
+    {F, 1579, "Surround sound on or off", {}},
+    {F, 1580, "Show the game clock", {}},
+    {F, 1581, "The camera of the match", {}},
+    {F, 1582, "What the players show", {}},
+    {F, 1583, "Lights on the ice", {}},
+    {F, 1584, "Reflections on the ice", {}},
+    {F, 1585, "The size of the picture", {}},
+    {F, 1586, "The screen resolution", {}},
+    {F, 1587, "Draw in 16 bits", {}},
+    {F, 1588, "The quality of the sound", {}},
+    {F, 1589, "A shadow under the puck", {}},
+    {F, 1590, "Help lines on or off", {}},
+    {F, 1591, "The player's detail in play", {}},
+    {F, 1592, "The player's detail out of play", {}},
+    {F, 1593, "The arena's detail in play", {}},
+    {F, 1594, "The arena's detail out of play", {}},
+    {F, 1595, "How loud the music plays", {}},
+    {F, 1596, "How loud the sounds play", {}},
+    {F, 1597, "How loud the crowd is", {}},
+    {F, 1598, "How loud the menus speak", {}},
+    {F, 1599, "How loud the rink announcer is", {}},
+    {F, 1600, "How loud the commentary is", {}},
+    {F, 1849, "Show the shot meter", {}},
+    {F, 1861, "Textured ice", {}},
+    // ---- front end: the rules screen ----
+    {F, 15, "Period Length", {}},
+    {F, 16, "5 Minutes", {}},
+    {F, 17, "10 Minutes", {}},
+    {F, 18, "20 Minutes", {}},
+    {F, 143, "Penalties", {"Rangaistukset", "Strafen", "Utvisningar", "Pénalités"}},
+    {F, 24, "Fighting", {}},
+    {F, 25, "Offside", {}},
+    {F, 26, "Icing", {}},
+    {F, 27, "Two-Line Pass", {}},
+    {F, 28, "Injuries", {}},
+    {F, 30, "Instant Replay", {}},
+    {F, 1017, "Off", {"Pois", "Aus", "Av", "Non"}},
+    {F, 941, "Strict", {}},
+    {F, 950, "Lenient", {}},
+    {F, 1060, "Crease Rule", {}},
+    {F, 1061, "Line Changes", {}},
+    {F, 1155, "Linesmen", {}},
+    {F, 1156, "Referee", {}},
+    {F, 1221, "Position Lock", {}},
+    {F, 1222, "Computer Trades", {}},
+    {F, 1223, "Overtime", {"Jatkoaika", "Verlängerung", "Förlängning", "Prolongation"}},
+    {F, 1224, "Tie", {}},
+    {F, 1225, "Sudden Death", {}},
+    {F, 1226, "Shootout", {}},
+    {F, 1227, "Overtime, Shootout", {}},
+    {F, 1228, "Fatigue", {}},
+    {F, 1229, "Pre-Game Intro", {}},
+    {F, 1396, "Coincidental Minors", {}},
+    {F, 1397, "Four on Four", {}},
+    {F, 1398, "Five on Five", {}},
+    {F, 1906, "Shot Aiming", {}},
+    {F, 1555, "How long each period lasts", {}},
+    {F, 1556, "How often penalties are called", {}},
+    {F, 1557, "Fights on or off", {}},
+    {F, 1558, "Offside called or not", {}},
+    {F, 1559, "Icing called or not", {}},
+    {F, 1560, "Two-line passes called or not", {}},
+    {F, 1561, "Injuries on or off", {}},
+    {F, 1562, "Players tire or not", {}},
+    {F, 1563, "Computer trades on or off", {}},
+    {F, 1564, "The crease rule on or off", {}},
+    {F, 1565, "When replays are shown", {}},
+    {F, 1566, "The intro before the match", {}},
+    {F, 1567, "Who changes the lines", {}},
+    {F, 1568, "How strict the referee is", {}},
+    {F, 1569, "How strict the linesmen are", {}},
+    {F, 1570, "How a tied game ends", {}},
+    {F, 1571, "Matching minor penalties", {}},
+    {F, 1572, "Play one position only", {}},
+    {F, 1923, "How shots are aimed", {}},
+    // ---- match: the presentation's period and state texts ----
+    {M, 25, "End of 1st", {}},
+    {M, 26, "End of 2nd", {}},
+    {M, 27, "End of 3rd", {}},
+    {M, 28, "Intermission", {}},
+    {M, 44, "Final", {"Lopputulos", "Endstand", "Slutresultat", "Final"}},
+    {M, 116, "Line 1", {}},
+    {M, 117, "Line 2", {}},
+    {M, 118, "Line 3", {}},
+    {M, 119, "Line 4", {}},
+    {M, 120, "Power Play", {}},
+    {M, 121, "Penalty Kill", {}},
+    {M, 122, "Extra Skater", {}},
+    {M, 127, "%s at %s", {}},
+    {M, 128, "Tonight", {}},
+    {M, 129, "1st Period", {}},
+    {M, 130, "2nd Period", {}},
+    {M, 131, "3rd Period", {}},
+    {M, 132, "Overtime", {"Jatkoaika", "Verlängerung", "Förlängning", "Prolongation"}},
+    {M, 133, "%s Summary", {}},
+    {M, 134, "Shots", {"Laukaukset", "Schüsse", "Skott", "Tirs"}},
+    {M, 135, "1st", {}},
+    {M, 136, "2nd", {}},
+    {M, 137, "3rd", {}},
+    {M, 138, "OT", {}},
+    {M, 139, "Total", {}},
+    {M, 140, "Unassisted", {}},
+    {M, 141, "No goals", {}},
+    {M, 142, "End of %s", {}},
+    {M, 143, "Power Play", {}},
+    {M, 144, "Line", {}},
+    {M, 145, "1st", {}},
+    {M, 146, "2nd", {}},
+    {M, 147, "3rd", {}},
+    {M, 148, "Goal!", {"Maali!", "Tor!", "Mål!", "But !"}},
+    {M, 149, "Icing", {}},
+    {M, 150, "Offside", {}},
+    {M, 151, "Penalty Shot", {}},
+    {M, 152, "Delayed Penalty", {}},
+    {M, 154, "Penalty", {}},
+    {M, 188, "Power Play", {}},
+    {M, 232, "Forwards", {}},
+    {M, 233, "Defence", {}},
+    {M, 508, "Shootout", {"Voittolaukaukset", "Penaltyschießen", "Straffläggning", "Tirs au but"}},
+    {M, 532, "Face-off", {}},
+    {M, 580, "Goalie pulled", {}},
+    {M, 581, "Goalie pulled", {}},
+    {M, 582, "Goalie back in", {}},
+    {M, 583, "Goalie back in", {}},
+    {M, 604, "Replay", {}},
+    {M, 817, "Goals", {}},
+};
+
+// Decodes one UTF-8 character from p; the number of bytes it took in n.
+uint32_t decodeutf8(const unsigned char *p, int32_t &n) {
+  if (p[0] < 0x80) {
+    n = 1;
+    return p[0];
+  }
+  if ((p[0] & 0xE0) == 0xC0 && (p[1] & 0xC0) == 0x80) {
+    n = 2;
+    return uint32_t(p[0] & 0x1F) << 6 | (p[1] & 0x3F);
+  }
+  throw std::runtime_error("a demo text is not in Latin-1");
+}
+
+const std::map<std::pair<wordfile, int32_t>, const demoword *> &byid() {
+  static const std::map<std::pair<wordfile, int32_t>, const demoword *> index = [] {
+    std::map<std::pair<wordfile, int32_t>, const demoword *> m;
+    for (const demoword &w : table)
+      if (!m.emplace(std::make_pair(w.file, w.id), &w).second)
+        throw std::logic_error("a demo text number is in the table twice");
+    return m;
+  }();
+  return index;
+}
+
+}  // namespace
+
+const std::vector<demoword> &demowords() { return table; }
+
+std::string latin1(const char *utf8) {
+  std::string out;
+  const auto *p = reinterpret_cast<const unsigned char *>(utf8);
+  while (*p != 0) {
+    int32_t n = 0;
+    const uint32_t c = decodeutf8(p, n);
+    if (c < 32 || c > 255) throw std::runtime_error("a demo text is not in Latin-1");
+    out.push_back(char(c));
+    p += n;
+  }
+  return out;
+}
+
+std::string demotext(wordfile file, int32_t language, int32_t id) {
+  const auto &index = byid();
+  auto it = index.find({file, id});
+  if (it == index.end()) return "[" + std::to_string(id) + "]";
+  const demoword &w = *it->second;
+  const char *words = language > 0 && language < wordlanguages && w.other[language - 1] != nullptr
+                          ? w.other[language - 1]
+                          : w.english;
+  return latin1(words);
+}
+
+std::vector<uint8_t> demotextfile(wordfile file, int32_t language) {
+  std::vector<std::string> strings;
+  for (int32_t n = 0; n < demotextcount; n++) strings.push_back(demotext(file, language, n));
+  return buildtexts(strings);
+}

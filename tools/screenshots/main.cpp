@@ -1,0 +1,455 @@
+// screenshots FOLDER [--seed N]: runs the program headless over a demo
+// installation of its own and writes a PNG of every screen of the front
+// end's main road into FOLDER, so that anyone can look at the front end
+// without a display.  The walk is the one a user takes: the first-run
+// question, the exhibition screen, the controller set-up, the matchup and
+// loading screens and the match, the exhibition again, the quit
+// confirmation and the feature screen.  The clock is driven by hand, so
+// every run gives the same pictures.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "demotree.h"
+#include "demowrite.h"
+#include "display.h"
+#include "engine/actors.h"
+#include "engine/gamedata.h"
+#include "engine/gamemain.h"
+#include "engine/tickcmd.h"
+#include "frontend/buttons.h"
+#include "frontend/consetup.h"
+#include "frontend/controls.h"
+#include "frontend/exbase.h"
+#include "frontend/feature.h"
+#include "frontend/felook.h"
+#include "frontend/menu.h"
+#include "frontend/texts.h"
+#include "graphics.h"
+#include "plat/clock.h"
+#include "plat/dd.h"
+#include "plat/env.h"
+#include "plat/faults.h"
+#include "plat/files.h"
+#include "plat/headless.h"
+#include "plat/kernel.h"
+#include "plat/mmtimer.h"
+#include "plat/registry.h"
+#include "plat/ui.h"
+#include "pngwriter.h"
+#include "roadscript.h"
+#include "startup.h"
+#include "systask.h"
+#include "timer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class road { firstrun, main };
+
+// Front-end frames let go by after an action before the script looks again.
+constexpr int32_t settleframes = 6;
+constexpr int32_t passlimit = 400000;
+// Match passes between the pictures of the match, and the pictures taken.
+constexpr int32_t matchshotpasses = 240, matchshots = 4;
+// Match passes after which the walk leaves the match through its end word.
+constexpr int32_t matchpasses = matchshotpasses * matchshots + 1;
+constexpr uint32_t markermessage = 0x8E2F;
+
+std::atomic<int32_t> markersseen{0};
+int32_t markerhandler(windisplay *, plat::window *, uint32_t, uintptr_t, intptr_t, intptr_t *) {
+  markersseen.fetch_add(1);
+  return 1;
+}
+
+struct walkstate {
+  road which = road::main;
+  std::string folder;
+  uint32_t mainthread = 0;
+  bool inhook = false, markerinstalled = false;
+  uint32_t fraction = 0;
+  int32_t pass = 0, frames = 0, step = 0, at = 0, markersposted = 0, buttons = 0;
+  int32_t pointerx = 0, pointery = 0;
+  bool inmatch = false, leftfrontend = false;
+  int32_t inmatchpasses = 0, shotsinmatch = 0, waitpasses = 0;
+};
+walkstate walk;
+
+[[noreturn]] void fail(const char *what) {
+  fprintf(stderr, "screenshots: stuck (%s) at step %d\n", what, walk.step);
+  _Exit(3);
+}
+
+uint32_t channelof(uint32_t pixel, uint32_t mask) {
+  if (mask == 0) return 0;
+  const uint32_t v = (pixel & mask) >> __builtin_ctz(mask), bits = uint32_t(__builtin_popcount(mask));
+  return bits >= 8 ? v >> (bits - 8) : (v * 255 + ((1u << bits) - 1) / 2) / ((1u << bits) - 1);
+}
+
+// The last frame presented, as a PNG file in the folder.
+void shot(const std::string &name) {
+  const plat::dd::frame f = plat::dd::lastframe();
+  if (f.width <= 0 || f.height <= 0) return;
+  std::vector<uint8_t> rgba(size_t(f.width) * size_t(f.height) * 4);
+  const size_t bytes = size_t(f.bits + 7) / 8;
+  for (int32_t y = 0; y < f.height; y++)
+    for (int32_t x = 0; x < f.width; x++) {
+      const size_t at = size_t(y) * size_t(f.pitch) + size_t(x) * bytes;
+      uint32_t v = 0;
+      for (size_t i = 0; i < bytes && at + i < f.pixels.size(); i++) v |= uint32_t(f.pixels[at + i]) << (8 * i);
+      uint8_t *p = &rgba[(size_t(y) * size_t(f.width) + size_t(x)) * 4];
+      if (f.bits == 8) {
+        const uint32_t c = f.palette[v & 255];
+        p[0] = uint8_t(c >> 16), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c);
+      } else {
+        p[0] = uint8_t(channelof(v, f.format.rmask));
+        p[1] = uint8_t(channelof(v, f.format.gmask));
+        p[2] = uint8_t(channelof(v, f.format.bmask));
+      }
+      p[3] = 255;
+    }
+  const std::string path = walk.folder + "/" + name + ".png";
+  writepng(path, f.width, f.height, rgba);
+  printf("%s\n", path.c_str());
+  fflush(stdout);
+}
+
+// ---- input, as a user gives it ------------------------------------------------
+
+void settleinput() {
+  const int32_t want = ++walk.markersposted;
+  plat::postmessage(getmainhwnd(), markermessage, 0, 0);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (markersseen.load() < want) {
+    if (std::chrono::steady_clock::now() > until) fail("input");
+    std::this_thread::yield();
+  }
+}
+
+intptr_t pointerlong(int32_t x, int32_t y) { return intptr_t(uint32_t(x & 0xFFFF) | uint32_t(y & 0xFFFF) << 16); }
+
+void pointermove(int32_t x, int32_t y) {
+  walk.pointerx = x;
+  walk.pointery = y;
+  plat::headless::inject(plat::msg_mousemove, walk.buttons != 0 ? uintptr_t(plat::mk_lbutton) : 0,
+                         pointerlong(x, y));
+  settleinput();
+}
+
+void pointerbutton(bool down) {
+  walk.buttons = down ? 1 : 0;
+  plat::headless::inject(down ? plat::msg_lbuttondown : plat::msg_lbuttonup, down ? uintptr_t(plat::mk_lbutton) : 0,
+                         pointerlong(walk.pointerx, walk.pointery));
+  settleinput();
+}
+
+void key(uint32_t vk, uint32_t scan, bool extended, bool up) {
+  plat::headless::injectkey(vk, scan, extended, up);
+  settleinput();
+}
+
+// ---- the walk -------------------------------------------------------------------
+
+bool settled() { return walk.frames >= walk.at + settleframes; }
+void next(int32_t step) {
+  walk.step = step;
+  walk.at = walk.frames;
+}
+
+bool onscreen(screenhandler want, int32_t controls) {
+  screenhandler screen = nullptr;
+  currentscreen(&screen);
+  return screen == want && menucontrolcount() == controls && menulayer() == 0;
+}
+
+bool exhibitionatrest() {
+  return onscreen(exbasescreen, exbasecontrolcount) && FElook.titlestep >= FElook.titlesteps &&
+         FElook.logo.previous == nullptr && FElook.logo.counter >= 255;
+}
+
+// The actions queued by a step, one a settled frame: a user's moves,
+// presses and keys take their frames as a user's do.
+struct action {
+  enum kind { move, down, up, keydown, keyup, shoot } what;
+  int32_t x = 0, y = 0;
+  std::string name;
+};
+std::vector<action> queued;
+
+void queuemove(int32_t x, int32_t y) { queued.push_back({action::move, x, y, ""}); }
+void queueclick(const FEcontrol *c) {
+  int32_t x = 0, y = 0;
+  pointon(c, &x, &y);
+  queuemove(x, y);
+  queued.push_back({action::down, 0, 0, ""});
+  queued.push_back({action::up, 0, 0, ""});
+}
+void queuekey(uint32_t vk, uint32_t scan) {
+  queued.push_back({action::keydown, int32_t(vk), int32_t(scan), ""});
+  queued.push_back({action::keyup, int32_t(vk), int32_t(scan), ""});
+}
+void queueshot(const std::string &name) { queued.push_back({action::shoot, 0, 0, name}); }
+
+// Runs the next queued action once the last one has settled; false while
+// actions are left.
+bool runqueued() {
+  if (queued.empty()) return true;
+  if (!settled()) return false;
+  const action a = queued.front();
+  queued.erase(queued.begin());
+  switch (a.what) {
+    case action::move: pointermove(a.x, a.y); break;
+    case action::down: pointerbutton(true); break;
+    case action::up: pointerbutton(false); break;
+    case action::keydown: key(uint32_t(a.x), uint32_t(a.y), a.y == 77 || a.y == 75, false); break;
+    case action::keyup: key(uint32_t(a.x), uint32_t(a.y), a.y == 77 || a.y == 75, true); break;
+    case action::shoot: shot(a.name); break;
+  }
+  walk.at = walk.frames;
+  return false;
+}
+
+// A spot of the screen over no control, where the pointer rests for a picture.
+constexpr int32_t restx = 300, resty = 420;
+
+void firstrunroad() {
+  if (!runqueued()) return;
+  switch (walk.step) {
+    case 0:  // the question the mode screen asks of a new user
+      if (!exhibitionatrest() || walk.frames < 10) return;
+      firstrundialog();
+      queuemove(restx, resty);
+      next(1);
+      return;
+    case 1:
+      if (menulayer() < 1) return;
+      queueshot("00-first-run-question");
+      next(2);
+      return;
+    case 2:
+      _Exit(0);
+    default:
+      return;
+  }
+}
+
+void mainroad() {
+  if (!runqueued()) return;
+  switch (walk.step) {
+    case 0:
+      if (!exhibitionatrest() || walk.frames < 10) return;
+      queuemove(restx, resty);
+      queueshot("01-exhibition");
+      next(1);
+      return;
+    case 1:
+      if (FEcontrol *forward = controlwithhelp(gettext(0, 1531))) {
+        int32_t x = 0, y = 0;
+        pointon(forward, &x, &y);
+        queuemove(x, y);
+        queueshot("02-exhibition-help-line");
+        queueclick(forward);
+      }
+      next(2);
+      return;
+    case 2:
+      if (menucontrolcount() != consetcontrolcount || menulayer() != 0 || FElook.titlestep < FElook.titlesteps) return;
+      queuemove(restx, resty);
+      queueshot("03-controller-set-up");
+      queuekey(0x27, 77);  // the keyboard to the away side
+      queueshot("04-controller-set-up-away");
+      next(3);
+      return;
+    case 3:
+      if (FEcontrol *play = controlwithhelp(gettext(0, 1532))) queueclick(play);
+      next(6);
+      return;
+    case 7:  // the exhibition again after the match
+      if (!exhibitionatrest()) return;
+      for (int32_t i = 0; i < menucontrolcount(); i++)
+        if (menucontrols()[i].look == idlebuttonlook) {
+          queueclick(&menucontrols()[i]);
+          break;
+        }
+      next(8);
+      return;
+    case 8:
+      if (menulayer() != 1) return;
+      queuemove(restx, resty);
+      queueshot("08-quit-confirmation");
+      next(9);
+      return;
+    case 9:
+      queueclick(&menutopcontrols()->children[0]);
+      next(10);
+      return;
+    case 10:
+      if (menucontrolcount() != featurelines || currentmenu->screenhandlers[0] == nullptr) return;
+      queuemove(restx, resty);
+      queueshot("09-feature");
+      queuekey(0x20, 57);
+      next(11);
+      return;
+    default:
+      return;
+  }
+}
+
+void tick() {
+  const bool was = walk.inhook;
+  walk.inhook = true;
+  const uint32_t total = 1000u + walk.fraction;
+  plat::advancetimers(total / 120u);
+  walk.fraction = total % 120u;
+  if (++walk.pass > passlimit) fail("limit");
+  walk.inhook = was;
+}
+
+// Between "play" and the match's end: pictures of the matchup and loading
+// screens as they change, then of the match every so many passes.
+void inmatch() {
+  if (FElook.loaded == 0) walk.leftfrontend = true;
+  if (walk.leftfrontend && FElook.loaded != 0) {
+    walk.inmatch = false;
+    next(7);
+    return;
+  }
+  const bool running = ringstopped() == 0 && mstate.endword == 0;
+  tick();
+  if (!running) {
+    // The matchup and loading screens before the match: a picture now and
+    // then while they show.
+    if (mstate.endword == 0 && walk.inmatchpasses == 0 && ++walk.waitpasses % 25 == 0 && walk.shotsinmatch < 4)
+      shot("05-matchup-" + std::to_string(++walk.shotsinmatch));
+    return;
+  }
+  walk.inmatchpasses++;
+  if (walk.inmatchpasses % matchshotpasses == 0)
+    shot("07-match-" + std::to_string(walk.inmatchpasses / matchshotpasses));
+  if (walk.inmatchpasses >= matchpasses) mstate.endword = 1;
+}
+
+void scriptframe() {
+  walk.frames++;
+  if (walk.which == road::main)
+    mainroad();
+  else
+    firstrunroad();
+}
+
+__attribute__((noinline)) void stephook() {
+  if (walk.inhook || plat::currentthreadid() != walk.mainthread) return;
+  if (displayready.load() == 0 || grfop_pending.load() > 0) return;
+  walk.inhook = true;
+  if (!walk.markerinstalled && getmainhwnd() != nullptr) {
+    setwinmessagehandler(markermessage, markerhandler);
+    walk.markerinstalled = true;
+  }
+  if (walk.inmatch) {
+    inmatch();
+  } else {
+    tick();
+    if (currentmenu != nullptr) addframehandler(scriptframe);
+  }
+  walk.inhook = false;
+}
+
+void trace(const char *step, int64_t) {
+  if (std::strcmp(step, "frontend") == 0) {
+    walk.inmatch = true;
+    walk.step = 6;
+  }
+}
+
+// One road in this process: the tree, the settings, the clocks and gamemain
+// (which ends the process).
+[[noreturn]] void runroad(road which, const std::string &folder, uint32_t seed) {
+  walk.which = which;
+  walk.folder = folder;
+  const std::string base = folder + "/.run-" + std::to_string(getpid());
+  fs::create_directories(base + "/runtime");
+  fs::permissions(base + "/runtime", fs::perms::owner_all);
+  demotree tree = builddemotree(seed);
+  if (which == road::firstrun) leavefirstrunopen(tree);
+  std::string message;
+  if (!writedemotree(base + "/tree", tree, seed, message)) {
+    fprintf(stderr, "screenshots: %s\n", message.c_str());
+    _Exit(2);
+  }
+  plat::setenvironment("XDG_RUNTIME_DIR", (base + "/runtime").c_str());
+  plat::setenvironment("RINKGAME_DIR", (base + "/tree").c_str());
+  plat::setenvironment("RINKGAME_BACKEND", "headless");
+  plat::resetdrives();
+  plat::setregistryfile((base + "/settings.txt").c_str());
+  plat::faults().filediskroom.store(int64_t(200) << 20);
+  const plat::localtime calendar{1999, 3, 14, 0, 15, 26, 53, 0};
+  plat::setcalendar(&calendar);
+  plat::setmanualclock(true);
+  plat::setclock(100000);
+  walk.mainthread = plat::currentthreadid();
+  gamemaintrace = trace;
+  clockstephook.store(stephook);
+  char name[] = "rinkgame";
+  char *argv[] = {name, nullptr};
+  exit(gamemain(1, argv));
+}
+
+int usage() {
+  fprintf(stderr, "usage: screenshots FOLDER [--seed N]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  std::string folder;
+  uint32_t seed = 1;
+  for (int i = 1; i < argc; i++) {
+    if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
+      const char *text = argv[++i];
+      char *end = nullptr;
+      errno = 0;
+      const unsigned long long v = strtoull(text, &end, 10);
+      if (text[0] < '0' || text[0] > '9' || errno != 0 || *end != 0 || v > 0xFFFFFFFFull) return usage();
+      seed = uint32_t(v);
+    } else if (argv[i][0] == '-' || !folder.empty()) {
+      return usage();
+    } else {
+      folder = argv[i];
+    }
+  }
+  if (folder.empty()) return usage();
+  std::error_code e;
+  fs::create_directories(folder, e);
+  if (e) {
+    fprintf(stderr, "screenshots: cannot make %s\n", folder.c_str());
+    return 1;
+  }
+  int result = 0;
+  for (road which : {road::firstrun, road::main}) {
+    fflush(stdout);
+    const pid_t child = fork();
+    if (child < 0) return 1;
+    if (child == 0) runroad(which, folder, seed);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      fprintf(stderr, "screenshots: a road ended with status %d\n", status);
+      result = 1;
+    }
+  }
+  for (const auto &entry : fs::directory_iterator(folder, e))
+    if (entry.path().filename().string().rfind(".run-", 0) == 0) fs::remove_all(entry.path(), e);
+  return result;
+}
