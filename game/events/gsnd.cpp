@@ -1,6 +1,7 @@
 // The game's sound layer: categories, effect banks and voices.
 #include "events/gsnd.h"
 
+#include "debug.h"
 #include "pending.h"
 
 int32_t GSNDclose() {
@@ -62,4 +63,10 @@ void speechresume() {
 
 void organcue(int32_t) {
   PENDING("the organ cues");
+}
+
+int32_t GSNDplay(int32_t slot, int32_t sound) {
+  PENDING("the effect bank sounds");
+  debugprint("GSNDplay slot %d sound %d\n", int(slot), int(sound));
+  return 0;
 }

@@ -32,3 +32,6 @@ void speechresume();
 
 // An organ or crowd start cue.
 void organcue(int32_t cue);
+
+// Plays sound of the effect bank held in a slot.
+int32_t GSNDplay(int32_t slot, int32_t sound);
