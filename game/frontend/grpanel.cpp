@@ -477,12 +477,16 @@ void drawpanelsoft() {
     GRtransformsetup();
     std::array<screenvertex, 8> v;
     slabcorners(p, v, 0xFFFFFFFFu);
+    // A panel in motion becomes part of the main view's picture, which the
+    // display manager then composes.
+    const dmanitem *m = dmanmain();
+    window *t = m != nullptr ? m->win : nullptr;
+    const int32_t ox = m != nullptr ? m->x : 0, oy = m != nullptr ? m->y : 0;
     std::array<screenpointint, 8> q;
-    for (size_t i = 0; i < 8; i++) q[i] = {int32_t(std::lround(v[i].x)), int32_t(std::lround(v[i].y))};
+    for (size_t i = 0; i < 8; i++) q[i] = {int32_t(std::lround(v[i].x)) - ox, int32_t(std::lround(v[i].y)) - oy};
     setremaptable(dman.shadow.data());
     window saved[2];
-  savewindows(saved);
-    window *t = dmantarget();
+    savewindows(saved);
     if (t != nullptr && t->id == windowid) {
       setcurrentwindow(t);
       for (int side = 1; side < 5; side++) {
