@@ -237,14 +237,15 @@ void GRdrawbox(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t tl, uint32_t
     const uint8_t index = GRcolourindex(flat);
     if ((flat >> 24) == 255 && style == 1) {
       const uint8_t light = GRcolourindex(GRlighten(flat)), dark = GRcolourindex(GRdarken(flat));
-      drawline2d(x, y, x + w - 1, y, light);
-      drawline2d(x + 1, y + 1, x + w - 2, y + 1, light);
-      drawline2d(x, y, x, y + h - 1, light);
-      drawline2d(x + 1, y + 1, x + 1, y + h - 2, light);
-      drawline2d(x, y + h - 1, x + w - 1, y + h - 1, dark);
-      drawline2d(x + 1, y + h - 2, x + w - 2, y + h - 2, dark);
-      drawline2d(x + w - 1, y, x + w - 1, y + h - 1, dark);
-      drawline2d(x + w - 2, y + 1, x + w - 2, y + h - 2, dark);
+      // Each line one pixel wide, its ends included.
+      fillrect(x, y, w, 1, light);
+      fillrect(x + 1, y + 1, w - 2, 1, light);
+      fillrect(x, y, 1, h, light);
+      fillrect(x + 1, y + 1, 1, h - 2, light);
+      fillrect(x, y + h - 1, w, 1, dark);
+      fillrect(x + 1, y + h - 2, w - 2, 1, dark);
+      fillrect(x + w - 1, y, 1, h, dark);
+      fillrect(x + w - 2, y + 1, 1, h - 2, dark);
       fillrect(x + 2, y + 2, w - 4, h - 4, index);
     } else {
       fillrect(x, y, w, h, index);

@@ -49,6 +49,7 @@ void GRdrawshapesized(int32_t x, int32_t y, int32_t width, int32_t height, const
 void GRdrawdisc(int32_t x, int32_t y, uint32_t colour, int32_t mode, int32_t page, float scale);
 void GRprint(int32_t flags, int32_t x, int32_t y, const char *text);
 int32_t GRtextwidth(const char *text);
+// The panel font takes the font file: it is freed with the font.
 GRFONT *GRloadfont(const void *fontfile);
 void GRfreefont(GRFONT *font);
 void GRsetfont(GRFONT *font);

@@ -15,6 +15,7 @@
 #include "present/params.h"
 #include "present/scene.h"
 #include "row.h"
+#include "text.h"
 #include "timer.h"
 
 std::vector<drawcall> drawcalls;
@@ -50,6 +51,8 @@ int32_t fakemode(int32_t, int32_t, int32_t) { return 1; }
 
 panelbench::panelbench(int32_t width, int32_t height, int32_t sixteen)
     : savedrenderer(renderabout), savedopen(grfhooks.opengraphics), savedsoft16(sceneparams.soft16) {
+  // The text state's draw buffer lives in the pool: a pool made anew leaves it stale.
+  text = textstate{};
   drawingmemory(48 << 20);
   if (rowtables.words == nullptr) initrow();
   for (int32_t i = 0; i < 256; i++) {
@@ -87,6 +90,7 @@ panelbench::~panelbench() {
   sceneparams.soft16 = savedsoft16;
   scenewidth = 640;
   sceneheight = 480;
+  text = textstate{};
 }
 
 void panelbench::paintview() {
