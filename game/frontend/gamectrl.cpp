@@ -880,7 +880,7 @@ void freegamecontrol(FEcontrol *c) {
     freeelements(k->elements, controlelementcount(k));
     k->elements = nullptr;
   }
-  if (c->children != nullptr && c->tag != fetagscl) purgememadr(c->children);
+  if (c->children != nullptr) purgememadr(c->children);
   c->children = nullptr;
   freeelements(c->elements, controlelementcount(c));
   c->elements = nullptr;

@@ -1,0 +1,265 @@
+// The in-game control kit on the software path: the choice and its arrows,
+// the gauge's fill, a number's first draw, the scroll list's arrows, the
+// slider's thumb and pointer, the state texts and the arrow captions.
+#include "frontend/gamectrl.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "events/gsnd.h"
+#include "ffnwriter.h"
+#include "frontend/grdraw.h"
+#include "frontend/grpanel.h"
+#include "frontend/ingame.h"
+#include "frontfixture.h"
+#include "graphics.h"
+#include "panelbench.h"
+#include "shape.h"
+
+namespace {
+
+std::vector<std::pair<int32_t, int32_t>> sounds;
+int32_t heardsound(int32_t slot, int32_t sound) {
+  sounds.push_back({slot, sound});
+  return 0;
+}
+
+std::vector<std::pair<const FEcontrol *, int32_t>> ownerheard;
+int32_t owner(FEcontrol *c, int32_t event) {
+  ownerheard.push_back({c, event});
+  return 1;
+}
+
+// The kit with a panel font, its sounds and owner calls recorded.
+struct kit : panelbench {
+  kit() {
+    sounds.clear();
+    ownerheard.clear();
+    gamectrlplay = heardsound;
+    std::vector<uint16_t> codes;
+    for (uint16_t c = 32; c < 200; c++) codes.push_back(c);
+    gmkit.font = GRloadfont(memoryblock(buildffn(ffncells(codes, 1, 5, 8)), "font"));
+  }
+  ~kit() {
+    gamectrlplay = GSNDplay;
+    gmkit = gmkitart{};
+    sounds.clear();
+    ownerheard.clear();
+  }
+};
+
+}  // namespace
+
+TEST(GameKit, ChoiceStepsBothWaysWithItsSound) {
+  kit k;
+  static const char *const names[] = {"ONE", "TWO", "THREE"};
+  FEcontrol c{};
+  makegamechoice(&c, names, 3, 0, 100, 50, 120, 20, owner);
+  EXPECT_EQ(c.x, 109);
+  EXPECT_EQ(c.tag, fetagbtn);
+  ASSERT_EQ(controlchildcount(&c), 2);
+  EXPECT_EQ(c.children[0].x, -9);
+  EXPECT_EQ(c.children[1].x, 102);
+  EXPECT_EQ(uint8_t(c.children[0].elements[1].txt.text[0]), gamearrowleft);
+  EXPECT_EQ(uint8_t(c.children[1].elements[1].txt.text[0]), gamearrowright);
+  struct step {
+    FEcontrol *to;
+    int32_t event;
+    int32_t index;
+    size_t sounds;
+  };
+  const std::vector<step> steps = {
+      {&c, gmleft, 2, 1},             // left from the first wraps to the last
+      {&c, gmright, 0, 2},            // and back
+      {&c, gmright, 1, 3},
+      {&c, feactivate, 2, 3},         // the centre's activation steps on, silently
+      {&c.children[0], feactivate, 1, 3},  // the left arrow
+      {&c.children[1], feactivate, 2, 3},  // the right arrow
+      {&c.children[1], fepointermoved, 2, 3},
+  };
+  for (const step &s : steps) {
+    s.to->behaviour(s.to, s.event);
+    EXPECT_EQ(gamechoice(&c), s.index) << s.event;
+    EXPECT_EQ(sounds.size(), s.sounds) << s.event;
+    EXPECT_STREQ(c.elements[2].txt.text, names[gamechoice(&c)]);
+  }
+  EXPECT_EQ(sounds[0], (std::pair<int32_t, int32_t>{1, 0}));
+  // The owner heard every centre event, the arrows' directions, and an
+  // arrow's other events from the arrow.
+  const std::vector<std::pair<const FEcontrol *, int32_t>> want = {
+      {&c, gmleft}, {&c, gmright}, {&c, gmright}, {&c, feactivate}, {&c, gmleft}, {&c, gmright},
+      {&c.children[1], fepointermoved}};
+  EXPECT_EQ(ownerheard, want);
+  setgamechoice(&c, 9);
+  EXPECT_EQ(gamechoice(&c), 2);
+  freegamecontrol(&c);
+  // One choice does not step.
+  FEcontrol single{};
+  makegamechoice(&single, names, 1, 0, 0, 0, 60, 20, nullptr);
+  single.behaviour(&single, gmright);
+  EXPECT_EQ(gamechoice(&single), 0);
+  EXPECT_EQ(sounds.size(), 3u);
+  freegamecontrol(&single);
+}
+
+TEST(GameKit, GaugeFillFollowsTheValue) {
+  kit k;
+  struct row {
+    int32_t width, height, maximum, value, flags;
+    int32_t x, y, w, h;  // the fill element
+  } rows[] = {
+      {100, 20, 100, 50, 0, 3, 3, 47, 14},
+      {100, 20, 100, 100, 0, 3, 3, 94, 14},
+      {100, 20, 100, 150, 0, 3, 3, 94, 14},    // clamped to the maximum
+      {100, 20, 200, 50, 2, 3 + 94 - 23, 3, 23, 14},  // from the right
+      {20, 100, 10, 5, 8, 3, 3 + 47, 14, 47},  // vertical, from the bottom
+      {20, 100, 10, 5, 0, 3, 3, 14, 47},
+      {4, 4, 10, 10, 0, 3, 3, 2, 2},           // sizes below 8 become 8
+      {100, 20, 0, 5, 0, 3, 3, 0, 14},         // no maximum: no fill
+  };
+  for (const row &r : rows) {
+    FEcontrol c{};
+    makegamegauge(&c, 0, 0, r.width, r.height, r.maximum, r.value, r.flags);
+    EXPECT_EQ(c.tag, fetagpwr);
+    EXPECT_EQ(c.flags & feenabled, 0u);
+    const GUIelement &f = c.elements[2];
+    EXPECT_EQ(f.x, r.x) << r.width << " " << r.value;
+    EXPECT_EQ(f.y, r.y) << r.width << " " << r.value;
+    EXPECT_EQ(gameelementwidth(&f), r.w) << r.width << " " << r.value;
+    EXPECT_EQ(gameelementheight(&f), r.h) << r.width << " " << r.value;
+    EXPECT_EQ(f.rct.colour, 0xFFFF0000u);
+    freegamecontrol(&c);
+  }
+}
+
+TEST(GameKit, NumberFormatsOnItsFirstDraw) {
+  kit k;
+  GUIelement e[2]{};
+  initgamenumber(&e[0], guialllayers, 0, 0, 2, 2, 300, 0, gmkit.font, 0xFFFFFFFFu, nullptr, 1);
+  initgamenumber(&e[1], guialllayers, 0, 0, 2, 12, 1234, 2, gmkit.font, 0xFFFFFFFFu, nullptr, 1);
+  EXPECT_STREQ(gamenumbertext(&e[0]), "");
+  panelpaint = [&](int32_t, int32_t) { drawelements(0, 0, e, 2, fenormal); };
+  const int32_t p = GRopenpanel(0, 0, 60, 24, recorddraw, nullptr, nullptr, nullptr, 0);
+  panelpaint = nullptr;
+  ASSERT_GE(p, 1);
+  EXPECT_STREQ(gamenumbertext(&e[0]), "300");
+  EXPECT_STREQ(gamenumbertext(&e[1]), "12.34");
+  EXPECT_EQ(gametextfont(&e[0]), gmkit.font);
+  freeelements(e, 1);
+  freeelements(&e[1], 1);
+}
+
+TEST(GameKit, StateTextsAndButtons) {
+  kit k;
+  FEcontrol b{};
+  makegamebutton(&b, "GO", 10, 10, 80, 20, nullptr);
+  ASSERT_EQ(controlelementcount(&b), 4);
+  EXPECT_EQ(b.elements[0].rct.colour, gamebuttoncolour);
+  EXPECT_EQ(b.elements[0].flags & guilayermask, uint32_t(guialllayers));
+  const uint32_t colours[3] = {0xFFFFFFFFu, 0xFFFFFF50u, 0xFFFF0000u}, layers[3] = {1, 2, 4};
+  for (int32_t i = 0; i < 3; i++) {
+    const GUIelement &t = b.elements[i + 1];
+    EXPECT_EQ(t.txt.colour, colours[i]);
+    EXPECT_EQ(t.flags & guilayermask, layers[i]);
+    EXPECT_EQ(t.x, 41);
+    EXPECT_EQ(t.y, 12);
+    EXPECT_EQ((t.flags & guialignmask) >> guialignshift, 1u | 4u | 16u);
+  }
+  disablegamebutton(&b);
+  EXPECT_EQ(b.flags & feenabled, 0u);
+  EXPECT_EQ(b.elements[2].flags & guilayermask, 0u);
+  enablegamebutton(&b);
+  EXPECT_EQ(b.elements[2].flags & guilayermask, 2u);
+  freegamecontrol(&b);
+}
+
+TEST(GameKit, ListArrowsFollowTheFirstItem) {
+  kit k;
+  FEcontrol *items = gmalloccontrols(6);
+  for (int32_t i = 0; i < 6; i++) makegamebutton(&items[i], "ITEM", 0, i * 20, 100, 20, nullptr);
+  FEcontrol list{};
+  makegamelistarrows(&list, items, 6, 4, 50, 50, 100, 80, nullptr);
+  FEcontrol *up = gamelistarrow(&list, 0), *down = gamelistarrow(&list, 1);
+  EXPECT_EQ(uint8_t(up->elements[1].txt.text[0]), gamearrowup);
+  EXPECT_EQ(uint8_t(down->elements[1].txt.text[0]), gamearrowdown);
+  EXPECT_EQ(up->y, -20);
+  EXPECT_EQ(down->y, 80);
+  EXPECT_EQ(items[1].links[gmdown], &items[2]);
+  EXPECT_EQ(items[2].links[gmdown], nullptr);
+  struct step {
+    int32_t direction;
+    int32_t first;
+    bool upon, downon;
+  };
+  const std::vector<step> steps = {
+      {gmdown, 1, true, true}, {gmdown, 2, true, false}, {gmdown, 2, true, false},
+      {gmup, 1, true, true},   {gmup, 0, false, true},   {gmup, 0, false, true},
+  };
+  EXPECT_EQ(up->flags & feenabled, 0u);
+  EXPECT_NE(down->flags & feenabled, 0u);
+  for (const step &s : steps) {
+    scrollgamelist(&items[gamelistfirst(&list)], s.direction);
+    EXPECT_EQ(gamelistfirst(&list), s.first);
+    EXPECT_EQ((up->flags & feenabled) != 0, s.upon) << s.first;
+    EXPECT_EQ((down->flags & feenabled) != 0, s.downon) << s.first;
+    EXPECT_EQ(list.children[0].y, -items[s.first].y);
+  }
+  // An arrow's activation scrolls by its direction.
+  down->behaviour(down, feactivate);
+  EXPECT_EQ(gamelistfirst(&list), 1);
+  // A list showing nothing enables no arrow.
+  FEcontrol none{};
+  makegamelistarrows(&none, nullptr, 0, 0, 0, 0, 100, 80, nullptr);
+  EXPECT_EQ(gamelistarrow(&none, 0)->flags & feenabled, 0u);
+  EXPECT_EQ(gamelistarrow(&none, 1)->flags & feenabled, 0u);
+}
+
+TEST(GameKit, SliderThumbAndPointer) {
+  kit k;
+  void *a = createshapeadr(60, 10, 8, 1), *b = createshapeadr(60, 10, 8, 1), *c = createshapeadr(60, 10, 8, 1);
+  gmkit.track[0] = a;
+  gmkit.track[1] = b;
+  gmkit.track[2] = c;
+  FEcontrol s{};
+  makegameslider(&s, 200, 100, 152, 10, 5, nullptr);
+  EXPECT_EQ(s.tag, fetagsld);
+  EXPECT_EQ(gamesliderthumb(&s), 26 + 50);
+  EXPECT_EQ(s.elements[1].x, 60);
+  EXPECT_EQ(s.elements[2].x, 152 - 60);
+  struct step {
+    int32_t event;
+    int32_t pointerx;
+    int32_t value;
+    size_t sounds;
+  };
+  gmkit.pointerengaged = 1;
+  const std::vector<step> steps = {
+      {gmright, 0, 6, 1},
+      {gmleft, 0, 5, 2},
+      {gmpointerpressed, 200 + 26 + 30, 3, 2},
+      {fepointermoved, 200 + 500, 10, 2},   // limited to the travel
+      {fepointermoved, 200 + 0, 0, 2},
+      {feactivate, 200 + 100, 0, 2},         // released: the pointer no longer drives it
+      {fepointermoved, 200 + 100, 0, 2},
+      {gmleft, 0, 0, 2},                     // at the end: no step, no sound
+  };
+  for (const step &st : steps) {
+    gmkit.pointerx = st.pointerx;
+    s.behaviour(&s, st.event);
+    EXPECT_EQ(gameslider(&s), st.value) << st.event << " " << st.pointerx;
+    EXPECT_EQ(sounds.size(), st.sounds) << st.event;
+  }
+  setgameslider(&s, 99);
+  EXPECT_EQ(gameslider(&s), 10);
+  EXPECT_EQ(gamesliderthumb(&s), 126);
+  freegamecontrol(&s);
+  // A short length takes the first piece's width; no maximum holds 0.
+  FEcontrol t{};
+  makegameslider(&t, 0, 0, 20, 0, 4, nullptr);
+  EXPECT_EQ(t.elements[1].x, 0);
+  EXPECT_EQ(gameslider(&t), 0);
+  freegamecontrol(&t);
+}
