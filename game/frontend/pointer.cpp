@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "blit.h"
+#include "bytes.h"
+#include "createw.h"
 #include "engine/gamemain.h"
 #include "frontend/dispman.h"
 #include "frontend/ingame.h"
@@ -315,5 +317,21 @@ void cursorrestore() {
 
 void cursorsave() {
   if (renderabout != nullptr || sceneparams.soft16 != 0 || matchcursor.visible == 0 || cursorwindow == nullptr) return;
-  putshape(cursorwindow->base, matchcursor.x, matchcursor.y);
+  // The pixels under the pointer go into the pointer's window (the library's
+  // putshape draws a shape), and the place is recorded in its shape.
+  const window &w = currentwindow;
+  window *c = cursorwindow;
+  if (w.id != windowid || w.bpp != 8 || c->bpp != 8) return;
+  for (int32_t y = 0; y < c->height; y++) {
+    const int32_t sy = matchcursor.y + y;
+    if (sy < w.miny || sy >= w.maxy) continue;
+    for (int32_t x = 0; x < c->width; x++) {
+      const int32_t sx = matchcursor.x + x;
+      if (sx < w.minx || sx >= w.maxx) continue;
+      static_cast<uint8_t *>(c->base)[c->rows[y] + x] = static_cast<const uint8_t *>(w.base)[w.rows[sy] + sx];
+    }
+  }
+  uint8_t *h = static_cast<uint8_t *>(c->base);
+  put16le(h + 12, uint16_t((get16le(h + 12) & 0xF000) | (matchcursor.x & 0xFFF)));
+  put16le(h + 14, uint16_t((get16le(h + 14) & 0xF000) | (matchcursor.y & 0xFFF)));
 }
