@@ -31,7 +31,7 @@ grcolourstate grcolours{0xFFFFFFFFu, 0, {}, {}, {}, nullptr, {}};
 
 namespace {
 
-constexpr float restrhw = 1.0f / 1.1f;
+constexpr float restrhw = float(1.0 / 1.1);  // 0.90909094
 constexpr int32_t stateflat = 206;
 constexpr int32_t statefontquads = 302;
 
