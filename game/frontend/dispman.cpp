@@ -168,7 +168,7 @@ void insertspecial(rowbuilder &b, const dmanspan &s) {
     cursor = std::max(cursor, c1);
   }
   if (cursor < x1) add(piece(s, cursor, x1 - cursor));
-  b.spans = out;
+  std::copy(out.begin(), out.begin() + n, b.spans.begin());
   b.count = n;
 }
 
@@ -189,31 +189,37 @@ void insertspan(rowbuilder &b, dmanspan s) {
 
 // ---- composing ----------------------------------------------------------------------
 
+// For each overlay kind, what an overlay pixel does: null keeps the pixel,
+// else the table gives the result for the pixel below.
+std::array<std::array<const uint8_t *, 256>, 4> kindtables{};
+
+void makekindtables() {
+  for (auto &t : kindtables) t.fill(nullptr);
+  // 0 clear only, 1 shadow only, 2 both, 3 translucent.
+  kindtables[0][255] = dman.identity.data();
+  kindtables[1][254] = dman.shadow.data();
+  kindtables[2][254] = dman.shadow.data();
+  kindtables[2][255] = dman.identity.data();
+  for (int32_t i = 0; i < 8; i++) kindtables[3][size_t(246 + i)] = dman.translucent[size_t(i)].data();
+  kindtables[3][254] = dman.shadow.data();
+  kindtables[3][255] = dman.identity.data();
+}
+
+const std::array<const uint8_t *, 256> &tablesof(uint8_t kind) {
+  if ((kind & dmantranslucent) != 0) return kindtables[3];
+  if ((kind & dmanboth) != 0) return kindtables[2];
+  if ((kind & dmanshadow) != 0) return kindtables[1];
+  return kindtables[0];
+}
+
 void composespan(const dmanspan &s, const uint8_t *below) {
   const uint8_t *o = s.overlay != nullptr ? s.overlay : s.source;
   uint8_t *d = s.destination;
-  const uint8_t *shadow = dman.shadow.data();
+  const std::array<const uint8_t *, 256> &tables = tablesof(s.kind);
   for (int32_t i = 0; i < s.width; i++) {
-    const uint8_t v = o[i], b = below[i];
-    uint8_t r = v;
-    if ((s.kind & dmantranslucent) != 0) {
-      if (v == 255)
-        r = b;
-      else if (v == 254)
-        r = shadow[b];
-      else if (v >= 246)
-        r = dman.translucent[size_t(v - 246)][b];
-    } else if ((s.kind & dmanboth) != 0) {
-      if (v == 255)
-        r = b;
-      else if (v == 254)
-        r = shadow[b];
-    } else if ((s.kind & dmanshadow) != 0) {
-      if (v == 254) r = shadow[b];
-    } else if ((s.kind & dmanclear) != 0) {
-      if (v == 255) r = b;
-    }
-    d[i] = r;
+    const uint8_t v = o[i];
+    const uint8_t *t = tables[v];
+    d[i] = t != nullptr ? t[below[i]] : v;
   }
 }
 
@@ -301,6 +307,7 @@ void dmaninit(int32_t count, int32_t renderer, int32_t backsurface, int32_t sixt
   for (auto &t : dman.translucent) t = {};
   for (int32_t i = 0; i < 256; i++) dman.shadow[size_t(i)] = uint8_t(i);
   fillblendpointers();
+  makekindtables();
   dman.separation = 12.0f;
   dman.stereoshift = dman.separation * 3.75f;
   dman.skipflip = 1;
