@@ -204,3 +204,33 @@ TEST(PanelLayer3d, PointerQuadsShadowFirst) {
   EXPECT_FLOAT_EQ(quads[1].vertices[0].rhw, 0.90909f);
   freecursor();
 }
+
+TEST(PanelLayer3d, FontQuadsGoOutInChunksOf64) {
+  panels3d p;
+  const int32_t count = 70;
+  std::vector<screenvertex> v(size_t(count) * 4);
+  std::vector<uint32_t> idx(size_t(count) * 4);
+  for (int32_t q = 0; q < count; q++)
+    for (int32_t k = 0; k < 4; k++) {
+      screenvertex &e = v[size_t(q * 4 + k)];
+      e.x = float(q + (k == 1 || k == 2 ? 5 : 0));
+      e.y = float(10 + (k >= 2 ? 8 : 0));
+      e.rhw = 0.5f;
+      e.colour = 0xFFFFFFFFu;
+      idx[size_t(q * 4 + k)] = uint32_t(q * 4 + k);
+    }
+  GRfontquads(count, v.data(), idx.data());
+  const std::vector<fakecall> calls = p.calls();
+  std::vector<std::string> states;
+  size_t quads = 0;
+  for (const fakecall &c : calls) {
+    if (c.name == "setstate") states.push_back(c.text());
+    if (c.name == "drawquad") quads++;
+  }
+  EXPECT_EQ(states, (std::vector<std::string>{"setstate 302 1", "setstate 302 0"}));
+  EXPECT_EQ(quads, size_t(count));
+  // Outside a panel the vertices go as they are.
+  const std::vector<fakecall> drawn = named(calls, "drawquad");
+  EXPECT_FLOAT_EQ(drawn.back().vertices[1].x, float(count - 1 + 5));
+  EXPECT_EQ(drawn.back().vertices[1].rhw, 0.5f);
+}
