@@ -466,8 +466,14 @@ int32_t dmanqueue(int32_t x, int32_t y, const void *shape, uint32_t flags) {
     return 0;
   }
   dmansprite &s = dman.sprites[size_t(dman.spritecount)];
-  s = dmansprite{shape, shapepixels(shape), flags, x, y, dman.rowcount, dman.rowcount, w, h};
+  s = dmansprite{shape, shapepixels(shape), flags, x, y, dman.rowcount, dman.rowcount, w, h, 0};
   makerows(s);
+  // Clear ends cut from the rows' runs still count for a whole-sprite blit.
+  for (int32_t r = 0; r < h; r++) {
+    const dmanrow &row = dman.rows[size_t(s.firstrow + r)];
+    s.kinds |= row.kind;
+    if (row.width < w && (flags & dmanqclear) != 0) s.kinds |= dmanclear;
+  }
   dman.rowcount += h;
   dman.spritecount++;
   dman.spriteschanged = 1;
@@ -603,9 +609,11 @@ void dmanflush() {
       setcurrentwindow(m->win);
       for (int32_t i = 0; i < dman.spritecount; i++) {
         const dmansprite &s = dman.sprites[size_t(i)];
-        if ((s.flags & (dmanqclear | dmanqshadow | dmanqtranslucent)) == 0)
+        // By the kinds of pixels its rows hold: plain, clear, or with shadow
+        // (and translucent) pixels.
+        if (s.kinds == 0)
           drawshape(s.shape, s.x, s.y);
-        else if ((s.flags & dmanqshadow) != 0)
+        else if ((s.kinds & (dmanshadow | dmanboth | dmantranslucent)) != 0)
           drawshapeshadow(s.shape, s.x, s.y);
         else
           drawshapetrans(s.shape, s.x, s.y);

@@ -47,6 +47,7 @@ struct dmansprite {
   int32_t firstrow;  // index into the row table
   int32_t rowcursor;
   int32_t width, height;
+  uint8_t kinds;  // the run kinds of all its rows
 };
 
 // A span of one screen row: the pixels from one layer (0 the main view, i + 1

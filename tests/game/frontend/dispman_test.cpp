@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -255,4 +256,24 @@ TEST(DisplayManager, MainViewAloneIsDrawnWhole) {
   EXPECT_EQ(b.pixel(639, 479), dman.border);
   EXPECT_EQ(b.pixel(159, 200), dman.border);
   EXPECT_EQ(b.pixel(480, 200), dman.border);
+}
+
+TEST(DisplayManager, SixteenBitPathBlitsSpritesOntoTheView) {
+  panelbench b(640, 480, 1);
+  auto at = [](window *w, int32_t x, int32_t y) {
+    uint16_t v;
+    memcpy(&v, static_cast<uint8_t *>(w->base) + w->rows[y] + 2 * x, 2);
+    return v;
+  };
+  const uint16_t before = at(b.view, 12, 11);
+  window *s = benchsprite(8, 4, {5, 255});  // one opaque pixel, the rest clear
+  ASSERT_EQ(dmanqueue(10, 10, s->base, 0x58), 1);
+  EXPECT_EQ(dman.sprites[0].kinds, dmanclear);
+  b.frame();
+  EXPECT_NE(at(b.view, 10, 10), viewpixel(10, 10) | (viewpixel(10, 10) + 1) << 8);
+  EXPECT_EQ(at(b.view, 12, 11), before);  // clear pixels keep the view
+  EXPECT_EQ(at(b.screen(), 10, 10), at(b.view, 10, 10));
+  EXPECT_EQ(at(b.screen(), 300, 200), at(b.view, 300, 200));
+  dmanunqueue(s->base);
+  removewindow(s);
 }
