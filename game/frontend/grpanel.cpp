@@ -189,7 +189,8 @@ void GRstarttransition(int32_t panel, int32_t closing) {
     return;
   }
   if (p.closingmotion.duration <= 0) return;
-  const int32_t ticks = p.closingmotion.duration - std::max(p.current.duration, 0);
+  const int32_t left = p.current.duration;  // the records are packed: fields are read by value
+  const int32_t ticks = p.closingmotion.duration - std::max(left, 0);
   p.current.duration = ticks;
   p.current.shading = p.closingmotion.shading;
   for (int i = 0; i < 3; i++) p.current.light[i] = p.closingmotion.light[i];
@@ -210,7 +211,8 @@ void GRadvancetransition() {
   GRpanel &p = grpanels[size_t(panel)];
   if (p.current.duration <= 0) return;
   // A step longer than the ticks left is shortened for this panel only.
-  const int32_t step = std::min(std::max(grlayer.framestep, 0), p.current.duration);
+  const int32_t left = p.current.duration;
+  const int32_t step = std::min(std::max(grlayer.framestep, 0), left);
   for (int i = 0; i < 6; i++) p.current.motion[i] += p.rates[size_t(i)] * float(step);
   p.current.opacity += p.rates[6] * float(step);
   p.current.duration -= step;
@@ -382,7 +384,8 @@ void GRtransformvertex(screenvertex *v, int32_t face) {
   v->y = float(s.y);
   v->z = r.z * depthscale;
   v->rhw = r.z != 0.0f ? 1.0f / r.z : 0.0f;
-  v->colour = GRscalealpha(v->colour, std::clamp(t.opacity, 0.0f, 1.0f));
+  const float opacity = t.opacity;
+  v->colour = GRscalealpha(v->colour, std::clamp(opacity, 0.0f, 1.0f));
 }
 
 // ---- drawing all panels --------------------------------------------------------------

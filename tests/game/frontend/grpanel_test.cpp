@@ -153,7 +153,7 @@ TEST(PanelLayer, AnOpeningRestsAfterItsTicksAndBecomesASprite) {
   const int32_t p = openplain(100, 100, &open);
   b.frame(0);
   b.frame(15);
-  EXPECT_NEAR(grpanels[size_t(p)].current.motion[grxoffset], 30.0f, 1e-3);
+  EXPECT_NEAR(float(grpanels[size_t(p)].current.motion[grxoffset]), 30.0f, 1e-3);
   EXPECT_TRUE(closecalls.empty());
   b.frame(15);
   EXPECT_EQ(GRpanelopening(p), 0);
@@ -185,9 +185,9 @@ TEST(PanelLayer, OffsetsAndPlacesScaleWithTheScreen) {
   EXPECT_EQ(grpanels[size_t(p)].x, 150);
   EXPECT_EQ(grpanels[size_t(p)].y, int32_t((100 + 25) * 1.25f - 25));
   EXPECT_EQ(grpanels[size_t(p)].width, 200);
-  EXPECT_FLOAT_EQ(grpanels[size_t(p)].current.motion[grxoffset], 50.0f);
-  EXPECT_FLOAT_EQ(grpanels[size_t(p)].current.motion[gryoffset], 25.0f);
-  EXPECT_FLOAT_EQ(grpanels[size_t(p)].current.centrex, 250.0f);
+  EXPECT_FLOAT_EQ(float(grpanels[size_t(p)].current.motion[grxoffset]), 50.0f);
+  EXPECT_FLOAT_EQ(float(grpanels[size_t(p)].current.motion[gryoffset]), 25.0f);
+  EXPECT_FLOAT_EQ(float(grpanels[size_t(p)].current.centrex), 250.0f);
   GRkeepunscaled(1);
   const int32_t q = GRopenpanel(100, 100, 200, 50, recorddraw, nullptr, nullptr, nullptr, 0);
   GRkeepunscaled(0);
