@@ -230,3 +230,34 @@ TEST(PanelDrawing, EightSoftwareFontsAtMost) {
   for (GRFONT *f : fonts) GRfreefont(f);
   EXPECT_EQ(grcolours.fontmask, 0u);
 }
+
+TEST(PanelDrawing, ShapesAndQuadsInSoftware) {
+  panelbench b;
+  window *picture = benchsprite(3, 2, {7, 255, 8, 9, 9, 255});
+  const int32_t p = panelwith(8, 8, [&] {
+    GRfillrect(0, 0, 8, 8, 0xFF00FF00u);
+    GRdrawshape(1, 1, picture->base);
+    GRdrawquad(4, 4, 7, 4, 7, 7, 4, 7, 0, 0, 0, 0, 0xFFFF0000u);
+    GRdrawdisc(0, 0, 0xFFFFFFFFu, 0, 0, 1.0f);  // nothing in software
+  });
+  window *w = grpanels[size_t(p)].surface;
+  const uint8_t green = GRcolourindex(0xFF00FF00u), red = GRcolourindex(0xFFFF0000u);
+  EXPECT_EQ(windowpixel(w, 1, 1), 7);
+  EXPECT_EQ(windowpixel(w, 2, 1), green);  // clear pixels keep what is below
+  EXPECT_EQ(windowpixel(w, 3, 1), 8);
+  EXPECT_EQ(windowpixel(w, 3, 2), green);
+  EXPECT_EQ(windowpixel(w, 5, 5), red);
+  EXPECT_EQ(windowpixel(w, 0, 7), green);
+  removewindow(picture);
+}
+
+TEST(PanelDrawing, PanelPointAtAnotherScreenSize) {
+  panelbench b(800, 600);
+  const int32_t p = GRopenpanel(100, 100, 200, 50, recorddraw, nullptr, nullptr, nullptr, 0);
+  ASSERT_GE(p, 1);
+  int32_t x = 0, y = 0;
+  // Placed at (150, 131); a point of the 640 x 480 frame maps into its pixels.
+  EXPECT_EQ(GRpanelpoint(p, 130, 110, &x, &y), 0);
+  EXPECT_EQ(x, int32_t((130 - 120) * 1.25f));
+  EXPECT_EQ(y, int32_t((110 - 104) * 1.25f));
+}

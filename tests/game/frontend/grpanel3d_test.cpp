@@ -234,3 +234,40 @@ TEST(PanelLayer3d, FontQuadsGoOutInChunksOf64) {
   EXPECT_FLOAT_EQ(drawn.back().vertices[1].x, float(count - 1 + 5));
   EXPECT_EQ(drawn.back().vertices[1].rhw, 0.5f);
 }
+
+TEST(PanelLayer3d, BevelledBoxStripsThenTheInside) {
+  panels3d p;
+  const uint32_t tl = 0xFF204060u, tr = 0xFF402010u, br = 0xFF101010u, bl = 0xFF808080u, flat = 0xFF555555u;
+  panelpaint = [&](int32_t, int32_t) { GRdrawbox(0, 0, 40, 20, tl, tr, br, bl, flat, 1); };
+  GRopenpanel(0, 0, 40, 20, recorddraw, nullptr, nullptr, nullptr, 0);
+  p.frame(0);
+  std::vector<fakecall> quads = named(p.calls(), "drawquad");
+  ASSERT_EQ(quads.size(), 5u);
+  struct want {
+    float x0, y0;
+    uint32_t c0, c3;
+  } rows[] = {
+      {0, 0, GRlighten(tl), GRlighten(bl)},   // left
+      {0, 0, GRlighten(tl), GRlighten(tl)},   // top
+      {2, 18, GRdarken(bl), GRdarken(bl)},    // bottom
+      {38, 2, GRdarken(tr), GRdarken(br)},    // right
+      {2, 2, tl, bl},                         // inside
+  };
+  for (size_t i = 0; i < 5; i++) {
+    EXPECT_FLOAT_EQ(quads[i].vertices[0].x, rows[i].x0) << i;
+    EXPECT_FLOAT_EQ(quads[i].vertices[0].y, rows[i].y0) << i;
+    EXPECT_EQ(quads[i].vertices[0].colour, rows[i].c0) << i;
+    EXPECT_EQ(quads[i].vertices[3].colour, rows[i].c3) << i;
+  }
+  EXPECT_FLOAT_EQ(quads[4].vertices[2].x, 38.0f);
+  EXPECT_FLOAT_EQ(quads[4].vertices[2].y, 18.0f);
+  // Without vertex colours every corner takes the flat colour.
+  hasgouraud = 0;
+  p.fake.state().clearlog();
+  p.frame(1);
+  quads = named(p.calls(), "drawquad");
+  ASSERT_EQ(quads.size(), 5u);
+  EXPECT_EQ(quads[4].vertices[0].colour, flat);
+  EXPECT_EQ(quads[0].vertices[0].colour, GRlighten(flat));
+  hasgouraud = 1;
+}
