@@ -862,6 +862,273 @@ void makegamepageheader(FEcontrol *c, const char *title, int32_t side, int32_t x
   initgametext(&e[7], guialllayers, 0, 80, 27, title, gmkit.font, 0xFF000000u, 0);
 }
 
+// ---- statistics table -----------------------------------------------------------------------------------
+
+namespace {
+
+// The table's record, in a block its kind bytes point to: the owner's row
+// order, the sizes and scroll places, the column descriptors and the cells'
+// texts.  The chosen column lives in the kind bytes of the last arrow.
+struct gametableblock {
+  int16_t *order;
+  int16_t rows, columns, visiblerows, visiblecolumns;
+  int16_t firstrow, firstcolumn;  // first data row shown; first data column shown - 1
+  int16_t firstwidth, columnwidth, rowheight;
+  gametablecolumn *descriptors;   // columns + 1, 0 the row headers
+  char *texts;                    // one buffer a cell
+};
+
+enum : int32_t { arrowup = 0, arrowdown = 1, arrowleft = 2, arrowright = 3 };
+
+gametableblock *tableof(const FEcontrol *t) {
+  if (t == nullptr || t->tag != fetagstt) return nullptr;
+  gametableblock *b = nullptr;
+  memcpy(&b, t->kind, sizeof b);
+  return b;
+}
+
+int32_t cellcount(const gametableblock &b) { return (b.visiblecolumns + 1) * (b.visiblerows + 1); }
+
+int32_t cellindex(const gametableblock &b, int32_t j, int32_t i) {
+  if (j == 0) return i;
+  return (b.visiblerows + 1) * j + i;
+}
+
+FEcontrol *lastarrow(FEcontrol *t) {
+  gametableblock *b = tableof(t);
+  return b != nullptr ? &t->children[cellcount(*b) + arrowright] : nullptr;
+}
+
+void setchosen(FEcontrol *t, int32_t column) {
+  if (FEcontrol *a = lastarrow(t)) writekind(a, int16_t(column));
+}
+
+FEcontrol *chosenheader(FEcontrol *t) {
+  gametableblock *b = tableof(t);
+  if (b == nullptr) return nullptr;
+  const int32_t j = gametablechosen(t) - b->firstcolumn;
+  if (j < 1 || j > b->visiblecolumns) return nullptr;
+  return &t->children[cellindex(*b, j, 0)];
+}
+
+int32_t tableheader(FEcontrol *header, int32_t event);
+
+void aftermove(FEcontrol *t, int32_t event) {
+  refreshgametable(t);
+  updatetablearrows(t);
+  if (gmpointerengaged() != 0)
+    if (FEcontrol *h = chosenheader(t)) gmsetkeyfocus(h);
+  if (t->behaviour != nullptr) t->behaviour(t, event);
+  if (t->user != nullptr) t->user(t, event);
+}
+
+int32_t tableheader(FEcontrol *header, int32_t event) {
+  FEcontrol *t = header->parent;
+  gametableblock *b = tableof(t);
+  if (b == nullptr) return 0;
+  const int32_t maxfirst = std::max(b->rows - b->visiblerows, 0);
+  int32_t chosen = gametablechosen(t);
+  switch (event) {
+    case gmup:
+    case gmdown:
+      b->firstrow = int16_t(std::clamp(b->firstrow + (event == gmup ? -1 : 1), 0, maxfirst));
+      break;
+    case gmleft:
+    case gmright:
+      chosen = std::clamp(chosen + (event == gmleft ? -1 : 1), 1, std::max<int32_t>(b->columns, 1));
+      if (chosen <= b->firstcolumn) b->firstcolumn = int16_t(chosen - 1);
+      if (chosen > b->firstcolumn + b->visiblecolumns) b->firstcolumn = int16_t(chosen - b->visiblecolumns);
+      setchosen(t, chosen);
+      break;
+    case feactivate:
+      sortgametable(t, b->firstcolumn + controlbyte(header));
+      gmsetfocus(header);
+      break;
+    default: return 0;
+  }
+  aftermove(t, event);
+  return 1;
+}
+
+int32_t tablearrow(FEcontrol *arrow, int32_t event) {
+  FEcontrol *t = arrow->parent;
+  if (event != feactivate || tableof(t) == nullptr) return 0;
+  if (FEcontrol *h = chosenheader(t)) return tableheader(h, controlbyte(arrow));
+  return 0;
+}
+
+}  // namespace
+
+void makegametable(FEcontrol *c, int32_t x, int32_t y, int32_t rows, int32_t columns, int32_t visiblerows,
+                   int32_t visiblecolumns, int32_t firstwidth, int32_t columnwidth, int32_t rowheight,
+                   int16_t *order, FEhandler user) {
+  visiblerows = std::clamp(visiblerows, 0, std::max(rows, 0));
+  visiblecolumns = std::clamp(visiblecolumns, 0, std::max(columns, 0));
+  const int32_t e = visiblecolumns, d = visiblerows, f = firstwidth, g = columnwidth, h = rowheight;
+  initgamecontrol(c, x, y, 1, user);
+  c->tag = fetagstt;
+  c->flags |= fenavcontainer;
+  initgamepanel(&c->elements[0], guialllayers, 0, 0, 0, 0, 20 + f + g * e + 20, 20 + h * (d + 1), 0);
+  const int32_t cells = (e + 1) * (d + 1);
+  const int32_t bytes = int32_t(sizeof(gametableblock)) + (std::max(columns, 0) + 1) * int32_t(sizeof(gametablecolumn)) +
+                        cells * gametabletext;
+  auto *b = static_cast<gametableblock *>(reservememadr("Stat child", bytes, 1));
+  FEcontrol *kids = gmalloccontrols(cells + 4);
+  if (b == nullptr || kids == nullptr) return;
+  memset(static_cast<void *>(b), 0, size_t(bytes));
+  b->order = order;
+  b->rows = int16_t(rows);
+  b->columns = int16_t(columns);
+  b->visiblerows = int16_t(d);
+  b->visiblecolumns = int16_t(e);
+  b->firstwidth = int16_t(f);
+  b->columnwidth = int16_t(g);
+  b->rowheight = int16_t(h);
+  b->descriptors = reinterpret_cast<gametablecolumn *>(b + 1);
+  b->texts = reinterpret_cast<char *>(b->descriptors + std::max(columns, 0) + 1);
+  memcpy(c->kind, &b, sizeof b);
+  for (int32_t j = 0; j <= e; j++)
+    for (int32_t i = 0; i <= d; i++) {
+      FEcontrol *cell = &kids[cellindex(*b, j, i)];
+      char *text = b->texts + cellindex(*b, j, i) * gametabletext;
+      const int32_t cx = j == 0 ? 10 : 10 + f + g * (j - 1), cy = 10 + h * i, w = j == 0 ? f : g;
+      makegametextbutton(cell, text, j == 0 ? 0 : 1, cx, cy, w, h, nullptr);
+      if (j > 0 && i == 0) {
+        cell->behaviour = tableheader;
+        setcontrolbyte(cell, j);
+      } else {
+        cell->flags &= ~feenabled;
+      }
+    }
+  static const char up[2] = {char(gamearrowup), 0}, down[2] = {char(gamearrowdown), 0},
+                    left[2] = {char(gamearrowleft), 0}, right[2] = {char(gamearrowright), 0};
+  const int32_t edge = 10 + f + g * e;
+  struct arrowplace {
+    const char *caption;
+    int32_t x, y, direction;
+  } const arrows[4] = {{up, edge, 10 + h, gmup},
+                       {down, edge, 10 + h * std::max(d, 1), gmdown},
+                       {left, 10 + f - 20, 10, gmleft},
+                       {right, edge, 10, gmright}};
+  for (int32_t k = 0; k < 4; k++) {
+    FEcontrol *a = &kids[cells + k];
+    makegamebutton(a, arrows[k].caption, arrows[k].x, arrows[k].y, 20, h, nullptr);
+    setcontrolbyte(a, arrows[k].direction);
+    a->behaviour = tablearrow;
+  }
+  setchildren(c, kids, cells + 4);
+  setchosen(c, 1);
+  updatetablearrows(c);
+}
+
+void setgametablerowheader(FEcontrol *t, const char *header, intptr_t user, gametableformat format,
+                           gametablecompare compare) {
+  if (gametableblock *b = tableof(t)) b->descriptors[0] = gametablecolumn{header, user, format, compare, 0};
+}
+
+int32_t setgametablecolumn(FEcontrol *t, int32_t n, const char *header, intptr_t user, uint32_t align,
+                           gametableformat format, gametablecompare compare) {
+  gametableblock *b = tableof(t);
+  if (b == nullptr || n < 1 || n > b->columns) return 1;
+  b->descriptors[n] = gametablecolumn{header, user, format, compare, align};
+  return 0;
+}
+
+namespace {
+
+gametablecolumn *sorting = nullptr;
+int comparerows(const void *a, const void *b) {
+  return int(sorting->compare(sorting->user, *static_cast<const int16_t *>(a), *static_cast<const int16_t *>(b)));
+}
+
+void settext(char *buffer, const char *text) {
+  snprintf(buffer, gametabletext, "%s", text != nullptr ? text : "");
+}
+
+}  // namespace
+
+void sortgametable(FEcontrol *t, int32_t n) {
+  gametableblock *b = tableof(t);
+  if (b == nullptr || n < 0 || n > b->columns) return;
+  gametablecolumn *desc = &b->descriptors[n];
+  if (desc->compare == nullptr) return;
+  if (b->order != nullptr && b->rows > 1) {
+    sorting = desc;
+    qsort(b->order, size_t(b->rows), sizeof(int16_t), comparerows);
+    sorting = nullptr;
+  }
+  if (b->firstcolumn + b->visiblecolumns < n) b->firstcolumn = int16_t(n - b->visiblecolumns);
+  if (n > 0 && n < b->firstcolumn) b->firstcolumn = 0;
+  if (n > 0) setchosen(t, n);
+}
+
+void refreshgametable(FEcontrol *t) {
+  gametableblock *b = tableof(t);
+  if (b == nullptr) return;
+  const int32_t chosen = gametablechosen(t);
+  auto bufferof = [&](int32_t j, int32_t i) { return b->texts + cellindex(*b, j, i) * gametabletext; };
+  settext(bufferof(0, 0), b->descriptors[0].header);
+  for (int32_t j = 0; j <= b->visiblecolumns; j++) {
+    const int32_t column = j == 0 ? 0 : b->firstcolumn + j;
+    const gametablecolumn &desc = b->descriptors[column];
+    if (j > 0) settext(bufferof(j, 0), desc.header);
+    const bool lit = j == 0 ? chosen == b->firstcolumn : chosen - b->firstcolumn == j;
+    for (int32_t i = 1; i <= b->visiblerows; i++) {
+      FEcontrol *cell = &t->children[cellindex(*b, j, i)];
+      char *text = bufferof(j, i);
+      text[0] = 0;
+      const int32_t at = b->firstrow + i - 1;
+      if (desc.format != nullptr && b->order != nullptr && at < b->rows)
+        desc.format(desc.user, b->order[at], text, gametabletext, i - 1);
+      text[gametabletext - 1] = 0;
+      setcontrolstate(cell, lit ? fefocused : fenormal);
+    }
+  }
+}
+
+void updatetablearrows(FEcontrol *t) {
+  gametableblock *b = tableof(t);
+  if (b == nullptr) return;
+  const bool shows = b->visiblerows > 0 && b->visiblecolumns > 0;
+  const bool can[4] = {shows && b->firstrow > 0, shows && b->firstrow < b->rows - b->visiblerows,
+                       shows && b->firstcolumn > 0, shows && b->firstcolumn < b->columns - b->visiblecolumns};
+  for (int32_t k = 0; k < 4; k++) {
+    FEcontrol *a = &t->children[cellcount(*b) + k];
+    if (can[k])
+      enablegamebutton(a);
+    else
+      disablegamebutton(a);
+  }
+}
+
+FEcontrol *gametablecell(FEcontrol *t, int32_t j, int32_t i) {
+  gametableblock *b = tableof(t);
+  if (b == nullptr || j < 0 || j > b->visiblecolumns || i < 0 || i > b->visiblerows) return nullptr;
+  return &t->children[cellindex(*b, j, i)];
+}
+
+FEcontrol *gametablearrow(FEcontrol *t, int32_t which) {
+  gametableblock *b = tableof(t);
+  if (b == nullptr || which < 0 || which > 3) return nullptr;
+  return &t->children[cellcount(*b) + which];
+}
+
+int32_t gametablechosen(const FEcontrol *t) {
+  gametableblock *b = tableof(t);
+  if (b == nullptr) return 0;
+  return readkind<int16_t>(&t->children[cellcount(*b) + arrowright]);
+}
+
+int32_t gametablefirstrow(const FEcontrol *t) {
+  const gametableblock *b = tableof(t);
+  return b != nullptr ? b->firstrow : 0;
+}
+
+int32_t gametablefirstcolumn(const FEcontrol *t) {
+  const gametableblock *b = tableof(t);
+  return b != nullptr ? b->firstcolumn : 0;
+}
+
 // ---- drawing and freeing -----------------------------------------------------------------------------------
 
 void drawgamecontrol(FEcontrol *c, int32_t x, int32_t y) {
@@ -873,7 +1140,7 @@ void drawgamecontrol(FEcontrol *c, int32_t x, int32_t y) {
 
 void freegamecontrol(FEcontrol *c) {
   if (c == nullptr) return;
-  if (c->behaviour == choicecentre) freebigkind(c);
+  if (c->behaviour == choicecentre || c->tag == fetagstt) freebigkind(c);
   for (int32_t i = 0; i < controlchildcount(c); i++) {
     FEcontrol *k = &c->children[i];
     if (k->parent != c) continue;  // items the caller owns

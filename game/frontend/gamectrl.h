@@ -125,3 +125,45 @@ void makegamepageheader(FEcontrol *control, const char *title, int32_t side, int
 void drawgamecontrol(FEcontrol *control, int32_t x, int32_t y);
 // Frees what the kit made for a control (its data and children).
 void freegamecontrol(FEcontrol *control);
+
+// ---- statistics table -----------------------------------------------------------------
+// The grid of the front-end statistics table drawn with the kit: a corner, a
+// header per row and per column and the data cells, all game text buttons;
+// four arrows scroll it.  Only the column headers take events: up and down
+// scroll the rows, left and right move the chosen column, activation sorts
+// by the header's column.
+
+// Writes a data row's text of a column; the row headers' routine also gets
+// the row's place on the screen (0 the first row shown).
+using gametableformat = void (*)(intptr_t user, int32_t row, char *text, int32_t size, int32_t position);
+using gametablecompare = int32_t (*)(intptr_t user, int32_t a, int32_t b);
+
+struct gametablecolumn {
+  const char *header;
+  intptr_t user;
+  gametableformat format;
+  gametablecompare compare;
+  uint32_t flags;  // bits 0-1 alignment of the column's texts
+};
+
+constexpr int32_t gametabletext = 32;  // bytes of a cell's text
+
+void makegametable(FEcontrol *control, int32_t x, int32_t y, int32_t rows, int32_t columns, int32_t visiblerows,
+                   int32_t visiblecolumns, int32_t firstwidth, int32_t columnwidth, int32_t rowheight,
+                   int16_t *order, FEhandler user);
+void setgametablerowheader(FEcontrol *table, const char *header, intptr_t user, gametableformat format,
+                           gametablecompare compare);
+// Non-zero when n is not in 1 ... column count.
+int32_t setgametablecolumn(FEcontrol *table, int32_t n, const char *header, intptr_t user, uint32_t alignment,
+                           gametableformat format, gametablecompare compare);
+void refreshgametable(FEcontrol *table);
+void sortgametable(FEcontrol *table, int32_t column);
+void updatetablearrows(FEcontrol *table);
+// The table's cell of visible column j (0 the row headers) and screen row i
+// (0 the header row); its arrows 0 up, 1 down, 2 left, 3 right; the chosen
+// column; the first row and column shown.
+FEcontrol *gametablecell(FEcontrol *table, int32_t j, int32_t i);
+FEcontrol *gametablearrow(FEcontrol *table, int32_t which);
+int32_t gametablechosen(const FEcontrol *table);
+int32_t gametablefirstrow(const FEcontrol *table);
+int32_t gametablefirstcolumn(const FEcontrol *table);

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -261,5 +263,101 @@ TEST(GameKit, SliderThumbAndPointer) {
   makegameslider(&t, 0, 0, 20, 0, 4, nullptr);
   EXPECT_EQ(t.elements[1].x, 0);
   EXPECT_EQ(gameslider(&t), 0);
+  freegamecontrol(&t);
+}
+
+namespace {
+
+// Rows 0..9; column n of row r holds r * 10 + n, column 2 sorts descending.
+void rowname(intptr_t, int32_t row, char *text, int32_t size, int32_t position) {
+  snprintf(text, size_t(size), "R%d@%d", int(row), int(position));
+}
+void cellvalue(intptr_t column, int32_t row, char *text, int32_t size, int32_t) {
+  snprintf(text, size_t(size), "%d", int(row * 10 + column));
+}
+int32_t ascending(intptr_t, int32_t a, int32_t b) { return a - b; }
+int32_t descending(intptr_t, int32_t a, int32_t b) { return b - a; }
+
+std::vector<int32_t> tableheard;
+int32_t tableuser(FEcontrol *, int32_t event) {
+  tableheard.push_back(event);
+  return 1;
+}
+
+}  // namespace
+
+TEST(GameKit, StatisticsTableScrollsSortsAndLightsItsColumn) {
+  kit k;
+  tableheard.clear();
+  int16_t order[10];
+  for (int16_t i = 0; i < 10; i++) order[i] = i;
+  FEcontrol t{};
+  makegametable(&t, 0, 0, 10, 5, 4, 2, 60, 40, 16, order, tableuser);
+  setgametablerowheader(&t, "TEAM", 0, rowname, ascending);
+  for (int32_t n = 1; n <= 5; n++)
+    EXPECT_EQ(setgametablecolumn(&t, n, "COL", n, 1, cellvalue, n == 2 ? descending : ascending), 0);
+  EXPECT_NE(setgametablecolumn(&t, 6, "X", 0, 1, cellvalue, ascending), 0);
+  refreshgametable(&t);
+  auto text = [&](int32_t j, int32_t i) { return std::string(gametablecell(&t, j, i)->elements[1].txt.text); };
+  auto state = [&](int32_t j, int32_t i) { return controlstate(gametablecell(&t, j, i)); };
+  EXPECT_EQ(text(0, 0), "TEAM");
+  EXPECT_EQ(text(0, 1), "R0@0");
+  EXPECT_EQ(text(0, 4), "R3@3");
+  EXPECT_EQ(text(2, 3), "22");
+  EXPECT_EQ(gametablechosen(&t), 1);
+  EXPECT_EQ(state(1, 2), fefocused);
+  EXPECT_EQ(state(2, 2), fenormal);
+  EXPECT_EQ(state(0, 2), fenormal);
+  // Only the column headers take events.
+  EXPECT_NE(gametablecell(&t, 1, 0)->flags & feenabled, 0u);
+  EXPECT_EQ(gametablecell(&t, 1, 1)->flags & feenabled, 0u);
+  EXPECT_EQ(gametablecell(&t, 0, 0)->flags & feenabled, 0u);
+  auto arrows = [&] {
+    std::string s;
+    for (int32_t a = 0; a < 4; a++) s += (gametablearrow(&t, a)->flags & feenabled) != 0 ? '1' : '0';
+    return s;
+  };
+  EXPECT_EQ(arrows(), "0101");  // up, down, left, right
+  EXPECT_EQ(uint8_t(gametablearrow(&t, 3)->elements[1].txt.text[0]), gamearrowright);
+  FEcontrol *h1 = gametablecell(&t, 1, 0), *h2 = gametablecell(&t, 2, 0);
+  struct step {
+    FEcontrol *to;
+    int32_t event;
+    int32_t chosen, firstrow, firstcolumn;
+    const char *arrows;
+  };
+  const std::vector<step> steps = {
+      {h1, gmdown, 1, 1, 0, "1101"},
+      {h2, gmright, 2, 1, 0, "1101"},
+      {h2, gmright, 3, 1, 1, "1111"},  // leaving the view scrolls the columns
+      {h1, gmleft, 2, 1, 1, "1111"},
+      {h1, gmleft, 1, 1, 0, "1101"},
+      {h1, gmup, 1, 0, 0, "0101"},
+      {h1, gmup, 1, 0, 0, "0101"},
+  };
+  for (const step &s : steps) {
+    EXPECT_EQ(s.to->behaviour(s.to, s.event), 1);
+    EXPECT_EQ(gametablechosen(&t), s.chosen) << s.event;
+    EXPECT_EQ(gametablefirstrow(&t), s.firstrow) << s.event;
+    EXPECT_EQ(gametablefirstcolumn(&t), s.firstcolumn) << s.event;
+    EXPECT_EQ(arrows(), s.arrows) << s.event;
+  }
+  EXPECT_EQ(tableheard, (std::vector<int32_t>{gmdown, gmright, gmright, gmleft, gmleft, gmup, gmup}));
+  // Activating a header sorts by its column and chooses it.
+  h2->behaviour(h2, feactivate);
+  EXPECT_EQ(gametablechosen(&t), 2);
+  EXPECT_EQ(order[0], 9);
+  EXPECT_EQ(text(2, 1), "92");
+  EXPECT_EQ(text(0, 1), "R9@0");
+  EXPECT_EQ(state(2, 1), fefocused);
+  // Sorting by a column past the view scrolls it in as the last one shown.
+  sortgametable(&t, 4);
+  EXPECT_EQ(gametablefirstcolumn(&t), 2);
+  EXPECT_EQ(gametablechosen(&t), 4);
+  EXPECT_EQ(order[0], 0);
+  // An arrow's activation goes to the chosen column's header.
+  refreshgametable(&t);
+  gametablearrow(&t, 2)->behaviour(gametablearrow(&t, 2), feactivate);
+  EXPECT_EQ(gametablechosen(&t), 3);
   freegamecontrol(&t);
 }
