@@ -254,3 +254,28 @@ TEST(PanelLayer, RedrawAndClose) {
   EXPECT_EQ(grusedmask, 0u);
   EXPECT_EQ(closecalls, (std::vector<int32_t>{0, 1}));
 }
+
+TEST(PanelLayer, ComposedFrameMatchesItsGolden) {
+  panelbench b;
+  dmansettranslucent(246, 0x8000, 0, 0, 255);
+  panelpaint = [](int32_t, int32_t v) {
+    if (v == 0) {
+      GRfillrect(0, 0, 120, 40, 0xFFC0C0C0u);
+      GRdrawbox(10, 10, 60, 20, 0, 0, 0, 0, 0xFF808080u, 1);
+    } else {
+      GRfillrect(0, 0, 120, 40, 0x7F404040u);
+      GRfillrect(10, 10, 60, 20, 0x800000FFu);
+    }
+  };
+  GRopenpanel(20, 20, 120, 40, recorddraw, nullptr, nullptr, nullptr, 0);
+  GRopenpanel(300, 20, 120, 40, recorddraw, nullptr, nullptr, nullptr, 1);
+  GRtransition turn = grrest;
+  turn.motion[grxoffset] = 60.0f;
+  turn.motion[grangle0 + 1] = 80.0f;
+  turn.duration = 100;
+  GRopenpanel(200, 250, 120, 40, recorddraw, &turn, nullptr, nullptr, 0);
+  b.frame(0);
+  b.paintview();
+  b.frame(10);
+  EXPECT_TRUE(matchesgolden("panels-frame", b.screen(), 0x100));
+}
