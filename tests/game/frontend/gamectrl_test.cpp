@@ -19,6 +19,7 @@
 #include "frontfixture.h"
 #include "graphics.h"
 #include "panelbench.h"
+#include "present/ovldraw.h"
 #include "shape.h"
 
 namespace {
@@ -360,4 +361,54 @@ TEST(GameKit, StatisticsTableScrollsSortsAndLightsItsColumn) {
   gametablearrow(&t, 2)->behaviour(gametablearrow(&t, 2), feactivate);
   EXPECT_EQ(gametablechosen(&t), 3);
   freegamecontrol(&t);
+}
+
+TEST(GameKit, PageHeaderTeamButtonAndLabel) {
+  kit k;
+  std::vector<uint8_t> row = {10, 10, 20, 30};
+  window *stripe = benchsprite(4, 1, row);
+  buildstripebar(&stripebars[stripeaway1], stripe->base, nullptr);
+  buildstripebar(&stripebars[stripeneutral], stripe->base, nullptr);
+  const void *crest = stripe->base;
+  gmkit.crest[1] = crest;
+  gmkit.teamname[1] = "AWAY";
+  FEcontrol h{};
+  makegamepageheader(&h, "LINES", 1, 0, 0, 300, 100);
+  ASSERT_EQ(controlelementcount(&h), 8);
+  EXPECT_EQ(h.flags & feenabled, 0u);
+  const GUIelement *e = h.elements;
+  EXPECT_EQ(e[0].rct.width, 38);
+  EXPECT_EQ(e[0].rct.colour, 0x007F7F7Fu);
+  EXPECT_EQ(e[1].x, 38);
+  EXPECT_EQ(e[1].rct.width, 262);
+  EXPECT_EQ(gameelementheight(&e[2]), 76);
+  EXPECT_EQ(e[3].shp.source, &stripebars[stripeaway1]);
+  EXPECT_EQ(gameelementheight(&e[3]), 76);  // one segment row a pixel
+  EXPECT_EQ(gameelementwidth(&e[3]), 4);
+  EXPECT_EQ(e[4].x, 52);
+  EXPECT_EQ(gameelementwidth(&e[4]), 248);
+  EXPECT_EQ(e[5].shp.source, crest);
+  EXPECT_STREQ(e[6].txt.text, "AWAY");
+  EXPECT_EQ(e[6].x, 80);
+  EXPECT_EQ(e[6].y, 3);
+  EXPECT_STREQ(e[7].txt.text, "LINES");
+  EXPECT_EQ(e[7].y, 27);
+  EXPECT_EQ(e[7].txt.colour, 0xFF000000u);
+  freegamecontrol(&h);
+  FEcontrol t{};
+  makegameteambutton(&t, "TEAM", 0, 0, 100, 20, nullptr);
+  EXPECT_EQ(t.elements[0].rct.colour, teamcolour(2));
+  EXPECT_EQ(uint8_t(t.elements[1].txt.text[0]), gamearrowright);
+  EXPECT_EQ(t.elements[1].x, 4);
+  EXPECT_EQ(uint8_t(t.elements[2].txt.text[0]), gamearrowleft);
+  EXPECT_EQ(t.elements[2].x, 96);
+  EXPECT_EQ(t.elements[1].flags & guilayermask, uint32_t(fefocused | fepressed));
+  freegamecontrol(&t);
+  FEcontrol l{};
+  makegamelabel(&l, "NAME", 0, 0, 80, 20);
+  EXPECT_EQ(l.elements[1].x, 40);
+  EXPECT_EQ(l.elements[1].y, 3);
+  EXPECT_EQ(l.elements[1].txt.colour, 0xFF000000u);
+  freegamecontrol(&l);
+  removewindow(stripe);
 }
