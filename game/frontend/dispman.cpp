@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "blit.h"
+#include "convshp.h"
 #include "createw.h"
 #include "debug.h"
 #include "frontend/pointer.h"
@@ -223,6 +224,50 @@ void composespan(const dmanspan &s, const uint8_t *below) {
   }
 }
 
+// The 16-bit path's operator for sprites with translucent pixels: clear
+// pixels keep the view, shadow pixels halve it, the eight translucent slots
+// blend their colour over it, the rest go through the shape's palette.
+std::array<uint32_t, 8> sixteenslots{};  // alpha << 24 | colour
+const uint16_t *sixteenlookup = nullptr;
+bool sixteenfifteen = false;
+
+uint16_t mix16(uint16_t d, uint32_t slot, bool fifteen) {
+  const uint32_t a = slot >> 24, r = (slot >> 16) & 0xFF, g = (slot >> 8) & 0xFF, b = slot & 0xFF;
+  const uint32_t dr = fifteen ? ((d >> 10) & 31) << 3 : (d >> 11) << 3;
+  const uint32_t dg = fifteen ? ((d >> 5) & 31) << 3 : ((d >> 5) & 63) << 2;
+  const uint32_t db = (d & 31) << 3;
+  const uint32_t orr = (r * a + dr * (255 - a)) / 255, og = (g * a + dg * (255 - a)) / 255,
+                 ob = (b * a + db * (255 - a)) / 255;
+  if (fifteen) return uint16_t(((orr >> 3) << 10) | ((og >> 3) << 5) | (ob >> 3));
+  return uint16_t(((orr >> 3) << 11) | ((og >> 2) << 5) | (ob >> 3));
+}
+
+void translucent8on16(const void *source, void *destination, int32_t count) {
+  const uint8_t *s = static_cast<const uint8_t *>(source);
+  uint8_t *d = static_cast<uint8_t *>(destination);
+  for (int32_t i = 0; i < count; i++) {
+    const uint8_t v = s[i];
+    if (v == 255) continue;
+    uint8_t *p = d + 2 * i;
+    const uint16_t below = load16(p);
+    if (v == 254)
+      store16(p, uint16_t((below >> 1) & (sixteenfifteen ? 0x3DEF : 0x7BEF)));
+    else if (v >= 246)
+      store16(p, mix16(below, sixteenslots[size_t(v - 246)], sixteenfifteen));
+    else
+      store16(p, sixteenlookup[v]);
+  }
+}
+
+void drawtranslucent16(const void *shape, int32_t x, int32_t y) {
+  std::array<uint16_t, 256> lookup{};
+  sixteenlookup = getclut16ptr(shape, lookup.data());
+  sixteenfifteen = currentwindow.bpp == 15;
+  const pixelops direct = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, translucent8on16, 0, SHAPE_8};
+  movdfl(shape, x, y, &direct);
+  sixteenlookup = nullptr;
+}
+
 void composeall() {
   for (dmanspan &s : dman.spans) {
     if (s.composed != 0) {
@@ -305,6 +350,7 @@ void dmaninit(int32_t count, int32_t renderer, int32_t backsurface, int32_t sixt
     MORVEL_window(2);
   }
   for (auto &t : dman.translucent) t = {};
+  sixteenslots.fill(0);
   for (int32_t i = 0; i < 256; i++) dman.shadow[size_t(i)] = uint8_t(i);
   fillblendpointers();
   makekindtables();
@@ -613,6 +659,8 @@ void dmanflush() {
         // (and translucent) pixels.
         if (s.kinds == 0)
           drawshape(s.shape, s.x, s.y);
+        else if ((s.kinds & dmantranslucent) != 0 && (shapetypebyte(s.shape) & 0x7F) == SHAPE_8)
+          drawtranslucent16(s.shape, s.x, s.y);
         else if ((s.kinds & (dmanshadow | dmanboth | dmantranslucent)) != 0)
           drawshapeshadow(s.shape, s.x, s.y);
         else
@@ -667,7 +715,10 @@ void dmansetfade(int32_t level) {
 void dmansettranslucent(int32_t index, int32_t alpha, uint8_t red, uint8_t green, uint8_t blue) {
   if (index < 246 || index > 253 || dman.renderer != 0) return;
   if (dman.sixteen != 0) {
-    setcolourramp(index - 246, (uint32_t(std::clamp(alpha >> 8, 0, 255)) << 24) | (uint32_t(red) << 16) | (uint32_t(green) << 8) | blue);
+    const uint32_t slot = (uint32_t(std::clamp(alpha >> 8, 0, 255)) << 24) | (uint32_t(red) << 16) |
+                          (uint32_t(green) << 8) | blue;
+    setcolourramp(index - 246, slot);
+    sixteenslots[size_t(index - 246)] = slot;
     return;
   }
   const double a = double(alpha) / 65536.0;

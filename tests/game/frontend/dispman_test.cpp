@@ -277,3 +277,29 @@ TEST(DisplayManager, SixteenBitPathBlitsSpritesOntoTheView) {
   dmanunqueue(s->base);
   removewindow(s);
 }
+
+TEST(DisplayManager, SixteenBitTranslucentPixelsBlendTheirSlot) {
+  panelbench b(640, 480, 1);
+  auto at = [](window *w, int32_t x, int32_t y) {
+    uint16_t v;
+    memcpy(&v, static_cast<uint8_t *>(w->base) + w->rows[y] + 2 * x, 2);
+    return v;
+  };
+  // A white view under a sprite of one translucent, one shadow and one clear pixel.
+  for (int32_t y = 0; y < 4; y++)
+    for (int32_t x = 0; x < 8; x++) memset(static_cast<uint8_t *>(b.view->base) + b.view->rows[10 + y] + 2 * (10 + x), 0xFF, 2);
+  dmansettranslucent(247, 0x8000, 255, 0, 0);
+  window *s = benchsprite(3, 1, {247, 254, 255});
+  ASSERT_EQ(dmanqueue(10, 10, s->base, 0x58), 1);
+  EXPECT_NE(dman.sprites[0].kinds & dmantranslucent, 0);
+  b.frame();
+  const uint16_t blended = at(b.view, 10, 10);
+  EXPECT_EQ(blended >> 11, 31);                 // red stays full
+  EXPECT_NEAR((blended >> 5) & 63, 31, 1);      // green and blue halve
+  EXPECT_NEAR(blended & 31, 15, 1);
+  EXPECT_EQ(at(b.view, 11, 10), (0xFFFF >> 1) & 0x7BEF);
+  EXPECT_EQ(at(b.view, 12, 10), 0xFFFF);
+  EXPECT_EQ(at(b.screen(), 10, 10), blended);
+  dmanunqueue(s->base);
+  removewindow(s);
+}
