@@ -579,6 +579,12 @@ void dmanbuildspans() {
     dmansprite &s = dman.sprites[size_t(i)];
     s.cursor = shapepixels(s.shape);
     s.rowcursor = s.firstrow;
+    // Rows above the screen's top are passed over.
+    if (s.y < 0) {
+      const int32_t skip = std::min(-s.y, s.height);
+      s.cursor += size_t(skip) * size_t(s.width);
+      s.rowcursor += skip;
+    }
   }
   const int32_t height = dman.screenheight;
   const int32_t twidth = t != nullptr ? t->width : 0, theight = t != nullptr ? t->height : 0;
@@ -628,8 +634,6 @@ void dmanbuildspans() {
     }
   }
   dman.rowstart[size_t(height)] = int32_t(dman.spans.size());
-  // Sprites above the screen top still advance their cursors above; those
-  // below the screen never reach a row.
   dman.dirty = 0;
 }
 

@@ -303,3 +303,27 @@ TEST(DisplayManager, SixteenBitTranslucentPixelsBlendTheirSlot) {
   dmanunqueue(s->base);
   removewindow(s);
 }
+
+TEST(DisplayManager, SpritesPartlyOffTheScreenShowTheirOwnRows) {
+  panelbench b;
+  // Row r of the sprite holds index 10 + r.
+  std::vector<uint8_t> pixels;
+  for (int32_t r = 0; r < 6; r++)
+    for (int32_t x = 0; x < 4; x++) pixels.push_back(uint8_t(10 + r));
+  window *s = benchsprite(4, 6, pixels);
+  ASSERT_EQ(dmanqueue(-2, -3, s->base, 0x58), 1);
+  b.frame();
+  EXPECT_EQ(b.pixel(0, 0), 13);
+  EXPECT_EQ(b.pixel(1, 2), 15);
+  EXPECT_EQ(b.pixel(2, 0), viewpixel(2, 0));
+  EXPECT_EQ(b.pixel(0, 3), viewpixel(0, 3));
+  EXPECT_EQ(b.spans(0), "1:0+2 0:2+638");
+  dmanunqueue(s->base);
+  ASSERT_EQ(dmanqueue(637, 477, s->base, 0x58), 1);
+  b.frame();
+  EXPECT_EQ(b.pixel(639, 477), 10);
+  EXPECT_EQ(b.pixel(637, 479), 12);
+  EXPECT_EQ(b.spans(479), "0:0+637 1:637+3");
+  dmanunqueue(s->base);
+  removewindow(s);
+}
