@@ -327,3 +327,20 @@ TEST(DisplayManager, SpritesPartlyOffTheScreenShowTheirOwnRows) {
   dmanunqueue(s->base);
   removewindow(s);
 }
+
+TEST(DisplayManager, ClearPixelsOverTheBorderShowTheBorder) {
+  panelbench b;
+  dmansetsize(b.main, 320, 240);
+  b.paintview();
+  // Half over the view, half over the border: clear pixels keep what is below.
+  window *s = benchsprite(4, 1, {9, 255, 255, 9});
+  ASSERT_EQ(dmanqueue(318, 100, s->base, 0x58), 1);
+  b.frame();
+  EXPECT_EQ(b.spans(100), "0:0+318 1:318+2c10 1:320+2k10");
+  EXPECT_EQ(b.pixel(318, 100), 9);
+  EXPECT_EQ(b.pixel(319, 100), viewpixel(319, 100));
+  EXPECT_EQ(b.pixel(320, 100), dman.border);
+  EXPECT_EQ(b.pixel(321, 100), 9);
+  dmanunqueue(s->base);
+  removewindow(s);
+}
