@@ -26,6 +26,7 @@
 #include "engine/checks.h"
 #include "engine/fight.h"
 #include "engine/gamedata.h"
+#include "engine/gamemain.h"
 #include "engine/human.h"
 #include "engine/idleanim.h"
 #include "engine/pass.h"
@@ -39,6 +40,11 @@
 #include "events/gsnd.h"
 #include "events/gsndchan.h"
 #include "events/gsndlib.h"
+#include "frontend/dispman.h"
+#include "frontend/grdraw.h"
+#include "frontend/grpanel.h"
+#include "frontend/ingame.h"
+#include "frontend/pointer.h"
 #include "file.h"
 #include "fixmath.h"
 #include "graphics.h"
@@ -50,6 +56,8 @@
 #include "matchharness.h"
 #include "mouse.h"
 #include "plat/headless.h"
+#include "present/ovldraw.h"
+#include "present/scene.h"
 #include "randnum.h"
 #include "row.h"
 #include "setbig.h"
@@ -124,6 +132,22 @@ class suitereset : public testing::EmptyTestEventListener {
     gsndhornstate = 0;
     gsndfxbusset = 0;
     datafolders = startfolders;
+    // The panel layer, the display manager, the match pointer and the scene
+    // switches they read, as at start (their windows go with the memory).
+    dman = dmanstate{};
+    grpanels = {};
+    grusedmask = 0;
+    grlayer = grlayerstate{-1, -1, 0, 0, 0, 0, 0, 0.0f, 0.0f, 0, grtexunknown, {}, -1.0f, -1, {}};
+    GRresetcolours();
+    matchcursor = matchcursorstate{};
+    cursorwindow = nullptr;
+    gmkit = gmkitart{};
+    stripebars = {};
+    mainviewlock = 0;
+    isvoodoo = israge = 0;
+    hasgouraud = 1;
+    scenewidth = 640;
+    sceneheight = 480;
     lockbig();
     if (currentbig.header != nullptr) purgememadr(currentbig.header);
     currentbig = archivehook{};

@@ -61,7 +61,7 @@ void setplayviewport() {
   if (presswitches.fullview == 0 && config.gfxmode == 0) p = std::clamp(config.windowsize * 20 + 40, 40, 100);
   int32_t screenw = displaywidth.load(), screenh = displayheight.load();
   int32_t w = screenw * p / 100, h = screenh * p / 100;
-  bool half = (dmanmainflags & halfheightitem) != 0;
+  bool half = (dmanmainflags() & halfheightitem) != 0;
   if (half) h /= 2;
   int32_t x = screenw / 2 - w / 2;
   int32_t y = half ? screenh / 2 - h : screenh / 2 - h / 2;
@@ -69,6 +69,6 @@ void setplayviewport() {
   sceneparams.viewy = y;
   sceneparams.viewwidth = w;
   sceneparams.viewheight = h;
-  dmansetsize(w, h);
-  dmansetpos(x, y);
+  dmansetsize(dmanmain(), w, h);
+  dmansetpos(dmanmain(), x, y);
 }

@@ -1,14 +1,736 @@
 // The 2D display manager.
 #include "frontend/dispman.h"
 
-#include "pending.h"
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 
-void dmansetfade(int32_t) {
-  PENDING("the display manager");
+#include "blit.h"
+#include "convshp.h"
+#include "createw.h"
+#include "debug.h"
+#include "frontend/pointer.h"
+#include "graphics.h"
+#include "mem.h"
+#include "morveldll.h"
+#include "palette.h"
+#include "pixel.h"
+#include "pixtab.h"
+#include "row.h"
+#include "present/scene.h"
+#include "scaled.h"
+#include "shape.h"
+#include "vecmath.h"
+
+dmanstate dman{};
+
+namespace {
+
+uint8_t nearestindex(uint32_t argb) {
+  const uint32_t r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
+  if (inversetable != nullptr) return inversetable[inverseindex(r, g, b)];
+  return uint8_t(nearestcolour(palette.data(), argb));
 }
 
-int32_t dmanmainflags = 0;
+uint8_t *pixelat(window *w, int32_t x, int32_t y) {
+  const int32_t bytes = windowbits(w->bpp) / 8;
+  return static_cast<uint8_t *>(w->base) + w->rows[y] + x * bytes;
+}
 
-void dmansetsize(int32_t, int32_t) { PENDING("the display manager"); }
+void fillblendpointers() {
+  for (int32_t i = 0; i < 256; i++) dman.identity[size_t(i)] = uint8_t(i);
+  dman.blend.fill(nullptr);
+  for (int32_t s = 0; s < 8; s++) dman.blend[size_t(246 + s)] = dman.translucent[size_t(s)].data();
+  dman.blend[254] = dman.shadow.data();
+  dman.blend[255] = dman.identity.data();
+  setblendtable(dman.blend.data());
+}
 
-void dmansetpos(int32_t, int32_t) { PENDING("the display manager"); }
+// Sizes the span and row tables for the screen: 16 sprites over every row.
+void sizetables() {
+  const int32_t h = std::max(dman.screenheight, 1);
+  dman.rows.assign(size_t(dmanmaxsprites) * size_t(std::max(h, 480)), dmanrow{});
+  dman.spans.clear();
+  dman.spans.reserve(size_t(h) * dmanrowspans);
+  dman.rowstart.assign(size_t(h) + 1, 0);
+  dman.borderrow.assign(size_t(std::max(dman.screenwidth, 640)), dman.border);
+}
+
+// The row words of a sprite's rows.
+void makerows(dmansprite &s) {
+  const uint8_t *pixels = shapepixels(s.shape);
+  for (int32_t r = 0; r < s.height; r++) {
+    dmanrow &row = dman.rows[size_t(s.firstrow + r)];
+    if (s.flags == 0) {
+      row = {0, s.width, 0};
+      continue;
+    }
+    const uint8_t *p = pixels + size_t(r) * size_t(s.width);
+    int32_t first = 0, last = s.width - 1;
+    while (first < s.width && p[first] == 255) first++;
+    while (last >= first && p[last] == 255) last--;
+    row = {first, last >= first ? last - first + 1 : 0, 0};
+    for (int32_t x = first; x <= last; x++) {
+      const uint8_t v = p[x];
+      if (v >= 246 && v != 254 && v != 255 && (s.flags & dmanqtranslucent) != 0)
+        row.kind |= dmantranslucent;
+      else if (v == 254 && (s.flags & dmanqshadow) != 0)
+        row.kind |= dmanshadow;
+      else if (v == 255 && (s.flags & dmanqclear) != 0)
+        row.kind |= dmanclear;
+    }
+    if ((row.kind & (dmanshadow | dmanclear)) == (dmanshadow | dmanclear)) row.kind |= dmanboth;
+  }
+}
+
+// ---- spans of one row ---------------------------------------------------------------
+
+struct rowbuilder {
+  std::array<dmanspan, dmanrowspans> spans;
+  int32_t count = 0;
+
+  void put(int32_t at, const dmanspan &s) {
+    if (count >= dmanrowspans || s.width <= 0) return;  // the row is full: the rest is dropped
+    for (int32_t i = count; i > at; i--) spans[size_t(i)] = spans[size_t(i - 1)];
+    spans[size_t(at)] = s;
+    count++;
+  }
+  void erase(int32_t at) {
+    for (int32_t i = at; i + 1 < count; i++) spans[size_t(i)] = spans[size_t(i + 1)];
+    count--;
+  }
+  int32_t position(int32_t x) const {
+    int32_t i = 0;
+    while (i < count && spans[size_t(i)].x < x) i++;
+    return i;
+  }
+};
+
+// A piece of span e from x on, width w.
+dmanspan piece(const dmanspan &e, int32_t x, int32_t w) {
+  dmanspan p = e;
+  const int32_t d = x - e.x;
+  p.x = x;
+  p.width = w;
+  p.source += d;
+  if (p.overlay != nullptr) p.overlay += d;
+  return p;
+}
+
+void insertopaque(rowbuilder &b, dmanspan s) {
+  const int32_t x0 = s.x, x1 = s.x + s.width;
+  for (int32_t i = 0; i < b.count;) {
+    const dmanspan e = b.spans[size_t(i)];
+    const int32_t e0 = e.x, e1 = e.x + e.width;
+    if (e1 <= x0 || e0 >= x1) {
+      i++;
+      continue;
+    }
+    b.erase(i);
+    int32_t at = i;
+    if (e0 < x0) b.put(at++, piece(e, e0, x0 - e0));
+    if (e1 > x1) b.put(at++, piece(e, x1, e1 - x1));
+    i = at;
+  }
+  s.changed = 1;
+  b.put(b.position(s.x), s);
+}
+
+void insertspecial(rowbuilder &b, const dmanspan &s) {
+  const int32_t x0 = s.x, x1 = s.x + s.width;
+  std::array<dmanspan, dmanrowspans> out;
+  int32_t n = 0;
+  auto add = [&](const dmanspan &p) {
+    if (n < dmanrowspans && p.width > 0) out[size_t(n++)] = p;
+  };
+  int32_t cursor = x0;  // the new span's pixels not yet placed
+  for (int32_t i = 0; i < b.count; i++) {
+    const dmanspan &e = b.spans[size_t(i)];
+    const int32_t e0 = e.x, e1 = e.x + e.width;
+    if (e1 <= x0 || e0 >= x1) {
+      if (e0 >= x1 && cursor < x1) {
+        add(piece(s, cursor, x1 - cursor));
+        cursor = x1;
+      }
+      add(e);
+      continue;
+    }
+    if (cursor < e0) add(piece(s, cursor, e0 - cursor));
+    if (e0 < x0) add(piece(e, e0, x0 - e0));
+    const int32_t c0 = std::max(e0, x0), c1 = std::min(e1, x1);
+    dmanspan c = piece(e, c0, c1 - c0);
+    c.composed = 1;
+    c.layer = s.layer;
+    c.kind = s.kind;
+    c.overlay = s.source + (c0 - x0);
+    c.changed = 1;
+    add(c);
+    if (e1 > x1) add(piece(e, x1, e1 - x1));
+    cursor = std::max(cursor, c1);
+  }
+  if (cursor < x1) add(piece(s, cursor, x1 - cursor));
+  std::copy(out.begin(), out.begin() + n, b.spans.begin());
+  b.count = n;
+}
+
+void insertspan(rowbuilder &b, dmanspan s) {
+  if (s.x < 0) {
+    s.source -= s.x;
+    s.width += s.x;
+    s.x = 0;
+  }
+  if (s.x + s.width > dman.screenwidth) s.width = dman.screenwidth - s.x;
+  if (s.width <= 0) return;
+  s.changed = 1;
+  if (s.kind == 0)
+    insertopaque(b, s);
+  else
+    insertspecial(b, s);
+}
+
+// ---- composing ----------------------------------------------------------------------
+
+// For each overlay kind, what an overlay pixel does: null keeps the pixel,
+// else the table gives the result for the pixel below.
+std::array<std::array<const uint8_t *, 256>, 4> kindtables{};
+
+void makekindtables() {
+  for (auto &t : kindtables) t.fill(nullptr);
+  // 0 clear only, 1 shadow only, 2 both, 3 translucent.
+  kindtables[0][255] = dman.identity.data();
+  kindtables[1][254] = dman.shadow.data();
+  kindtables[2][254] = dman.shadow.data();
+  kindtables[2][255] = dman.identity.data();
+  for (int32_t i = 0; i < 8; i++) kindtables[3][size_t(246 + i)] = dman.translucent[size_t(i)].data();
+  kindtables[3][254] = dman.shadow.data();
+  kindtables[3][255] = dman.identity.data();
+}
+
+const std::array<const uint8_t *, 256> &tablesof(uint8_t kind) {
+  if ((kind & dmantranslucent) != 0) return kindtables[3];
+  if ((kind & dmanboth) != 0) return kindtables[2];
+  if ((kind & dmanshadow) != 0) return kindtables[1];
+  return kindtables[0];
+}
+
+void composespan(const dmanspan &s, const uint8_t *below) {
+  const uint8_t *o = s.overlay != nullptr ? s.overlay : s.source;
+  uint8_t *d = s.destination;
+  const std::array<const uint8_t *, 256> &tables = tablesof(s.kind);
+  for (int32_t i = 0; i < s.width; i++) {
+    const uint8_t v = o[i];
+    const uint8_t *t = tables[v];
+    d[i] = t != nullptr ? t[below[i]] : v;
+  }
+}
+
+// The 16-bit path's operator for sprites with translucent pixels: clear
+// pixels keep the view, shadow pixels halve it, the eight translucent slots
+// blend their colour over it, the rest go through the shape's palette.
+std::array<uint32_t, 8> sixteenslots{};  // alpha << 24 | colour
+const uint16_t *sixteenlookup = nullptr;
+bool sixteenfifteen = false;
+
+uint16_t mix16(uint16_t d, uint32_t slot, bool fifteen) {
+  const uint32_t a = slot >> 24, r = (slot >> 16) & 0xFF, g = (slot >> 8) & 0xFF, b = slot & 0xFF;
+  const uint32_t dr = fifteen ? ((d >> 10) & 31) << 3 : (d >> 11) << 3;
+  const uint32_t dg = fifteen ? ((d >> 5) & 31) << 3 : ((d >> 5) & 63) << 2;
+  const uint32_t db = (d & 31) << 3;
+  const uint32_t orr = (r * a + dr * (255 - a)) / 255, og = (g * a + dg * (255 - a)) / 255,
+                 ob = (b * a + db * (255 - a)) / 255;
+  if (fifteen) return uint16_t(((orr >> 3) << 10) | ((og >> 3) << 5) | (ob >> 3));
+  return uint16_t(((orr >> 3) << 11) | ((og >> 2) << 5) | (ob >> 3));
+}
+
+void translucent8on16(const void *source, void *destination, int32_t count) {
+  const uint8_t *s = static_cast<const uint8_t *>(source);
+  uint8_t *d = static_cast<uint8_t *>(destination);
+  for (int32_t i = 0; i < count; i++) {
+    const uint8_t v = s[i];
+    if (v == 255) continue;
+    uint8_t *p = d + 2 * i;
+    const uint16_t below = load16(p);
+    if (v == 254)
+      store16(p, uint16_t((below >> 1) & (sixteenfifteen ? 0x3DEF : 0x7BEF)));
+    else if (v >= 246)
+      store16(p, mix16(below, sixteenslots[size_t(v - 246)], sixteenfifteen));
+    else
+      store16(p, sixteenlookup[v]);
+  }
+}
+
+void drawtranslucent16(const void *shape, int32_t x, int32_t y) {
+  std::array<uint16_t, 256> lookup{};
+  sixteenlookup = getclut16ptr(shape, lookup.data());
+  sixteenfifteen = currentwindow.bpp == 15;
+  const pixelops direct = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, translucent8on16, 0, SHAPE_8};
+  movdfl(shape, x, y, &direct);
+  sixteenlookup = nullptr;
+}
+
+void composeall() {
+  for (dmanspan &s : dman.spans) {
+    if (s.composed != 0) {
+      composespan(s, s.source);
+    } else if (s.layer == 0) {
+      memcpy(s.destination, s.source, size_t(s.width));
+    } else if (s.changed != 0) {
+      // A sprite span over nothing shows its clear and shadow pixels over
+      // the border.
+      if (s.kind != 0) {
+        dmanspan c = s;
+        c.overlay = s.source;
+        composespan(c, dman.borderrow.data());
+      } else {
+        memcpy(s.destination, s.source, size_t(s.width));
+      }
+      s.changed = 0;
+    }
+  }
+}
+
+void fillborder(window *t) {
+  const dmanitem *m = dmanmain();
+  const int32_t sw = std::min(dman.screenwidth, t->width), sh = std::min(dman.screenheight, t->height);
+  window saved[2];
+  savewindows(saved);
+  setcurrentwindow(t);
+  fullclip();
+  if (m == nullptr || (m->flags & dmanused) == 0) {
+    fillrect(0, 0, sw, sh, dman.border);
+  } else {
+    const int32_t x0 = std::clamp(m->x, 0, sw), y0 = std::clamp(m->y, 0, sh);
+    const int32_t rows = (m->flags & dmanhalf) != 0 ? 2 * m->height : m->height;
+    const int32_t x1 = std::clamp(m->x + m->viewwidth, 0, sw), y1 = std::clamp(m->y + rows, 0, sh);
+    fillrect(0, 0, sw, y0, dman.border);
+    fillrect(0, y0, x0, y1 - y0, dman.border);
+    fillrect(x1, y0, sw - x1, y1 - y0, dman.border);
+    fillrect(0, y1, sw, sh - y1, dman.border);
+    // A half-height view without double lines leaves every other row to the border.
+    if ((m->flags & (dmanhalf | dmandouble)) == dmanhalf)
+      for (int32_t y = y0; y < y1; y++)
+        if ((y & 1) != 0) fillrect(x0, y, x1 - x0, 1, dman.border);
+  }
+  restorewindows(saved);
+}
+
+void drawpointerclipped(window *t) {
+  const dmanitem *m = dmanmain();
+  window saved[2];
+  savewindows(saved);
+  setcurrentwindow(t);
+  if (m != nullptr)
+    setclip(m->x, m->y, m->x + m->viewwidth, m->y + ((m->flags & dmanhalf) != 0 ? 2 * m->height : m->height));
+  drawcursor(0, 0);
+  fullclip();
+  restorewindows(saved);
+}
+
+}  // namespace
+
+// ---- items --------------------------------------------------------------------------
+
+void dmaninit(int32_t count, int32_t renderer, int32_t backsurface, int32_t sixteen) {
+  if (dman.items != nullptr) dmanexit();
+  dman.itemcount = std::max(count, 1);
+  dman.items = static_cast<dmanitem *>(reservememadr("DMAN", int32_t(sizeof(dmanitem)) * dman.itemcount, defaultmemtype));
+  if (dman.items != nullptr)
+    for (int32_t i = 0; i < dman.itemcount; i++) dman.items[i] = dmanitem{};
+  dman.renderer = renderer;
+  dman.sixteen = sixteen;
+  dman.spritecount = 0;
+  dman.rowcount = 0;
+  dman.spans.clear();
+  dman.dirty = 1;
+  dman.back = nullptr;
+  sizetables();
+  if (renderer == 0) {
+    if (backsurface != 0) dman.back = createwindowadr(640, 480, sixteen != 0 ? displaydepth.load() : 8, 1);
+  } else {
+    MORVEL_window(2);
+  }
+  for (auto &t : dman.translucent) t = {};
+  sixteenslots.fill(0);
+  for (int32_t i = 0; i < 256; i++) dman.shadow[size_t(i)] = uint8_t(i);
+  fillblendpointers();
+  makekindtables();
+  dman.separation = 12.0f;
+  dman.stereoshift = dman.separation * 3.75f;
+  dman.skipflip = 1;
+}
+
+void dmanexit() {
+  if (dman.items != nullptr) {
+    for (int32_t i = 0; i < dman.itemcount; i++)
+      if ((dman.items[i].flags & dmanused) != 0) dmanfreeitem(&dman.items[i]);
+    purgememadr(dman.items);
+  }
+  dman.items = nullptr;
+  dman.itemcount = 0;
+  if (dman.back != nullptr) removewindow(dman.back);
+  dman.back = nullptr;
+  dman.spritecount = 0;
+  dman.rowcount = 0;
+  dman.spans.clear();
+  if (blendtable == dman.blend.data()) setblendtable(nullptr);
+}
+
+void dmansetmode(int32_t width, int32_t height) {
+  if (width == dman.screenwidth && height == dman.screenheight) return;
+  std::array<uint32_t, 256> kept = palette;
+  if (dman.renderer == 0) initgraphics(width, height, (dman.back != nullptr || dman.sixteen != 0) ? 16 : 8);
+  palette = kept;
+  dman.screenwidth = width;
+  dman.screenheight = height;
+  dman.border = nearestindex(dmanbordercolour);
+  sizetables();
+  dman.borderclear = 1;
+  dman.dirty = 1;
+  dman.aspect = float(4 * height) / float(3 * width);
+}
+
+dmanitem *dmannewitem(int32_t width, int32_t height) {
+  if (dman.items == nullptr) return nullptr;
+  for (int32_t i = 0; i < dman.itemcount; i++) {
+    dmanitem &it = dman.items[i];
+    if ((it.flags & dmanused) != 0) continue;
+    it = dmanitem{};
+    it.flags = dmanused;
+    if (dman.renderer == 0) {
+      it.win = createwindowadr(width, height, dman.sixteen != 0 ? 16 : 8, 1);
+      if (it.win == nullptr) {
+        it.flags = 0;
+        return nullptr;
+      }
+    }
+    it.createdwidth = width;
+    it.createdheight = height;
+    dmansetsize(&it, width, height);
+    dman.dirty = 1;
+    return &it;
+  }
+  debugprint("dmannewitem: every display item is in use\n");
+  return nullptr;
+}
+
+void dmanfreeitem(dmanitem *item) {
+  if (item == nullptr) return;
+  item->flags = 0;
+  if (item->win != nullptr) removewindow(item->win);
+  item->win = nullptr;
+  dman.dirty = 1;
+}
+
+void dmanselectitem(dmanitem *item) {
+  if (item == nullptr) return;
+  if (dman.renderer == 0 && item->win != nullptr) setcurrentwindow(item->win);
+  setaspect((item->flags & dmanhalf) != 0 ? dman.aspect * 0.5f : dman.aspect);
+  if (dman.stereo != 0 && dman.stereosecond == 0) viewprojection.centrexf += dman.stereoshift;
+}
+
+void dmansetsize(dmanitem *item, int32_t width, int32_t height) {
+  if (item == nullptr) return;
+  if (item == dmanmain() && dman.sixteen != 0) {
+    width = dman.screenwidth;
+    height = dman.screenheight;
+  }
+  width &= ~3;
+  // A window never grows past the size it was made at: its row table ends there.
+  if (item->win != nullptr) {
+    width = std::clamp(width, 0, item->createdwidth & ~3);
+    height = std::clamp(height, 0, item->createdheight);
+  }
+  item->width = width;
+  item->height = height;
+  item->viewwidth = width;
+  item->viewheight = height;
+  if (window *w = item->win; w != nullptr && dman.renderer == 0) {
+    const int32_t pitch = windowpitch(width, w->bpp);
+    // Row tables are shared by windows of one layout: the new layout gets its
+    // own.  Without room for one the window keeps its layout.
+    int32_t *rows = addrow(shapeheadersize, pitch, 0, std::max(height, 1));
+    if (rows == nullptr) {
+      debugprint("dmansetsize: no room for the row table\n");
+      width = item->width = item->viewwidth = w->width;
+      height = item->height = item->viewheight = w->height;
+    } else {
+      removerow(w->rows);
+      w->rows = rows;
+      w->width = width;
+      w->height = height;
+      w->pitch = pitch;
+      w->minx = w->miny = 0;
+      w->maxx = width;
+      w->maxy = height;
+      setshapesize(w->base, width, height);
+    }
+  }
+  dman.dirty = 1;
+  dman.borderclear = 1;
+  dman.border = nearestindex(dmanbordercolour);
+}
+
+void dmanhalfheight(dmanitem *item) {
+  if (item == nullptr || (item->flags & dmanhalf) != 0) return;
+  item->flags |= dmanhalf;
+  dmansetsize(item, item->width, item->height / 2);
+}
+
+void dmanmarkitem(dmanitem *item) {
+  if (item == nullptr) return;
+  item->flags |= dmandouble;
+  dman.dirty = 1;
+}
+
+void dmansetpos(dmanitem *item, int32_t x, int32_t y) {
+  if (item == nullptr) return;
+  if (item == dmanmain() && dman.sixteen != 0) x = y = 0;
+  item->x = x;
+  item->y = y;
+  if (item->win != nullptr) {
+    uint8_t *h = static_cast<uint8_t *>(item->win->base);
+    put16le(h + 12, uint16_t(x & 0xFFF));
+    put16le(h + 14, uint16_t(y & 0xFFF));
+  }
+  dman.dirty = 1;
+}
+
+dmanitem *dmanmain() { return dman.items != nullptr && dman.itemcount > 0 ? &dman.items[0] : nullptr; }
+
+int32_t dmanmainflags() {
+  const dmanitem *m = dmanmain();
+  return m != nullptr ? int32_t(m->flags) : 0;
+}
+
+// ---- sprites ------------------------------------------------------------------------
+
+int32_t dmanqueue(int32_t x, int32_t y, const void *shape, uint32_t flags) {
+  if (shape == nullptr) return 0;
+  const int32_t w = shapewidth(shape), h = shapeheight(shape);
+  if (dman.spritecount >= dmanmaxsprites || dman.rowcount + h > int32_t(dman.rows.size())) {
+    debugprint("dmanqueue: the sprite queue is full\n");
+    return 0;
+  }
+  dmansprite &s = dman.sprites[size_t(dman.spritecount)];
+  s = dmansprite{shape, shapepixels(shape), flags, x, y, dman.rowcount, dman.rowcount, w, h, 0};
+  makerows(s);
+  // Clear ends cut from the rows' runs still count for a whole-sprite blit.
+  for (int32_t r = 0; r < h; r++) {
+    const dmanrow &row = dman.rows[size_t(s.firstrow + r)];
+    s.kinds |= row.kind;
+    if (row.width < w && (flags & dmanqclear) != 0) s.kinds |= dmanclear;
+  }
+  dman.rowcount += h;
+  dman.spritecount++;
+  dman.spriteschanged = 1;
+  dman.dirty = 1;
+  return 1;
+}
+
+void dmanunqueue(const void *shape) {
+  int32_t i = 0;
+  while (i < dman.spritecount && dman.sprites[size_t(i)].shape != shape) i++;
+  if (i >= dman.spritecount || shape == nullptr) return;
+  const dmansprite gone = dman.sprites[size_t(i)];
+  std::move(dman.rows.begin() + gone.firstrow + gone.height, dman.rows.begin() + dman.rowcount,
+            dman.rows.begin() + gone.firstrow);
+  dman.rowcount -= gone.height;
+  for (int32_t k = i; k + 1 < dman.spritecount; k++) {
+    dman.sprites[size_t(k)] = dman.sprites[size_t(k + 1)];
+    dman.sprites[size_t(k)].firstrow -= gone.height;
+  }
+  dman.spritecount--;
+  dman.borderclear = 1;
+  dman.spriteschanged = 1;
+  dmanbuildspans();
+}
+
+void dmanremove(const void *shape) {
+  int32_t i = 0;
+  while (i < dman.spritecount && dman.sprites[size_t(i)].shape != shape) i++;
+  if (i >= dman.spritecount || shape == nullptr) return;
+  for (dmanspan &s : dman.spans)
+    if (s.layer == i + 1) s.changed = 1;
+  dman.spriteschanged = 1;
+}
+
+void dmanmarkregion(int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (dman.spans.empty()) return;
+  const int32_t y0 = std::max(y, 0), y1 = std::min(y + height, dman.screenheight);
+  for (int32_t r = y0; r < y1; r++)
+    for (int32_t k = dman.rowstart[size_t(r)]; k < dman.rowstart[size_t(r) + 1]; k++) {
+      dmanspan &s = dman.spans[size_t(k)];
+      if (s.x < x + width && s.x + s.width > x) s.changed = 1;
+    }
+}
+
+window *dmantarget() { return dman.back != nullptr ? dman.back : getdisplaywindow(); }
+
+void dmanbuildspans() {
+  dman.spans.clear();
+  window *t = dmantarget();
+  dmanitem *m = dmanmain();
+  const bool view = m != nullptr && (m->flags & dmanused) != 0 && m->win != nullptr;
+  if (view) {
+    m->rowword = uint32_t(m->viewwidth) << 10;
+    m->sourcerow = static_cast<const uint8_t *>(m->win->base) + m->win->rows[0];
+  }
+  for (int32_t i = 0; i < dman.spritecount; i++) {
+    dmansprite &s = dman.sprites[size_t(i)];
+    s.cursor = shapepixels(s.shape);
+    s.rowcursor = s.firstrow;
+    // Rows above the screen's top are passed over.
+    if (s.y < 0) {
+      const int32_t skip = std::min(-s.y, s.height);
+      s.cursor += size_t(skip) * size_t(s.width);
+      s.rowcursor += skip;
+    }
+  }
+  const int32_t height = dman.screenheight;
+  const int32_t twidth = t != nullptr ? t->width : 0, theight = t != nullptr ? t->height : 0;
+  for (int32_t y = 0; y < height; y++) {
+    dman.rowstart[size_t(y)] = int32_t(dman.spans.size());
+    rowbuilder b;
+    if (view && y >= m->y) {
+      const bool half = (m->flags & dmanhalf) != 0;
+      const int32_t last = m->y + (half ? 2 * m->height : m->height);
+      if (y < last) {
+        if (!half || (m->flags & dmandouble) != 0 || (y & 1) == 0) {
+          dmanspan s{};
+          s.source = m->sourcerow;
+          s.x = m->x;
+          s.width = m->viewwidth;
+          s.layer = 0;
+          insertspan(b, s);
+        }
+        if (!half || (y & 1) != 0) m->sourcerow += m->win->pitch;
+      }
+    }
+    for (int32_t i = 0; i < dman.spritecount; i++) {
+      dmansprite &s = dman.sprites[size_t(i)];
+      if (y < s.y || y >= s.y + s.height) {
+        continue;
+      }
+      const dmanrow &r = dman.rows[size_t(s.rowcursor)];
+      if (r.width > 0) {
+        dmanspan p{};
+        p.source = s.cursor + r.x;
+        p.x = s.x + r.x;
+        p.width = r.width;
+        p.layer = uint8_t(i + 1);
+        p.kind = r.kind;
+        insertspan(b, p);
+      }
+      s.cursor += s.width;
+      s.rowcursor++;
+    }
+    if (t == nullptr || y >= theight) continue;
+    for (int32_t k = 0; k < b.count; k++) {
+      dmanspan s = b.spans[size_t(k)];
+      if (s.x + s.width > twidth) s.width = twidth - s.x;
+      if (s.width <= 0) continue;
+      s.destination = pixelat(t, s.x, y);
+      dman.spans.push_back(s);
+    }
+  }
+  dman.rowstart[size_t(height)] = int32_t(dman.spans.size());
+  dman.dirty = 0;
+}
+
+// ---- the frame ----------------------------------------------------------------------
+
+void dmanflush() {
+  updatecursor();
+  if (dman.renderer != 0) {
+    drawcursor(0, 0);
+    MORVEL_flushwindow();
+    if (dman.skipflip == 0) MORVEL_pageflip();
+    dman.skipflip = 0;
+    return;
+  }
+  window *t = dmantarget();
+  if (t == nullptr || t->id != windowid) return;
+  dmanitem *m = dmanmain();
+  if (dman.borderclear != 0) fillborder(t);
+  window saved[2];
+  savewindows(saved);
+  if (dman.sixteen != 0) {
+    if (m != nullptr && m->win != nullptr) {
+      setcurrentwindow(m->win);
+      for (int32_t i = 0; i < dman.spritecount; i++) {
+        const dmansprite &s = dman.sprites[size_t(i)];
+        // By the kinds of pixels its rows hold: plain, clear, or with shadow
+        // (and translucent) pixels.
+        if (s.kinds == 0)
+          drawshape(s.shape, s.x, s.y);
+        else if ((s.kinds & dmantranslucent) != 0 && (shapetypebyte(s.shape) & 0x7F) == SHAPE_8)
+          drawtranslucent16(s.shape, s.x, s.y);
+        else if ((s.kinds & (dmanshadow | dmanboth | dmantranslucent)) != 0)
+          drawshapeshadow(s.shape, s.x, s.y);
+        else
+          drawshapetrans(s.shape, s.x, s.y);
+      }
+      drawcursor(0, 0);
+      setcurrentwindow(t);
+      drawshape(m->win->base, m->x, m->y);
+    }
+  } else if (dman.spritecount == 0 && m != nullptr && m->win != nullptr && (m->flags & dmanhalf) == 0) {
+    setcurrentwindow(m->win);
+    drawcursor(-m->x, -m->y);
+    setcurrentwindow(t);
+    drawshape(m->win->base, m->x, m->y);
+    if (m->x != 0) {
+      cursorrestore();
+      cursorsave();
+      drawcursor(0, 0);
+    }
+  } else {
+    if (dman.dirty != 0) dmanbuildspans();
+    dman.copyview = 1;
+    setremaptable(dman.shadow.data());
+    setcurrentwindow(t);
+    if (t->width != 8) {
+      composeall();
+      drawpointerclipped(t);
+    }
+  }
+  restorewindows(saved);
+  if (dman.back != nullptr) {
+    window *d = getdisplaywindow();
+    if (d != nullptr && d->id == windowid && d != dman.back) {
+      setcurrentwindow(d);
+      drawshape(dman.back->base, 0, 0);
+      restorewindows(saved);
+    }
+  }
+  dman.spriteschanged = 0;
+  dman.borderclear = 0;
+  dman.skipflip = 0;
+}
+
+// ---- fade and translucency ----------------------------------------------------------
+
+void dmansetfade(int32_t level) {
+  dman.fade = level;
+  makearenapalettes(level);
+  if (dman.sixteen != 0) setcolourramp(8, uint32_t(int64_t(level) * 255 / 65536) << 24);
+}
+
+void dmansettranslucent(int32_t index, int32_t alpha, uint8_t red, uint8_t green, uint8_t blue) {
+  if (index < 246 || index > 253 || dman.renderer != 0) return;
+  if (dman.sixteen != 0) {
+    const uint32_t slot = (uint32_t(std::clamp(alpha >> 8, 0, 255)) << 24) | (uint32_t(red) << 16) |
+                          (uint32_t(green) << 8) | blue;
+    setcolourramp(index - 246, slot);
+    sixteenslots[size_t(index - 246)] = slot;
+    return;
+  }
+  const double a = double(alpha) / 65536.0;
+  auto &table = dman.translucent[size_t(index - 246)];
+  for (int32_t i = 0; i < 256; i++) {
+    const uint32_t p = palette[size_t(i)];
+    auto mix = [&](uint32_t c, uint32_t q) { return uint32_t(std::lround(double(c) * a + double(q) * (1.0 - a))); };
+    const uint32_t r = mix(red, (p >> 16) & 0xFF), g = mix(green, (p >> 8) & 0xFF), b = mix(blue, p & 0xFF);
+    table[size_t(i)] = nearestindex(0xFF000000u | (r << 16) | (g << 8) | b);
+  }
+}

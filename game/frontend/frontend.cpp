@@ -26,10 +26,12 @@
 #include "frontend/matchup.h"
 #include "frontend/menu.h"
 #include "frontend/modescreen.h"
+#include "frontend/pointer.h"
 #include "frontend/texts.h"
 #include "pending.h"
 #include "plat/clock.h"
 #include "randnum.h"
+#include "shape.h"
 #include "snd.h"
 #include "systask.h"
 #include "timer.h"
@@ -246,7 +248,9 @@ int32_t presentonce() {
 
 void titlesequence() { PENDING("the title screens"); }
 
-bool cursorshapesize(int32_t *, int32_t *) {
-  PENDING("the front end's cursor");
-  return false;
+bool cursorshapesize(int32_t *width, int32_t *height) {
+  if (matchcursor.shape == nullptr) return false;
+  if (width != nullptr) *width = shapewidth(matchcursor.shape);
+  if (height != nullptr) *height = shapeheight(matchcursor.shape);
+  return true;
 }

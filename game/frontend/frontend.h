@@ -65,7 +65,7 @@ int32_t presentonce();
 
 // Plays the title screens.
 void titlesequence();
-// The size of the current cursor shape; false when there is none.
+// The size of the match pointer's shape; false when there is none.
 bool cursorshapesize(int32_t *width, int32_t *height);
 // The attract match's flags: running (set by the match set-up) and ended by
 // the user with a key or a mouse button.

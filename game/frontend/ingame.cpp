@@ -1,6 +1,10 @@
 // The in-game menu layers.
 #include "frontend/ingame.h"
 
+#include <cstring>
+
+#include "frontend/controls.h"
+#include "mem.h"
 #include "pending.h"
 
 void gmprocess() {
@@ -47,3 +51,35 @@ int32_t replayscreenactive() {
   PENDING("the replay viewer");
   return 0;
 }
+
+gmkitart gmkit{};
+
+FEcontrol *gmalloccontrols(int32_t count) {
+  PENDING("the in-game menus' control arrays");
+  if (count <= 0) return nullptr;
+  auto *c = static_cast<FEcontrol *>(reservememadr("GMCTRL", count * int32_t(sizeof(FEcontrol)), defaultmemtype));
+  if (c != nullptr) memset(static_cast<void *>(c), 0, size_t(count) * sizeof(FEcontrol));
+  return c;
+}
+
+void gmredraw(FEcontrol *) { PENDING("the in-game menus' redraw"); }
+
+int32_t gmpointerposition(int32_t *x, int32_t *y) {
+  PENDING("the in-game menus' pointer");
+  if (x != nullptr) *x = gmkit.pointerx;
+  if (y != nullptr) *y = gmkit.pointery;
+  return gmkit.pointervisible;
+}
+
+void gmshowcontrol(FEcontrol *) { PENDING("the in-game menus"); }
+void gmhidecontrol(FEcontrol *) { PENDING("the in-game menus"); }
+void gmsetkeyfocus(FEcontrol *) { PENDING("the in-game menus' focus"); }
+void gmsetfocus(FEcontrol *) { PENDING("the in-game menus' focus"); }
+
+int32_t gmpointerengaged() {
+  PENDING("the in-game menus' pointer");
+  return gmkit.pointerengaged;
+}
+
+void gmcapturepointer(FEcontrol *) { PENDING("the in-game menus' pointer"); }
+void gmreleasepointer() { PENDING("the in-game menus' pointer"); }

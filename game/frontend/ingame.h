@@ -30,3 +30,37 @@ void gmcloseaway(int32_t how);
 // The replay viewer: its opener (a hook) and whether it is open.
 void replayscreen(gmhookargs *record);
 int32_t replayscreenactive();
+
+// What the in-game control kit and the match pointer use of the menus.
+struct FEcontrol;
+// An array of count in-game controls (cleared), freed with the page.
+FEcontrol *gmalloccontrols(int32_t count);
+// Redraws a control.
+void gmredraw(FEcontrol *control);
+// Whether the pointer shows, and where (640 x 480 frame).
+int32_t gmpointerposition(int32_t *x, int32_t *y);
+void gmshowcontrol(FEcontrol *control);
+void gmhidecontrol(FEcontrol *control);
+void gmsetkeyfocus(FEcontrol *control);
+void gmsetfocus(FEcontrol *control);
+// Whether the pointer drives the menus.
+int32_t gmpointerengaged();
+// The slider's hold on the pointer.
+void gmcapturepointer(FEcontrol *control);
+void gmreleasepointer();
+// The pictures the menus hold for the kit: the slider's three track pieces,
+// its end marker, its thumb and focused thumb, and each side's crest and
+// team name; the panel font of the kit's texts; and the pointer as the
+// menus report it.
+struct GRFONT;
+struct gmkitart {
+  const void *track[3];
+  const void *marker;
+  const void *thumb, *thumbfocus;
+  const void *crest[2];
+  const char *teamname[2];
+  GRFONT *font;
+  int32_t pointervisible, pointerx, pointery;
+  int32_t pointerengaged;
+};
+extern gmkitart gmkit;

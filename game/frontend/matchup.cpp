@@ -265,7 +265,7 @@ const char *teamshortname(int32_t team, const char *teamtext) {
   return "TEAM";
 }
 
-uint32_t teamcolour(int32_t team) {
+uint32_t teamidcolour(int32_t team) {
   // One colour a team: the clubs around the colour wheel, the national and
   // all-star teams in their own bands.
   static constexpr std::array<uint32_t, 8> wheel = {0xC02020, 0x2040C0, 0x208040, 0xC0A020,
@@ -357,9 +357,9 @@ void matchupintro() {
     // The bands in the team colours, outlined.
     std::array<screenpointint, introawayband.size()> homeband = introawayband;
     for (screenpointint &p : homeband) p.y += introhomeoffset;
-    translucentpolygon(teamcolour(awayteam), int32_t(introawayband.size()), introawayband.data(), bandopacity);
+    translucentpolygon(teamidcolour(awayteam), int32_t(introawayband.size()), introawayband.data(), bandopacity);
     drawoutline(introawayband.data(), int32_t(introawayband.size()), outlinecolour);
-    translucentpolygon(teamcolour(hometeam), int32_t(homeband.size()), homeband.data(), bandopacity);
+    translucentpolygon(teamidcolour(hometeam), int32_t(homeband.size()), homeband.data(), bandopacity);
     drawoutline(homeband.data(), int32_t(homeband.size()), outlinecolour);
     // The names and the home team's fourth and fifth texts.
     char awaytext[8], hometext[8], fourth[40], fifth[24];
@@ -412,9 +412,9 @@ void matchupdraw() {
   }
   // The loading screen's bands.
   const int32_t hometeam = teamid(home), awayteam = teamid(away);
-  translucentpolygon(teamcolour(awayteam), int32_t(loadawayband.size()), loadawayband.data(), bandopacity);
+  translucentpolygon(teamidcolour(awayteam), int32_t(loadawayband.size()), loadawayband.data(), bandopacity);
   drawoutline(loadawayoutline.data(), int32_t(loadawayoutline.size()), outlinecolour);
-  translucentpolygon(teamcolour(hometeam), int32_t(loadhomeband.size()), loadhomeband.data(), bandopacity);
+  translucentpolygon(teamidcolour(hometeam), int32_t(loadhomeband.size()), loadhomeband.data(), bandopacity);
   drawoutline(loadhomeoutline.data(), int32_t(loadhomeoutline.size()), outlinecolour);
   // Logos and team pictures.
   if (matchupstate.logos[away] != nullptr) drawshapealpha(matchupstate.logos[away]->base, 69, 74);

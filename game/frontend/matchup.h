@@ -67,7 +67,7 @@ const char *stillname(int32_t venue);
 // "TEAM" for the others.
 const char *teamshortname(int32_t team, const char *teamtext);
 // A team's colour as 0xRRGGBB.
-uint32_t teamcolour(int32_t team);
+uint32_t teamidcolour(int32_t team);
 
 // The ticks the introduction waits at least (English, other languages), and
 // at most beyond that for a sentence that never ends.

@@ -4,6 +4,16 @@
 #include <cstring>
 
 #include "blit.h"
+#include "bytes.h"
+#include "createw.h"
+#include "engine/gamemain.h"
+#include "frontend/dispman.h"
+#include "frontend/ingame.h"
+#include "morveldll.h"
+#include "prim3d.h"
+#include "present/params.h"
+#include "present/texgroups.h"
+#include "presentsvc.h"
 #include "convshp.h"
 #include "data/gamefile.h"
 #include "frontend/menu.h"
@@ -193,4 +203,135 @@ void poppointerclip() {
   setmouselimits(top.x0, top.y0, top.x1, top.y1);
   setmousexy(px + top.savedx - s1x, py + top.savedy - s1y);
   readpointer();
+}
+
+// ---- the match pointer ---------------------------------------------------------
+
+matchcursorstate matchcursor{nullptr, 0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+namespace {
+
+int32_t cursorgroupflags() { return sceneparams.soft16 != 0 ? 76 : 68; }
+
+}  // namespace
+
+void loadcursorobject(const void *shapes) {
+  freecursor();
+  matchcursor.group = texgroupcreate("mcursor", cursorgroupflags());
+  texgroupadd(shapes);
+  texgroupdone(shapes);
+  matchcursor.hotx = matchcursor.hoty = 0;
+  matchcursor.file = nullptr;
+}
+
+void loadcursorfile(const char *filename, const char *shapename) {
+  freecursor();
+  matchcursor.group = texgroupcreate("mousecursor", cursorgroupflags());
+  void *file = texgroupload(filename, 0);
+  texgroupdone(file);
+  matchcursor.file = file;
+  if (file != nullptr && shapename != nullptr) setcursorshape(trylocateshape(file, shapename));
+}
+
+void setcursorshape(const void *shape) {
+  matchcursor.shape = shape;
+  cursorsurface();
+}
+
+void freecursor() {
+  if (matchcursor.shape == nullptr) return;
+  if (matchcursor.file != nullptr) purgememadr(matchcursor.file);
+  matchcursor.file = nullptr;
+  matchcursor.shape = nullptr;
+}
+
+void freecursorback() {
+  if (cursorwindow != nullptr) removewindow(cursorwindow);
+  cursorwindow = nullptr;
+}
+
+void setcursorhotspot(int32_t x, int32_t y) {
+  matchcursor.hotx = x;
+  matchcursor.hoty = y;
+}
+
+void cursoron() { matchcursor.enabled = 1; }
+void cursoroff() { matchcursor.enabled = 0; }
+int32_t cursorpass(int32_t value) { return value; }
+
+void updatecursor() {
+  matchcursor.oldx = matchcursor.x;
+  matchcursor.oldy = matchcursor.y;
+  matchcursor.wasvisible = matchcursor.visible;
+  int32_t x = 0, y = 0;
+  int32_t visible = gmpointerposition(&x, &y);
+  const int32_t w = screenwidth(), h = screenheight();
+  if (w != 640 || h != 480) {
+    x = int32_t(float(w) * (1.0f / 640.0f) * float(x));
+    y = int32_t(float(h) * (1.0f / 480.0f) * float(y));
+  }
+  matchcursor.x = x - matchcursor.hotx;
+  matchcursor.y = y - matchcursor.hoty;
+  if (matchcursor.enabled == 0 || matchcursor.shape == nullptr) visible = 0;
+  matchcursor.visible = visible != 0 ? 1 : 0;
+  if (matchcursor.shape != nullptr) {
+    const int32_t sw = shapewidth(matchcursor.shape), sh = shapeheight(matchcursor.shape);
+    if (matchcursor.visible != 0) dmanmarkregion(matchcursor.x, matchcursor.y, sw, sh);
+    if (matchcursor.wasvisible != 0) dmanmarkregion(matchcursor.oldx, matchcursor.oldy, sw, sh);
+  }
+}
+
+void drawcursor(int32_t dx, int32_t dy) {
+  const void *shape = matchcursor.shape;
+  if (shape == nullptr || matchcursor.visible == 0) return;
+  if (renderabout == nullptr) {
+    drawshapeshadow(shape, matchcursor.x + dx, matchcursor.y + dy);
+    return;
+  }
+  svc::texgroupuse(matchcursor.group);
+  svc::texbindpage(svc::shapepage(shape));
+  const float w = float(shapewidth(shape)), h = float(shapeheight(shape));
+  const float x0 = float(matchcursor.x + dx), y0 = float(matchcursor.y + dy);
+  const float xs[4] = {x0, x0 + w, x0 + w, x0}, ys[4] = {y0, y0, y0 + h, y0 + h};
+  const float us[4] = {0.0f, w - 1.0f, w - 1.0f, 0.0f}, vs[4] = {0.0f, 0.0f, h - 1.0f, h - 1.0f};
+  screenvertex q[4];
+  for (int i = 0; i < 4; i++) {
+    q[i] = screenvertex{xs[i] + float(cursorshadowx), ys[i] + float(cursorshadowy), 0.0f, 0.90909f,
+                        cursorshadowcolour, 0, svc::shapetexu(shape, us[i]), svc::shapetexv(shape, vs[i])};
+  }
+  MORVEL_setstate(104, 2);
+  drawquad3d(&q[0], &q[1], &q[2], &q[3]);
+  MORVEL_setstate(104, 0);
+  for (screenvertex &v : q) {
+    v.x -= float(cursorshadowx);
+    v.y -= float(cursorshadowy);
+    v.colour = 0xFFFFFFFFu;
+  }
+  drawquad3d(&q[0], &q[1], &q[2], &q[3]);
+}
+
+void cursorrestore() {
+  if (renderabout != nullptr || sceneparams.soft16 != 0 || matchcursor.wasvisible == 0 || cursorwindow == nullptr) return;
+  drawshape(cursorwindow->base, matchcursor.oldx, matchcursor.oldy);
+}
+
+void cursorsave() {
+  if (renderabout != nullptr || sceneparams.soft16 != 0 || matchcursor.visible == 0 || cursorwindow == nullptr) return;
+  // The pixels under the pointer go into the pointer's window (the library's
+  // putshape draws a shape), and the place is recorded in its shape.
+  const window &w = currentwindow;
+  window *c = cursorwindow;
+  if (w.id != windowid || w.bpp != 8 || c->bpp != 8) return;
+  for (int32_t y = 0; y < c->height; y++) {
+    const int32_t sy = matchcursor.y + y;
+    if (sy < w.miny || sy >= w.maxy) continue;
+    for (int32_t x = 0; x < c->width; x++) {
+      const int32_t sx = matchcursor.x + x;
+      if (sx < w.minx || sx >= w.maxx) continue;
+      static_cast<uint8_t *>(c->base)[c->rows[y] + x] = static_cast<const uint8_t *>(w.base)[w.rows[sy] + sx];
+    }
+  }
+  uint8_t *h = static_cast<uint8_t *>(c->base);
+  put16le(h + 12, uint16_t((get16le(h + 12) & 0xF000) | (matchcursor.x & 0xFFF)));
+  put16le(h + 14, uint16_t((get16le(h + 14) & 0xF000) | (matchcursor.y & 0xFFF)));
 }

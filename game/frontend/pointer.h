@@ -57,3 +57,38 @@ void setpointerkind(int32_t kind);
 int32_t pointerkind();
 void pushpointerclip(int32_t x, int32_t y, int32_t width, int32_t height);
 void poppointerclip();
+
+// ---- the match pointer ---------------------------------------------------------
+// One pointer shape that the display manager draws over the match picture:
+// in software (a shadow-keyed shape; on the 8-bit path with the pixels under
+// it saved and restored), or as a textured quad with a drop shadow on the 3D
+// path.  Positions are display pixels, scaled from the in-game menus' 640 x
+// 480 frame.
+struct matchcursorstate {
+  const void *shape;  // null when there is none
+  int32_t group;      // its texture group
+  void *file;         // the shape file it came from, when one is held
+  int32_t hotx, hoty;
+  int32_t x, y;
+  int32_t oldx, oldy;
+  int32_t visible, wasvisible;
+  int32_t enabled;
+};
+extern matchcursorstate matchcursor;
+
+constexpr uint32_t cursorshadowcolour = 0x80FFFFFFu;
+constexpr int32_t cursorshadowx = 4, cursorshadowy = 3;
+
+void loadcursorobject(const void *shapes);
+void loadcursorfile(const char *filename, const char *shapename);
+void setcursorshape(const void *shape);
+void freecursor();
+void freecursorback();
+void setcursorhotspot(int32_t x, int32_t y);
+void cursoron();
+void cursoroff();
+int32_t cursorpass(int32_t value);
+void updatecursor();
+void drawcursor(int32_t dx, int32_t dy);
+void cursorrestore();
+void cursorsave();

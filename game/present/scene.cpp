@@ -193,3 +193,12 @@ void arenalights(int32_t, float) {
 void setintermissionflag() {
   PENDING("the intermission flag");
 }
+
+int32_t mainviewlock = 0;
+
+int32_t mainviewlocked() { return mainviewlock != 0 ? 1 : 0; }
+
+int32_t isvoodoo = 0, israge = 0, hasgouraud = 1;
+int32_t scenewidth = 640, sceneheight = 480;
+
+void makearenapalettes(int32_t) { PENDING("the arena palettes"); }

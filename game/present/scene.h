@@ -100,3 +100,15 @@ int32_t figurehasstick(int32_t figure);
 void arenalights(int32_t on, float level);
 // Sets the intermission flag of the scene.
 void setintermissionflag();
+
+// The main viewport's display record lock word, and whether it is set.
+extern int32_t mainviewlock;
+int32_t mainviewlocked();
+// The renderer card flags (the driver name's Voodoo or Rage prefix) and the
+// start-up vertex-colour probe's result.
+extern int32_t isvoodoo, israge, hasgouraud;
+// The match scene's screen size.
+extern int32_t scenewidth, sceneheight;
+// Builds the tinted arena palettes and the shadow remap table for a fade
+// level (16.16).
+void makearenapalettes(int32_t level);

@@ -48,6 +48,14 @@ void setupmemory() {
   }
 }
 
+// The display manager with a main view, drawn at half height or not.
+void mainview(bool half) {
+  setupmemory();
+  dmaninit(4, 1, 0, 0);
+  dmanitem *m = dmannewitem(640, 480);
+  if (half) dmanhalfheight(m);
+}
+
 }  // namespace
 
 TEST(PlayViewport, WindowSizeGivesTheShareOfTheScreen) {
@@ -74,7 +82,7 @@ TEST(PlayViewport, WindowSizeGivesTheShareOfTheScreen) {
     config.windowsize = r.windowsize;
     config.gfxmode = r.gfxmode;
     presswitches.fullview = r.fullview;
-    dmanmainflags = r.halfheight != 0 ? 2 : 0;
+    mainview(r.halfheight != 0);
     setplayviewport();
     EXPECT_EQ(sceneparams.viewx, r.x);
     EXPECT_EQ(sceneparams.viewy, r.y);
@@ -89,7 +97,7 @@ TEST(PlayViewport, OddSizesTruncateAndHardwareLeavesTheViewAlone) {
   config.gfxmode = 0;
   config.windowsize = 1;
   presswitches.fullview = 0;
-  dmanmainflags = 2;
+  mainview(true);
   setplayviewport();
   // 60 %: 480 x 360, halved to 180; x = 400 - 240, y = 300 - 180.
   EXPECT_EQ(sceneparams.viewwidth, 480);

@@ -1,0 +1,346 @@
+// The display manager: sprites over the main view composed from span lists
+// (opaque ones copied when they change, special pixels blended every frame),
+// the row runs of a sprite, the half-height view, the mode and size rules and
+// the limits of the queue.
+#include "frontend/dispman.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "graphics.h"
+#include "palette.h"
+#include "panelbench.h"
+#include "shape.h"
+
+namespace {
+
+// A shadow table that is easy to tell from the pixel below.
+void markshadow() {
+  for (int32_t i = 0; i < 256; i++) dman.shadow[size_t(i)] = uint8_t(216 + i % 30);
+}
+
+}  // namespace
+
+TEST(DisplayManager, OpaqueSpriteIsCopiedOnceAndAgainOnlyAfterRemove) {
+  panelbench b;
+  window *s = benchsprite(8, 4, {5});
+  ASSERT_EQ(dmanqueue(10, 10, s->base, 0x58), 1);
+  b.frame();
+  EXPECT_EQ(b.pixel(10, 10), 5);
+  EXPECT_EQ(b.pixel(17, 13), 5);
+  EXPECT_EQ(b.pixel(18, 13), viewpixel(18, 13));
+  EXPECT_EQ(b.spans(10), "0:0+10 1:10+8 0:18+622");
+  // A new picture shows only once it is marked.
+  for (int32_t y = 0; y < 4; y++)
+    for (int32_t x = 0; x < 8; x++) windowpixel(s, x, y) = 6;
+  b.frame();
+  EXPECT_EQ(b.pixel(12, 11), 5);
+  dmanremove(s->base);
+  b.frame();
+  EXPECT_EQ(b.pixel(12, 11), 6);
+  // The main view is copied every frame around it.
+  windowpixel(b.view, 30, 11) = 3;
+  b.frame();
+  EXPECT_EQ(b.pixel(30, 11), 3);
+  dmanunqueue(s->base);
+  removewindow(s);
+}
+
+TEST(DisplayManager, TranslucentSpriteIsComposedEveryFrame) {
+  panelbench b;
+  dmansettranslucent(246, 0x8000, 255, 0, 0);
+  window *s = benchsprite(4, 2, {246});
+  ASSERT_EQ(dmanqueue(20, 30, s->base, 0x58), 1);
+  b.frame();
+  const uint8_t under = viewpixel(21, 30);
+  EXPECT_EQ(b.pixel(21, 30), dman.translucent[0][under]);
+  EXPECT_EQ(b.spans(30), "0:0+20 1:20+4c80 0:24+616");
+  // The blend follows the view below it.
+  windowpixel(b.view, 21, 30) = 100;
+  b.frame();
+  EXPECT_EQ(b.pixel(21, 30), dman.translucent[0][100]);
+  // The table blends half way to red, to the nearest colour.
+  const uint32_t below = benchcolour(100);
+  const uint32_t r = (255 + ((below >> 16) & 0xFF) + 1) / 2, g = (((below >> 8) & 0xFF) + 1) / 2,
+                 bl = ((below & 0xFF) + 1) / 2;
+  EXPECT_EQ(dman.translucent[0][100], inversetable[inverseindex(r, g, bl)]);
+  dmanunqueue(s->base);
+  removewindow(s);
+}
+
+TEST(DisplayManager, TheFourOverlayKindsBlendByTheirRules) {
+  panelbench b;
+  markshadow();
+  dmansettranslucent(247, 0xC000, 0, 0, 255);
+  struct row {
+    std::vector<uint8_t> pixels;
+    const char *span;
+    std::vector<int32_t> expect;  // -1 the pixel below, -2 its shadow, -3 its blend, else the index
+  };
+  const std::vector<row> rows = {
+      {{7, 255, 255, 7}, "1:40+4c10", {7, -1, -1, 7}},            // transparent only
+      {{254, 7, 7, 254}, "1:40+4c20", {-2, 7, 7, -2}},            // shadow only
+      {{254, 255, 7, 7}, "1:40+4c70", {-2, -1, 7, 7}},            // both
+      {{247, 255, 254, 7}, "1:40+4cf0", {-3, -1, -2, 7}},         // translucent
+  };
+  std::vector<uint8_t> pixels;
+  for (const row &r : rows) pixels.insert(pixels.end(), r.pixels.begin(), r.pixels.end());
+  window *s = benchsprite(4, int32_t(rows.size()), pixels);
+  ASSERT_EQ(dmanqueue(40, 50, s->base, 0x58), 1);
+  b.frame();
+  for (size_t k = 0; k < rows.size(); k++) {
+    const int32_t y = 50 + int32_t(k);
+    SCOPED_TRACE(y);
+    EXPECT_EQ(b.spans(y), std::string("0:0+40 ") + rows[k].span + " 0:44+596");
+    for (int32_t i = 0; i < 4; i++) {
+      const uint8_t under = viewpixel(40 + i, y);
+      int32_t want = rows[k].expect[size_t(i)];
+      if (want == -1) want = under;
+      if (want == -2) want = dman.shadow[under];
+      if (want == -3) want = dman.translucent[1][under];
+      EXPECT_EQ(b.pixel(40 + i, y), want) << i;
+    }
+  }
+  dmanunqueue(s->base);
+  removewindow(s);
+}
+
+TEST(DisplayManager, RowRunsSkipClearEndsAndEmptyRows) {
+  panelbench b;
+  // Row 0 has clear ends, row 1 is all clear, row 2 opaque.
+  window *s = benchsprite(6, 3, {255, 9, 9, 9, 255, 255, 255, 255, 255, 255, 255, 255, 8, 8, 8, 8, 8, 8});
+  ASSERT_EQ(dmanqueue(100, 60, s->base, 0x58), 1);
+  EXPECT_EQ(dman.rows[0].x, 1);
+  EXPECT_EQ(dman.rows[0].width, 3);
+  EXPECT_EQ(dman.rows[0].kind, 0);
+  EXPECT_EQ(dman.rows[1].width, 0);
+  EXPECT_EQ(dman.rows[2].width, 6);
+  b.frame();
+  EXPECT_EQ(b.spans(60), "0:0+101 1:101+3 0:104+536");
+  EXPECT_EQ(b.spans(61), "0:0+640");
+  EXPECT_EQ(b.pixel(100, 60), viewpixel(100, 60));
+  EXPECT_EQ(b.pixel(101, 60), 9);
+  // A solid sprite (flags 0) keeps every row whole.
+  window *t = benchsprite(6, 2, {255});
+  ASSERT_EQ(dmanqueue(200, 80, t->base, 0), 1);
+  EXPECT_EQ(dman.rows[3].width, 6);
+  EXPECT_EQ(dman.rows[3].kind, 0);
+  dmanunqueue(t->base);
+  dmanunqueue(s->base);
+  removewindow(t);
+  removewindow(s);
+}
+
+TEST(DisplayManager, UnqueueClosesTheGapAndRebuildsAtOnce) {
+  panelbench b;
+  window *a = benchsprite(4, 3, {1}), *m = benchsprite(4, 5, {2}), *c = benchsprite(4, 2, {3});
+  dmanqueue(0, 0, a->base, 0x58);
+  dmanqueue(10, 0, m->base, 0x58);
+  dmanqueue(20, 0, c->base, 0x58);
+  b.frame();
+  dmanunqueue(m->base);
+  EXPECT_EQ(dman.spritecount, 2);
+  EXPECT_EQ(dman.sprites[1].shape, c->base);
+  EXPECT_EQ(dman.sprites[1].firstrow, 3);
+  EXPECT_EQ(dman.rowcount, 5);
+  EXPECT_EQ(dman.dirty, 0);
+  EXPECT_EQ(b.spans(1), "1:0+4 0:4+16 2:20+4 0:24+616");
+  b.frame();
+  EXPECT_EQ(b.pixel(21, 1), 3);
+  EXPECT_EQ(b.pixel(11, 1), viewpixel(11, 1));
+  // Neither call knows a shape that is not queued.
+  dmanunqueue(m->base);
+  dmanremove(m->base);
+  EXPECT_EQ(dman.spritecount, 2);
+  dmanunqueue(a->base);
+  dmanunqueue(c->base);
+  for (window *w : {a, m, c}) removewindow(w);
+}
+
+TEST(DisplayManager, SeventeenthSpriteIsRefused) {
+  panelbench b;
+  std::vector<window *> made;
+  for (int32_t i = 0; i < dmanmaxsprites; i++) {
+    made.push_back(benchsprite(4, 4, {uint8_t(i)}));
+    EXPECT_EQ(dmanqueue(i * 8, 0, made.back()->base, 0x58), 1);
+  }
+  window *extra = benchsprite(4, 4, {99});
+  EXPECT_EQ(dmanqueue(200, 0, extra->base, 0x58), 0);
+  EXPECT_EQ(dman.spritecount, dmanmaxsprites);
+  b.frame();
+  EXPECT_EQ(b.pixel(200, 0), viewpixel(200, 0));
+  EXPECT_EQ(b.pixel(8 * 15, 0), 15);
+  for (window *w : made) dmanunqueue(w->base);
+  for (window *w : made) removewindow(w);
+  removewindow(extra);
+}
+
+TEST(DisplayManager, HalfHeightViewLeavesOddRowsToTheBorderUnlessDoubled) {
+  panelbench b;
+  dmanhalfheight(b.main);
+  EXPECT_EQ(b.main->height, 240);
+  dmanhalfheight(b.main);  // once only
+  EXPECT_EQ(b.main->height, 240);
+  const window *s = benchsprite(4, 4, {7});  // a sprite makes the span path run
+  dmanqueue(600, 470, s->base, 0x58);
+  b.frame();
+  const uint8_t border = dman.border;
+  EXPECT_EQ(border, inversetable[inverseindex(0x11, 0x11, 0x11)]);
+  EXPECT_EQ(b.pixel(5, 0), viewpixel(5, 0));
+  EXPECT_EQ(b.pixel(5, 1), border);
+  EXPECT_EQ(b.pixel(5, 2), viewpixel(5, 1));
+  EXPECT_EQ(b.pixel(5, 3), border);
+  EXPECT_EQ(b.spans(1), "");
+  dmanmarkitem(b.main);
+  b.frame();
+  EXPECT_EQ(b.pixel(5, 1), viewpixel(5, 0));
+  EXPECT_EQ(b.pixel(5, 2), viewpixel(5, 1));
+  EXPECT_EQ(b.pixel(5, 3), viewpixel(5, 1));
+  dmanunqueue(s->base);
+  removewindow(const_cast<window *>(s));
+}
+
+TEST(DisplayManager, ModeSizeAndPositionRules) {
+  {
+    panelbench b;
+    EXPECT_FLOAT_EQ(dman.aspect, 1.0f);
+    b.frame();
+    const auto palettebefore = palette;
+    palette[3] = 0xFF123456u;
+    dman.dirty = 0;
+    dman.borderclear = 0;
+    dmansetmode(640, 480);
+    EXPECT_EQ(palette[3], 0xFF123456u);
+    EXPECT_EQ(dman.dirty, 0);
+    EXPECT_EQ(dman.borderclear, 0);
+    palette = palettebefore;
+    dmansetmode(640, 400);
+    EXPECT_FLOAT_EQ(dman.aspect, 4.0f * 400 / (3.0f * 640));
+    EXPECT_EQ(dman.dirty, 1);
+    // Widths are multiples of 4 and never past the window's own size.
+    dmansetsize(b.main, 203, 100);
+    EXPECT_EQ(b.main->viewwidth, 200);
+    EXPECT_EQ(b.view->width, 200);
+    EXPECT_EQ(b.view->rows[99], shapeheadersize + 99 * 200);
+    dmansetsize(b.main, 2000, 2000);
+    EXPECT_EQ(b.main->width, 640);
+    EXPECT_EQ(b.main->height, 480);
+    dmansetpos(b.main, 8, 6);
+    EXPECT_EQ(b.main->x, 8);
+    EXPECT_EQ(shapeposx(b.view->base), 8);
+  }
+  {
+    panelbench b(640, 480, 1);
+    dmansetpos(b.main, 10, 20);
+    dmansetsize(b.main, 100, 100);
+    EXPECT_EQ(b.main->x, 0);
+    EXPECT_EQ(b.main->y, 0);
+    EXPECT_EQ(b.main->width, 640);
+    EXPECT_EQ(b.main->height, 480);
+    EXPECT_EQ(dmanmainflags(), int32_t(dmanused));
+  }
+}
+
+TEST(DisplayManager, MainViewAloneIsDrawnWhole) {
+  panelbench b;
+  dmansetsize(b.main, 320, 240);
+  dmansetpos(b.main, 160, 120);
+  b.paintview();
+  b.frame();
+  EXPECT_EQ(b.pixel(160, 120), viewpixel(0, 0));
+  EXPECT_EQ(b.pixel(479, 359), viewpixel(319, 239));
+  EXPECT_EQ(b.pixel(0, 0), dman.border);
+  EXPECT_EQ(b.pixel(639, 479), dman.border);
+  EXPECT_EQ(b.pixel(159, 200), dman.border);
+  EXPECT_EQ(b.pixel(480, 200), dman.border);
+}
+
+TEST(DisplayManager, SixteenBitPathBlitsSpritesOntoTheView) {
+  panelbench b(640, 480, 1);
+  auto at = [](window *w, int32_t x, int32_t y) {
+    uint16_t v;
+    memcpy(&v, static_cast<uint8_t *>(w->base) + w->rows[y] + 2 * x, 2);
+    return v;
+  };
+  const uint16_t before = at(b.view, 12, 11);
+  window *s = benchsprite(8, 4, {5, 255});  // one opaque pixel, the rest clear
+  ASSERT_EQ(dmanqueue(10, 10, s->base, 0x58), 1);
+  EXPECT_EQ(dman.sprites[0].kinds, dmanclear);
+  b.frame();
+  EXPECT_NE(at(b.view, 10, 10), viewpixel(10, 10) | (viewpixel(10, 10) + 1) << 8);
+  EXPECT_EQ(at(b.view, 12, 11), before);  // clear pixels keep the view
+  EXPECT_EQ(at(b.screen(), 10, 10), at(b.view, 10, 10));
+  EXPECT_EQ(at(b.screen(), 300, 200), at(b.view, 300, 200));
+  dmanunqueue(s->base);
+  removewindow(s);
+}
+
+TEST(DisplayManager, SixteenBitTranslucentPixelsBlendTheirSlot) {
+  panelbench b(640, 480, 1);
+  auto at = [](window *w, int32_t x, int32_t y) {
+    uint16_t v;
+    memcpy(&v, static_cast<uint8_t *>(w->base) + w->rows[y] + 2 * x, 2);
+    return v;
+  };
+  // A white view under a sprite of one translucent, one shadow and one clear pixel.
+  for (int32_t y = 0; y < 4; y++)
+    for (int32_t x = 0; x < 8; x++) memset(static_cast<uint8_t *>(b.view->base) + b.view->rows[10 + y] + 2 * (10 + x), 0xFF, 2);
+  dmansettranslucent(247, 0x8000, 255, 0, 0);
+  window *s = benchsprite(3, 1, {247, 254, 255});
+  ASSERT_EQ(dmanqueue(10, 10, s->base, 0x58), 1);
+  EXPECT_NE(dman.sprites[0].kinds & dmantranslucent, 0);
+  b.frame();
+  const uint16_t blended = at(b.view, 10, 10);
+  EXPECT_EQ(blended >> 11, 31);                 // red stays full
+  EXPECT_NEAR((blended >> 5) & 63, 31, 1);      // green and blue halve
+  EXPECT_NEAR(blended & 31, 15, 1);
+  EXPECT_EQ(at(b.view, 11, 10), (0xFFFF >> 1) & 0x7BEF);
+  EXPECT_EQ(at(b.view, 12, 10), 0xFFFF);
+  EXPECT_EQ(at(b.screen(), 10, 10), blended);
+  dmanunqueue(s->base);
+  removewindow(s);
+}
+
+TEST(DisplayManager, SpritesPartlyOffTheScreenShowTheirOwnRows) {
+  panelbench b;
+  // Row r of the sprite holds index 10 + r.
+  std::vector<uint8_t> pixels;
+  for (int32_t r = 0; r < 6; r++)
+    for (int32_t x = 0; x < 4; x++) pixels.push_back(uint8_t(10 + r));
+  window *s = benchsprite(4, 6, pixels);
+  ASSERT_EQ(dmanqueue(-2, -3, s->base, 0x58), 1);
+  b.frame();
+  EXPECT_EQ(b.pixel(0, 0), 13);
+  EXPECT_EQ(b.pixel(1, 2), 15);
+  EXPECT_EQ(b.pixel(2, 0), viewpixel(2, 0));
+  EXPECT_EQ(b.pixel(0, 3), viewpixel(0, 3));
+  EXPECT_EQ(b.spans(0), "1:0+2 0:2+638");
+  dmanunqueue(s->base);
+  ASSERT_EQ(dmanqueue(637, 477, s->base, 0x58), 1);
+  b.frame();
+  EXPECT_EQ(b.pixel(639, 477), 10);
+  EXPECT_EQ(b.pixel(637, 479), 12);
+  EXPECT_EQ(b.spans(479), "0:0+637 1:637+3");
+  dmanunqueue(s->base);
+  removewindow(s);
+}
+
+TEST(DisplayManager, ClearPixelsOverTheBorderShowTheBorder) {
+  panelbench b;
+  dmansetsize(b.main, 320, 240);
+  b.paintview();
+  // Half over the view, half over the border: clear pixels keep what is below.
+  window *s = benchsprite(4, 1, {9, 255, 255, 9});
+  ASSERT_EQ(dmanqueue(318, 100, s->base, 0x58), 1);
+  b.frame();
+  EXPECT_EQ(b.spans(100), "0:0+318 1:318+2c10 1:320+2k10");
+  EXPECT_EQ(b.pixel(318, 100), 9);
+  EXPECT_EQ(b.pixel(319, 100), viewpixel(319, 100));
+  EXPECT_EQ(b.pixel(320, 100), dman.border);
+  EXPECT_EQ(b.pixel(321, 100), 9);
+  dmanunqueue(s->base);
+  removewindow(s);
+}
