@@ -89,4 +89,3 @@ int32_t speechpause();
 void speechresume();
 // An organ or crowd start cue.
 void organcue(int32_t cue);
-
