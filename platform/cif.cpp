@@ -141,6 +141,11 @@ bool drawsetup(raster::state *p, raster::target *t, const decoded **source) {
   auto found = s.contexts.find(s.current);
   if (found == s.contexts.end()) return false;
   const contextstate &c = found->second;
+  // Only the two 16-bit layouts are drawn; another mode's surface is left alone.
+  if (c.values[st_drawformat] != 3 && c.values[st_drawformat] != 4) {
+    logf("noformat", "%u", c.values[st_drawformat]);
+    return false;
+  }
   auto *colour = reinterpret_cast<uint16_t *>(c.pointers[st_drawaddress]);
   int32_t pitch = static_cast<int32_t>(c.values[st_drawpitch]);
   if (colour == nullptr || pitch <= 0) return false;
