@@ -28,11 +28,19 @@ struct contextstate {
   bool hasscissor = false;
 };
 
+// A registered texture: its record and palette as given, decoded to 32-bit
+// texels when it is first drawn with.
 struct decoded {
+  textureregistration record{};
+  std::vector<uint8_t> palette;
+  bool ready = false;  // decoded
+  bool unusable = false;  // its memory went away before it was drawn with
   raster::texture texture;
   std::vector<uint32_t> texels;
   uint32_t chromakey = 0;
 };
+
+bool decode(decoded &d);
 
 struct cifstate {
   std::recursive_mutex lock;
@@ -134,6 +142,59 @@ uint32_t texelat(uint32_t format, const uint8_t *level, int32_t stride, int32_t 
   }
 }
 
+int32_t levelcount(const textureregistration &r) {
+  int32_t levels = r.mipmapped != 0 ? static_cast<int32_t>(std::max(r.widthexponent, r.heightexponent)) + 1 : 1;
+  return std::min(levels, raster::maxlevels);
+}
+
+// The row stride and rows of a level's surface.
+void levelsurface(const textureregistration &r, int32_t l, int32_t *stride, int32_t *rows) {
+  auto w = int32_t{1} << r.widthexponent, h = int32_t{1} << r.heightexponent;
+  // The codebook's index surfaces are half the texture's sides.
+  *stride = r.format == 20 ? chainside(std::max(w / 2, 1), l) : chainside(w, l);
+  *rows = r.format == 20 ? chainside(std::max(h / 2, 1), l) : chainside(h, l);
+}
+
+bool levelinside(const textureregistration &r, int32_t l) {
+  const void *level = r.levels[std::min(l, maxlevels - 1)];
+  int32_t stride = 0, rows = 0;
+  levelsurface(r, l, &stride, &rows);
+  size_t need = static_cast<size_t>(stride) * static_cast<size_t>(rows) * static_cast<size_t>(bytesoftexel(r.format));
+  return level != nullptr && dd::bytesfrom(level) >= need;
+}
+
+bool decode(decoded &d) {
+  if (d.ready) return true;
+  if (d.unusable) return false;
+  const textureregistration &r = d.record;
+  int32_t levels = levelcount(r);
+  for (int32_t l = 0; l < levels; l++)
+    if (!levelinside(r, l)) {
+      d.unusable = true;
+      return false;
+    }
+  auto w = int32_t{1} << r.widthexponent, h = int32_t{1} << r.heightexponent;
+  size_t total = 0;
+  for (int32_t l = 0; l < levels; l++)
+    total += static_cast<size_t>(std::max(w >> l, 1)) * static_cast<size_t>(std::max(h >> l, 1));
+  d.texels.resize(total);
+  d.texture = raster::texture{};
+  d.texture.format = raster::texel_argb8888;
+  size_t k = 0;
+  for (int32_t l = 0; l < levels; l++) {
+    const auto *level = static_cast<const uint8_t *>(r.levels[std::min(l, maxlevels - 1)]);
+    int32_t lw = std::max(w >> l, 1), lh = std::max(h >> l, 1), stride = 0, rows = 0;
+    levelsurface(r, l, &stride, &rows);
+    d.texture.levels[static_cast<size_t>(l)] = {d.texels.data() + k, lw, lh};
+    for (int32_t y = 0; y < lh; y++)
+      for (int32_t x = 0; x < lw; x++) d.texels[k++] = texelat(r.format, level, stride, x, y, d.palette);
+  }
+  d.texture.levelcount = levels;
+  d.texture.longside = std::max(w, h);
+  d.ready = true;
+  return true;
+}
+
 // The raster state and target of the current context; false when it names
 // no memory to draw into.
 bool drawsetup(raster::state *p, raster::target *t, const decoded **source) {
@@ -193,7 +254,7 @@ bool drawsetup(raster::state *p, raster::target *t, const decoded **source) {
   *source = nullptr;
   if (c.values[st_texturing] != 0) {
     auto tex = s.textures.find(c.values[st_texture] != 0 ? c.pointers[st_texture] : 0);
-    if (tex != s.textures.end()) *source = &tex->second;
+    if (tex != s.textures.end() && decode(tex->second)) *source = &tex->second;
   }
   if (*source != nullptr) {
     p->source = &(*source)->texture;
@@ -263,7 +324,9 @@ void drawrecords(const std::vector<const uint8_t *> &records, bool strip) {
   if (!s.rendering || records.empty() || !drawsetup(&p, &t, &source)) return;
   const contextstate &c = s.contexts[s.current];
   uint32_t primitive = c.values[st_primitive];
-  std::vector<raster::vertex> v;
+  // Kept between calls (under the lock) so that a draw allocates nothing.
+  static std::vector<raster::vertex> v;
+  v.clear();
   uint32_t flat = 0;
   std::memcpy(&flat, records.back() + 16, 4);
   for (const uint8_t *r : records) v.push_back(convert(r, c, source != nullptr ? &source->texture : nullptr, flat));
@@ -407,40 +470,14 @@ int32_t TextureReg(const textureregistration *record, handle *texture) {
     if (p == s.palettes.end()) return 1;
     palette = p->second;
   }
-  auto w = int32_t{1} << record->widthexponent, h = int32_t{1} << record->heightexponent;
-  int32_t levels = record->mipmapped != 0 ? static_cast<int32_t>(std::max(record->widthexponent, record->heightexponent)) + 1 : 1;
-  levels = std::min(levels, raster::maxlevels);
-  decoded d;
-  d.chromakey = record->chromakey;
-  size_t total = 0;
-  for (int32_t l = 0; l < levels; l++) total += static_cast<size_t>(std::max(w >> l, 1)) * static_cast<size_t>(std::max(h >> l, 1));
-  d.texels.resize(total);
-  size_t k = 0;
-  d.texture.format = raster::texel_argb8888;
-  for (int32_t l = 0; l < levels; l++) {
-    const auto *level = static_cast<const uint8_t *>(record->levels[std::min(l, maxlevels - 1)]);
-    int32_t lw = std::max(w >> l, 1), lh = std::max(h >> l, 1);
-    // Rows lie as the level's surface holds them; the codebook's index
-    // surfaces are half the texture's sides.
-    int32_t stride = record->format == 20 ? chainside(w / 2, l) : chainside(w, l);
-    int32_t surfacerows = record->format == 20 ? chainside(h / 2, l) : chainside(h, l);
-    size_t need = static_cast<size_t>(stride) * static_cast<size_t>(surfacerows) * static_cast<size_t>(bytesoftexel(record->format));
-    if (level == nullptr || dd::bytesfrom(level) < need) return 1;
-    d.texture.levels[static_cast<size_t>(l)] = {d.texels.data() + k, lw, lh};
-    for (int32_t y = 0; y < lh; y++)
-      for (int32_t x = 0; x < lw; x++) d.texels[k++] = texelat(record->format, level, stride, x, y, palette);
-  }
-  d.texture.levelcount = levels;
-  d.texture.longside = std::max(w, h);
+  // Every level's rows must lie in a live surface.
+  for (int32_t l = 0; l < levelcount(*record); l++)
+    if (!levelinside(*record, l)) return 1;
   handle made = s.next++;
-  auto &kept = s.textures[made] = std::move(d);
-  // The level pointers point into the kept texels (moved with the vector).
-  size_t at = 0;
-  for (int32_t l = 0; l < kept.texture.levelcount; l++) {
-    kept.texture.levels[static_cast<size_t>(l)].texels = kept.texels.data() + at;
-    at += static_cast<size_t>(kept.texture.levels[static_cast<size_t>(l)].width) *
-          static_cast<size_t>(kept.texture.levels[static_cast<size_t>(l)].height);
-  }
+  decoded &d = s.textures[made];
+  d.record = *record;
+  d.palette = std::move(palette);
+  d.chromakey = record->chromakey;
   *texture = made;
   return 0;
 }
@@ -576,7 +613,8 @@ int32_t RenderPrimStrip(const void *records, int32_t count) {
     return 1;
   }
   if (records == nullptr || count <= 0) return 1;
-  std::vector<const uint8_t *> list;
+  static std::vector<const uint8_t *> list;
+  list.clear();
   for (int32_t i = 0; i < count; i++) list.push_back(static_cast<const uint8_t *>(records) + static_cast<size_t>(i) * recordbytes);
   drawrecords(list, true);
   return 0;
@@ -591,7 +629,8 @@ int32_t RenderPrimList(const void *const *records, int32_t count) {
     return 1;
   }
   if (records == nullptr || count <= 0) return 1;
-  std::vector<const uint8_t *> list;
+  static std::vector<const uint8_t *> list;
+  list.clear();
   for (int32_t i = 0; i < count; i++) {
     if (records[i] == nullptr) return 1;
     list.push_back(static_cast<const uint8_t *>(records[i]));
@@ -605,7 +644,8 @@ int32_t RenderPrimMesh(const void *records, const uint32_t *indices, int32_t cou
   guard g(s.lock);
   logf("RenderPrimMesh", "%d", count);
   if (!s.rendering || records == nullptr || indices == nullptr || count <= 0) return 1;
-  std::vector<const uint8_t *> list;
+  static std::vector<const uint8_t *> list;
+  list.clear();
   for (int32_t i = 0; i < count; i++) list.push_back(static_cast<const uint8_t *>(records) + static_cast<size_t>(indices[i]) * recordbytes);
   drawrecords(list, false);
   return 0;
