@@ -342,6 +342,9 @@ int32_t VOODOO2_restore() {
   if ((voodoo.flag & 2) != 0) VOODOO2_setvideomode(0, 0, 0);
   VOODOO2_closewindow();
   VOODOO2_restoreddraw();
+  // The handler is taken away with the service, so that the host never calls
+  // into a module that may be unloaded next.
+  if (voodoo.host.setwinmessagehandler != nullptr) voodoo.host.setwinmessagehandler(MORVEL_MSG_SETMODE, nullptr);
   voodoo.host.setwinmessagehandler = nullptr;
   modframe::closehandshake(voodoo.signal);
   glide.grGlideShutdown();
