@@ -403,6 +403,21 @@ int32_t livetextures() { return static_cast<int32_t>(st().textures.size()); }
 int32_t livepalettes() { return static_cast<int32_t>(st().palettes.size()); }
 uint64_t drawnvertices() { return st().vertices; }
 
+bool registration(handle texture, textureregistration *out) {
+  guard g(st().lock);
+  auto found = st().textures.find(texture);
+  if (found == st().textures.end() || out == nullptr) return false;
+  *out = found->second.record;
+  return true;
+}
+
+std::vector<handle> registered() {
+  guard g(st().lock);
+  std::vector<handle> list;
+  for (const auto &t : st().textures) list.push_back(t.first);
+  return list;
+}
+
 void reset() {
   cifstate &s = st();
   guard g(s.lock);

@@ -94,6 +94,12 @@ dd::pixelformat RAGE_GetFrameBufferddpf(int32_t bits) {
 uint32_t windowid() { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ragewinhandle)); }
 
 void RAGE_closewindow() {
+  // The textures' surfaces go with the display object: they are let go
+  // first, and any the board would not let go are forgotten.
+  if (gRS.ddraw != nullptr) {
+    RAGE_treset();
+    RAGE_cleartextures();
+  }
   RAGE_endrender();
   if (gRS.context != 0) ati.ContextDestroy(gRS.context);
   gRS.context = 0;

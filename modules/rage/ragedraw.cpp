@@ -158,6 +158,7 @@ void quad(const screenvertex &a, const screenvertex &b, const screenvertex &c, c
 }  // namespace
 
 void RAGE_cleartextures() {
+  for (int32_t i = 0; i < gTextureCount; i++) delete pTexture[static_cast<size_t>(i)];
   pTexture.fill(nullptr);
   gTextureCount = 0;
 }

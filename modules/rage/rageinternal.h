@@ -142,4 +142,4 @@ int32_t setcontextstate(uint32_t number, uint32_t value);  // 0 success
 bool DDLock(dd::surface *s, void **pixels, int32_t *pitch);
 bool DDUnlock(dd::surface *s);
 void RAGE_resetdraw();  // the draw state as at load
-void RAGE_cleartextures();  // the table emptied without releases (init)
+void RAGE_cleartextures();  // the table emptied, the records freed, their surfaces left to their object

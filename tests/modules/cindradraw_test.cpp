@@ -225,3 +225,110 @@ TEST_F(Cindra, PrimitivesCullBySignAndStripInPairs) {
 
 }  // namespace
 }  // namespace cindratest
+
+namespace cindratest {
+namespace {
+
+cif::textureregistration lastregistration() {
+  cif::textureregistration r{};
+  std::vector<cif::handle> all = cif::registered();
+  EXPECT_FALSE(all.empty());
+  if (!all.empty()) {
+    EXPECT_TRUE(cif::registration(all.back(), &r));
+  }
+  return r;
+}
+
+TEST_F(Cindra, TheRegistrationRecordCarriesLevelsExponentsKeyAndClamp) {
+  started();
+  MORVEL_setstate(state_colourkey, 0x11223344);
+  MORVEL_setstate(state_textureaddress, 0);  // clamp
+  intptr_t vq = MORVEL_talloc(256, 256, TEXTURE_INDEX_8, 8, 0);
+  std::vector<uint8_t> indices(256 * 256, 0);
+  std::vector<uint8_t> codebook(2048, 0);
+  ASSERT_EQ(MORVEL_tupdate(vq, indices.data(), reinterpret_cast<const uint32_t *>(codebook.data())), vq);
+  cif::textureregistration r = lastregistration();
+  EXPECT_EQ(r.size, sizeof(cif::textureregistration));
+  EXPECT_EQ(r.widthexponent, 9u);
+  EXPECT_EQ(r.heightexponent, 9u);
+  EXPECT_EQ(r.format, 20u);
+  EXPECT_EQ(r.chromakey, 0x11443322u);
+  EXPECT_EQ(r.clamps, 1u);
+  EXPECT_EQ(r.clampt, 1u);
+  EXPECT_EQ(r.mipmapped, 0u);
+  EXPECT_NE(r.levels[0], nullptr);
+  EXPECT_EQ(r.levels[1], nullptr);
+  // With mips: each level's address, then the last again up to the larger exponent.
+  MORVEL_setstate(state_textureaddress, 1);
+  intptr_t m = MORVEL_talloc(64, 16, TEXTURE_ARGB_4444, 0, 2);
+  std::vector<uint16_t> texels(64 * 16 + 32 * 8 + 16 * 4);
+  ASSERT_EQ(MORVEL_tupdate(m, texels.data(), nullptr), m);
+  r = lastregistration();
+  EXPECT_EQ(r.format, 15u);
+  EXPECT_EQ(r.mipmapped, 1u);
+  EXPECT_EQ(r.clamps, 0u);
+  EXPECT_EQ(r.widthexponent, 6u);
+  EXPECT_EQ(r.heightexponent, 4u);
+  EXPECT_NE(r.levels[0], r.levels[1]);
+  for (int32_t l = 3; l <= 6; l++) EXPECT_EQ(r.levels[l], r.levels[2]) << l;
+  EXPECT_EQ(r.levels[7], nullptr);
+  // An upload again lets the earlier registration go.
+  size_t before = cif::registered().size();
+  ASSERT_EQ(MORVEL_tupdate(m, texels.data(), nullptr), m);
+  EXPECT_EQ(cif::registered().size(), before);
+}
+
+TEST_F(Cindra, ThreeBytePalettesAndTheTablesEnd) {
+  started();
+  intptr_t t = MORVEL_talloc(8, 8, TEXTURE_INDEX_8, 3, 0);
+  ASSERT_NE(t, 0);
+  std::vector<uint8_t> texels(64, 2);
+  uint8_t rgb[768] = {};
+  rgb[6] = 0x00;
+  rgb[7] = 0xFF;  // index 2 green
+  rgb[8] = 0x00;
+  ASSERT_EQ(MORVEL_tupdate(t, texels.data(), reinterpret_cast<const uint32_t *>(rgb)), t);
+  ASSERT_EQ(MORVEL_settexture(t), 1);
+  MORVEL_setstate(state_culling, 0);
+  MORVEL_setstate(state_depthbuffer, 0);
+  MORVEL_window(2);
+  screenvertex q[4] = {sv(0, 0, 0xFFFFFFFF, 0.5f, 0, 0), sv(16, 0, 0xFFFFFFFF, 0.5f, 1, 0),
+                       sv(16, 16, 0xFFFFFFFF, 0.5f, 1, 1), sv(0, 16, 0xFFFFFFFF, 0.5f, 0, 1)};
+  MORVEL_drawquad(&q[0], &q[1], &q[2], &q[3]);
+  EXPECT_EQ(pixel(5, 5), 0x03E0);
+  // 2,048 textures between two resets; the next is refused.
+  MORVEL_treset();
+  for (int32_t i = 0; i < 2048; i++) ASSERT_NE(MORVEL_talloc(1, 1, TEXTURE_RGB_565, 0, 0), 0) << i;
+  EXPECT_EQ(MORVEL_talloc(1, 1, TEXTURE_RGB_565, 0, 0), 0);
+  EXPECT_EQ(MORVEL_treset(), 1);
+  EXPECT_NE(MORVEL_talloc(1, 1, TEXTURE_RGB_565, 0, 0), 0);
+}
+
+TEST_F(Cindra, TexturesGoWithTheModeTheyWereMadeIn) {
+  started();
+  intptr_t t = MORVEL_talloc(8, 8, TEXTURE_RGB_565, 0, 0);
+  std::vector<uint16_t> texels(64, 0xFFFF);
+  ASSERT_EQ(MORVEL_tupdate(t, texels.data(), nullptr), t);
+  EXPECT_EQ(cif::livetextures(), 1);
+  ASSERT_EQ(MORVEL_setvideomode(2, 2, 1), 1);
+  EXPECT_EQ(cif::livetextures(), 0);
+  EXPECT_EQ(MORVEL_treset(), 1);
+  EXPECT_NE(MORVEL_talloc(8, 8, TEXTURE_RGB_565, 0, 0), 0);
+  EXPECT_EQ(MORVEL_restore(), 1);
+  EXPECT_EQ(dd::liveobjects(), 0);
+}
+
+TEST_F(Cindra, AWindowedFlipCopiesTheBackSurface) {
+  started(1, 2, 0, 1);
+  MORVEL_window(2);
+  MORVEL_setstate(state_clearcolour, 0xFFFF0000);
+  MORVEL_clearwindow();
+  // Without a window there is nowhere to copy to: the flip returns all the same.
+  EXPECT_EQ(MORVEL_pageflip(), 1);
+  EXPECT_TRUE(cif::rendering());
+  MORVEL_window(1);
+  EXPECT_NE(pixel(0, 0), 0x7C00);
+}
+
+}  // namespace
+}  // namespace cindratest

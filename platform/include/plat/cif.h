@@ -111,6 +111,10 @@ int32_t livecontexts();
 int32_t livetextures();
 int32_t livepalettes();
 uint64_t drawnvertices();  // vertices drawn (outside Begin/End nothing is drawn)
+// The record a texture was registered with; false for an unknown handle.
+bool registration(handle texture, textureregistration *out);
+// The handles of the registered textures, oldest first.
+std::vector<handle> registered();
 
 void reset();
 
