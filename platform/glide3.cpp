@@ -25,7 +25,7 @@ struct interfacestate {
   boardsetup setup;
   std::map<uint32_t, std::deque<std::vector<int32_t>>> scripts;
   std::map<uint32_t, uint32_t> calls;
-  std::map<uint32_t, vertexfield> fields;
+  std::array<vertexfield, 256> fields{};  // by parameter number (all below 256)
   uint32_t space = GR_WINDOW_COORDS;
   std::set<uint32_t> on;
   std::array<float, 3> gammas{1.0f, 1.0f, 1.0f};
@@ -85,10 +85,10 @@ g2::vertex boardvertex(const void *from) {
   const interfacestate &s = st();
   const auto *bytes = static_cast<const uint8_t *>(from);
   auto value = [&](uint32_t parameter, int32_t word, float otherwise) {
-    auto f = s.fields.find(parameter);
-    if (f == s.fields.end() || !f->second.enabled) return otherwise;
+    const vertexfield &f = s.fields[parameter & 0xFF];
+    if (!f.enabled) return otherwise;
     float v;
-    std::memcpy(&v, bytes + f->second.offset + 4 * word, sizeof v);
+    std::memcpy(&v, bytes + f.offset + 4 * word, sizeof v);
     return v;
   };
   g2::vertex v{};
@@ -97,8 +97,8 @@ g2::vertex boardvertex(const void *from) {
   v.ooz = value(GR_PARAM_Z, 0, 0.0f);
   v.oow = value(GR_PARAM_Q, 0, 1.0f);
   uint32_t argb = 0xFFFFFFFF;
-  auto c = s.fields.find(GR_PARAM_PARGB);
-  if (c != s.fields.end() && c->second.enabled) std::memcpy(&argb, bytes + c->second.offset, sizeof argb);
+  const vertexfield &c = s.fields[GR_PARAM_PARGB];
+  if (c.enabled) std::memcpy(&argb, bytes + c.offset, sizeof argb);
   v.a = static_cast<float>(argb >> 24);
   v.r = static_cast<float>((argb >> 16) & 0xFF);
   v.g = static_cast<float>((argb >> 8) & 0xFF);
@@ -171,8 +171,7 @@ uint32_t getcalls(uint32_t query) {
 
 vertexfield layout(uint32_t parameter) {
   guard g(g2::boardlock());
-  auto found = st().fields.find(parameter);
-  return found != st().fields.end() ? found->second : vertexfield{};
+  return parameter < 256 ? st().fields[parameter] : vertexfield{};
 }
 
 uint32_t coordinatespace() { return st().space; }
@@ -197,7 +196,7 @@ void grGlideInit() {
   note(c, "grGlideInit", "%s", "");
   g2::grGlideInit();
   interfacestate &s = st();
-  s.fields.clear();
+  s.fields.fill(vertexfield{});
   s.on.clear();
   s.space = GR_WINDOW_COORDS;
   s.context = 0;
@@ -305,6 +304,7 @@ void grVertexLayout(uint32_t parameter, int32_t offset, uint32_t mode) {
   note(c, "grVertexLayout", "%u,%d,%u", parameter, offset, mode);
   // A field must lie inside the 64 bytes a vertex may span.
   if (offset < 0 || offset > 56) return;
+  if (parameter >= 256) return;
   st().fields[parameter] = {offset, mode == GR_PARAM_ENABLE};
 }
 
