@@ -46,6 +46,15 @@ struct texturewords {
 inline const texturewords &texture(intptr_t handle) { return *reinterpret_cast<const texturewords *>(handle); }
 
 class Cindra : public testing::Test {
+ public:
+  // A settings folder of its own whose system.ini makes the 16-bit modes
+  // 5:6:5, for tests outside this fixture.
+  static void five6fivefolder() {
+    static tempdrive folder{'Q'};
+    std::ofstream(folder.host("system.ini"), std::ios::binary) << "[display]\nFive6Five=1\n";
+    plat::setinifolder(folder.root.c_str());
+  }
+
  protected:
   void SetUp() override {
     cif::reset();

@@ -1,7 +1,7 @@
 // The Voodoo2 and Rage modules as the program runs them: the mode switch on
 // the main window thread through the program's own services, and the
 // Voodoo2 module's import of the board library, found beside the module or
-// not at all.
+// not at all, and the same picture from both.
 #include <gtest/gtest.h>
 #include <dlfcn.h>
 #include <spawn.h>
@@ -17,6 +17,7 @@
 #include "inithal.h"
 #include "mem.h"
 #include "plat/dl.h"
+#include "plat/glide3.h"
 #include "startup.h"
 
 extern char **environ;
@@ -105,6 +106,77 @@ TEST(CoronaImport, FoundBesideTheModuleOrNotAtAll) {
   fs::copy_file(bin / "glide3x.so", folder / "glide3x.so", fs::copy_options::overwrite_existing);
   EXPECT_EQ(loadinchild((folder / "corona.so").string(), bin.string()), 0);
   fs::remove_all(folder);
+}
+
+}  // namespace
+
+// ---- the same picture from both modules -------------------------------------------------
+
+namespace {
+
+const char *silentprint(int32_t, const char *) { return nullptr; }
+const hostservices soupfhost = {nullptr, nullptr, nullptr, nullptr, nullptr, countinglock, silentprint, nullptr};
+
+// Untextured triangles of one colour each, of both windings, some crossing
+// the screen's edges, drawn in 640 x 480 5:6:5 with culling 1 and no
+// dithering; the back buffer read back.
+std::vector<uint16_t> soup() {
+  MORVEL_setstate(state_culling, 1);
+  MORVEL_setstate(state_dither, 0);
+  MORVEL_setstate(state_depthbuffer, 0);
+  MORVEL_setstate(state_clearcolour, 0xFF000000);
+  MORVEL_window(2);
+  MORVEL_clearwindow();
+  uint32_t seed = 12345;
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) & 0xFFFF;
+  };
+  for (int32_t i = 0; i < 200; i++) {
+    uint32_t colour = 0xFF000000u | (next() << 8) | (next() & 0xFF);
+    screenvertex v[3];
+    for (screenvertex &p : v)
+      p = screenvertex{float(next() % 760) - 60.0f, float(next() % 600) - 60.0f, 0.5f, 1.0f, colour, 0, 0, 0};
+    MORVEL_drawtri(&v[0], &v[1], &v[2]);
+  }
+  MORVEL_flushwindow();
+  std::vector<uint16_t> pixels(640 * 480);
+  for (int32_t y = 0; y < 480; y++) EXPECT_EQ(MORVEL_readrect(0, y, 640, 1, pixels.data() + y * 640), 1);
+  return pixels;
+}
+
+TEST(RenderModules, AFlatTriangleSoupIsTheSamePictureInBothModules) {
+  plat::glide3::reset();
+  ASSERT_EQ(MORVEL_opendll("corona"), 1);
+  MORVEL_setstate(state_hostservices, reinterpret_cast<intptr_t>(&soupfhost));
+  ASSERT_EQ(MORVEL_init(), 1);
+  ASSERT_EQ(MORVEL_setvideomode(1, 2, 1), 1);
+  std::vector<uint16_t> corona = soup();
+  MORVEL_restore();
+  resetdriverslots();
+  plat::glide3::reset();
+
+  cindratest::Cindra::five6fivefolder();
+  plat::cif::reset();
+  plat::dd::reset();
+  ASSERT_EQ(MORVEL_opendll("cindra"), 1);
+  MORVEL_setstate(state_hostservices, reinterpret_cast<intptr_t>(&soupfhost));
+  ASSERT_EQ(MORVEL_init(), 1);
+  ASSERT_EQ(MORVEL_setvideomode(1, 2, 1), 1);
+  std::vector<uint16_t> cindra = soup();
+  MORVEL_restore();
+  resetdriverslots();
+  plat::cif::reset();
+  plat::dd::reset();
+  plat::setinifolder(nullptr);
+
+  size_t lit = 0, differ = 0;
+  for (size_t i = 0; i < corona.size(); i++) {
+    lit += corona[i] != 0 ? 1 : 0;
+    differ += corona[i] != cindra[i] ? 1 : 0;
+  }
+  EXPECT_GT(lit, 100000u);
+  EXPECT_EQ(differ, 0u);
 }
 
 }  // namespace
