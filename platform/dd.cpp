@@ -891,4 +891,16 @@ void reset() {
   detail::resetframes();
 }
 
+size_t bytesfrom(const void *address) {
+  std::lock_guard g(ddlock);
+  const auto *at = static_cast<const uint8_t *>(address);
+  for (object *o : liveset)
+    for (surface *sf : o->surfaces) {
+      const uint8_t *start = pixelsof(sf);
+      size_t bytes = static_cast<size_t>(sf->pitch) * static_cast<size_t>(sf->height);
+      if (start != nullptr && at >= start && at < start + bytes) return static_cast<size_t>(start + bytes - at);
+    }
+  return 0;
+}
+
 }  // namespace plat::dd

@@ -309,6 +309,15 @@ void clearcalllog() {
   st().log.clear();
 }
 
+std::recursive_mutex &boardlock() { return st().lock; }
+
+void logline(const std::string &line) {
+  guard g(st().lock);
+  if (st().logging) st().log.push_back(line);
+}
+
+bool calllogging() { return st().logging; }
+
 bool initialised() { return st().started; }
 bool windowopen() { return st().open; }
 int32_t colourbuffers() { return st().colourcount; }

@@ -315,4 +315,8 @@ faults &faultswitches();
 // Everything back as at start (live objects are freed).
 void reset();
 
+// The bytes from address to the end of the live surface's pixels it lies in;
+// 0 when it lies in none (for stand-ins that draw into memory by address).
+size_t bytesfrom(const void *address);
+
 }  // namespace plat::dd

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,12 @@ float gamma();
 // Everything back as at start: no window, Glide not started, the default
 // board, no faults, the log off and empty.
 void reset();
+
+// For the second interface's calls over this board: the board's lock, a line
+// added to the call log (when it is on), and the log's switch as it stands.
+std::recursive_mutex &boardlock();
+void logline(const std::string &line);
+bool calllogging();
 
 // ---- the calls ------------------------------------------------------------------------
 void grGlideInit();
