@@ -32,7 +32,6 @@ int32_t wrap(int64_t index) {
 
 uint32_t word(int64_t index) { return pbptokens.ring[wrap(index)]; }
 
-int32_t tokenid(int32_t token) { return int16_t(word(token) & 0xFFFF); }
 int32_t tokenlink(int32_t token) { return int8_t(word(token) >> 24); }
 
 bool validtoken(int32_t token) {
@@ -73,21 +72,26 @@ void pbpaddtoken(int32_t id, int32_t count, const int32_t *args) {
   }
   pbptokenlist &t = pbptokens;
   if (t.ring == nullptr) return;
+  uint32_t *ring = t.ring;
+  const int32_t capacity = t.capacity;
+  int32_t write = t.write;
   uint32_t link = pbpfirstlink;
-  if (t.last != -1) link = uint32_t(wrap(int64_t(t.write) - t.last));
-  t.ring[t.write] = (uint32_t(id) & 0xFFFF) | (uint32_t(count) << 16) | (link << 24);
-  t.last = t.write;
-  t.write = wrap(int64_t(t.write) + 1);
-  t.ring[t.write] = uint32_t(timerticks.load());
-  t.write = wrap(int64_t(t.write) + 1);
+  if (t.last != -1) link = uint32_t(write - t.last < 0 ? write - t.last + capacity : write - t.last);
+  ring[write] = (uint32_t(id) & 0xFFFF) | (uint32_t(count) << 16) | (link << 24);
+  t.last = write;
+  if (++write == capacity) write = 0;
+  ring[write] = uint32_t(timerticks.load(std::memory_order_relaxed));
+  if (++write == capacity) write = 0;
+  for (int32_t k = 0; k < count; k++) {
+    ring[write] = uint32_t(args[k]);
+    if (++write == capacity) write = 0;
+  }
+  t.write = write;
+  if (pbpforward == 0 || id == -1) return;
   std::array<int32_t, pbprecordwords> record{};
   record[0] = id;
-  for (int32_t k = 0; k < count; k++) {
-    t.ring[t.write] = uint32_t(args[k]);
-    t.write = wrap(int64_t(t.write) + 1);
-    record[size_t(k) + 1] = args[k];
-  }
-  if (pbpforward != 0 && id != -1) gsndlib.SPCH_AddEvent(record.data());
+  for (int32_t k = 0; k < count; k++) record[size_t(k) + 1] = args[k];
+  gsndlib.SPCH_AddEvent(record.data());
 }
 
 int32_t pbptokenarg(int32_t token, int32_t k) {
@@ -106,23 +110,28 @@ int32_t pbpfindtoken(int32_t start, int32_t id, int32_t after, int32_t count, co
   const pbptokenlist &t = pbptokens;
   if (t.ring == nullptr || t.last == -1 || !validtoken(start)) return -1;
   if (count < 0 || (count > 0 && terms == nullptr)) return -1;
+  const uint32_t *ring = t.ring;
+  const int32_t capacity = t.capacity;
+  const int16_t wanted = int16_t(id);
   // At most three quarters of the ring back from the newest token: older
   // words may already be overwritten.
-  int32_t budget = 3 * (t.capacity / 4) - wrap(int64_t(t.last) - start);
+  int32_t budget = 3 * (capacity / 4) - wrap(int64_t(t.last) - start);
   int32_t index = start;
   for (;;) {
-    if (tokenid(index) == int16_t(id)) {
+    const uint32_t head = ring[index];
+    if (int16_t(head & 0xFFFF) == wanted) {
       bool match = true;
       for (int32_t i = 0; i < count; i++)
         if (int32_t(word(int64_t(index) + 2 + terms[i].k)) != terms[i].value) match = false;
       if (match) return index;
     }
-    int32_t link = tokenlink(index);
+    const int32_t link = int8_t(head >> 24);
     if (link <= 0) return -1;
     index -= link;
     budget -= link;
-    if (index < 0) index += t.capacity;
-    if (int32_t(word(int64_t(index) + 1)) <= after || index == t.write || budget <= 0) return -1;
+    if (index < 0) index += capacity;
+    const int32_t timeword = index + 1 == capacity ? 0 : index + 1;
+    if (int32_t(ring[timeword]) <= after || index == t.write || budget <= 0) return -1;
   }
 }
 

@@ -9,6 +9,7 @@
 #include "cplwriter.h"
 #include "data/config.h"
 #include "data/crand.h"
+#include "democpl.h"
 #include "events/pbp.h"
 #include "events/pbprules.h"
 #include "installtree.h"
@@ -309,4 +310,18 @@ TEST_F(pbprulefile, StatisticLines) {
   pbpstatline(2, 3, 0, 5, 0, 0);
   EXPECT_EQ(pbptokens.last, -1);
   config.colour = savedcolour;
+}
+
+TEST_F(pbprulefile, TheDemoRuleFileLoadsAndMatches) {
+  ASSERT_EQ(pbpfixrules(democpl()), 1);
+  EXPECT_EQ(pbprules.rules.size(), 5u);
+  postat(1000, 1, {61, 2, 1, 0, 4});  // a shot by the player of sample 61
+  postat(1100, 4, {61, 2, 0});        // his goal
+  int32_t values[3];
+  EXPECT_EQ(pbpmatch(1, 0, nullptr, values, 3), 1);
+  EXPECT_EQ(values[0], 7);
+  EXPECT_EQ(pbpmatch(2, 0, nullptr, values, 3), 1);
+  EXPECT_EQ(std::vector<int32_t>(values, values + 3), (std::vector<int32_t>{7, 0, -1}));
+  EXPECT_EQ(pbpmatch(3, 0, nullptr, values, 3), 0);  // one shot only
+  EXPECT_EQ(pbpmatch(4, 0, nullptr, values, 3), 0);
 }
