@@ -2,18 +2,23 @@
 // limits and levels, the gauge as match state, and the overlay's frame.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 #include "createw.h"
 #include "engine/actors.h"
 #include "engine/gameclock.h"
+#include "engine/matchdrv.h"
+#include "engine/replay.h"
 #include "engine/stateblk.h"
 #include "events/swing.h"
 #include "golden.h"
+#include "matchharness.h"
 #include "mem.h"
 #include "pixel.h"
 #include "row.h"
 #include "text.h"
+#include "timer.h"
 
 namespace {
 
@@ -189,4 +194,74 @@ TEST_F(swingfixture, OverlayFrame) {
   text = textstate{};
   clearcurrentwindow();
   removewindow(w);
+}
+
+namespace {
+
+// The gauge after each tick of a live run, by the clock.
+using swinglog = std::map<int32_t, std::array<int32_t, 2>>;
+
+void runlive(int32_t first, int32_t last, swinglog &log) {
+  for (int32_t t = first; t < last; t++) {
+    harnesstick(scriptedtick(t));
+    log[mstate.gameclock] = swing.value;
+  }
+}
+
+struct swingmatch : testing::Test {
+  void SetUp() override {
+    timerfrequency.store(120);
+    timerticks.store(1000);
+    harnessstart();
+  }
+  void TearDown() override {
+    harnessstop();
+    timerfrequency.store(0);
+  }
+};
+
+}  // namespace
+
+TEST_F(swingmatch, ReplaysAndSavedGamesGiveTheGaugeLivePlayHad) {
+  for (int32_t t = 0; t < 20; t++) harnesstick(scriptedtick(t));
+  swing.value = {1234, -567};
+  swing.decayclock = mstate.gameclock;
+  replayrewind();
+  swinglog live;
+  live[mstate.gameclock] = swing.value;
+  runlive(20, 420, live);
+  // Weights added live after the recording: the live-state copy holds them.
+  swingadd(2, 0);
+  const std::array<int32_t, 2> before = swing.value;
+
+  // Playback starts from a keyframe's values and follows live play tick by
+  // tick; leaving gives the live values back.
+  replayenter();
+  ASSERT_EQ(replayplayback, 1);
+  ASSERT_TRUE(live.count(mstate.gameclock));
+  EXPECT_EQ(swing.value, live[mstate.gameclock]);
+  EXPECT_NE(swing.value, before);
+  replayplaynormal();
+  int32_t checked = 0;
+  for (int32_t f = 0; f < 500 && replayended == 0; f++) {
+    const int32_t clock = mstate.gameclock;
+    timerticks.store(timerticks.load() + 4);
+    matchframe();
+    if (mstate.gameclock != clock && live.count(mstate.gameclock)) {
+      EXPECT_EQ(swing.value, live[mstate.gameclock]) << "clock " << mstate.gameclock;
+      checked++;
+    }
+  }
+  EXPECT_GT(checked, 100);
+  replayleave();
+  EXPECT_EQ(swing.value, before);
+
+  // A saved game brings them back in a new match.
+  constexpr char savepath[] = "C:\\SWING1.DAT";
+  ASSERT_EQ(replaysavefile(savepath), 1);
+  harnessstop();
+  harnessstart();
+  swingreset();
+  ASSERT_EQ(replayrestorefile(savepath), 1);
+  EXPECT_EQ(swing.value, before);
 }
