@@ -158,7 +158,7 @@ int32_t pbpevalrule(int32_t term, int32_t *variables, int32_t *values, int32_t c
       std::array<pbpterm, 128> pairs;
       int32_t npairs = (t.args - 3) / 2;
       for (int32_t i = 0; i < npairs; i++) pairs[size_t(i)] = {arg(3 + 2 * i), arg(4 + 2 * i)};
-      const int32_t after = timerticks.load() - arg(2);
+      const int32_t after = int32_t(uint32_t(timerticks.load()) - uint32_t(arg(2)));
       int32_t found;
       if (t.type == 0)
         found = pbpfindlast(arg(1), after, npairs, pairs.data());

@@ -3,6 +3,7 @@
 // speech queue; the intro playlist and the statistic-line events.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,7 @@ TEST_F(pbprulefile, FindTermsAndTheNextRuleOfTheId) {
       {13, {cplfind(0, 6, 0)}},                                      // the newest whatever its time
       {14, {cplfind(0, 5, 1000, {}, 1)}},                            // nothing found before it
       {15, {cplfind(0, 5, 1000, {{1, 3}}), cplfind(1, 5, 1000, {{1, 3}}, 1)}},
+      {16, {cplfind(0, 5, INT32_MIN)}},  // a window out of all reason: the clock arithmetic wraps
   };
   ASSERT_EQ(load(rules), 1);
   int32_t values[4];
@@ -145,6 +147,7 @@ TEST_F(pbprulefile, FindTermsAndTheNextRuleOfTheId) {
   EXPECT_EQ(pbpmatch(14, 0, nullptr, values, 4), 0);
   EXPECT_EQ(pbpmatch(15, 0, nullptr, values, 4), 0);
   EXPECT_EQ(pbpmatch(99, 0, nullptr, values, 4), 0);
+  EXPECT_EQ(pbpmatch(16, 0, nullptr, values, 4), 1);
 }
 
 TEST_F(pbprulefile, TermTypes) {
