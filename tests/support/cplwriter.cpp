@@ -51,6 +51,7 @@ std::vector<uint8_t> buildcpl(const std::vector<cplrule> &rules, const cplbreak 
   for (const cplterm *t : terms) putterm(out, *t);
   for (const cplterm *t : terms)
     for (const cplarg &a : t->args) put32(out, uint32_t(a.value));
-  out.resize(out.size() - (breakage.cutbytes < out.size() ? breakage.cutbytes : out.size()));
+  const size_t cut = breakage.cutbytes < out.size() ? breakage.cutbytes : out.size();
+  out.erase(out.end() - std::ptrdiff_t(cut), out.end());
   return out;
 }
