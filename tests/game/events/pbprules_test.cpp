@@ -132,6 +132,8 @@ TEST_F(pbprulefile, FindTermsAndTheNextRuleOfTheId) {
       {14, {cplfind(0, 5, 1000, {}, 1)}},                            // nothing found before it
       {15, {cplfind(0, 5, 1000, {{1, 3}}), cplfind(1, 5, 1000, {{1, 3}}, 1)}},
       {16, {cplfind(0, 5, INT32_MIN)}},  // a window out of all reason: the clock arithmetic wraps
+      {17, {cplfind(0, 6, 1000), term(5, {cpllit(1), cpllit(2)})}},  // finds, then fails
+      {17, {cplfind(0, 5, 1000, {{1, 2}})}},
   };
   ASSERT_EQ(load(rules), 1);
   int32_t values[4];
@@ -148,6 +150,9 @@ TEST_F(pbprulefile, FindTermsAndTheNextRuleOfTheId) {
   EXPECT_EQ(pbpmatch(15, 0, nullptr, values, 4), 0);
   EXPECT_EQ(pbpmatch(99, 0, nullptr, values, 4), 0);
   EXPECT_EQ(pbpmatch(16, 0, nullptr, values, 4), 1);
+  // What a rule that failed had found is not handed on with the next one's.
+  EXPECT_EQ(pbpmatch(17, 0, nullptr, values, 4), 1);
+  EXPECT_EQ(std::vector<int32_t>(values, values + 4), (std::vector<int32_t>{0, -1, -1, -1}));
 }
 
 TEST_F(pbprulefile, TermTypes) {
