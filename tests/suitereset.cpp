@@ -45,6 +45,10 @@
 #include "frontend/grpanel.h"
 #include "frontend/ingame.h"
 #include "frontend/pointer.h"
+#include "events/pbp.h"
+#include "events/pbprules.h"
+#include "events/pbpzones.h"
+#include "events/swing.h"
 #include "file.h"
 #include "fixmath.h"
 #include "graphics.h"
@@ -131,6 +135,17 @@ class suitereset : public testing::EmptyTestEventListener {
     fesoundready = 0;
     gsndhornstate = 0;
     gsndfxbusset = 0;
+    // The commentary history (its ring goes with the memory below), rules,
+    // rush memory, name samples and the swing gauge as at start.
+    pbptokens = pbptokenlist{};
+    pbpforward = 1;
+    pbplogfolder = {};
+    pbpsamples = {};
+    pbpsituation = 0x1000;
+    pbpfreerules();
+    pbprushes = pbprushmemory{};
+    swingreset();
+    swingoverlay = 0;
     datafolders = startfolders;
     // The panel layer, the display manager, the match pointer and the scene
     // switches they read, as at start (their windows go with the memory).

@@ -6,6 +6,7 @@
 
 #include "animsynth.h"
 #include "demoart.h"
+#include "democpl.h"
 #include "demodb.h"
 #include "demofonts.h"
 #include "demolayouts.h"
@@ -86,6 +87,7 @@ demotree builddemotree(uint32_t seed) {
     tree.files.push_back({"UGI/GAMETEXT." + suffix, demotextfile(wordfile::match, language)});
   }
   tree.files.push_back({"REQUIRED/REQUIRED.VIV", buildviv(requiredentries())});
+  tree.files.push_back({"REQUIRED/ZEP99.CPL", democpl()});
   tree.files.push_back({"GUI/BG.VIV", lookarchive()});
   tree.files.push_back({"GUI/MISC.VIV", buildviv({{"CTRL.FSH", democontrolshapes()}})});
   tree.files.push_back({"GUI/TEAMNAME.VIV", buildviv(demoteamnames())});
