@@ -211,6 +211,8 @@ int32_t fontinit() {
   return 0;
 }
 
+int32_t fontready() { return state.initialised; }
+
 int32_t fontstart() {
   int32_t result = fontinit();
   for (int32_t id = 0; id < 3; id++) result |= fontload(id);

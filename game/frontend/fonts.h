@@ -63,6 +63,8 @@ int32_t fontinit();
 // Match end and front-end end: frees every font.
 void fontexit();
 int32_t fontload(int32_t id);
+// 1 between fontinit and fontexit.
+int32_t fontready();
 int32_t fontadd(const void *font, int32_t id);
 int32_t fontselect(int32_t id);
 int32_t fontcurrentid(int32_t *id);

@@ -332,7 +332,11 @@ void matchupintro() {
   freeblock(matchupstate.still);
   matchupstate.still = tryloadshapes(name);
   matchupstate.background = matchupstate.still != nullptr ? getshape(matchupstate.still, 0) : nullptr;
-  // The screen font and the team pictures.
+  // The screen font and the team pictures.  The front end has ended its font
+  // table by now (menuend), so the table is started again for the one font
+  // the introduction and the loading screen print with; without it no name
+  // or rating label would show.
+  if (fontready() == 0) fontinit();
   matchupstate.fontloaded = fontload(screenfont) == 0;
   if (matchupstate.fontloaded) fontselect(screenfont);
   opengamebigrow(in_teamname);

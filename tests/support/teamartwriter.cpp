@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "ffnwriter.h"
 #include "fshwriter.h"
 #include "packwriter.h"
 
@@ -126,4 +127,10 @@ std::vector<vivfile> stillentries(const std::vector<int> &venues) {
   v.push_back({"STIL_ZQ.FSH", buildstill(100)});
   v.push_back({"STIL_INT.FSH", buildstill(101)});
   return v;
+}
+
+std::vector<vivfile> screenfontentries() {
+  std::vector<uint16_t> codes;
+  for (uint16_t c = 32; c < 127; c++) codes.push_back(c);
+  return {{"COM12BI.FFN", buildffn(ffncells(codes, 1, 8, 10))}};
 }

@@ -42,3 +42,6 @@ std::vector<vivfile> teamnameentries(const std::vector<int> &teams = {});
 std::vector<vivfile> teamlogoentries();
 std::vector<vivfile> teambarentries(const std::vector<int> &teams = {});
 std::vector<vivfile> stillentries(const std::vector<int> &venues = {});
+// REQUIRED.VIV's entry of the matchup screen's font (COM12BI.FFN: printable
+// ASCII in solid 8 x 10 cells).
+std::vector<vivfile> screenfontentries();

@@ -39,6 +39,7 @@ struct loadingdisplay : matchupglobals {
     tree.archive("GUI", "TEAMNAME.VIV", teamnameentries({8, 26}));
     tree.archive("UGI", "OVERLAYS.VIV", teambarentries({8, 26}));
     tree.archive("FEFLUFF", "VFLUFF.VIV", stillentries({8}));
+    tree.archive("REQUIRED", "REQUIRED.VIV", screenfontentries());
     gdput8(gd_gamekind, uint8_t(gk_exhibition));
     gdput8(gd_homeid, 8);
     gdput8(gd_awayid, 26);

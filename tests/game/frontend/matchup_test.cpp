@@ -18,6 +18,7 @@
 #include "data/texthelp.h"
 #include "engine/gamedata.h"
 #include "events/gsndchan.h"
+#include "frontend/fonts.h"
 #include "frontend/frontend.h"
 #include "frontend/controls.h"
 #include "frontfixture.h"
@@ -40,7 +41,11 @@ namespace {
 struct matchupfixture : matchupglobals {
   menuscript script;
   installtree tree;
-  matchupfixture() { resetmatchup(); }
+  // Every installation holds the screen's font.
+  matchupfixture() {
+    resetmatchup();
+    tree.archive("REQUIRED", "REQUIRED.VIV", screenfontentries());
+  }
   ~matchupfixture() { resetmatchup(); }
   void match(int32_t kind, int32_t home, int32_t away) {
     gdput8(gd_gamekind, uint8_t(kind));
@@ -270,6 +275,27 @@ TEST(MatchupScreen, IntroLoadingScreenAndProgress) {
   // Freeing again frees only what exists.
   matchupfree();
   matchupdraw();
+}
+
+// The front end has closed its font table before the introduction: the
+// screen font is loaded all the same, so the loading screen's rating labels
+// print (white over their shadow, centred on x 320 from y 225).
+TEST(MatchupScreen, TheLoadingScreenPrintsItsLabelsAfterTheFrontEndsFonts) {
+  matchupfixture f;
+  f.exhibition();
+  fontexit();
+  menuscript::stepping(true);
+  matchupintro();
+  menuscript::stepping(false);
+  const window *w = matchupstate.composition;
+  ASSERT_NE(w, nullptr);
+  int32_t white = 0;
+  for (int32_t y = 225; y < 240; y++)
+    for (int32_t x = 240; x < 400; x++)
+      if (pixel16(w, x, y) == 0xFFFFu) white++;
+  EXPECT_GT(white, 0);
+  matchupfree();
+  fontexit();
 }
 
 // The composition window is made over pool memory that earlier screens
