@@ -5,7 +5,15 @@
 #include <array>
 #include <cstdint>
 
+#include "createw.h"
+#include "frontend/dispman.h"
+#include "graphics.h"
 #include "pending.h"
+#include "pixel.h"
+#include "present/detail.h"
+#include "present/params.h"
+#include "present/render.h"
+#include "present/scenehooks.h"
 
 std::atomic<float> camerayaw{0.0f};
 std::array<std::atomic<float>, 2> cameranetz{};
@@ -22,8 +30,17 @@ void openmatchview() {
   PENDING("the match view");
 }
 
-void setviewmode(int32_t) {
-  PENDING("the view modes");
+void setviewmode(int32_t mode) {
+  freecamview = 0;
+  figurelodlive = 0;
+  viewmode = mode;
+  switch (mode) {
+    case 0: figurelodlive = 1; arenaextras = 0; break;
+    case 1:
+    case 2: arenaextras = 1; break;
+    case 3: arenaextras = 1; freecamview = 1; break;
+    default: break;
+  }
 }
 
 void finishscenetextures() {
@@ -34,13 +51,9 @@ void drawmatchscene(int32_t) {
   PENDING("the scene drawing");
 }
 
-void presentframe() {
-  PENDING("the page flip");
-}
+void presentframe() { dmanflush(); }
 
-void noframehook() {
-  PENDING("the scene drawing");
-}
+void noframehook() {}
 
 void setfiguremarker(int32_t, int32_t, int32_t) {
   PENDING("the player markers");
@@ -163,12 +176,14 @@ void puckjump() {
   PENDING("the drawn puck");
 }
 
-void scenesetpuck(float, float, float) {
-  PENDING("the drawn puck");
+void scenesetpuck(float x, float y, float z) {
+  puckreference = {x, y, z};
+  setpuckpos(x, y, z);
 }
 
 void clearfigureeffects() {
-  PENDING("the figures' effects");
+  for (int32_t figure = 0; figure < scenefigurecount; figure++) stopfigurespray(figure);
+  killparticleemitters();
 }
 
 float *figurepose(int32_t) {
@@ -196,7 +211,53 @@ void setintermissionflag() {
 
 int32_t mainviewlock = 0;
 
-int32_t mainviewlocked() { return mainviewlock != 0 ? 1 : 0; }
+int32_t mainviewlocked() {
+  if (viewports[0].item != nullptr) return viewports[0].item->x != 0 ? 1 : 0;
+  return mainviewlock != 0 ? 1 : 0;
+}
+
+std::array<viewport, 4> viewports{};
+int32_t viewmode = 0, freecamview = 0;
+int32_t rinkboardx = 2064;
+std::array<int32_t, 2> rinkbenchx{-2200, 2200}, rinkbackx{-2269, 2269};
+std::array<float, 3> puckreference{};
+matchsceneparams *scenesetup = nullptr;
+std::array<char, 24> resolutionstring{'6', '4', '0', 'x', '4', '8', '0'};
+
+const char *resolutiontext() { return resolutionstring.data(); }
+
+int32_t addviewport(int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (scenesetup == nullptr) return 0;
+  int32_t n = 1;
+  while (n < 4 && viewports[size_t(n)].flags != 0) ++n;
+  if (n == 4) return 0;
+  dmanitem *item = dmannewitem(width, height);
+  if (item == nullptr) return 0;
+  dmansetsize(item, width, height);
+  dmansetpos(item, x, y);
+  if (renderabout == nullptr && item->win != nullptr) {
+    const window saved = currentwindow;
+    dmanselectitem(item);
+    fillrect(0, 0, width, height, uint32_t(nearestcolour(nullptr, 0xFF000000u)));
+    setcurrentwindow(&saved);
+    dmanqueue(x, y, item->win->base, 0);
+  }
+  viewports[size_t(n)] = viewport{item, vp_open | vp_ownclip};
+  return n;
+}
+
+void removeviewport(int32_t n) {
+  if (n < 1 || n > 3 || viewports[size_t(n)].flags == 0) return;
+  viewport &v = viewports[size_t(n)];
+  if (renderabout == nullptr && v.item != nullptr && v.item->win != nullptr) dmanunqueue(v.item->win->base);
+  if (v.item != nullptr) dmanfreeitem(v.item);
+  v = viewport{};
+}
+
+void closeviewports() {
+  for (int32_t n = 1; n < 4; n++)
+    if ((viewports[size_t(n)].flags & vp_open) != 0) removeviewport(n);
+}
 
 int32_t isvoodoo = 0, israge = 0, hasgouraud = 1;
 int32_t scenewidth = 640, sceneheight = 480;

@@ -101,9 +101,36 @@ void arenalights(int32_t on, float level);
 // Sets the intermission flag of the scene.
 void setintermissionflag();
 
-// The main viewport's display record lock word, and whether it is set.
+// 1 when the main viewport's display item is not at the screen's left edge.
+// Before the match view opens, the word below answers (the panel layer's
+// tests set it).
 extern int32_t mainviewlock;
 int32_t mainviewlocked();
+
+// The viewports: 0 the main view, 1..3 the insets.
+struct dmanitem;
+enum : int32_t { vp_open = 1, vp_ownclip = 2 };
+struct viewport {
+  dmanitem *item;
+  int32_t flags;
+};
+extern std::array<viewport, 4> viewports;
+// The inset at (x, y), width x height: its viewport 1..3, or 0 when none is
+// free or no match scene is set up.
+int32_t addviewport(int32_t x, int32_t y, int32_t width, int32_t height);
+void removeviewport(int32_t n);
+void closeviewports();
+
+// The view mode and the free camera switch it sets.
+extern int32_t viewmode, freecamview;
+// The rink extents: the boards' inner face, the benches' and the back walls'
+// x on the bench (negative) and penalty-box sides.
+extern int32_t rinkboardx;
+extern std::array<int32_t, 2> rinkbenchx, rinkbackx;
+// The resolution text ("640x480") for the debug panel.
+const char *resolutiontext();
+// The puck point the cameras and the director follow.
+extern std::array<float, 3> puckreference;
 // The renderer card flags (the driver name's Voodoo or Rage prefix) and the
 // start-up vertex-colour probe's result.
 extern int32_t isvoodoo, israge, hasgouraud;
