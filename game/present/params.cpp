@@ -7,14 +7,13 @@
 #include "pending.h"
 #include "present/render.h"
 
-matchsceneparams sceneparams{};
+enginesetup sceneparams{};
 presentationswitches presswitches{};
 int32_t dmanstartvalue = 0;
 const void *renderabout = nullptr;
 
-const matchsceneparams &scenedefaults() {
-  PENDING("the match scene's built-in parameters");
-  static const matchsceneparams defaults{0, {640, 480, 640, 480, 640, 480}, 0, 0, 640, 480, {0, 0, 0}, {}, 0, 0, 0};
+const enginesetup &scenedefaults() {
+  static const enginesetup defaults{0, 640, 480, 640, 480, 0, 0, 640, 480, 0, 0, 42, 0, 0, 0, {}, 0, 0, 0, 0};
   return defaults;
 }
 

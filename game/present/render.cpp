@@ -124,7 +124,7 @@ int32_t gouraudpixelpasses(uint16_t p, int32_t is565) {
   return std::abs(r) + std::abs(g) + std::abs(0xAA - b) <= 64 ? 1 : 0;
 }
 
-void startrenderer(matchsceneparams &setup) {
+void startrenderer(enginesetup &setup) {
   // The module name field holds 15 characters and its terminator; a longer
   // name is cut there.
   if (const char *env = std::getenv("MORVEL_DRIVERNAME"); env != nullptr)
@@ -138,9 +138,9 @@ void startrenderer(matchsceneparams &setup) {
   std::snprintf(driverstring.data(), driverstring.size(), "%s", setup.drivername.data());
   const driverabout *about = MORVEL_about();
   renderabout = about;
-  if (setup.displaymode != 0) {
+  if (setup.resolution != 0) {
     // A resolution the driver has no mode for keeps the mode in use.
-    int32_t mode = findvideomode(setup.displaymode);
+    int32_t mode = findvideomode(setup.resolution);
     if (mode >= 0) MORVEL_setvideomode(mode, 2, 1);
   }
   dtexclose();

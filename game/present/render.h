@@ -7,12 +7,12 @@
 #include <array>
 #include <cstdint>
 
-struct matchsceneparams;
+struct enginesetup;
 
 // Per-card flags, kept from one renderer start to the next.
 extern int32_t fb565, alphamod1555, alphamod565, hasadditive;
 
-void startrenderer(matchsceneparams &setup);
+void startrenderer(enginesetup &setup);
 // The module name in capitals, as the debug panel shows it.
 const char *drivertext();
 

@@ -6,8 +6,11 @@
 #include <array>
 #include <atomic>
 
-// Builds the match scene from the scene parameters.
-void loadmatchscene();
+#include "present/params.h"
+
+// Builds the match scene from the match set-up block (kept until teardown).
+void loadmatchscene(enginesetup &setup);
+void loadmatchscene();  // from sceneparams
 // Frees the match scene.
 void freematchscene();
 // Opens the match view.
@@ -131,6 +134,31 @@ extern std::array<int32_t, 2> rinkbenchx, rinkbackx;
 const char *resolutiontext();
 // The puck point the cameras and the director follow.
 extern std::array<float, 3> puckreference;
+// The palette regions "render", "ice" and "marks"; the time of the last scene
+// draw (-1 after set-up); the set-up block in use (null without a scene).
+extern std::array<int32_t, 3> sceneregions;
+extern int32_t lastscenedraw, rinkinternational;
+extern enginesetup *scenesetup;
+// The camera of the viewport being drawn: position, yaw, pitch, field of view,
+// M = Ry(yaw) Rx(pitch) and its transpose.
+struct scenecamerastate {
+  float x, y, z, yaw, pitch, fov;
+  float m[3][3], mt[3][3];
+};
+extern scenecamerastate scenecamera;
+// Viewport 0's camera position and yaw, for the human control code.
+struct maincamerastate {
+  float x, y, z, yaw;
+};
+extern maincamerastate maincamera;
+extern float currentfov;
+// 1 while the first pass of a frame runs.
+extern int32_t scenepassflag;
+// World point into view space (and onto the screen when asked); 1 when it is
+// beyond the near plane.
+struct vector3;
+struct screenpoint;
+int32_t sceneviewpos(const vector3 *world, vector3 *view, screenpoint *screen);
 // The renderer card flags (the driver name's Voodoo or Rage prefix) and the
 // start-up vertex-colour probe's result.
 extern int32_t isvoodoo, israge, hasgouraud;

@@ -228,7 +228,10 @@ void stopfigurespray(int32_t figure) {
 
 void setpuckpos(float x, float y, float z) {
   scenehooknote(std::string("setpuckpos ") + std::to_string(int32_t(x)) + " " + std::to_string(int32_t(y)) + " " + std::to_string(int32_t(z)));
-  PENDING("the setpuckpos");
+  PENDING("the drawn puck");
+  puckworld[0] = x;
+  puckworld[1] = y;
+  puckworld[2] = z;
 }
 
 int32_t puckscreenpos(void *user) {
@@ -319,4 +322,8 @@ void drawtargetmarker() {
 void overlayloadteamart() {
   scenehooknote("overlayloadteamart");
   PENDING("the overlayloadteamart");
+}
+void scenebenchanims(int32_t load) {
+  scenehooknote(load != 0 ? "loadbenchanims" : "freebenchanims");
+  PENDING("the bench animations of the match scene");
 }

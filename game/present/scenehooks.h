@@ -89,3 +89,5 @@ extern cameraview cameraseamviews[4];
 void drawtargetmarker();
 // The overlays.
 void overlayloadteamart();
+// The bench animations of the match (1 load, 0 free).
+void scenebenchanims(int32_t load);

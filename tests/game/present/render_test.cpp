@@ -49,10 +49,10 @@ struct renderfixture {
   std::vector<std::string> log(const std::vector<std::string> &names) { return fake.log(names); }
 };
 
-matchsceneparams namedsetup(const char *name, int32_t resolution = 0) {
-  matchsceneparams setup = scenedefaults();
+enginesetup namedsetup(const char *name, int32_t resolution = 0) {
+  enginesetup setup = scenedefaults();
   std::snprintf(setup.drivername.data(), setup.drivername.size(), "%s", name);
-  setup.displaymode = resolution;
+  setup.resolution = resolution;
   return setup;
 }
 
@@ -60,7 +60,7 @@ matchsceneparams namedsetup(const char *name, int32_t resolution = 0) {
 
 TEST(RendererStart, StatesInOrderThenProbesThenColours) {
   renderfixture r;
-  matchsceneparams setup = namedsetup("fake");
+  enginesetup setup = namedsetup("fake");
   startrenderer(setup);
   const std::vector<std::string> states = r.log({"setstate"});
   ASSERT_GE(states.size(), 7u);
@@ -84,7 +84,7 @@ TEST(RendererStart, StatesInOrderThenProbesThenColours) {
 TEST(RendererStart, ResolutionsPickTheDriversModeOrKeepIt) {
   {
     renderfixture r;
-    matchsceneparams setup = namedsetup("fake", 1);
+    enginesetup setup = namedsetup("fake", 1);
     startrenderer(setup);
     EXPECT_EQ(r.log({"setvideomode"}), std::vector<std::string>{"setvideomode " + std::to_string(findvideomode(1)) + " 2 1"});
   }
@@ -92,7 +92,7 @@ TEST(RendererStart, ResolutionsPickTheDriversModeOrKeepIt) {
     renderfixture r;
     for (drivermode &m : r.fake.state().modes)
       if (m.width == 1600) m.bitsperpixel = 32;
-    matchsceneparams setup = namedsetup("fake", 4);
+    enginesetup setup = namedsetup("fake", 4);
     EXPECT_EQ(findvideomode(4), -1);
     startrenderer(setup);
     EXPECT_EQ(r.log({"setvideomode"}), std::vector<std::string>{});
@@ -109,7 +109,7 @@ TEST(RendererStart, CardFlagsFromTheNamesPrefix) {
                       {"rag", 0, 0, "RAG"},         {"d3d-5.x", 0, 0, "D3D-5.X"}};
   for (const row &c : rows) {
     renderfixture r;
-    matchsceneparams setup = namedsetup(c.name);
+    enginesetup setup = namedsetup(c.name);
     startrenderer(setup);
     EXPECT_EQ(isvoodoo, c.voodoo) << c.name;
     EXPECT_EQ(israge, c.rage) << c.name;
@@ -120,7 +120,7 @@ TEST(RendererStart, CardFlagsFromTheNamesPrefix) {
 TEST(RendererStart, TheEnvironmentNameWinsAndIsCutAtTheField) {
   renderfixture r;
   setenv("MORVEL_DRIVERNAME", "voodoo-with-a-very-long-name", 1);
-  matchsceneparams setup = namedsetup("rage");
+  enginesetup setup = namedsetup("rage");
   startrenderer(setup);
   unsetenv("MORVEL_DRIVERNAME");
   EXPECT_EQ(isvoodoo, 1);
@@ -146,7 +146,7 @@ TEST(RendererStart, ScriptedReadBacksSetTheProbeFlags) {
   for (const row &c : rows) {
     renderfixture r(c.frontformat);
     r.fake.state().readanswers.assign(c.answers.begin(), c.answers.end());
-    matchsceneparams setup = namedsetup("fake");
+    enginesetup setup = namedsetup("fake");
     startrenderer(setup);
     EXPECT_EQ(hasgouraud, c.gouraud);
     EXPECT_EQ(alphamod1555, c.a1555);
@@ -163,7 +163,7 @@ TEST(RendererStart, AMissingFormatIsNotProbed) {
   r.fake.state().about.textureformats = r.fake.state().textureformats.data();
   r.fake.state().about.texturemaxformat = 4;
   r.fake.state().readanswers = {0x0015, 0x0001};
-  matchsceneparams setup = namedsetup("fake");
+  enginesetup setup = namedsetup("fake");
   startrenderer(setup);
   EXPECT_EQ(alphamod1555, 0);
   EXPECT_EQ(alphamod565, 0);
@@ -244,7 +244,7 @@ TEST(ArenaFog, TableValuesAndTheStatesSent) {
 
 TEST(TexturePools, TheCardsTableIsSetAndCleared) {
   renderfixture r;
-  matchsceneparams setup = namedsetup("rage128");
+  enginesetup setup = namedsetup("rage128");
   startrenderer(setup);
   ASSERT_EQ(israge, 1);
   // The Rage table's first row: 256 x 256 at 5-6-5, 7 and 8 textures.
