@@ -290,8 +290,14 @@ uint32_t nearestindex(uint32_t argb) {
   return colourremaptable[size_t(index & 0xFF)];
 }
 
-void gauge(int32_t percent) {
+// The loading gauge of the matchup screen (noted for the tests' record).
+void loadgauge(int32_t percent) {
+  scenehooknote("gauge " + std::to_string(percent));
   matchupprogress(percent);
+}
+
+void gauge(int32_t percent) {
+  loadgauge(percent);
   systemtask(0);
 }
 
@@ -341,22 +347,22 @@ void loadmatchscene(enginesetup &setup) {
   loadplayers(setup.figurecount, setup.team0, setup.team1);
   loadmarkers();
   systemtask(0);
-  matchupprogress(55);
+  loadgauge(55);
   setpuckpos(0.0f, 0.0f, 2000.0f);
   sceneadd("puck", puckworld, puckscreenpos, drawpuck, so_puck, 0, nullptr);
   gauge(70);
   overlayloadteamart();
-  matchupprogress(85);
+  loadgauge(85);
   texgroupsfinish();
   if (!hardware() && setup.soft16 != 0) texcommon16();
   playerslatesetup();
   arenalatesetup();
-  matchupprogress(90);
+  loadgauge(90);
   loadcross();
   scenebenchanims(1);
   particleinit(2000);
   systemtask(0);
-  if (!hardware() && setup.soft16 == 0) matchupprogress(95);
+  if (!hardware() && setup.soft16 == 0) loadgauge(95);
   lastscenedraw = -1;
   depthstackindex = 0;
   depthstack[0] = 0;
@@ -374,7 +380,7 @@ void openmatchview() {
     scenewidth = setup.screenwidth;
     sceneheight = setup.screenheight;
   }
-  if (hardware() || setup.soft16 != 0) matchupprogress(95);
+  if (hardware() || setup.soft16 != 0) loadgauge(95);
   static std::array<uint8_t, 768> rgb;
   rgb.fill(0);
   palettebuild(rgb.data(), 0xFF);

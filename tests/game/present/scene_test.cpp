@@ -38,24 +38,33 @@ TEST(MatchScene, SetUpRunsItsStepsInOrder) {
   loadmatchscene(r.setup);
   EXPECT_EQ(r.log, (std::vector<std::string>{
                        "texgroupsinit",
+                       "gauge 5",
                        "paletteinit",
                        "paletteaddregion render 0 231",
                        "paletteaddregion ice 232 239",
                        "paletteaddregion marks 240 251",
+                       "gauge 15",
                        "loadarena 7 2 0",
                        "initcameras",
                        "directorinit",
+                       "gauge 30",
                        "copyviewbounds",
+                       "gauge 45",
                        "loadplayers 42 350 20",
                        "loadmarkers",
+                       "gauge 55",
                        "setpuckpos 0 0 2000",
+                       "gauge 70",
                        "overlayloadteamart",
+                       "gauge 85",
                        "texgroupsfinish",
                        "playerslatesetup",
                        "arenalatesetup",
+                       "gauge 90",
                        "loadcross",
                        "loadbenchanims",
                        "particleinit 2000",
+                       "gauge 95",
                    }));
   EXPECT_EQ(viewprojection.nearz, 100.0f);
   EXPECT_EQ(renderabout, nullptr);
@@ -101,6 +110,11 @@ TEST(MatchScene, RinkExtentsAndTheSixteenBitPath) {
     EXPECT_EQ(sceneparams.soft16, c.soft16);
     EXPECT_EQ(r.only({"texcommon16"}).size(), c.common16 ? 1u : 0u);
     EXPECT_EQ(r.only({"loadarena"}), std::vector<std::string>{"loadarena 0 0 " + std::to_string(c.international)});
+    // The 16-bit path reaches 95 % when the view opens, the 8-bit one at the end of the set-up.
+    EXPECT_EQ(r.only({"gauge"}).back(), c.soft16 != 0 ? "gauge 90" : "gauge 95");
+    openmatchview();
+    EXPECT_EQ(r.only({"gauge"}).back(), "gauge 95");
+    EXPECT_EQ(r.only({"gauge"}).size(), 9u);
   }
 }
 
