@@ -287,3 +287,41 @@ TEST(MatchScene, TheThreeDPathStartsTheRendererAndPushesDepth) {
   renderrestart();
   endfakedrivertest();
 }
+
+TEST(MatchScene, OnTheThreeDPathInsetsClipAndClearTheirRectangle) {
+  fakedriverhold fake;
+  ASSERT_EQ(MORVEL_opendll("fakedrv"), 1);
+  const char *env = std::getenv("MORVEL_DRIVERNAME");
+  const std::string keptenv = env != nullptr ? env : "";
+  unsetenv("MORVEL_DRIVERNAME");
+  {
+    recordedscene r;
+    std::snprintf(r.setup.drivername.data(), r.setup.drivername.size(), "%s", "fake");
+    r.open();
+    EXPECT_EQ(addviewport(400, 20, 200, 150), 1);
+    r.camera(0, 0.0f, 500.0f, 0.0f);
+    r.camera(1, 0.0f, 900.0f, 3000.0f);
+    fake.state().clearlog();
+    drawmatchscene(100);
+    const std::vector<std::string> calls = fake.log({"window", "clearwindow", "clip"});
+    EXPECT_EQ(calls, (std::vector<std::string>{"window 2", "clearwindow", "clip 400 20 600 170", "clearwindow",
+                                                "clip 0 0 640 480"}));
+    // Every pass that pushed a depth mode popped it: back to the set-up's one entry.
+    EXPECT_EQ(depthstackindex, 1);
+    const std::vector<std::string> depth = fake.log({"setstate"});
+    int32_t offs = 0, ons = 0;
+    for (const std::string &c : depth) {
+      offs += c == "setstate 4 0" ? 1 : 0;
+      ons += c == "setstate 4 1" ? 1 : 0;
+    }
+    // The rings of both viewports, the arrows of the main view and the panels.
+    EXPECT_EQ(offs, 4);
+    EXPECT_EQ(ons, 4);
+    EXPECT_EQ(viewprojection.originx, 0);
+  }
+  if (env != nullptr) setenv("MORVEL_DRIVERNAME", keptenv.c_str(), 1);
+  isvoodoo = israge = 0;
+  hasgouraud = 1;
+  renderrestart();
+  endfakedrivertest();
+}
