@@ -142,8 +142,17 @@ debugrows debuginfotext() {
   return rows;
 }
 
+GRFONT *debugfont() {
+  PENDING("the overlays' debug font");
+  return nullptr;
+}
+
 void drawdebuginfo(int32_t, int32_t) {
   GRdrawbox(0, 0, 140, 60, 0xFF6F6F9F, 0xFF6F6F9F, 0xFF3F3F7F, 0xFF3F3F7F, 0xFF3F3F7F, 0);
+  // Without the debug font loaded the panel shows its box alone.
+  GRFONT *font = debugfont();
+  if (font == nullptr) return;
+  GRsetfont(font);
   GRsetcolour(0xFFFFFFFF);
   const debugrows rows = debuginfotext();
   GRprint(0, 2, 10, rows.first.c_str());
@@ -164,6 +173,9 @@ void drawscriptname() {
   const int32_t script = runningcamscript();
   const char *name = script >= 0 ? camscriptname(script) : nullptr;
   GRdrawbox(0, 0, 100, 30, 0xFF6F6F9F, 0xFF6F6F9F, 0xFF3F3F7F, 0xFF3F3F7F, 0xFF3F3F7F, 0);
+  GRFONT *font = debugfont();
+  if (font == nullptr) return;
+  GRsetfont(font);
   GRsetcolour(script >= 0 ? 0xFFFFFFFF : 0xFF000000);
   GRprint(0, 2, 10, name != nullptr ? name : "");
 }

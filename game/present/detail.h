@@ -41,6 +41,9 @@ int32_t currentcamerakind();
 
 // The debug panel: toggled by a developer key; its panel number or -1.
 extern int32_t debuginfopanel;
+struct GRFONT;
+// The font the debug panels print with (null until the overlays load it).
+GRFONT *debugfont();
 void toggledebuginfo();
 void drawdebuginfo(int32_t mode, int32_t value);
 // The three rows the panel prints at y 10, 26 and 42.

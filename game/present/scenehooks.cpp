@@ -73,157 +73,157 @@ void copyviewbounds() {
 
 void loadarena(int32_t arena, int32_t option, int32_t international) {
   scenehooknote(std::string("loadarena ") + std::to_string(arena) + " " + std::to_string(option) + " " + std::to_string(international));
-  PENDING("the loadarena");
+  PENDING("the arena");
 }
 
 void arenalatesetup() {
   scenehooknote("arenalatesetup");
-  PENDING("the arenalatesetup");
+  PENDING("the arena");
 }
 
 void freearena() {
   scenehooknote("freearena");
-  PENDING("the freearena");
+  PENDING("the arena");
 }
 
 void resetlights() {
   scenehooknote("resetlights");
-  PENDING("the resetlights");
+  PENDING("the arena lights");
 }
 
 void arenaframe(int32_t now) {
   scenehooknote(std::string("arenaframe ") + std::to_string(now));
-  PENDING("the arenaframe");
+  PENDING("the arena hooks");
 }
 
 void arenaviewsetup() {
   scenehooknote("arenaviewsetup");
-  PENDING("the arenaviewsetup");
+  PENDING("the arena passes");
 }
 
 void drawicepass() {
   scenehooknote("drawicepass");
-  PENDING("the drawicepass");
+  PENDING("the ice");
 }
 
 void drawroofpart() {
   scenehooknote("drawroofpart");
-  PENDING("the drawroofpart");
+  PENDING("the arena roof");
 }
 
 void drawroof() {
   scenehooknote("drawroof");
-  PENDING("the drawroof");
+  PENDING("the arena roof");
 }
 
 void arenaremap() {
   scenehooknote("arenaremap");
-  PENDING("the arenaremap");
+  PENDING("the arena remap");
 }
 
 void drawstands(int32_t first) {
   scenehooknote(std::string("drawstands ") + std::to_string(first));
-  PENDING("the drawstands");
+  PENDING("the stands");
 }
 
 void drawbanners() {
   scenehooknote("drawbanners");
-  PENDING("the drawbanners");
+  PENDING("the banners");
 }
 
 void drawboardsbefore() {
   scenehooknote("drawboardsbefore");
-  PENDING("the drawboardsbefore");
+  PENDING("the boards and glass");
 }
 
 void drawboardsafter() {
   scenehooknote("drawboardsafter");
-  PENDING("the drawboardsafter");
+  PENDING("the boards and glass");
 }
 
 void drawlightglows() {
   scenehooknote("drawlightglows");
-  PENDING("the drawlightglows");
+  PENDING("the light glows");
 }
 
 void loadplayers(int32_t count, int32_t team0, int32_t team1) {
   scenehooknote(std::string("loadplayers ") + std::to_string(count) + " " + std::to_string(team0) + " " + std::to_string(team1));
-  PENDING("the loadplayers");
+  PENDING("the figures");
 }
 
 void playerslatesetup() {
   scenehooknote("playerslatesetup");
-  PENDING("the playerslatesetup");
+  PENDING("the figures");
 }
 
 void freeplayers() {
   scenehooknote("freeplayers");
-  PENDING("the freeplayers");
+  PENDING("the figures");
 }
 
 void loadmarkers() {
   scenehooknote("loadmarkers");
-  PENDING("the loadmarkers");
+  PENDING("the player markers");
 }
 
 void freemarkers() {
   scenehooknote("freemarkers");
-  PENDING("the freemarkers");
+  PENDING("the player markers");
 }
 
 void loadcross() {
   scenehooknote("loadcross");
-  PENDING("the loadcross");
+  PENDING("the controlled-player cross");
 }
 
 void freecross() {
   scenehooknote("freecross");
-  PENDING("the freecross");
+  PENDING("the controlled-player cross");
 }
 
 void figurelodview() {
   scenehooknote("figurelodview");
-  PENDING("the figurelodview");
+  PENDING("the figure detail distances");
 }
 
 void drawfigureshadows(int32_t onice3d) {
   scenehooknote(std::string("drawfigureshadows ") + std::to_string(onice3d));
-  PENDING("the drawfigureshadows");
+  PENDING("the figure shadows");
 }
 
 void drawmarkerrings() {
   scenehooknote("drawmarkerrings");
-  PENDING("the drawmarkerrings");
+  PENDING("the player markers");
 }
 
 void drawmarkerarrows() {
   scenehooknote("drawmarkerarrows");
-  PENDING("the drawmarkerarrows");
+  PENDING("the player markers");
 }
 
 void drawselectedname() {
   scenehooknote("drawselectedname");
-  PENDING("the drawselectedname");
+  PENDING("the player labels");
 }
 
 void drawlabels() {
   scenehooknote("drawlabels");
-  PENDING("the drawlabels");
+  PENDING("the player labels");
 }
 
 void clearmarkers() {
   scenehooknote("clearmarkers");
-  PENDING("the clearmarkers");
+  PENDING("the player markers");
 }
 
 void figuresprayupdate() {
   scenehooknote("figuresprayupdate");
-  PENDING("the figuresprayupdate");
+  PENDING("the ice spray");
 }
 
 void stopfigurespray(int32_t figure) {
   scenehooknote(std::string("stopfigurespray ") + std::to_string(figure));
-  PENDING("the stopfigurespray");
+  PENDING("the ice spray");
 }
 
 void setpuckpos(float x, float y, float z) {
@@ -237,74 +237,74 @@ void setpuckpos(float x, float y, float z) {
 int32_t puckscreenpos(void *user) {
   scenehooknote("puckscreenpos");
   (void)user;
-  PENDING("the puckscreenpos");
+  PENDING("the drawn puck");
   return -1;
 }
 
 void drawpuck(void *user) {
   scenehooknote("drawpuck");
   (void)user;
-  PENDING("the drawpuck");
+  PENDING("the drawn puck");
 }
 
 void drawpuckshadow() {
   scenehooknote("drawpuckshadow");
-  PENDING("the drawpuckshadow");
+  PENDING("the drawn puck");
 }
 
 void drawnetreflections() {
   scenehooknote("drawnetreflections");
-  PENDING("the drawnetreflections");
+  PENDING("the nets");
 }
 
 void drawnetshadows() {
   scenehooknote("drawnetshadows");
-  PENDING("the drawnetshadows");
+  PENDING("the nets");
 }
 
 void particleinit(int32_t count) {
   scenehooknote(std::string("particleinit ") + std::to_string(count));
-  PENDING("the particleinit");
+  PENDING("the particles");
 }
 
 void particlefree() {
   scenehooknote("particlefree");
-  PENDING("the particlefree");
+  PENDING("the particles");
 }
 
 void particleupdate(int32_t tick) {
   scenehooknote(std::string("particleupdate ") + std::to_string(tick));
-  PENDING("the particleupdate");
+  PENDING("the particles");
 }
 
 void killparticleemitters() {
   scenehooknote("killparticleemitters");
-  PENDING("the killparticleemitters");
+  PENDING("the particles");
 }
 
 void initcameras() {
   scenehooknote("initcameras");
-  PENDING("the initcameras");
+  PENDING("the cameras");
 }
 
 void directorinit() {
   scenehooknote("directorinit");
-  PENDING("the directorinit");
+  PENDING("the director");
 }
 
 void directorfreewipe() {
   scenehooknote("directorfreewipe");
-  PENDING("the directorfreewipe");
+  PENDING("the director's wipes");
 }
 
 void cameraframe(int32_t n, int32_t ticks) {
   scenehooknote(std::string("cameraframe ") + std::to_string(n) + " " + std::to_string(ticks));
-  PENDING("the cameraframe");
+  PENDING("the cameras");
 }
 
 void camerachannelsel(int32_t n) {
   scenehooknote(std::string("camerachannelsel ") + std::to_string(n));
-  PENDING("the camerachannelsel");
+  PENDING("the cameras");
 }
 
 cameraview getcameraview(int32_t n) {
@@ -316,12 +316,12 @@ cameraview getcameraview(int32_t n) {
 
 void drawtargetmarker() {
   scenehooknote("drawtargetmarker");
-  PENDING("the drawtargetmarker");
+  PENDING("the target marker");
 }
 
 void overlayloadteamart() {
   scenehooknote("overlayloadteamart");
-  PENDING("the overlayloadteamart");
+  PENDING("the team art");
 }
 void scenebenchanims(int32_t load) {
   scenehooknote(load != 0 ? "loadbenchanims" : "freebenchanims");

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "cpu.h"
+#include "frontend/grpanel.h"
+#include "panelbench.h"
 #include "present/params.h"
 #include "present/render.h"
 #include "present/scene.h"
@@ -176,6 +178,24 @@ TEST_F(Detail, TheDebugPanelsRows) {
   ismmx = keptmmx;
   cpuspeed = keptspeed;
   sceneparams.soft16 = keptsoft16;
+}
+
+TEST_F(Detail, TheDebugPanelTogglesAtItsPlace) {
+  panelbench bench;
+  toggledebuginfo();
+  ASSERT_GE(debuginfopanel, 0);
+  const GRpanel &p = grpanels[size_t(debuginfopanel)];
+  EXPECT_EQ(p.x, 490);
+  EXPECT_EQ(p.y, 10);
+  EXPECT_EQ(p.width, 140);
+  EXPECT_EQ(p.height, 60);
+  EXPECT_EQ(p.draw, drawdebuginfo);
+  bench.frame();
+  const int32_t slot = debuginfopanel;
+  toggledebuginfo();
+  EXPECT_EQ(debuginfopanel, -1);
+  bench.frame(200);
+  EXPECT_EQ(grusedmask & (1u << slot), 0u);
 }
 
 }  // namespace
