@@ -326,3 +326,20 @@ TEST(MatchScene, OnTheThreeDPathInsetsClipAndClearTheirRectangle) {
   renderrestart();
   endfakedrivertest();
 }
+
+TEST(MatchScene, ReplaySeeksPlaceThePuckAndClearTheEffects) {
+  recordedscene r;
+  scenesetpuck(120.0f, 3.0f, -640.0f);
+  EXPECT_EQ(puckreference, (std::array<float, 3>{120.0f, 3.0f, -640.0f}));
+  EXPECT_EQ(r.log, std::vector<std::string>{"setpuckpos 120 3 -640"});
+  puckreference = {};
+  r.log.clear();
+  clearfigureeffects();
+  std::vector<std::string> expected;
+  for (int32_t f = 0; f < scenefigurecount; f++) expected.push_back("stopfigurespray " + std::to_string(f));
+  expected.push_back("killparticleemitters");
+  EXPECT_EQ(r.log, expected);
+  r.log.clear();
+  noframehook();
+  EXPECT_TRUE(r.log.empty());
+}
