@@ -62,6 +62,9 @@
 #include "plat/headless.h"
 #include "present/ovldraw.h"
 #include "present/scene.h"
+#include "present/detail.h"
+#include "present/render.h"
+#include "present/sceneobj.h"
 #include "randnum.h"
 #include "row.h"
 #include "setbig.h"
@@ -163,6 +166,10 @@ class suitereset : public testing::EmptyTestEventListener {
     hasgouraud = 1;
     scenewidth = 640;
     sceneheight = 480;
+    // The scene object list, the detail flags and the card flags.
+    scenelistrestart();
+    detailrestart();
+    renderrestart();
     lockbig();
     if (currentbig.header != nullptr) purgememadr(currentbig.header);
     currentbig = archivehook{};

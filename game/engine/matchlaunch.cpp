@@ -29,7 +29,7 @@ void applymatchsettings() {
   sceneparams = scenedefaults();
   sceneparams.keptword = kept;
   bool hardware = config.hardwareacceleration != 0;
-  sceneparams.displaymode = config.gfxmode;
+  sceneparams.resolution = config.gfxmode;
   sceneparams.soft16 = hardware ? 0 : config.render16bit;
   presswitches.shotmeter = config.shotmeter;
   if (internationalrink() != 0) sceneparams.international = 1;
@@ -39,7 +39,9 @@ void applymatchsettings() {
     sceneparams.drivername.back() = 0;
   }
   sideclear();  // the line-selection pair of the rosters
-  sceneparams.appearance = {teamappearance(0), teamappearance(1), arenaappearance()};
+  sceneparams.team0 = teamappearance(0);
+  sceneparams.team1 = teamappearance(1);
+  sceneparams.arena = arenaappearance();
   if (config.names != 0) {
     presswitches.usesettings = 1;
     presswitches.reflections = config.reflectionsenable;

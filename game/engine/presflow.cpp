@@ -594,8 +594,8 @@ void presentsnapshot() {
 
 void showinset(int32_t side, int32_t figure, int32_t, int32_t index) {
   if (replayplayback != 0 || replayactive != 0 || insethandle >= 0) return;
-  int32_t handle = openinset(insetx, insety, insetwidth, insetheight);
-  if (handle < 0) return;
+  int32_t handle = addviewport(insetx, insety, insetwidth, insetheight);
+  if (handle <= 0) return;
   insethandle = handle;
   insetcloses = timerticks.load() + insetticks;
   setinsetcamera(index, figure >= 0 ? figure : figureofslot(side & 1, 0));
@@ -608,7 +608,7 @@ void showteaminset(int32_t side) {
 
 void closepresentinset() {
   if (insethandle < 0) return;
-  closeinset(insethandle);
+  removeviewport(insethandle);
   insethandle = -1;
 }
 

@@ -64,11 +64,3 @@ void scoreboardupdate(const scoreboardinfo &) {
   PENDING("the scoreboard");
 }
 
-int32_t openinset(int32_t, int32_t, int32_t, int32_t) {
-  PENDING("the inset windows");
-  return -1;
-}
-
-void closeinset(int32_t) {
-  PENDING("the inset windows");
-}

@@ -40,6 +40,3 @@ struct scoreboardinfo {
 void scoreboardreset();
 void scoreboardclips(int32_t clip);
 void scoreboardupdate(const scoreboardinfo &info);
-// An inset window at (x, y) of w x h; its handle, -1 when none opened.
-int32_t openinset(int32_t x, int32_t y, int32_t w, int32_t h);
-void closeinset(int32_t handle);

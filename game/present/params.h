@@ -6,21 +6,28 @@
 #include <array>
 #include <cstdint>
 
-struct matchsceneparams {
-  int32_t displaymode;                // the GFX Mode setting
-  std::array<int32_t, 6> sizes;       // three width and height pairs (640 x 480)
-  int32_t viewx, viewy;               // the play view
-  int32_t viewwidth, viewheight;
-  std::array<int32_t, 3> appearance;  // home team, away team, arena
-  std::array<char, 16> drivername;    // the renderer module's name (hardware only)
+// The match set-up block, in the order the scene reads it.
+struct enginesetup {
+  int32_t resolution;                 // index into the screen resolutions (the GFX Mode setting)
+  int32_t screenwidth, screenheight;  // set by the scene from the resolution
+  int32_t mainwidth, mainheight;      // the main display item's size (the screen size)
+  int32_t viewx, viewy;               // software: the main view's place on the screen (the play view)
+  int32_t viewwidth, viewheight;      // software: the main view's drawn size
+  int32_t halfheight;                 // software: the main view drawn at half height
+  int32_t mark;                       // software: the main display item marked
+  int32_t figurecount;
+  int32_t team0, team1;               // the teams' appearance values
+  int32_t arena;                      // the arena number
+  std::array<char, 16> drivername;    // the renderer module's name; empty for software
   int32_t soft16;                     // 16-bit software rendering
+  int32_t arenaoption;
   int32_t international;              // international rink
   int32_t keptword;                   // kept when the block is refilled from its defaults
 };
 
-extern matchsceneparams sceneparams;
+extern enginesetup sceneparams;
 // The block's built-in defaults.
-const matchsceneparams &scenedefaults();
+const enginesetup &scenedefaults();
 
 // Switches of the presentation.
 struct presentationswitches {

@@ -6,8 +6,11 @@
 #include <array>
 #include <atomic>
 
-// Builds the match scene from the scene parameters.
-void loadmatchscene();
+#include "present/params.h"
+
+// Builds the match scene from the match set-up block (kept until teardown).
+void loadmatchscene(enginesetup &setup);
+void loadmatchscene();  // from sceneparams
 // Frees the match scene.
 void freematchscene();
 // Opens the match view.
@@ -101,9 +104,61 @@ void arenalights(int32_t on, float level);
 // Sets the intermission flag of the scene.
 void setintermissionflag();
 
-// The main viewport's display record lock word, and whether it is set.
+// 1 when the main viewport's display item is not at the screen's left edge.
+// Before the match view opens, the word below answers (the panel layer's
+// tests set it).
 extern int32_t mainviewlock;
 int32_t mainviewlocked();
+
+// The viewports: 0 the main view, 1..3 the insets.
+struct dmanitem;
+enum : int32_t { vp_open = 1, vp_ownclip = 2 };
+struct viewport {
+  dmanitem *item;
+  int32_t flags;
+};
+extern std::array<viewport, 4> viewports;
+// The inset at (x, y), width x height: its viewport 1..3, or 0 when none is
+// free or no match scene is set up.
+int32_t addviewport(int32_t x, int32_t y, int32_t width, int32_t height);
+void removeviewport(int32_t n);
+void closeviewports();
+
+// The view mode and the free camera switch it sets.
+extern int32_t viewmode, freecamview;
+// The rink extents: the boards' inner face, the benches' and the back walls'
+// x on the bench (negative) and penalty-box sides.
+extern int32_t rinkboardx;
+extern std::array<int32_t, 2> rinkbenchx, rinkbackx;
+// The resolution text ("640x480") for the debug panel.
+const char *resolutiontext();
+// The puck point the cameras and the director follow.
+extern std::array<float, 3> puckreference;
+// The palette regions "render", "ice" and "marks"; the time of the last scene
+// draw (-1 after set-up); the set-up block in use (null without a scene).
+extern std::array<int32_t, 3> sceneregions;
+extern int32_t lastscenedraw, rinkinternational;
+extern enginesetup *scenesetup;
+// The camera of the viewport being drawn: position, yaw, pitch, field of view,
+// M = Ry(yaw) Rx(pitch) and its transpose.
+struct scenecamerastate {
+  float x, y, z, yaw, pitch, fov;
+  float m[3][3], mt[3][3];
+};
+extern scenecamerastate scenecamera;
+// Viewport 0's camera position and yaw, for the human control code.
+struct maincamerastate {
+  float x, y, z, yaw;
+};
+extern maincamerastate maincamera;
+extern float currentfov;
+// 1 while the first pass of a frame runs.
+extern int32_t scenepassflag;
+// World point into view space (and onto the screen when asked); 1 when it is
+// beyond the near plane.
+struct vector3;
+struct screenpoint;
+int32_t sceneviewpos(const vector3 *world, vector3 *view, screenpoint *screen);
 // The renderer card flags (the driver name's Voodoo or Rage prefix) and the
 // start-up vertex-colour probe's result.
 extern int32_t isvoodoo, israge, hasgouraud;

@@ -136,13 +136,13 @@ TEST(MatchSettings, SoftwareSettingsAndTheDetailSwitches) {
   applymatchsettings();
   EXPECT_EQ(sceneparams.keptword, 0x1234);  // the one word that survives
   EXPECT_EQ(sceneparams.viewwidth, scenedefaults().viewwidth);
-  EXPECT_EQ(sceneparams.displaymode, 2);
+  EXPECT_EQ(sceneparams.resolution, 2);
   EXPECT_EQ(sceneparams.soft16, 1);
   EXPECT_EQ(sceneparams.drivername[0], 0);
   EXPECT_EQ(sceneparams.international, internationalrink());
-  EXPECT_EQ(sceneparams.appearance[0], 10 * 35);
-  EXPECT_EQ(sceneparams.appearance[1], 10 * 2);
-  EXPECT_EQ(sceneparams.appearance[2], 28);  // the arena value is at most 28
+  EXPECT_EQ(sceneparams.team0, 10 * 35);
+  EXPECT_EQ(sceneparams.team1, 10 * 2);
+  EXPECT_EQ(sceneparams.arena, 28);  // the arena value is at most 28
   EXPECT_EQ(config.windowsize, 1);
   EXPECT_EQ(presswitches.shotmeter, 1);
   EXPECT_EQ(presswitches.usesettings, 1);
@@ -295,6 +295,9 @@ TEST(RunMatch, AnAttractMatchWithAKeyWaitingPlaysNoTick) {
   usegamedata(plan);
   loadgamestate();
   controllerring.attached.store(1);  // no sampler thread
+  // The display is open before the match, as in the program: opening it
+  // empties the key queue.
+  dmansetmode(640, 480);
   setkeyqueuesize(32);
   setkeyreader(stdkeyreader);
   putringkey('a', 30, 0);

@@ -92,6 +92,7 @@ void resetstate(fakedriverstate &s) {
     s.modes[i] = drivermode{defaultsizes[i].width, defaultsizes[i].height, 16, TEXTURE_RGB_565, 1, 3, 3, {}};
   s.textureformats = {0, 0, 1, 1, 1, 0, 1, 1, 1, 1, 0, -1};
   s.paletteformats = {0, 0, 0, 0, 5, -1};
+  s.readanswers.clear();
   pointrecord(s);
   s.aboutnull = false;
   s.isanswer = 100;
@@ -402,6 +403,14 @@ EXPORT int32_t MORVEL_unlockwindow(lockrecord *record) {
 
 EXPORT int32_t MORVEL_readrect(int32_t x, int32_t y, int32_t width, int32_t height, void *pixels) {
   note("readrect", {x, y, width, height});
+  fakedriverstate &s = state();
+  if (!s.readanswers.empty()) {
+    const uint16_t answer = s.readanswers.front();
+    s.readanswers.pop_front();
+    if (pixels == nullptr || width <= 0 || height <= 0) return 0;
+    for (int32_t i = 0; i < width * height; i++) memcpy(static_cast<uint8_t *>(pixels) + size_t(i) * 2, &answer, 2);
+    return 1;
+  }
   fakebuffer f = currentbuffer();
   if (f.pixels == nullptr || pixels == nullptr || x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > f.width ||
       y + height > f.height)

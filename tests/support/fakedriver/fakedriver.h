@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
@@ -65,6 +66,10 @@ struct fakedriverstate {
   std::vector<drivermode> modes;        // the mode table the record points at
   std::vector<int32_t> textureformats;  // each ends with -1
   std::vector<int32_t> paletteformats;
+  // Scripted answers of MORVEL_readrect, first in first out: while any is
+  // left, a read fills every asked pixel with the next one (16 bits) and
+  // answers 1, whatever the buffers hold.
+  std::deque<uint16_t> readanswers;
 
   // What the driver has been told or has done.
   const hostservices *host = nullptr;

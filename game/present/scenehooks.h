@@ -1,0 +1,93 @@
+// The calls of the match scene into the modules that draw into it: the
+// textures and palettes, the arena, the figures and their markers, the puck,
+// the particles, the cameras, the director and the overlays.  While a test
+// records them, every call notes its name (and its arguments) in order.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The calls noted while non-null.
+extern std::vector<std::string> *scenehooklog;
+void scenehooknote(const std::string &call);
+
+// The figures the scene draws.
+constexpr int32_t scenefigurecount = 42;
+
+// Textures, palettes and their regions.
+void texgroupsinit();
+void texgroupsfinish();
+void texgroupsfree();
+void texcommon16();
+void paletteinit();
+int32_t paletteaddregion(const char *name, int32_t first, int32_t last);
+void palettebuild(uint8_t *rgb, int32_t mask);
+void buildinversetable();
+void palettefadestep();
+int32_t palettefadelevel();
+void copyviewbounds();
+// The arena and its passes.
+void loadarena(int32_t arena, int32_t option, int32_t international);
+void arenalatesetup();
+void freearena();
+void resetlights();
+void arenaframe(int32_t now);
+void arenaviewsetup();
+void drawicepass();
+void drawroofpart();
+void drawroof();
+void arenaremap();
+void drawstands(int32_t first);
+void drawbanners();
+void drawboardsbefore();
+void drawboardsafter();
+void drawlightglows();
+// The figures and their markers.
+void loadplayers(int32_t count, int32_t team0, int32_t team1);
+void playerslatesetup();
+void freeplayers();
+void loadmarkers();
+void freemarkers();
+void loadcross();
+void freecross();
+void figurelodview();
+void drawfigureshadows(int32_t onice3d);
+void drawmarkerrings();
+void drawmarkerarrows();
+void drawselectedname();
+void drawlabels();
+void clearmarkers();
+void figuresprayupdate();
+void stopfigurespray(int32_t figure);
+// The puck.
+void setpuckpos(float x, float y, float z);
+extern float puckworld[3];
+int32_t puckscreenpos(void *user);
+void drawpuck(void *user);
+void drawpuckshadow();
+void drawnetreflections();
+void drawnetshadows();
+// The particles.
+void particleinit(int32_t count);
+void particlefree();
+void particleupdate(int32_t tick);
+void killparticleemitters();
+// The cameras and the director.
+void initcameras();
+void directorinit();
+void directorfreewipe();
+void cameraframe(int32_t n, int32_t ticks);
+void camerachannelsel(int32_t n);
+struct cameraview {
+  float x, y, z, pitch, yaw, roll, fov;
+};
+cameraview getcameraview(int32_t n);
+// Tests stand in for the cameras: while set, getcameraview answers these.
+extern bool cameraseam;
+extern cameraview cameraseamviews[4];
+void drawtargetmarker();
+// The overlays.
+void overlayloadteamart();
+// The bench animations of the match (1 load, 0 free).
+void scenebenchanims(int32_t load);

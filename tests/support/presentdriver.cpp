@@ -1,0 +1,70 @@
+// The match scene driven by a test.
+#include "presentdriver.h"
+
+#include <algorithm>
+
+#include "display.h"
+#include "golden.h"
+#include "graphics.h"
+#include "present/detail.h"
+#include "present/render.h"
+#include "present/scene.h"
+#include "present/sceneobj.h"
+#include "row.h"
+
+namespace {
+
+int32_t nomode(int32_t, int32_t, int32_t) { return 1; }
+
+int32_t keyeddepth(void *user) { return int32_t(reinterpret_cast<intptr_t>(user) >> 8); }
+void zonedraw(void *user) { scenehooknote("zone " + std::to_string(reinterpret_cast<intptr_t>(user) & 0xFF)); }
+
+}  // namespace
+
+presentdriver::presentdriver() : setup(scenedefaults()), savedopen(grfhooks.opengraphics) {
+  drawingmemory(48 << 20);
+  if (rowtables.words == nullptr) initrow();
+  grfhooks.opengraphics = nomode;
+  scenehooklog = &log;
+  cameraseam = false;
+}
+
+presentdriver::~presentdriver() {
+  if (scenesetup != nullptr) freematchscene();
+  scenehooklog = nullptr;
+  cameraseam = false;
+  for (cameraview &v : cameraseamviews) v = cameraview{};
+  grfhooks.opengraphics = savedopen;
+  sceneparams = scenedefaults();
+  viewmode = freecamview = 0;
+  rinkboardx = 2064;
+  rinkbenchx = {-2200, 2200};
+  rinkbackx = {-2269, 2269};
+  rinkinternational = 0;
+  lastscenedraw = -1;
+  scenelistrestart();
+  detailrestart();
+}
+
+std::vector<std::string> presentdriver::only(const std::vector<std::string> &names) const {
+  std::vector<std::string> out;
+  for (const std::string &c : log) {
+    const std::string name = c.substr(0, c.find(' '));
+    if (std::find(names.begin(), names.end(), name) != names.end()) out.push_back(c);
+  }
+  return out;
+}
+
+void presentdriver::open() {
+  loadmatchscene(setup);
+  openmatchview();
+}
+
+void presentdriver::camera(int32_t n, float x, float y, float z, float yaw, float pitch, float fov) {
+  cameraseam = true;
+  cameraseamviews[n] = cameraview{x, y, z, pitch, yaw, 0.0f, fov};
+}
+
+void presentdriver::zoneobject(int32_t zone, int32_t key) {
+  sceneadd("zone", nullptr, keyeddepth, zonedraw, so_other, zone, reinterpret_cast<void *>(intptr_t(key) << 8 | zone));
+}

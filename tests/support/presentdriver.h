@@ -1,0 +1,35 @@
+// The match scene driven by a test: memory and the software window tables
+// made, the scene's calls into the later modules recorded, a set-up block
+// built from the defaults, cameras stood in for, recording scene objects, and
+// everything the scene touched put back afterwards.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "present/params.h"
+#include "present/scenehooks.h"
+
+struct presentdriver {
+  presentdriver();
+  ~presentdriver();
+  presentdriver(const presentdriver &) = delete;
+  presentdriver &operator=(const presentdriver &) = delete;
+
+  // The recorded calls whose names (the text up to the first space) are among
+  // these, in order.
+  std::vector<std::string> only(const std::vector<std::string> &names) const;
+  // loadmatchscene and openmatchview with the set-up block.
+  void open();
+  // Viewport n's camera (the stand-in answers it from now on).
+  void camera(int32_t n, float x, float y, float z, float yaw = 0.0f, float pitch = 0.0f, float fov = 1.0f);
+  // A scene object in the zone that notes "zone N" when it is drawn, at depth key.
+  void zoneobject(int32_t zone, int32_t key = 100);
+
+  std::vector<std::string> log;
+  enginesetup setup;
+
+ private:
+  int32_t (*savedopen)(int32_t, int32_t, int32_t);
+};
