@@ -402,6 +402,13 @@ dmanitem *dmannewitem(int32_t width, int32_t height) {
         it.flags = 0;
         return nullptr;
       }
+      // A new item shows black until something is drawn into it, never what
+      // the memory held before.
+      alignas(window) uint8_t saved[windowsavesize];
+      savewindows(saved);
+      setcurrentwindow(it.win);
+      fillrect(0, 0, width, height, 0);
+      restorewindows(saved);
     }
     it.createdwidth = width;
     it.createdheight = height;

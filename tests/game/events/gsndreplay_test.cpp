@@ -14,6 +14,7 @@
 
 #include "engine/actors.h"
 #include "events/gsnd.h"
+#include "frontend/dispman.h"
 #include "events/soundflags.h"
 #include "gsndfixture.h"
 #include "matchharness.h"
@@ -69,6 +70,9 @@ class childrun : public testing::Environment {
     const std::string how = mode;
     soundrig rig;
     rig.up();
+    // The display is set to the match's mode before the sound starts, as at
+    // the program's start-up: the match view then keeps the window open.
+    dmansetmode(640, 480);
     std::string text;
     if (how == "silent") {
       nosound = 1;
