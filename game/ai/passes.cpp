@@ -321,8 +321,12 @@ void stateprec(actor *a) {
 void tplaypass(actor *a) {
   int32_t row = currentrowof(a);
   releaseframes r = getreleaseframes(row);
-  if (r.release != 255 && holdspuck(a)) return;
-  if (a->position == 0 && (row == 1536 || row == 1537 || row == 1538)) return;
+  // He waits for his row's release while his pass is still asked for: a
+  // pass cancelled on the way (the puck against the boards or a net) never
+  // leaves the stick, and waiting for it would keep him standing there.
+  bool asked = (passreq().state & pp_pending) != 0;
+  if (r.release != 255 && holdspuck(a) && asked) return;
+  if (a->position == 0 && (row == 1536 || row == 1537 || row == 1538) && asked) return;
   a->teamplay = 0;
   a->flags |= af_justentered;
   setrequestkind(a, ak_none);

@@ -273,8 +273,12 @@ void startonetimer(actor *shooter) {
     shotstep(shooter) |= st_aimed;
     if (s != nullptr) skiptorelease(shooter, s);
   } else if (step & st_atend) {
-    // The swing is over: the next action takes over.
+    // The swing is over: the shot ends with it and the next action takes
+    // over.  Nothing is left to release it, so it is no longer set up (a
+    // set-up left standing would hold its shooter, puck on his stick, as
+    // if his shot were still coming).
     shotword(shooter) = 0;
+    shotflags = 0;
     nextactionanim(shooter);
   } else if (step & st_aimed) {
     shotword(shooter) = 0;

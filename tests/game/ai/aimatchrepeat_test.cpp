@@ -50,15 +50,22 @@ constexpr int32_t resumedticks = 2000;
 
 const aimatchspec seeded{3, 1, 424242u, 0};
 
-// One hash of every state block.
-uint64_t statehash() {
+// One hash of every state block; without the presentation's block, one of
+// the blocks of play only.
+uint64_t blockshash(bool withpresentation) {
   uint64_t h = 14695981039346656037ull;
   for (const auto &[name, block] : blockhashes()) {
+    if (!withpresentation && name.starts_with("PRESFLOW")) continue;
     h ^= block;
     h *= 1099511628211ull;
   }
   return h;
 }
+uint64_t statehash() { return blockshash(true); }
+// A replay played back keeps no instant-replay request (the presentation
+// takes one only while no replay plays), so the recording is compared with
+// the live match on the blocks of play; leaving it restores them all.
+uint64_t playhash() { return blockshash(false); }
 
 bool ended() { return aimatchfinished(); }
 
@@ -154,7 +161,7 @@ using aimatchrepeat = repeatfolder;
 void runlive(int32_t ticks, std::map<int32_t, uint64_t> &live) {
   for (int32_t t = 0; t < ticks && !ended(); t++) {
     harnesstick(plaintick());
-    live[mstate.gameclock] = statehash();
+    live[mstate.gameclock] = playhash();
   }
 }
 
@@ -170,7 +177,7 @@ std::pair<int32_t, int32_t> playback(const std::map<int32_t, uint64_t> &live, in
     if (mstate.gameclock == before) continue;
     played++;
     auto it = live.find(mstate.gameclock);
-    if (mismatch < 0 && (it == live.end() || it->second != statehash())) mismatch = mstate.gameclock;
+    if (mismatch < 0 && (it == live.end() || it->second != playhash())) mismatch = mstate.gameclock;
   }
   return {played, mismatch};
 }
@@ -223,7 +230,7 @@ TEST_F(aimatchrepeat, ARecordedMatchPlaysBackFromItsFirstKeyframeAsItWasPlayed) 
   // tick, wherever the match's stoppages fall.
   for (int32_t t = 0; t < 20000 && replayrecording == 0 && !ended(); t++) {
     harnesstick(plaintick());
-    live[mstate.gameclock] = statehash();
+    live[mstate.gameclock] = playhash();
   }
   ASSERT_EQ(replayrecording, 1);
   const uint64_t endhash = statehash();
@@ -235,7 +242,7 @@ TEST_F(aimatchrepeat, ARecordedMatchPlaysBackFromItsFirstKeyframeAsItWasPlayed) 
   replayenter();
   ASSERT_EQ(replayplayback, 1);
   EXPECT_EQ(mstate.gameclock, keys.front());
-  EXPECT_EQ(statehash(), live[mstate.gameclock]);
+  EXPECT_EQ(playhash(), live[mstate.gameclock]);
   replayplaynormal();
   auto [played, mismatch] = playback(live, endclock);
   EXPECT_EQ(mismatch, -1);
@@ -249,16 +256,16 @@ TEST_F(aimatchrepeat, ARecordedMatchPlaysBackFromItsFirstKeyframeAsItWasPlayed) 
   for (size_t k = 0; k + 1 < keys.size(); k++) {
     SCOPED_TRACE("keyframe at " + std::to_string(keys[k]));
     EXPECT_EQ(replayseek(keys[k + 1]), keys[k + 1]);
-    const uint64_t next = statehash();
+    const uint64_t next = playhash();
     EXPECT_EQ(next, live[keys[k + 1]]);
     EXPECT_EQ(replayseek(keys[k]), keys[k]);
-    EXPECT_EQ(statehash(), live[keys[k]]);
+    EXPECT_EQ(playhash(), live[keys[k]]);
     replayplaynormal();
     auto [steps, wrong] = playback(live, keys[k + 1]);
     EXPECT_EQ(wrong, -1);
     EXPECT_GT(steps, 0);
     EXPECT_EQ(mstate.gameclock, keys[k + 1]);
-    EXPECT_EQ(statehash(), next);
+    EXPECT_EQ(playhash(), next);
   }
   replayleave();
   EXPECT_EQ(statehash(), endhash);

@@ -9,6 +9,8 @@
 #include "ai/requests.h"
 #include "ai/systems.h"
 #include "aiscene.h"
+#include "animfixture.h"
+#include "engine/anim.h"
 #include "engine/gamedata.h"
 #include "engine/pass.h"
 #include "engine/human.h"
@@ -400,6 +402,42 @@ TEST_F(passes, ThePassPlayEndsAtTheRelease) {
   EXPECT_EQ(a.hold, 0);
   EXPECT_EQ(pass().state, 0);
   EXPECT_TRUE(justentered(&a));
+}
+
+// A passer whose row has a release frame waits for it with the puck while
+// his pass is asked for; a pass called off on the way ends his play at once,
+// so he does not stand holding the puck until someone takes it.
+TEST_F(passes, ThePasserWaitsForHisReleaseOnlyWhileThePassIsAskedFor) {
+  animkeys keys;
+  keys.name = "pass";
+  keys.values.assign(2, std::vector<int32_t>(3, 0));
+  animfixture anims({keys});
+  actor &a = actors[2];
+  animstate *row = animalloc();
+  ASSERT_NE(row, nullptr);
+  row->row = 1541;  // releases at its first frame
+  const int32_t saved = animslots[size_t(a.animslot)];
+  animslots[size_t(a.animslot)] = animindex(row);
+  givepuck(2);
+  struct step {
+    const char *what;
+    uint16_t state;
+    bool waits;
+  };
+  const step steps[] = {
+      {"the pass still asked for", pp_pending, true},
+      {"the pass called off", 0, false},
+  };
+  for (const step &c : steps) {
+    a.teamplay = tp_pass;
+    a.hold = 2;
+    pass().state = c.state;
+    tplaypass(&a);
+    EXPECT_EQ(a.teamplay == tp_pass, c.waits) << c.what;
+    EXPECT_EQ(a.hold == 2, c.waits) << c.what;
+  }
+  animslots[size_t(a.animslot)] = saved;
+  animfree(row);
 }
 
 }  // namespace

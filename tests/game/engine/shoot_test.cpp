@@ -215,12 +215,13 @@ TEST_F(shootfixture, StartingShotsFlipsAndOneTimers) {
   EXPECT_EQ(uint16_t(shotword(shooter)), 0x802);
   EXPECT_NE(shothold(shooter) & mh_hold, 0);
 
-  // A one-timer whose swing is over, or whose aim was taken, is dropped.
+  // A one-timer whose swing is over, or whose aim was taken, is dropped and
+  // leaves no shot set up; one whose swing is still winding up goes on.
   struct onetimercase {
     uint8_t step;
     uint16_t word, flags;
   };
-  for (onetimercase c : {onetimercase{st_atend, 0, sf_setup}, onetimercase{st_aimed, 0, 0},
+  for (onetimercase c : {onetimercase{st_atend, 0, 0}, onetimercase{st_aimed, 0, 0},
                          onetimercase{0, 0x401, sf_setup}}) {
     shotword(shooter) = 0x401;
     shotstep(shooter) = c.step;
