@@ -39,6 +39,10 @@
 #include "events/gsnd.h"
 #include "events/gsndchan.h"
 #include "events/gsndlib.h"
+#include "events/pbp.h"
+#include "events/pbprules.h"
+#include "events/pbpzones.h"
+#include "events/swing.h"
 #include "file.h"
 #include "fixmath.h"
 #include "graphics.h"
@@ -123,6 +127,17 @@ class suitereset : public testing::EmptyTestEventListener {
     fesoundready = 0;
     gsndhornstate = 0;
     gsndfxbusset = 0;
+    // The commentary history (its ring goes with the memory below), rules,
+    // rush memory, name samples and the swing gauge as at start.
+    pbptokens = pbptokenlist{};
+    pbpforward = 1;
+    pbplogfolder = {};
+    pbpsamples = {};
+    pbpsituation = 0x1000;
+    pbpfreerules();
+    pbprushes = pbprushmemory{};
+    swingreset();
+    swingoverlay = 0;
     datafolders = startfolders;
     lockbig();
     if (currentbig.header != nullptr) purgememadr(currentbig.header);

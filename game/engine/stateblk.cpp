@@ -16,6 +16,7 @@
 #include "engine/pairgeom.h"
 #include "engine/pass.h"
 #include "engine/presflow.h"
+#include "events/swing.h"
 #include "pending.h"
 
 // ---- stored forms ----------------------------------------------------------------
@@ -395,6 +396,7 @@ void registermatchblocks() {
   registerhumanblock();
   registerpresentblock();
   registeraiblocks();
+  registerswingblock();
 }
 
 void afterrestorefigures() {

@@ -9,6 +9,7 @@
 #include "bgvivwriter.h"
 #include "btnshapewriter.h"
 #include "ctrlartwriter.h"
+#include "democpl.h"
 #include "demodb.h"
 #include "demolayouts.h"
 #include "demosound.h"
@@ -136,6 +137,7 @@ demotree builddemotree(uint32_t seed) {
   tree.files.push_back({"GUI/FRONT.ENG", demotexts(frontwords())});
   tree.files.push_back({"UGI/GAMETEXT.ENG", demotexts({})});
   tree.files.push_back({"REQUIRED/REQUIRED.VIV", buildviv(requiredentries())});
+  tree.files.push_back({"REQUIRED/ZEP99.CPL", democpl()});
   bgvivplan look;
   for (const char *screen : {"EXBASE.FSH", "MODE.FSH", "DEMO.FSH", "CONSET.FSH", "CTRL.FSH"}) look.background(screen);
   tree.files.push_back({"GUI/BG.VIV", look.build()});

@@ -91,7 +91,7 @@ TEST(MatchDriver, StartSetsUpTheMatchAndItsBlocks) {
   std::vector<uint8_t> block = buildgamedata(plan);
   harnessstart(plan);
   EXPECT_EQ(stateblocksopen(), 0);
-  EXPECT_EQ(stateblockcount(), 117);  // with the animation pool's control block and 63 records, and the AI's three
+  EXPECT_EQ(stateblockcount(), 118);  // with the animation pool's control block and 63 records, the AI's three and the swing gauge
   EXPECT_EQ(ringstopped(), 0);
   EXPECT_EQ(controllerring.pop.load(), popinputrecord);
   EXPECT_EQ(gdget16(gd_resume), 0);
