@@ -38,6 +38,7 @@
 #include "events/fesound.h"
 #include "events/gsnd.h"
 #include "events/gsndchan.h"
+#include "events/gsndcrowd.h"
 #include "events/gsndlib.h"
 #include "events/pbp.h"
 #include "events/pbprules.h"
@@ -123,6 +124,7 @@ class suitereset : public testing::EmptyTestEventListener {
     gsndreset();
     gsndsfxreset();
     gsnd3dreset();
+    gsndcrowdreset();
     gsndlib = gsndlibdirect;
     fesoundready = 0;
     gsndhornstate = 0;

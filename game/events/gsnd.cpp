@@ -5,6 +5,7 @@
 #include "data/config.h"
 #include "engine/presflow.h"
 #include "events/gsndchan.h"
+#include "events/gsndcrowd.h"
 #include "events/gsndlib.h"
 #include "graphics.h"
 #include "pending.h"

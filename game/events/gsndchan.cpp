@@ -102,22 +102,6 @@ void GSNDspeechdelay(int32_t ticks) {
   note("GSNDspeechdelay", ticks);
 }
 
-int32_t GSNDcrowdclose() {
-  PENDING("the crowd channel");
-  note("GSNDcrowdclose");
-  gsnd.category[gsnd_crowd] = 0;
-  return 0;
-}
-
-int32_t GSNDcrowdfade(int32_t level, int32_t time) {
-  PENDING("the crowd channel");
-  if (!GSNDactive(gsnd_crowd)) return -1;
-  if (time < 0) return -4;
-  note("GSNDcrowdfade", level, time);
-  gsnd.crowdvol = static_cast<uint8_t>(level < 0 ? 0 : level > 100 ? 100 : level);
-  return 0;
-}
-
 int32_t GSNDspeechvol(int32_t level, int32_t time) {
   PENDING("the speech channel");
   if (!GSNDactive(gsnd_speech)) return -1;
@@ -129,11 +113,6 @@ int32_t GSNDspeechvol(int32_t level, int32_t time) {
 void gsndhornstep() {
   PENDING("the period horn");
   note("gsndhornstep", gsndhornstate);
-}
-
-void gsndcrowdstep() {
-  PENDING("the crowd channel");
-  note("gsndcrowdstep");
 }
 
 void gsndplayliststep() {

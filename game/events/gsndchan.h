@@ -1,7 +1,7 @@
 // The game sound layer's start and stop, its stream channel (the front-end
 // music and the match tunes) and its speech channel (the rink announcer's
 // sentences), and the front-end sound bank's start and stop.  Until the
-// stream, speech and crowd channels are built their calls are only noted in
+// stream and speech channels are built their calls are only noted in
 // gsndchancalls (tests read and clear it) and nothing plays.
 #pragma once
 
@@ -50,17 +50,14 @@ void GSNDspeechdelay(int32_t ticks);
 int32_t FEsoundinit();
 void FEsoundclose();
 
-// The crowd channel's close and fade, and the speech channel's level (the
-// ducking calls them): level 0..100 over time ticks.
-int32_t GSNDcrowdclose();
-int32_t GSNDcrowdfade(int32_t level, int32_t time);
+// The speech channel's level (the ducking calls it): level 0..100 over time
+// ticks.
 int32_t GSNDspeechvol(int32_t level, int32_t time);
 // The period horn's state (0 idle, 1 its bank has arrived, 2 sounding) and
-// the service's steps of the horn, the crowd, the stream playlist and the
-// speech sentences.
+// the service's steps of the horn, the stream playlist and the speech
+// sentences.
 extern int32_t gsndhornstate;
 void gsndhornstep();
-void gsndcrowdstep();
 void gsndplayliststep();
 void gsndsentencestep();
 // Set once the stream channel has set up the effects bus; the start clears it.
