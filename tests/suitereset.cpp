@@ -38,6 +38,7 @@
 #include "events/fesound.h"
 #include "events/gsnd.h"
 #include "events/gsndchan.h"
+#include "events/crowdcue.h"
 #include "events/gsndcrowd.h"
 #include "events/gsndlib.h"
 #include "events/pbp.h"
@@ -125,6 +126,7 @@ class suitereset : public testing::EmptyTestEventListener {
     gsndsfxreset();
     gsnd3dreset();
     gsndcrowdreset();
+    crowdcuereset();
     gsndlib = gsndlibdirect;
     fesoundready = 0;
     gsndhornstate = 0;

@@ -189,10 +189,6 @@ int32_t GSNDgetcrowdvol() { return GSNDactive(gsnd_crowd) ? gsnd.crowdvol : -1; 
 int32_t GSNDgetstreamvol() { return GSNDactive(gsnd_stream) ? gsnd.streamvol : -1; }
 int32_t GSNDgetspeechvol() { return GSNDactive(gsnd_speech) ? gsnd.speechvol : -1; }
 
-void crowdcue(int32_t) {
-  PENDING("the crowd cues");
-}
-
 void organstop() {
   PENDING("the arena organ");
 }
