@@ -28,35 +28,6 @@ void note(const char *name, int32_t a = 0, int32_t b = 0, int32_t c = 0, int32_t
 }
 }  // namespace
 
-int32_t GSNDstreamopen() {
-  PENDING("the stream channel");
-  note("GSNDstreamopen");
-  return 0;
-}
-
-void GSNDstreamclose() {
-  PENDING("the stream channel");
-  note("GSNDstreamclose");
-}
-
-int32_t GSNDstreamplayrow(int32_t file, int32_t rate) {
-  PENDING("the stream channel");
-  note("GSNDstreamplayrow", file, rate);
-  return 0;
-}
-
-int32_t GSNDstreamqueue(int32_t file, int32_t offset) {
-  PENDING("the stream channel");
-  note("GSNDstreamqueue", file, offset);
-  return 0;
-}
-
-int32_t GSNDstreamvol(int32_t level, int32_t time) {
-  PENDING("the stream channel");
-  note("GSNDstreamvol", level, time);
-  return 0;
-}
-
 int32_t GSNDspeechinit(int32_t mode) {
   PENDING("the speech channel");
   note("GSNDspeechinit", mode);
@@ -113,11 +84,6 @@ int32_t GSNDspeechvol(int32_t level, int32_t time) {
 void gsndhornstep() {
   PENDING("the period horn");
   note("gsndhornstep", gsndhornstate);
-}
-
-void gsndplayliststep() {
-  PENDING("the stream channel");
-  note("gsndplayliststep");
 }
 
 void gsndsentencestep() {

@@ -99,14 +99,14 @@ void GsndTest::bankfile(const std::string &name, const std::vector<uint8_t> &ima
   tree().file(datafolders[df_required].name, name, image, true);
 }
 
-void GsndTest::crowdfile(int32_t n, const crowdarchive &archive) {
+void GsndTest::crowdfile(int32_t n, const crowdarchivewriter &archive) {
   const std::string name = "HCROWD" + std::to_string(n) + ".BIG";
   tree().file(datafolders[df_required].name, name, archive.build());
   tree().file(datafolders[df_required].name, name, archive.build(), true);
 }
 
-crowdarchive plaincrowd() {
-  crowdarchive a;
+crowdarchivewriter plaincrowd() {
+  crowdarchivewriter a;
   a.crowd.layers[0] = 0;
   a.crowd.events[0].defined = true;
   a.bank = gsndbank(4);

@@ -12,6 +12,7 @@
 #include "democpl.h"
 #include "demodb.h"
 #include "demolayouts.h"
+#include "democrowd.h"
 #include "demosound.h"
 #include "ffnwriter.h"
 #include "teamartwriter.h"
@@ -150,5 +151,6 @@ demotree builddemotree(uint32_t seed) {
   tree.files.push_back({"GAMEDATA/ANIMS.VIV", matchanimsviv()});
   tree.folders.push_back("USER");
   adddemosounds(tree);
+  adddemocrowd(tree);
   return tree;
 }

@@ -85,7 +85,7 @@ TEST_F(GsndCrowd, AFailedStartLeavesTheCrowdOffAndKeepsNothing) {
   const int32_t freebefore = getmaxfreemem();
   for (const row &r : rows) {
     SCOPED_TRACE(r.what);
-    crowdarchive a = plaincrowd();
+    crowdarchivewriter a = plaincrowd();
     a.withcrowd = r.crowd;
     a.withbank = r.bank;
     crowdfile(1, a);

@@ -1,5 +1,5 @@
 // Crowd archive fixtures.
-#include "crowdarchive.h"
+#include "crowdarchivewriter.h"
 
 #include "vivwriter.h"
 
@@ -11,7 +11,7 @@ void padto16(std::vector<uint8_t> &bytes) {
 
 }  // namespace
 
-std::vector<uint8_t> crowdarchive::build() const {
+std::vector<uint8_t> crowdarchivewriter::build() const {
   std::vector<vivfile> files;
   if (withcrowd) files.push_back({"pccrowdd", crowd.build()});
   if (withbank) files.push_back({"pcccore.bnk", bank.build()});

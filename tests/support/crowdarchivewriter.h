@@ -9,7 +9,7 @@
 #include "bankwriter.h"
 #include "crowdwriter.h"
 
-struct crowdarchive {
+struct crowdarchivewriter {
   crowdwriter crowd;
   bankwriter bank;
   bool withcrowd = true;
