@@ -40,6 +40,7 @@
 #include "events/gsndchan.h"
 #include "events/crowdcue.h"
 #include "events/gsndcrowd.h"
+#include "events/gsndstream.h"
 #include "events/gsndlib.h"
 #include "events/pbp.h"
 #include "events/pbprules.h"
@@ -127,6 +128,7 @@ class suitereset : public testing::EmptyTestEventListener {
     gsnd3dreset();
     gsndcrowdreset();
     crowdcuereset();
+    gsndstreamreset();
     gsndlib = gsndlibdirect;
     fesoundready = 0;
     gsndhornstate = 0;

@@ -1,8 +1,9 @@
 // Fuzz target: playlist index files.  The input is the index file of a
 // stream file of four clips; the playlist opens it, adds entries, steps
 // through them, loops, jumps and resumes by the input's bytes, and is served
-// between.  Every offset it hands the streamer must lie inside the stream
-// file (the streamer stand-in checks), and the close gives back its blocks.
+// between, over a stand-in streamer.  Every offset it hands the streamer must
+// lie inside the stream file (the stand-in checks), and the close gives back
+// its blocks.
 #include <cstdlib>
 #include <string>
 
@@ -45,7 +46,11 @@ int32_t idle(int32_t *files, int32_t *ms) {
 }  // namespace
 
 void fuzzsetup() {
-  fuzzstartaudio();
+  plat::setbackend(plat::backendkind::headless);
+  initmem(1 << 24);
+  plat::setmanualclock(true);
+  inittimer(120);
+  openwindow();
   files = new installtree();
   std::vector<uint8_t> clips;
   for (int n = 0; n < 4; n++) {
@@ -60,8 +65,13 @@ void fuzzsetup() {
   const std::string folder = std::string(path).substr(0, std::string(path).size() - 9);
   streamfile = folder + "CLIPS.ASF";
   indexfile = folder + "PLAY.IDX";
-  GSNDinit(6);
-  GSNDstreamopen();
+  // The playlist runs over a stand-in streamer: the layer and its stream
+  // are on, and the streamer's entries answer at once.
+  gsnd.category[gsnd_system] = 1;
+  gsnd.category[gsnd_stream] = 1;
+  gsndlib.SNDstreampurge = [] { return 0; };
+  gsndlib.SNDstreamnotify = [](int32_t) { return 0; };
+  gsndlib.SNDstreamautovol = [](int32_t, int32_t) { return 0; };
   gsndlib.SNDstreamqueue = checkqueue;
   gsndlib.SNDstreamqueued = idle;
 }

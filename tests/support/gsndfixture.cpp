@@ -7,6 +7,7 @@
 #include "events/gsnd.h"
 #include "events/gsndchan.h"
 #include "events/gsndcrowd.h"
+#include "events/gsndstream.h"
 #include "events/fesound.h"
 #include "mem.h"
 #include "plat/audio.h"
@@ -44,6 +45,7 @@ void GsndTest::SetUp() {
   gsndsfxreset();
   gsnd3dreset();
   gsndcrowdreset();
+  gsndstreamreset();
   gsndchancalls.clear();
   fesoundready = 0;
   presentstate = 0;
@@ -54,6 +56,7 @@ void GsndTest::SetUp() {
 void GsndTest::TearDown() {
   GSNDclose();
   gsndcrowdreset();
+  gsndstreamreset();
   gsndsfxreset();
   gsndreset();
   gsnd3dreset();
