@@ -39,6 +39,9 @@
 #include "events/fesound.h"
 #include "events/gsnd.h"
 #include "events/gsndchan.h"
+#include "events/crowdcue.h"
+#include "events/gsndcrowd.h"
+#include "events/gsndstream.h"
 #include "events/gsndlib.h"
 #include "frontend/dispman.h"
 #include "frontend/grdraw.h"
@@ -134,6 +137,9 @@ class suitereset : public testing::EmptyTestEventListener {
     gsndreset();
     gsndsfxreset();
     gsnd3dreset();
+    gsndcrowdreset();
+    crowdcuereset();
+    gsndstreamreset();
     gsndlib = gsndlibdirect;
     fesoundready = 0;
     gsndhornstate = 0;

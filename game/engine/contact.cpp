@@ -24,6 +24,7 @@
 #include "engine/ratings.h"
 #include "engine/rules.h"
 #include "engine/skate.h"
+#include "events/crowdcue.h"
 #include "events/evhooks.h"
 #include "events/gsnd.h"
 #include "fixmath.h"
@@ -737,7 +738,7 @@ void boardcontact(actor *p, int32_t a) {
   m.flags |= mc_setpiece;
   objectiveflags(p) |= of_locked;
   playsfxat(speed > 2.0f * boardreactionspeed ? 25 : 24, p->fx, p->fz);
-  PENDING("the crowd's reaction to a board hit");
+  crowdhitcue(p);
 }
 
 void turnstickin(actor *p, float x, float z) {

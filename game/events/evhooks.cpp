@@ -315,10 +315,6 @@ void evoddmanrush(int32_t, int32_t) {
   PENDING("the rush events");
 }
 
-void crowdambience(actor *) {
-  PENDING("the crowd ambience");
-}
-
 void evhitcount(actor *) {
   PENDING("the hit events");
 }

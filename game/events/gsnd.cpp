@@ -5,6 +5,7 @@
 #include "data/config.h"
 #include "engine/presflow.h"
 #include "events/gsndchan.h"
+#include "events/gsndcrowd.h"
 #include "events/gsndlib.h"
 #include "graphics.h"
 #include "pending.h"
@@ -187,10 +188,6 @@ int32_t GSNDgetsfxvol() { return GSNDactive(gsnd_effects) ? gsnd.sfxvol : -1; }
 int32_t GSNDgetcrowdvol() { return GSNDactive(gsnd_crowd) ? gsnd.crowdvol : -1; }
 int32_t GSNDgetstreamvol() { return GSNDactive(gsnd_stream) ? gsnd.streamvol : -1; }
 int32_t GSNDgetspeechvol() { return GSNDactive(gsnd_speech) ? gsnd.speechvol : -1; }
-
-void crowdcue(int32_t) {
-  PENDING("the crowd cues");
-}
 
 void organstop() {
   PENDING("the arena organ");

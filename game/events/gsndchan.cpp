@@ -28,35 +28,6 @@ void note(const char *name, int32_t a = 0, int32_t b = 0, int32_t c = 0, int32_t
 }
 }  // namespace
 
-int32_t GSNDstreamopen() {
-  PENDING("the stream channel");
-  note("GSNDstreamopen");
-  return 0;
-}
-
-void GSNDstreamclose() {
-  PENDING("the stream channel");
-  note("GSNDstreamclose");
-}
-
-int32_t GSNDstreamplayrow(int32_t file, int32_t rate) {
-  PENDING("the stream channel");
-  note("GSNDstreamplayrow", file, rate);
-  return 0;
-}
-
-int32_t GSNDstreamqueue(int32_t file, int32_t offset) {
-  PENDING("the stream channel");
-  note("GSNDstreamqueue", file, offset);
-  return 0;
-}
-
-int32_t GSNDstreamvol(int32_t level, int32_t time) {
-  PENDING("the stream channel");
-  note("GSNDstreamvol", level, time);
-  return 0;
-}
-
 int32_t GSNDspeechinit(int32_t mode) {
   PENDING("the speech channel");
   note("GSNDspeechinit", mode);
@@ -102,22 +73,6 @@ void GSNDspeechdelay(int32_t ticks) {
   note("GSNDspeechdelay", ticks);
 }
 
-int32_t GSNDcrowdclose() {
-  PENDING("the crowd channel");
-  note("GSNDcrowdclose");
-  gsnd.category[gsnd_crowd] = 0;
-  return 0;
-}
-
-int32_t GSNDcrowdfade(int32_t level, int32_t time) {
-  PENDING("the crowd channel");
-  if (!GSNDactive(gsnd_crowd)) return -1;
-  if (time < 0) return -4;
-  note("GSNDcrowdfade", level, time);
-  gsnd.crowdvol = static_cast<uint8_t>(level < 0 ? 0 : level > 100 ? 100 : level);
-  return 0;
-}
-
 int32_t GSNDspeechvol(int32_t level, int32_t time) {
   PENDING("the speech channel");
   if (!GSNDactive(gsnd_speech)) return -1;
@@ -129,16 +84,6 @@ int32_t GSNDspeechvol(int32_t level, int32_t time) {
 void gsndhornstep() {
   PENDING("the period horn");
   note("gsndhornstep", gsndhornstate);
-}
-
-void gsndcrowdstep() {
-  PENDING("the crowd channel");
-  note("gsndcrowdstep");
-}
-
-void gsndplayliststep() {
-  PENDING("the stream channel");
-  note("gsndplayliststep");
 }
 
 void gsndsentencestep() {

@@ -1,30 +1,22 @@
 // The game sound layer's start and stop, its stream channel (the front-end
 // music and the match tunes) and its speech channel (the rink announcer's
 // sentences), and the front-end sound bank's start and stop.  Until the
-// stream, speech and crowd channels are built their calls are only noted in
-// gsndchancalls (tests read and clear it) and nothing plays.
+// speech channel is built its calls are only noted in gsndchancalls (tests
+// read and clear it) and nothing is said; the stream channel's calls from
+// the front end are noted as well.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "events/gsndstream.h"
+
 // Starts the layer: mode 6 in the front end and the title sequence, -1 in a
 // match.  0, or -1 when the library refuses to start.
 int32_t GSNDinit(int32_t mode);
 // Stops every effect voice.
 int32_t GSNDstopall();
-
-// The stream channel.
-int32_t GSNDstreamopen();
-void GSNDstreamclose();
-// Plays game file `file` from its start, replacing what plays; `rate` is the
-// stream's sample rate value.
-int32_t GSNDstreamplayrow(int32_t file, int32_t rate);
-// Appends game file `file` (from byte `offset`) behind what plays.
-int32_t GSNDstreamqueue(int32_t file, int32_t offset);
-// Fades the stream volume to level 0..100 over time ticks.
-int32_t GSNDstreamvol(int32_t level, int32_t time);
 
 // The speech channel.
 int32_t GSNDspeechinit(int32_t mode);
@@ -50,20 +42,16 @@ void GSNDspeechdelay(int32_t ticks);
 int32_t FEsoundinit();
 void FEsoundclose();
 
-// The crowd channel's close and fade, and the speech channel's level (the
-// ducking calls them): level 0..100 over time ticks.
-int32_t GSNDcrowdclose();
-int32_t GSNDcrowdfade(int32_t level, int32_t time);
+// The speech channel's level (the ducking calls it): level 0..100 over time
+// ticks.
 int32_t GSNDspeechvol(int32_t level, int32_t time);
 // The period horn's state (0 idle, 1 its bank has arrived, 2 sounding) and
-// the service's steps of the horn, the crowd, the stream playlist and the
-// speech sentences.
+// the service's steps of the horn and the speech sentences.
 extern int32_t gsndhornstate;
 void gsndhornstep();
-void gsndcrowdstep();
-void gsndplayliststep();
 void gsndsentencestep();
-// Set once the stream channel has set up the effects bus; the start clears it.
+// The effects bus state: 24 while the stream channel has it on, 0 off; the
+// start clears it.
 extern int32_t gsndfxbusset;
 
 // A noted call: its name, its argument words and the tick count at the call.

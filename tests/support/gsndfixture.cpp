@@ -6,6 +6,8 @@
 #include "engine/presflow.h"
 #include "events/gsnd.h"
 #include "events/gsndchan.h"
+#include "events/gsndcrowd.h"
+#include "events/gsndstream.h"
 #include "events/fesound.h"
 #include "mem.h"
 #include "plat/audio.h"
@@ -42,6 +44,8 @@ void GsndTest::SetUp() {
   gsndreset();
   gsndsfxreset();
   gsnd3dreset();
+  gsndcrowdreset();
+  gsndstreamreset();
   gsndchancalls.clear();
   fesoundready = 0;
   presentstate = 0;
@@ -51,6 +55,8 @@ void GsndTest::SetUp() {
 
 void GsndTest::TearDown() {
   GSNDclose();
+  gsndcrowdreset();
+  gsndstreamreset();
   gsndsfxreset();
   gsndreset();
   gsnd3dreset();
@@ -94,6 +100,26 @@ installtree &GsndTest::tree() {
 void GsndTest::bankfile(const std::string &name, const std::vector<uint8_t> &image) {
   tree().file(datafolders[df_required].name, name, image);
   tree().file(datafolders[df_required].name, name, image, true);
+}
+
+void GsndTest::crowdfile(int32_t n, const crowdarchivewriter &archive) {
+  const std::string name = "HCROWD" + std::to_string(n) + ".BIG";
+  tree().file(datafolders[df_required].name, name, archive.build());
+  tree().file(datafolders[df_required].name, name, archive.build(), true);
+}
+
+crowdarchivewriter plaincrowd() {
+  crowdarchivewriter a;
+  a.crowd.layers[0] = 0;
+  a.crowd.events[0].defined = true;
+  a.bank = gsndbank(4);
+  return a;
+}
+
+void GsndTest::startcrowd() {
+  crowdfile(1, plaincrowd());
+  start();
+  ASSERT_EQ(GSNDcrowdinit(100, 0, 0, 1), 0);
 }
 
 void GsndTest::runms(uint32_t ms) { plat::advancetimers(ms); }

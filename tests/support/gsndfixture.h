@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bankwriter.h"
+#include "crowdarchivewriter.h"
 #include "installtree.h"
 #include "sndrecorder.h"
 
@@ -19,6 +20,8 @@ struct window;
 
 // A bank of n plain patches, each a sample of frames frames.
 bankwriter gsndbank(int32_t patches, int32_t frames = 2000);
+// A crowd archive of one layer over a bank of 4 patches.
+crowdarchivewriter plaincrowd();
 
 class GsndTest : public ::testing::Test {
  protected:
@@ -33,6 +36,11 @@ class GsndTest : public ::testing::Test {
   installtree &tree();
   // A bank file of the required folder, as the game file table names it.
   void bankfile(const std::string &name, const std::vector<uint8_t> &image);
+  // Crowd archive n (HCROWDn.BIG) of the game's files.
+  void crowdfile(int32_t n, const crowdarchivewriter &archive);
+  // A crowd of one layer over a 4-patch bank: its archive 1 written, the
+  // layer started (start()) and the crowd started at volume 100.
+  void startcrowd();
   // Advances the clock ms milliseconds (the timer, the mixer).
   void runms(uint32_t ms);
   // Runs the service n times.

@@ -20,6 +20,7 @@ void addword(std::vector<int32_t> &words, T value) {
 void keepoptions(sndcall &c, const playopts *options) {
   if (options != nullptr) c.options = *options;
 }
+void keepoptions(sndcall &c, cdstream *, const playopts *options) { keepoptions(c, options); }
 template <typename... B>
 void keepoptions(sndcall &, B...) {}
 

@@ -10,6 +10,7 @@
 #include "demodb.h"
 #include "demofonts.h"
 #include "demolayouts.h"
+#include "democrowd.h"
 #include "demosound.h"
 #include "demowords.h"
 #include "demowrite.h"
@@ -101,6 +102,7 @@ demotree builddemotree(uint32_t seed) {
   tree.files.push_back({demofontlicencename, licencebytes()});
   tree.folders.push_back("USER");
   adddemosounds(tree);
+  adddemocrowd(tree);
   return tree;
 }
 

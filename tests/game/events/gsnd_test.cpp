@@ -12,6 +12,7 @@
 #include "graphics.h"
 #include "events/fesound.h"
 #include "events/gsndchan.h"
+#include "events/gsndcrowd.h"
 #include "gsndfixture.h"
 #include "systask.h"
 
@@ -138,9 +139,8 @@ TEST_F(GsndLayer, ARefusedStartLeavesTheLayerOff) {
 }
 
 TEST_F(GsndLayer, TheCloseClosesEachOpenCategoryThenTheLibrary) {
-  start();
+  startcrowd();
   putbank(2);
-  gsnd.category[gsnd_crowd] = 1;
   gsnd.category[gsnd_stream] = 1;
   gsnd.category[gsnd_speech] = 1;
   gsndchancalls.clear();
@@ -148,11 +148,11 @@ TEST_F(GsndLayer, TheCloseClosesEachOpenCategoryThenTheLibrary) {
   EXPECT_EQ(GSNDclose(), 0);
   std::vector<std::string> closes;
   for (const gsndchancall &c : gsndchancalls) closes.emplace_back(c.name);
-  EXPECT_EQ(closes, (std::vector<std::string>{"GSNDcrowdclose", "GSNDstreamclose", "GSNDspeechclose"}));
-  const std::vector<std::string> names = rec.names();
-  ASSERT_EQ(names.size(), 2u);
-  EXPECT_EQ(names[0], "SNDbankremove");
-  EXPECT_EQ(names[1], "SNDrestore");
+  EXPECT_EQ(closes, (std::vector<std::string>{"GSNDstreamclose", "GSNDspeechclose"}));
+  // The effects' banks, then the crowd and its bank, then the library.
+  EXPECT_EQ(rec.names(),
+            (std::vector<std::string>{"SNDbankremove", "SNDcrowdrestore", "SNDbankremove", "SNDrestore"}));
+  EXPECT_EQ(gsnd.category[gsnd_crowd], 0);
   EXPECT_EQ(GSNDactive(gsnd_system), 0);
   EXPECT_EQ(gsnd.category[gsnd_effects], 0);
   EXPECT_EQ(gsndvoices, nullptr);
@@ -187,26 +187,29 @@ TEST_F(GsndLayer, ADuckLowersTheOtherLevelsOnceAndTheUnduckRestoresThem) {
   EXPECT_EQ(GSNDduck(), 0);
   EXPECT_EQ(gsnd.ducklevel, 30);
   EXPECT_EQ(gsnd.sfxvol, 70);
-  ASSERT_EQ(gsndchancalls.size(), 2u);
-  EXPECT_STREQ(gsndchancalls[0].name, "GSNDcrowdfade");
-  EXPECT_EQ(gsndchancalls[0].a, 42);
+  // The crowd fades to 70 percent of its level over 80 ticks.
+  EXPECT_EQ(gsnd.crowdvol, 42);
+  EXPECT_EQ(gsndcrowd.fadeto, 42);
+  EXPECT_EQ(gsndcrowd.fadeend - gsndcrowd.fadestart, 80);
+  ASSERT_EQ(gsndchancalls.size(), 1u);
+  EXPECT_STREQ(gsndchancalls[0].name, "GSNDspeechvol");
+  EXPECT_EQ(gsndchancalls[0].a, 56);
   EXPECT_EQ(gsndchancalls[0].b, 80);
-  EXPECT_STREQ(gsndchancalls[1].name, "GSNDspeechvol");
-  EXPECT_EQ(gsndchancalls[1].a, 56);
-  EXPECT_EQ(gsndchancalls[1].b, 80);
   // A second duck changes nothing, so the unduck finds the first levels.
   EXPECT_EQ(GSNDduck(), 0);
   EXPECT_EQ(gsnd.sfxvol, 70);
-  EXPECT_EQ(gsndchancalls.size(), 2u);
+  EXPECT_EQ(gsnd.crowdvol, 42);
+  EXPECT_EQ(gsndchancalls.size(), 1u);
   gsndchancalls.clear();
   EXPECT_EQ(GSNDunduck(), 0);
   EXPECT_EQ(gsnd.ducklevel, 0);
   EXPECT_EQ(gsnd.sfxvol, 100);
-  ASSERT_EQ(gsndchancalls.size(), 2u);
-  EXPECT_EQ(gsndchancalls[0].a, 60);
+  EXPECT_EQ(gsnd.crowdvol, 60);
+  EXPECT_EQ(gsndcrowd.fadefrom, 42);
+  EXPECT_EQ(gsndcrowd.fadeend - gsndcrowd.fadestart, 100);
+  ASSERT_EQ(gsndchancalls.size(), 1u);
+  EXPECT_EQ(gsndchancalls[0].a, 80);
   EXPECT_EQ(gsndchancalls[0].b, 100);
-  EXPECT_EQ(gsndchancalls[1].a, 80);
-  EXPECT_EQ(gsndchancalls[1].b, 100);
   // Switching the ducking on again keeps it, and off clears the duck.
   EXPECT_EQ(GSNDduck(), 0);
   EXPECT_EQ(GSNDduckinit(), 0);
