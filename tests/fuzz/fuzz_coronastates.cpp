@@ -8,52 +8,14 @@
 #include <vector>
 
 #include "fuzzmain.h"
+#include "fuzzmodule.h"
 #include "plat/glide3.h"
 #include "voodoo2/voodoo2internal.h"
 
 namespace {
 
-int32_t quietlock(int32_t flag) { return flag; }
-const char *quietprint(int32_t, const char *) { return nullptr; }
-const hostservices fuzzhost = {nullptr, nullptr, nullptr, nullptr, nullptr, quietlock, quietprint, nullptr};
-
-struct reader {
-  const uint8_t *p;
-  size_t n;
-  uint8_t byte() {
-    if (n == 0) return 0;
-    n--;
-    return *p++;
-  }
-  uint32_t word() {
-    uint32_t v = 0;
-    for (int32_t i = 0; i < 4; i++) v |= uint32_t{byte()} << (8 * i);
-    return v;
-  }
-  float real() {
-    uint32_t bits = word();
-    float f;
-    std::memcpy(&f, &bits, 4);
-    return f;
-  }
-  float coordinate() {
-    uint8_t kind = byte();
-    if ((kind & 3) == 0) return real();
-    return static_cast<float>(static_cast<int32_t>(word() % 1400) - 350) + static_cast<float>(kind) / 256.0f;
-  }
-  screenvertex vertex() {
-    screenvertex v{};
-    v.x = coordinate();
-    v.y = coordinate();
-    v.z = (byte() & 1) != 0 ? real() : static_cast<float>(byte()) / 255.0f;
-    v.rhw = (byte() & 1) != 0 ? real() : 1.0f / (1.0f + static_cast<float>(byte()));
-    v.colour = word();
-    v.specular = word();
-    v.u = (byte() & 1) != 0 ? real() : static_cast<float>(static_cast<int8_t>(byte())) / 32.0f;
-    v.v = (byte() & 1) != 0 ? real() : static_cast<float>(static_cast<int8_t>(byte())) / 32.0f;
-    return v;
-  }
-};
+using fuzzmodule::fuzzhost;
+using fuzzmodule::reader;
 
 int32_t texelbytes(int32_t format) { return format == 3 || format == 4 || format == 7 || format == 9 ? 2 : 1; }
 
