@@ -73,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   FEloadscreen(nullptr, "Ab c\x01 z", size % 4);
   FEsparklearea(static_cast<int32_t>(size % 640), static_cast<int32_t>(size % 480), 100, 60);
   for (int32_t frame = 0; frame < 600; frame++) {
-    timerticks.store(timerticks.load() + 97);
+    // The counter wraps as the timer's does: the step is taken unsigned.
+    timerticks.store(static_cast<int32_t>(static_cast<uint32_t>(timerticks.load()) + 97u));
     FEanimate();
   }
   window *screen = createwindowadr(640, 480, 16, defaultmemtype);
