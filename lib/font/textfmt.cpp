@@ -198,3 +198,38 @@ char *vformattext(char *buffer, size_t size, const char *format, std::span<const
   if (size > 0) buffer[out.length] = 0;
   return buffer + (size > 0 ? out.length : 0);
 }
+
+// ---- the checked formatter ----------------------------------------------------------
+
+bool fmttextchecks(const char *text, const char *carries) {
+  if (text == nullptr || carries == nullptr) return false;
+  const char *next = carries;
+  for (const char *f = text; *f != 0; f++) {
+    if (*f != '%') continue;
+    f++;
+    if (*f == '%') continue;
+    while (*f == '-' || *f == '+' || *f == ' ' || *f == '0' || *f == '#') f++;
+    for (int32_t n = 0; *f >= '0' && *f <= '9'; f++)
+      if (++n > 3) return false;
+    if (*f == '.') {
+      f++;
+      for (int32_t n = 0; *f >= '0' && *f <= '9'; f++)
+        if (++n > 3) return false;
+    }
+    if (*next == 0 || *f != *next || strchr("diuxXcs", *f) == nullptr) return false;
+    next++;
+  }
+  return true;
+}
+
+char *vfmttext(char *buffer, size_t size, const char *text, const char *carries, std::span<const textarg> args) {
+  size = std::min(size, fmttextlimit);
+  if (size == 0) return buffer;
+  const char *t = text != nullptr ? text : "";
+  if (carries != nullptr && args.size() >= strlen(carries) && fmttextchecks(t, carries))
+    return vformattext(buffer, size, t, args);
+  size_t n = strnlen(t, size - 1);
+  memcpy(buffer, t, n);
+  buffer[n] = 0;
+  return buffer + n;
+}

@@ -179,5 +179,23 @@ char *formattext(char *buffer, size_t size, const char *format, A... args) {
   return vformattext(buffer, size, format, std::span<const textarg>(list + 1, sizeof...(args)));
 }
 
+// The checked formatter for texts that come from data files.  `carries` names
+// the conversions the caller allows, in order, one letter each (for example
+// "ss" for two strings; the letters d, i, u, x, X, c and s).  The text is
+// formatted only when every conversion it holds is the next declared one, with
+// at most flags and a width or precision of up to three digits ("%%" passes
+// anywhere), and the caller gave an argument for each declared letter; any
+// other text is copied as it stands.  Output stops within fmttextlimit bytes
+// (and the buffer's size) and is always terminated; answers the terminating
+// zero.
+constexpr size_t fmttextlimit = 256;
+bool fmttextchecks(const char *text, const char *carries);
+char *vfmttext(char *buffer, size_t size, const char *text, const char *carries, std::span<const textarg> args);
+template <typename... A>
+char *fmttext(char *buffer, size_t size, const char *text, const char *carries, A... args) {
+  const textarg list[] = {textarg(), textarg(args)...};
+  return vfmttext(buffer, size, text, carries, std::span<const textarg>(list + 1, sizeof...(args)));
+}
+
 void movftxy(int32_t x, int32_t y, const char *format, ...) __attribute__((format(printf, 3, 4)));
 void forftextxy(int32_t x, int32_t y, const char *format, ...) __attribute__((format(printf, 3, 4)));

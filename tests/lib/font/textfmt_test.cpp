@@ -123,3 +123,50 @@ TEST(FormattedText, DrawsAndRefusesJisFonts) {
     EXPECT_EQ(e.function, c.function);
   }
 }
+
+// The checked formatter formats only the conversions its caller declares;
+// every other text prints as it stands.
+TEST(CheckedFormatter, FormatsOnlyTheDeclaredConversions) {
+  struct checkedcase {
+    const char *text;
+    const char *carries;
+    const char *expected;
+  };
+  const checkedcase table[] = {
+      {"%s beat %s", "ss", "Home beat Away"},
+      {"%s won", "ss", "Home won"},                  // fewer than declared
+      {"100%% %s", "s", "100% Home"},                // a literal percent passes
+      {"%-8s|", "s", "Home    |"},                   // flags and a width
+      {"%s %s %s", "ss", "%s %s %s"},                // one too many
+      {"%d goals", "s", "%d goals"},                 // another letter
+      {"%s %d", "sd", "%s %d"},                      // an argument missing below
+      {"%n%s", "s", "%n%s"},
+      {"%*s", "s", "%*s"},                           // no widths from arguments
+      {"%1234s", "s", "%1234s"},                     // widths of three digits at most
+      {"%ls", "s", "%ls"},
+      {"plain", "", "plain"},
+      {"50%", "", "50%"},
+  };
+  for (const auto &c : table) {
+    char buffer[fmttextlimit];
+    std::string carries = c.carries;
+    char *end = carries == "sd" ? fmttext(buffer, sizeof buffer, c.text, c.carries, "Home")
+                                : fmttext(buffer, sizeof buffer, c.text, c.carries, "Home", "Away");
+    EXPECT_STREQ(buffer, c.expected) << c.text;
+    EXPECT_EQ(*end, 0);
+  }
+}
+
+TEST(CheckedFormatter, OutputStaysWithinItsLimitAndBuffer) {
+  std::string wide(600, 'w');
+  char buffer[400];
+  memset(buffer, 'x', sizeof buffer);
+  char *end = fmttext(buffer, sizeof buffer, "%s", "s", wide.c_str());
+  EXPECT_EQ(end - buffer, static_cast<ptrdiff_t>(fmttextlimit - 1));
+  EXPECT_EQ(buffer[sizeof buffer - 1], 'x');
+  char small[8];
+  fmttext(small, sizeof small, wide.c_str(), "");
+  EXPECT_EQ(strlen(small), 7u);
+  fmttext(small, sizeof small, nullptr, "s", "a");
+  EXPECT_STREQ(small, "");
+}
