@@ -41,7 +41,22 @@ class BackEndChoice : public testing::Test {
   std::vector<std::optional<std::string>> saved;
 };
 
-using BackEndChoiceDeathTest = BackEndChoice;
+// The death tests run their child as a fresh process: a forked child would
+// inherit the SDL owner an earlier test left running (its thread is gone in
+// the child, its "video is up" state is not), and would find a display.
+class BackEndChoiceDeathTest : public BackEndChoice {
+ protected:
+  void SetUp() override {
+    BackEndChoice::SetUp();
+    style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+  }
+  void TearDown() override {
+    GTEST_FLAG_SET(death_test_style, style);
+    BackEndChoice::TearDown();
+  }
+  std::string style;
+};
 
 }  // namespace
 
