@@ -1,10 +1,11 @@
 // Fuzz target: the Rage module's states, textures and draws over the Rage
-// board interface's stand-in, into display surfaces.  The input is a list of operations: setstates of any
-// id and value (the ids that take a record get one of the target's own),
-// triangles, quads, strips, fans, meshes, lines and points of any vertices
-// (not-a-number, huge, far off), textures made, filled and bound, clears,
-// clips, rectangle copies, locks, flips, syncs and mode switches.
-#include <cstring>
+// board interface's stand-in, into display surfaces, through the shared
+// operations loop (fuzzmodule.h): setstates of any id and value (the ids that
+// take a record get one of the target's own), draws of any vertices, textures
+// of every format, palette and level count made, filled and bound, clears,
+// clips, rectangle copies, locks, flips, syncs, texture resets and mode
+// switches (the display's and the board's).
+#include <algorithm>
 #include <vector>
 
 #include "fuzzmain.h"
@@ -17,6 +18,14 @@ namespace {
 
 using fuzzmodule::fuzzhost;
 using fuzzmodule::reader;
+
+driverslot entries() {
+  driverslot d{};
+#define ENTRY(name, bytes) d.MORVEL_##name = RAGE_##name;
+  MORVEL_ENTRIES(ENTRY)
+#undef ENTRY
+  return d;
+}
 
 // Bytes of an upload's source: every level from the largest, 4-bit texels
 // two a byte, the codebook's palette 2,048 bytes.
@@ -32,6 +41,40 @@ size_t sourcebytes(int32_t w, int32_t h, int32_t format, int32_t mips) {
   return total;
 }
 
+bool statevalue(int32_t id, intptr_t &value, const std::vector<intptr_t> &textures) {
+  // The main window's records are none of the input's.
+  if (id == 25 || id == 26 || id == 27 || id == 28) return false;
+  if (id == 1)
+    value = !textures.empty() && (value & 1) != 0 ? textures[static_cast<size_t>(value >> 1) % textures.size()] : 0;
+  return true;
+}
+
+intptr_t maketexture(reader &in) {
+  int32_t format = in.byte() % 11, palette = in.byte() % 10, mips = in.byte() % 4;
+  int32_t w = 1 << (in.byte() % 8), h = 1 << (in.byte() % 8);
+  intptr_t t = RAGE_talloc(w, h, format, palette, mips);
+  if (t == 0) return 0;
+  std::vector<uint8_t> texels(sourcebytes(w, h, format, mips));
+  for (uint8_t &b : texels) b = in.byte();
+  std::vector<uint32_t> entries(512);
+  for (uint32_t &c : entries) c = in.word();
+  RAGE_tupdate(t, texels.data(), (in.byte() & 1) != 0 ? entries.data() : nullptr);
+  return t;
+}
+
+void other(reader &in) {
+  RAGE_treset();
+  if ((in.byte() & 7) != 0) {
+    RAGE_setstate(18, in.byte() & 1);
+    RAGE_setvideomode(in.byte() % 52, in.byte() % 4, in.byte() & 1);
+  }
+}
+
+void finish() {
+  RAGE_treset();
+  RAGE_restore();
+}
+
 void start() {
   RAGE_restore();
   RAGE_treset();
@@ -45,131 +88,10 @@ void start() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  static const driverslot slot = entries();
+  static const fuzzmodule::targethooks hooks{statevalue, maketexture, other, finish, 2};
   start();
   reader in{data, size};
-  std::vector<intptr_t> textures;
-  std::vector<uint8_t> fogtable(64);
-  int32_t operations = 0;
-  while (in.n > 0 && operations++ < 200) {
-    switch (in.byte() % 16) {
-      case 0: {
-        auto id = static_cast<int32_t>(in.word() % 800);
-        intptr_t value = static_cast<int32_t>(in.word());
-        // Records and functions are the target's own; the main window none.
-        if (id == 19) value = reinterpret_cast<intptr_t>(&fuzzhost);
-        if (id == 25 || id == 26 || id == 27 || id == 28) break;
-        if (id == 105) {
-          for (uint8_t &b : fogtable) b = in.byte();
-          value = (value & 1) != 0 ? reinterpret_cast<intptr_t>(fogtable.data()) : 0;
-        }
-        if (id == 1) value = !textures.empty() && (value & 1) != 0 ? textures[static_cast<size_t>(value >> 1) % textures.size()] : 0;
-        RAGE_setstate(id, value);
-        break;
-      }
-      case 1: {
-        screenvertex a = in.vertex(), b = in.vertex(), c = in.vertex();
-        RAGE_drawtri(&a, &b, &c);
-        break;
-      }
-      case 2: {
-        screenvertex a = in.vertex(), b = in.vertex(), c = in.vertex(), d = in.vertex();
-        RAGE_drawquad(&a, &b, &c, &d);
-        break;
-      }
-      case 3:
-      case 4: {
-        int32_t n = in.byte() % 40;
-        std::vector<screenvertex> v;
-        for (int32_t i = 0; i < n + 2; i++) v.push_back(in.vertex());
-        if ((in.byte() & 1) != 0) RAGE_drawtristrip(n, v.data());
-        else RAGE_drawtrifan(n, v.data());
-        break;
-      }
-      case 5: {
-        int32_t count = 1 + in.byte() % 6, n = in.byte() % 12;
-        std::vector<screenvertex> v;
-        for (int32_t i = 0; i < count; i++) v.push_back(in.vertex());
-        std::vector<uint32_t> idx(static_cast<size_t>(n) * 4);
-        for (uint32_t &i : idx) i = in.byte() % static_cast<uint32_t>(count);
-        switch (in.byte() % 4) {
-          case 0: RAGE_drawtrimesh(n, v.data(), idx.data()); break;
-          case 1: RAGE_drawquadmesh(n, v.data(), idx.data()); break;
-          case 2: RAGE_drawlinemesh(n, v.data(), idx.data()); break;
-          default: RAGE_drawpointmesh(n, v.data(), idx.data()); break;
-        }
-        break;
-      }
-      case 6: {
-        screenvertex a = in.vertex(), b = in.vertex();
-        RAGE_drawline(&a, &b);
-        RAGE_drawpoint(&b);
-        break;
-      }
-      case 7: {
-        int32_t n = in.byte() % 6;
-        std::vector<screenvertex> v;
-        for (int32_t i = 0; i < n + 1; i++) v.push_back(in.vertex());
-        RAGE_drawlinestrip(n, v.data());
-        RAGE_drawpointstrip(n, v.data());
-        break;
-      }
-      case 8: {
-        int32_t format = in.byte() % 11, palette = in.byte() % 10, mips = in.byte() % 4;
-        int32_t w = 1 << (in.byte() % 8), h = 1 << (in.byte() % 8);
-        intptr_t t = RAGE_talloc(w, h, format, palette, mips);
-        if (t != 0) {
-          textures.push_back(t);
-          std::vector<uint8_t> texels(sourcebytes(w, h, format, mips));
-          for (uint8_t &b : texels) b = in.byte();
-          std::vector<uint32_t> entries(512);
-          for (uint32_t &c : entries) c = in.word();
-          RAGE_tupdate(t, texels.data(), (in.byte() & 1) != 0 ? entries.data() : nullptr);
-        }
-        break;
-      }
-      case 9:
-        RAGE_settexture(!textures.empty() ? textures[in.byte() % textures.size()] : 0);
-        break;
-      case 10: {
-        auto v = [&] { return static_cast<int32_t>(static_cast<int16_t>(in.word())); };
-        int32_t x0 = v(), y0 = v(), x1 = v(), y1 = v();
-        RAGE_clip(x0, y0, x1, y1);
-        RAGE_clearwindow();
-        break;
-      }
-      case 11: {
-        auto v = [&] { return static_cast<int32_t>(static_cast<int16_t>(in.word())); };
-        int32_t x = v(), y = v(), w = static_cast<int32_t>(in.byte() % 70) - 3,
-                h = static_cast<int32_t>(in.byte() % 70) - 3;
-        std::vector<uint8_t> buffer(static_cast<size_t>(std::max(w, 1)) * static_cast<size_t>(std::max(h, 1)) * 2);
-        if ((in.byte() & 1) != 0) RAGE_readrect(x, y, w, h, buffer.data());
-        else RAGE_writerect(x, y, w, h, buffer.data());
-        break;
-      }
-      case 12: RAGE_window(in.byte() % 5); break;
-      case 13: {
-        lockrecord *l = RAGE_lockwindow();
-        RAGE_unlockwindow(l);
-        break;
-      }
-      case 14:
-        RAGE_pageflip();
-        RAGE_sync(in.byte() % 5);
-        break;
-      default:
-        if ((in.byte() & 7) == 0) {
-          RAGE_treset();
-          textures.clear();
-        } else {
-          RAGE_treset();
-          textures.clear();
-          RAGE_setstate(18, in.byte() & 1);
-          RAGE_setvideomode(in.byte() % 52, in.byte() % 4, in.byte() & 1);
-        }
-        break;
-    }
-  }
-  RAGE_treset();
-  RAGE_restore();
+  fuzzmodule::runoperations(slot, hooks, in);
   return 0;
 }
