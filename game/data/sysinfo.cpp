@@ -47,10 +47,7 @@ int32_t enumjoysticks(std::span<joystickinfo, joystickinfocount> list) {
     int32_t buttons = 0, axes = 0;
     if (getjoystickinfo(i, name, &buttons, &axes)) {
       list[i].setindex(static_cast<int16_t>(i));
-      // The record's name field is shorter than the device's: cut to fit.
-      size_t n = strnlen(name, joystickinfoname - 1);
-      memcpy(list[i].name(), name, n);
-      list[i].name()[n] = 0;
+      snprintf(list[i].name(), joystickinfoname, "%.*s", int(joystickinfoname - 1), name);  // cut to the field
       list[i].setbuttons(buttons);
       list[i].setaxes(axes);
     }

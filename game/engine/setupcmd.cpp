@@ -223,7 +223,7 @@ void initjoysticks() {
     joyrecord &r = records[j];
     // The flag word keeps four bits of the count; the mask has every button.
     r.flags = 1u | uint32_t(buttons > 15 ? 15 : buttons) << 2;
-    snprintf(r.name, sizeof r.name, "%s", name);
+    snprintf(r.name, sizeof r.name, "%.*s", int(sizeof r.name - 1), name);  // cut to the field
     r.xmin = r.ymin = 0;
     r.xmax = r.ymax = 65535;
     r.xcentre = r.ycentre = 32768;
