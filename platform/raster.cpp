@@ -18,7 +18,7 @@
 namespace plat::raster {
 namespace {
 
-bool fourpixelrows = true, eightpixelrows = true;
+bool fastrows = true, fourpixelrows = true, eightpixelrows = true;
 
 counters drawn;
 
@@ -237,18 +237,19 @@ struct setup {
   bool needw = false;
 };
 
+// With the level-of-detail fraction as the factor, the fraction weights the
+// finer level and its complement the coarser one (two passes blend them):
+// whether the texture unit samples the second level.
+inline bool samplessecond(const setup &u) { return u.s->texrgbfactor == 13 || u.s->texalphafactor == 13; }
+inline int32_t unitlevel(const setup &u) { return samplessecond(u) ? u.levelsecond : u.levelfirst; }
+inline float unitscale(const setup &u) { return samplessecond(u) ? u.scalesecond : u.scalefirst; }
+
 // The texture unit's output for the coordinates (s, t) in texture units.
 argb textureunit(const setup &u, float s, float t) {
   const state &st = *u.s;
   const texture &tex = *st.source;
-  // With the level-of-detail fraction as the factor, the fraction weights the
-  // finer level and its complement the coarser one (two passes blend them).
-  int32_t level = u.levelfirst;
-  float scale = u.scalefirst;
-  if (st.texrgbfactor == 13 || st.texalphafactor == 13) {
-    level = u.levelsecond;
-    scale = u.scalesecond;
-  }
+  const int32_t level = unitlevel(u);
+  const float scale = unitscale(u);
   argb texel = unpack(sample(tex, level, s * scale, t * scale, u.filter, st.clamps, st.clampt));
   argb out;
   int32_t fr = factorof(st.texrgbfactor, texel.r, texel.a, 0, texel.a, u.lodfraction);
@@ -437,7 +438,13 @@ inline bool rowspan(const int64_t *e, const int64_t *ea, int32_t minx, int32_t m
   return true;
 }
 
-template <texelformat F, bool textured, bool bilinear, bool alphablend>
+// How a fast row writes: over the destination, blended by the source alpha,
+// or added to it (the second pass of a two-pass blend of levels).
+enum fastblend { blend_opaque, blend_alpha, blend_add };
+
+// lodweighted: the texture unit scales each texel by the level-of-detail
+// fraction or its complement (the two passes of a blend of levels).
+template <texelformat F, bool textured, bool bilinear, fastblend blend, bool lodweighted = false>
 void fastrow(const setup &u, int32_t y, int32_t minx, int32_t first, int32_t last, const float *row,
              const float *dx) {
   const state &st = *u.s;
@@ -447,8 +454,9 @@ void fastrow(const setup &u, int32_t y, int32_t minx, int32_t first, int32_t las
   uint16_t *depthrow = st.depthmode != 0 && tg.depth != nullptr ? tg.depth + static_cast<ptrdiff_t>(y) * tg.pitch : nullptr;
   const int32_t depthmode = st.depthmode, depthfunction = st.depthfunction, depthbias = st.depthbias;
   const bool depthwrite = st.depthmask != 0, alphatest = st.alphatest != cmp_always;
-  const int32_t clamps = st.clamps, clampt = st.clampt, level = u.levelfirst;
-  const float scale = u.scalefirst;
+  const int32_t clamps = st.clamps, clampt = st.clampt, level = unitlevel(u);
+  const float scale = unitscale(u);
+  const int32_t weight = samplessecond(u) ? 255 - u.lodfraction : u.lodfraction;
   uint64_t written = 0;
   for (; x <= last; x++) {
     const float fx0 = static_cast<float>(x - minx);
@@ -470,14 +478,22 @@ void fastrow(const setup &u, int32_t y, int32_t minx, int32_t first, int32_t las
     if constexpr (textured) {
       float w = oow != 0.0f ? 1.0f / oow : 0.0f;
       uint32_t texel = sampleof<F>(*st.source, level, sow * w * scale, tow * w * scale, bilinear ? 1 : 0, clamps, clampt);
-      outr = mul255(static_cast<int32_t>((texel >> 16) & 0xFF), ir);
-      outg = mul255(static_cast<int32_t>((texel >> 8) & 0xFF), ig);
-      outb = mul255(static_cast<int32_t>(texel & 0xFF), ib);
-      outa = mul255(static_cast<int32_t>(texel >> 24), ia);
+      int32_t tr = static_cast<int32_t>((texel >> 16) & 0xFF), tg = static_cast<int32_t>((texel >> 8) & 0xFF);
+      int32_t tb = static_cast<int32_t>(texel & 0xFF), ta = static_cast<int32_t>(texel >> 24);
+      if constexpr (lodweighted) {
+        tr = combine(9, weight, tr, ta, 0);
+        tg = combine(9, weight, tg, ta, 0);
+        tb = combine(9, weight, tb, ta, 0);
+        ta = combine(9, weight, ta, ta, 0);
+      }
+      outr = mul255(tr, ir);
+      outg = mul255(tg, ig);
+      outb = mul255(tb, ib);
+      outa = mul255(ta, ia);
     }
     if (alphatest && !passes(st.alphatest, outa, st.alpharef & 0xFF)) continue;
     uint16_t *cp = colourrow + x;
-    if constexpr (alphablend) {
+    if constexpr (blend == blend_alpha) {
       if (outa != 255) {  // opaque: the blend gives the source exactly
         uint16_t d = *cp;
         int32_t dr = static_cast<int32_t>(expand5(d >> 11)), dg = static_cast<int32_t>(expand6((d >> 5) & 0x3F));
@@ -486,6 +502,13 @@ void fastrow(const setup &u, int32_t y, int32_t minx, int32_t first, int32_t las
         outg = clamp255(mul255(outg, outa) + mul255(dg, 255 - outa));
         outb = clamp255(mul255(outb, outa) + mul255(db, 255 - outa));
       }
+    } else if constexpr (blend == blend_add) {
+      uint16_t d = *cp;
+      int32_t dr = static_cast<int32_t>(expand5(d >> 11)), dg = static_cast<int32_t>(expand6((d >> 5) & 0x3F));
+      int32_t db = static_cast<int32_t>(expand5(d & 0x1F));
+      outr = clamp255(mul255(outr, 255) + mul255(dr, 255));
+      outg = clamp255(mul255(outg, 255) + mul255(dg, 255));
+      outb = clamp255(mul255(outb, 255) + mul255(db, 255));
     }
     *cp = pack565(static_cast<uint32_t>(outr), static_cast<uint32_t>(outg), static_cast<uint32_t>(outb));
     if (depthrow != nullptr && depthwrite) depthrow[x] = static_cast<uint16_t>(z);
@@ -518,7 +541,7 @@ struct rowtests {
 // depths before the bias and their combined colours (0xAARRGGBB): the depth
 // and alpha tests, the blend and the writes as the scalar row does them.
 // Returns the pixels written.
-template <bool alphablend>
+template <fastblend blend>
 inline uint64_t lanesbyone(const rowtests &k, uint16_t *colourrow, uint16_t *depthrow, int32_t x, int32_t count,
                            const int32_t *z, const uint32_t *out) {
   uint64_t written = 0;
@@ -535,7 +558,7 @@ inline uint64_t lanesbyone(const rowtests &k, uint16_t *colourrow, uint16_t *dep
     uint16_t *cp = colourrow + px;
     int32_t outr = static_cast<int32_t>((o >> 16) & 0xFF), outg = static_cast<int32_t>((o >> 8) & 0xFF);
     int32_t outb = static_cast<int32_t>(o & 0xFF);
-    if constexpr (alphablend) {
+    if constexpr (blend == blend_alpha) {
       if (outa != 255) {
         uint16_t d = *cp;
         int32_t dr = static_cast<int32_t>(expand5(d >> 11)), dg = static_cast<int32_t>(expand6((d >> 5) & 0x3F));
@@ -544,6 +567,13 @@ inline uint64_t lanesbyone(const rowtests &k, uint16_t *colourrow, uint16_t *dep
         outg = clamp255(mul255(outg, outa) + mul255(dg, 255 - outa));
         outb = clamp255(mul255(outb, outa) + mul255(db, 255 - outa));
       }
+    } else if constexpr (blend == blend_add) {
+      uint16_t d = *cp;
+      int32_t dr = static_cast<int32_t>(expand5(d >> 11)), dg = static_cast<int32_t>(expand6((d >> 5) & 0x3F));
+      int32_t db = static_cast<int32_t>(expand5(d & 0x1F));
+      outr = clamp255(mul255(outr, 255) + mul255(dr, 255));
+      outg = clamp255(mul255(outg, 255) + mul255(dg, 255));
+      outb = clamp255(mul255(outb, 255) + mul255(db, 255));
     }
     *cp = pack565(static_cast<uint32_t>(outr), static_cast<uint32_t>(outg), static_cast<uint32_t>(outb));
     if (depthrow != nullptr && k.depthwrite) depthrow[px] = static_cast<uint16_t>(zj);
@@ -557,7 +587,7 @@ inline uint64_t lanesbyone(const rowtests &k, uint16_t *colourrow, uint16_t *dep
 // Four pixels at a time for the commonest pipeline: 32-bit texels (as the
 // board decodes them), no depth test or the Z buffer.  Every lane computes
 // exactly what the scalar row computes for its pixel.
-template <bool bilinearfilter, bool alphablend>
+template <bool bilinearfilter, fastblend blend, bool lodweighted>
 void simdrows(const setup &u, const rowplan &plan) {
   const state &st = *u.s;
   const target &tg = *u.t;
@@ -567,14 +597,15 @@ void simdrows(const setup &u, const rowplan &plan) {
   const bool depthwrite = st.depthmask != 0, alphatest = st.alphatest != cmp_always;
   const int32_t alphatestfunction = st.alphatest, alpharef = st.alpharef & 0xFF;
   const rowtests tests{depthfunction, depthbias, depthwrite, alphatest, alphatestfunction, alpharef};
-  const texture::level &lv = st.source->levels[u.levelfirst];
+  const texture::level &lv = st.source->levels[unitlevel(u)];
   const auto *texels = static_cast<const uint32_t *>(lv.texels);
+  const __m128i weight = _mm_set1_epi16(static_cast<int16_t>(samplessecond(u) ? 255 - u.lodfraction : u.lodfraction));
   int32_t wshift = 0;
   while ((1 << wshift) < lv.width) wshift++;
   const __m128i widthmask = _mm_set1_epi32(lv.width - 1), heightmask = _mm_set1_epi32(lv.height - 1);
   const __m128i widthtop = _mm_set1_epi32(lv.width - 1), heighttop = _mm_set1_epi32(lv.height - 1);
   const bool clamps = st.clamps != 0, clampt = st.clampt != 0;
-  const __m128 scale = _mm_set1_ps(u.scalefirst);
+  const __m128 scale = _mm_set1_ps(unitscale(u));
   const __m128 lanes = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f);
   const __m128 zero = _mm_setzero_ps(), top255 = _mm_set1_ps(255.0f), top65535 = _mm_set1_ps(65535.0f);
   const __m128 low30 = _mm_set1_ps(-1073741824.0f), high30 = _mm_set1_ps(1073741824.0f);
@@ -685,17 +716,21 @@ void simdrows(const setup &u, const rowplan &plan) {
       texlo = _mm_unpacklo_epi8(c, zeroi);
       texhi = _mm_unpackhi_epi8(c, zeroi);
     }
-    // The iterated colours in the same order (blue, green, red, alpha a pixel).
-    __m128i b16 = _mm_packs_epi32(colourv[2], zeroi), g16 = _mm_packs_epi32(colourv[1], zeroi);
-    __m128i r16 = _mm_packs_epi32(colourv[0], zeroi), a16 = _mm_packs_epi32(colourv[3], zeroi);
-    __m128i bg = _mm_unpacklo_epi16(b16, g16), ra = _mm_unpacklo_epi16(r16, a16);
-    __m128i itlo = _mm_unpacklo_epi32(bg, ra), ithi = _mm_unpackhi_epi32(bg, ra);
     // mul255: p = t c + 128, (p + (p >> 8)) >> 8.
     const __m128i r128 = _mm_set1_epi16(128);
     auto modulate = [&](__m128i t, __m128i c) {
       __m128i p = _mm_add_epi16(_mm_mullo_epi16(t, c), r128);
       return _mm_srli_epi16(_mm_add_epi16(p, _mm_srli_epi16(p, 8)), 8);
     };
+    if constexpr (lodweighted) {
+      texlo = _mm_sub_epi16(texlo, modulate(texlo, weight));
+      texhi = _mm_sub_epi16(texhi, modulate(texhi, weight));
+    }
+    // The iterated colours in the same order (blue, green, red, alpha a pixel).
+    __m128i b16 = _mm_packs_epi32(colourv[2], zeroi), g16 = _mm_packs_epi32(colourv[1], zeroi);
+    __m128i r16 = _mm_packs_epi32(colourv[0], zeroi), a16 = _mm_packs_epi32(colourv[3], zeroi);
+    __m128i bg = _mm_unpacklo_epi16(b16, g16), ra = _mm_unpacklo_epi16(r16, a16);
+    __m128i itlo = _mm_unpacklo_epi32(bg, ra), ithi = _mm_unpackhi_epi32(bg, ra);
     __m128i argb = _mm_packus_epi16(modulate(texlo, itlo), modulate(texhi, ithi));  // four 0xAARRGGBB
     if (count == 4) {
       // All four lanes inside the span: the tests, the pack and the stores as vectors,
@@ -724,8 +759,8 @@ void simdrows(const setup &u, const rowplan &plan) {
       }
       __m128i alphav = _mm_srli_epi32(argb, 24);
       if (alphatest) mask = _mm_and_si128(mask, comparev(alphatestfunction, alphav, _mm_set1_epi32(alpharef)));
-      bool blendneeded = false;
-      if constexpr (alphablend) {
+      bool blendneeded = blend == blend_add;
+      if constexpr (blend == blend_alpha) {
         __m128i translucent = _mm_andnot_si128(_mm_cmpeq_epi32(alphav, _mm_set1_epi32(255)), mask);
         blendneeded = _mm_movemask_epi8(translucent) != 0;
       }
@@ -754,7 +789,7 @@ void simdrows(const setup &u, const rowplan &plan) {
     }
     alignas(16) uint32_t out[4];
     _mm_store_si128(reinterpret_cast<__m128i *>(out), argb);
-    written += lanesbyone<alphablend>(tests, colourrow, depthrow, x, count, z, out);
+    written += lanesbyone<blend>(tests, colourrow, depthrow, x, count, z, out);
   }
   }
   drawn.pixels += written;
@@ -860,7 +895,7 @@ RASTER_WIDE void pairs8(const uint32_t *texels, __m256i index, __m256i *left, __
   *right = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
 }
 
-template <bool bilinearfilter, bool alphablend>
+template <bool bilinearfilter, fastblend blend, bool lodweighted>
 __attribute__((target("avx2"))) void widerows(const setup &u, const rowplan &plan) {
   const state &st = *u.s;
   const target &tg = *u.t;
@@ -868,13 +903,14 @@ __attribute__((target("avx2"))) void widerows(const setup &u, const rowplan &pla
   const bool depthon = st.depthmode != 0 && tg.depth != nullptr;
   const rowtests tests{st.depthfunction, st.depthbias, st.depthmask != 0, st.alphatest != cmp_always, st.alphatest,
                        st.alpharef & 0xFF};
-  const texture::level &lv = st.source->levels[u.levelfirst];
+  const texture::level &lv = st.source->levels[unitlevel(u)];
   const auto *texels = static_cast<const uint32_t *>(lv.texels);
+  const __m256i weight = _mm256_set1_epi16(static_cast<int16_t>(samplessecond(u) ? 255 - u.lodfraction : u.lodfraction));
   int32_t wshift = 0;
   while ((1 << wshift) < lv.width) wshift++;
   const __m256i widthmask = _mm256_set1_epi32(lv.width - 1), heightmask = _mm256_set1_epi32(lv.height - 1);
   const bool clamps = st.clamps != 0, clampt = st.clampt != 0;
-  const __m256 scale = _mm256_set1_ps(u.scalefirst);
+  const __m256 scale = _mm256_set1_ps(unitscale(u));
   const __m256 lanes = _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f);
   const __m256 zero = _mm256_setzero_ps(), top255 = _mm256_set1_ps(255.0f), top65535 = _mm256_set1_ps(65535.0f);
   const __m256 s256 = _mm256_set1_ps(256.0f), s128 = _mm256_set1_ps(128.0f), one = _mm256_set1_ps(1.0f);
@@ -939,6 +975,10 @@ __attribute__((target("avx2"))) void widerows(const setup &u, const rowplan &pla
         texlo = _mm256_unpacklo_epi8(c, zeroi);
         texhi = _mm256_unpackhi_epi8(c, zeroi);
       }
+      if constexpr (lodweighted) {
+        texlo = _mm256_sub_epi16(texlo, modulate8(texlo, weight));
+        texhi = _mm256_sub_epi16(texhi, modulate8(texhi, weight));
+      }
       // The iterated colours in the same order.
       __m256i colourv[4];
       for (int32_t k = 0; k < 4; k++) colourv[k] = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(at[2 + k], zero), top255));
@@ -967,23 +1007,36 @@ __attribute__((target("avx2"))) void widerows(const setup &u, const rowplan &pla
       }
       const __m256i alphav = _mm256_srli_epi32(argb, 24);
       if (tests.alphatest) mask = _mm256_and_si256(mask, compare8(tests.alphatestfunction, alphav, reference));
-      if constexpr (alphablend) {
+      if constexpr (blend == blend_alpha) {
         const __m256i translucent = _mm256_andnot_si256(_mm256_cmpeq_epi32(alphav, opaque), mask);
         if (_mm256_movemask_epi8(translucent) != 0) {
           alignas(32) int32_t z[8];
           alignas(32) uint32_t out[8];
           _mm256_store_si256(reinterpret_cast<__m256i *>(z), zraw);
           _mm256_store_si256(reinterpret_cast<__m256i *>(out), argb);
-          written += lanesbyone<alphablend>(tests, colourrow, depthrow, x, count, z, out);
+          written += lanesbyone<blend>(tests, colourrow, depthrow, x, count, z, out);
           continue;
         }
       }
       const int32_t lanesset = _mm256_movemask_ps(_mm256_castsi256_ps(mask));
       if (lanesset != 0) {
+        __m256i result = argb;
+        if constexpr (blend == blend_add) {
+          // One times each side, held at 255: a saturating add of the
+          // destination's channels widened as the scalar row widens them.
+          const __m256i d = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(cp)));
+          const __m256i r5 = _mm256_srli_epi32(d, 11), g6 = _mm256_and_si256(_mm256_srli_epi32(d, 5), _mm256_set1_epi32(0x3F));
+          const __m256i b5 = _mm256_and_si256(d, _mm256_set1_epi32(0x1F));
+          const __m256i r8 = _mm256_or_si256(_mm256_slli_epi32(r5, 3), _mm256_srli_epi32(r5, 2));
+          const __m256i g8 = _mm256_or_si256(_mm256_slli_epi32(g6, 2), _mm256_srli_epi32(g6, 4));
+          const __m256i b8 = _mm256_or_si256(_mm256_slli_epi32(b5, 3), _mm256_srli_epi32(b5, 2));
+          const __m256i destination = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(r8, 16), _mm256_slli_epi32(g8, 8)), b8);
+          result = _mm256_adds_epu8(argb, destination);
+        }
         const __m256i c565 = _mm256_or_si256(
-            _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(argb, 8), _mm256_set1_epi32(0xF800)),
-                            _mm256_and_si256(_mm256_srli_epi32(argb, 5), _mm256_set1_epi32(0x07E0))),
-            _mm256_and_si256(_mm256_srli_epi32(argb, 3), _mm256_set1_epi32(0x001F)));
+            _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(result, 8), _mm256_set1_epi32(0xF800)),
+                            _mm256_and_si256(_mm256_srli_epi32(result, 5), _mm256_set1_epi32(0x07E0))),
+            _mm256_and_si256(_mm256_srli_epi32(result, 3), _mm256_set1_epi32(0x001F)));
         __m256i colourout = c565;
         if (lanesset != 255) {
           const __m256i old = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(cp)));
@@ -1010,19 +1063,28 @@ triangleproc choosesimd(const setup &u, rowproc fast) {
 #if defined(__SSE2__)
   const state &st = *u.s;
   if (!fourpixelrows || fast == nullptr || !u.textured) return nullptr;
-  const texture::level &lv = st.source->levels[u.levelfirst];
+  const texture::level &lv = st.source->levels[unitlevel(u)];
   bool powers = lv.width > 0 && lv.height > 0 && (lv.width & (lv.width - 1)) == 0 && (lv.height & (lv.height - 1)) == 0;
   if (st.source->format != texel_argb8888 || st.depthmode == 2 || !powers) return nullptr;
-  bool alpha = st.blendsource == 1;
+  // The fast row chosen says which pipeline: plain texels blended by alpha or
+  // not, or a pass of a blend of levels, written or added.
+  const bool lod = st.texrgbfunction == 9, add = st.blenddestination == 4, alpha = st.blendsource == 1;
+  const bool bilinear = u.filter != 0;
+#define RASTER_ROWS(rows)                                                                                \
+  if (lod) {                                                                                             \
+    if (bilinear) return add ? rows<true, blend_add, true> : rows<true, blend_opaque, true>;              \
+    return add ? rows<false, blend_add, true> : rows<false, blend_opaque, true>;                          \
+  }                                                                                                      \
+  if (bilinear) return alpha ? rows<true, blend_alpha, false> : rows<true, blend_opaque, false>;          \
+  return alpha ? rows<false, blend_alpha, false> : rows<false, blend_opaque, false>;
 #if defined(__x86_64__)
   static const bool wide = __builtin_cpu_supports("avx2");
   if (wide && eightpixelrows) {
-    if (u.filter != 0) return alpha ? widerows<true, true> : widerows<true, false>;
-    return alpha ? widerows<false, true> : widerows<false, false>;
+    RASTER_ROWS(widerows)
   }
 #endif
-  if (u.filter != 0) return alpha ? simdrows<true, true> : simdrows<true, false>;
-  return alpha ? simdrows<false, true> : simdrows<false, false>;
+  RASTER_ROWS(simdrows)
+#undef RASTER_ROWS
 #else
   (void)u;
   (void)fast;
@@ -1033,29 +1095,47 @@ triangleproc choosesimd(const setup &u, rowproc fast) {
 // The fast row of a primitive's pipeline, or null for the general one.
 rowproc choosefastrow(const setup &u) {
   const state &st = *u.s;
+  if (!fastrows) return nullptr;
   if (st.chromakeymode != 0 || st.fogmode != 0 || u.t->format != target_rgb565) return nullptr;
   bool opaque = st.blendsource == 4 && st.blenddestination == 0;
   bool alpha = st.blendsource == 1 && st.blenddestination == 5;
-  if (!opaque && !alpha) return nullptr;
+  bool add = st.blendsource == 4 && st.blenddestination == 4;
   if (!u.textured) {
+    if (!opaque && !alpha) return nullptr;
     bool iterated = st.colourfunction == 1 && st.colourlocal == 0 && st.colourinvert == 0 && st.alphafunction == 1 &&
                     st.alphalocal == 0 && st.alphainvert == 0;
     if (!iterated) return nullptr;
-    return alpha ? fastrow<texel_rgb565, false, false, true> : fastrow<texel_rgb565, false, false, false>;
+    return alpha ? fastrow<texel_rgb565, false, false, blend_alpha> : fastrow<texel_rgb565, false, false, blend_opaque>;
   }
   bool modulate = st.colourfunction == 3 && st.colourfactor == 1 && st.colourlocal == 0 && st.colourother == 1 &&
                   st.colourinvert == 0 && st.alphafunction == 3 && st.alphafactor == 1 && st.alphalocal == 0 &&
-                  st.alphaother == 1 && st.alphainvert == 0 && st.texrgbfunction == 1 && st.texalphafunction == 1 &&
-                  st.texrgbinvert == 0 && st.texalphainvert == 0 && st.texrgbfactor != 13 && st.texalphafactor != 13;
+                  st.alphaother == 1 && st.alphainvert == 0 && st.texrgbinvert == 0 && st.texalphainvert == 0;
   if (!modulate) return nullptr;
+  bool plain = st.texrgbfunction == 1 && st.texalphafunction == 1 && st.texrgbfactor != 13 && st.texalphafactor != 13;
+  // One pass of a blend of two levels: each texel less its share of the
+  // fraction (or of its complement), written or added.
+  bool lodpass = st.texrgbfunction == 9 && st.texalphafunction == 9 && st.texrgbfactor == st.texalphafactor &&
+                 (st.texrgbfactor == 5 || st.texrgbfactor == 13);
   bool bilinear = u.filter != 0;
-  switch (st.source->format) {
-#define RASTER_FAST(f)                                                                       \
-  case f:                                                                                    \
-    if (bilinear) return alpha ? fastrow<f, true, true, true> : fastrow<f, true, true, false>; \
-    return alpha ? fastrow<f, true, false, true> : fastrow<f, true, false, false>;
-    RASTER_FORMATS(RASTER_FAST)
+  if (plain && (opaque || alpha)) {
+    switch (st.source->format) {
+#define RASTER_FAST(f)                                                                                        \
+  case f:                                                                                                     \
+    if (bilinear) return alpha ? fastrow<f, true, true, blend_alpha> : fastrow<f, true, true, blend_opaque>; \
+    return alpha ? fastrow<f, true, false, blend_alpha> : fastrow<f, true, false, blend_opaque>;
+      RASTER_FORMATS(RASTER_FAST)
 #undef RASTER_FAST
+    }
+  }
+  if (lodpass && (opaque || add)) {
+    switch (st.source->format) {
+#define RASTER_FASTLOD(f)                                                                                  \
+  case f:                                                                                                  \
+    if (bilinear) return add ? fastrow<f, true, true, blend_add, true> : fastrow<f, true, true, blend_opaque, true>; \
+    return add ? fastrow<f, true, false, blend_add, true> : fastrow<f, true, false, blend_opaque, true>;
+      RASTER_FORMATS(RASTER_FASTLOD)
+#undef RASTER_FASTLOD
+    }
   }
   return nullptr;
 }
@@ -1129,6 +1209,7 @@ int32_t snap(float v) {
 
 counters &drawcounters() { return drawn; }
 
+void usefastrows(bool on) { fastrows = on; }
 void usefourpixelrows(bool on) { fourpixelrows = on; }
 void useeightpixelrows(bool on) { eightpixelrows = on; }
 

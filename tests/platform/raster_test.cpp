@@ -609,3 +609,87 @@ TEST(Raster, ANotANumberDepthIsTheNearest) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace plat::raster;
+
+// Mip-mapped levels of one format from 64 x 64 down to 1 x 1, of random texels.
+struct levelset {
+  std::vector<std::vector<uint8_t>> levels;
+  texture tex;
+  levelset(texelformat format, uint32_t seed) {
+    tex.format = format;
+    tex.longside = 64;
+    for (int32_t side = 64, l = 0; side >= 1; side /= 2, l++) {
+      std::vector<uint8_t> texels(size_t(side) * side * size_t(texelbytes(format)));
+      for (uint8_t &b : texels) b = uint8_t((seed = seed * 1103515245u + 12345u) >> 16);
+      levels.push_back(std::move(texels));
+      tex.levels[size_t(l)] = {levels.back().data(), side, side};
+      tex.levelcount = l + 1;
+    }
+  }
+};
+
+}  // namespace
+
+TEST(Raster, FastRowsDrawWhatTheGeneralPipelineDraws) {
+  // Random perspective triangles through the modulated pipelines and both
+  // passes of a blend of two levels (the finer level less its fraction,
+  // written; the coarser one less the complement, added), over filters,
+  // depth and blends: the fast rows (single pixels, four and eight at a time)
+  // and the general pipeline agree exactly.
+  const texelformat formats[] = {texel_rgb565, texel_argb8888, texel_argb4444};
+  for (texelformat format : formats) {
+    levelset levels(format, 11 + uint32_t(format));
+    for (int32_t config = 0; config < 16; config++) {
+      // pass 0 the general pipeline, 1 single pixels, 2 four-pixel rows, 3 eight-pixel rows
+      std::vector<uint16_t> colour[4], depth[4];
+      for (int32_t pass = 0; pass < 4; pass++) {
+        usefastrows(pass != 0);
+        usefourpixelrows(pass >= 2);
+        useeightpixelrows(pass == 3);
+        colour[pass].assign(160 * 120, 0x2345);
+        depth[pass].assign(160 * 120, 0x9000);
+        target t{colour[pass].data(), depth[pass].data(), 160, 120, 160};
+        state s = texturing(160, 120, levels.tex);
+        s.alphafunction = 3, s.alphafactor = 1, s.alphaother = 1;
+        s.minfilter = s.magfilter = config & 1;
+        s.mipmapmode = 1;
+        if ((config & 2) != 0) s.depthmode = 1, s.depthfunction = cmp_lessequal, s.depthmask = 1;
+        const bool blended = (config & 4) != 0, alpha = (config & 8) != 0;
+        if (blended) s.lodblend = 1;
+        uint32_t seed = uint32_t(config) * 7 + 3;
+        auto next = [&]() { return (seed = seed * 1103515245u + 12345u) >> 8; };
+        for (int32_t i = 0; i < 200; i++) {
+          vertex v[3];
+          for (vertex &p : v) {
+            float w = 0.5f + float(next() % 1000) / 100.0f;
+            p = vertex{float(next() % 1900) / 10 - 15, float(next() % 1400) / 10 - 10, float(next() % 60000),
+                       1.0f / w, float(next() % 256), float(next() % 256), float(next() % 256), float(next() % 256),
+                       (float(next() % 2000) - 500) / w, (float(next() % 2000) - 500) / w};
+          }
+          if (blended) {
+            s.texrgbfunction = s.texalphafunction = 9;
+            s.texrgbfactor = s.texalphafactor = 5;
+            s.blendsource = 4, s.blenddestination = 0;
+            drawtriangle(t, s, v[0], v[1], v[2]);
+            s.texrgbfactor = s.texalphafactor = 13;
+            s.blenddestination = 4;
+            drawtriangle(t, s, v[0], v[1], v[2]);
+          } else {
+            if (alpha) s.blendsource = 1, s.blenddestination = 5;
+            drawtriangle(t, s, v[0], v[1], v[2]);
+          }
+        }
+      }
+      usefastrows(true);
+      usefourpixelrows(true);
+      useeightpixelrows(true);
+      for (int32_t pass = 1; pass < 4; pass++) {
+        EXPECT_EQ(colour[pass], colour[0]) << "format " << format << " configuration " << config << " pass " << pass;
+        EXPECT_EQ(depth[pass], depth[0]) << "format " << format << " configuration " << config << " pass " << pass;
+      }
+    }
+  }
+}

@@ -149,6 +149,9 @@ counters &drawcounters();
 // The four-pixel rows of the common pipelines on (as at start) or off; the
 // pictures are the same either way (tests compare them).
 void usefourpixelrows(bool on);
+// The fast rows of the common pipelines on (as at start) or off: off, every
+// pixel goes through the general pipeline; the pictures are the same.
+void usefastrows(bool on);
 // Their eight-pixel form, taken where the processor has 256-bit integer
 // lanes (on at start; off leaves the four-pixel rows).
 void useeightpixelrows(bool on);
