@@ -126,9 +126,11 @@ sliderdata sliderof(const FEcontrol *control) { return readkind<sliderdata>(cont
 
 void makegauge(FEcontrol *control, int32_t x, int32_t y, int32_t width, int32_t height, int32_t maximum,
                int32_t value, int32_t flags) {
-  initcontrol(control, x, y, 4, nullptr);
-  control->tag = fetagpwr;
   const bool mirrored = (flags & 2) != 0;
+  // A mirrored gauge's elements are right-aligned at the control, which
+  // therefore stands at its right end: the gauge still covers x .. x + width.
+  initcontrol(control, mirrored ? x + width : x, y, 4, nullptr);
+  control->tag = fetagpwr;
   const int32_t w = std::max(width, 1), h = std::max(height, 1);
   gaugedata d{};
   d.length = int16_t(std::max(width, height));

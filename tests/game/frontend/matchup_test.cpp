@@ -199,7 +199,8 @@ TEST(MatchupScreen, RatingGauges) {
     for (int32_t i = 0; i < 6; i++) {
       const FEcontrol &g = list[i];
       EXPECT_EQ(g.tag, fetagpwr);
-      EXPECT_EQ(g.x, side == 0 ? 400 : 40) << side << " " << i;
+      // The away column is mirrored: its control stands at the right end of 40 .. 240.
+      EXPECT_EQ(g.x, side == 0 ? 400 : 240) << side << " " << i;
       EXPECT_EQ(g.y, 225 + 30 * i);
       const gaugedata d = gaugeof(&g);
       EXPECT_EQ(d.width, 200);

@@ -96,8 +96,10 @@ TEST(Gauge, MirroringMovesTheCoverAndMarksSitByTheQuarters) {
   restorewindows(saved);
   freeslider(&g);
 
+  // Mirrored, the control stands at the right end of the same span.
   FEcontrol m{};
   makegauge(&m, 0, 0, 100, 11, 100, 25, 2);
+  EXPECT_EQ(m.x, 100);
   EXPECT_EQ(m.elements[1].x, -100);
   EXPECT_EQ((m.elements[1].flags & guialignmask) >> guialignshift, 0u);
   EXPECT_EQ((m.elements[0].flags & guialignmask) >> guialignshift, 2u);
