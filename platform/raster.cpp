@@ -442,6 +442,26 @@ inline bool rowspan(const int64_t *e, const int64_t *ea, int32_t minx, int32_t m
 // or added to it (the second pass of a two-pass blend of levels).
 enum fastblend { blend_opaque, blend_alpha, blend_add };
 
+// Blends a fast row's pixel (r, g, b of alpha a) with the 5:6:5 destination
+// at cp, as the general pipeline's blend factors give it.
+template <fastblend blend>
+inline void blendinto(const uint16_t *cp, int32_t a, int32_t &r, int32_t &g, int32_t &b) {
+  if constexpr (blend == blend_opaque) return;
+  if (blend == blend_alpha && a == 255) return;  // opaque: the blend gives the source exactly
+  const uint16_t d = *cp;
+  const int32_t dr = static_cast<int32_t>(expand5(d >> 11)), dg = static_cast<int32_t>(expand6((d >> 5) & 0x3F));
+  const int32_t db = static_cast<int32_t>(expand5(d & 0x1F));
+  if constexpr (blend == blend_alpha) {
+    r = clamp255(mul255(r, a) + mul255(dr, 255 - a));
+    g = clamp255(mul255(g, a) + mul255(dg, 255 - a));
+    b = clamp255(mul255(b, a) + mul255(db, 255 - a));
+  } else {
+    r = clamp255(mul255(r, 255) + mul255(dr, 255));
+    g = clamp255(mul255(g, 255) + mul255(dg, 255));
+    b = clamp255(mul255(b, 255) + mul255(db, 255));
+  }
+}
+
 // lodweighted: the texture unit scales each texel by the level-of-detail
 // fraction or its complement (the two passes of a blend of levels).
 template <texelformat F, bool textured, bool bilinear, fastblend blend, bool lodweighted = false>
@@ -493,23 +513,7 @@ void fastrow(const setup &u, int32_t y, int32_t minx, int32_t first, int32_t las
     }
     if (alphatest && !passes(st.alphatest, outa, st.alpharef & 0xFF)) continue;
     uint16_t *cp = colourrow + x;
-    if constexpr (blend == blend_alpha) {
-      if (outa != 255) {  // opaque: the blend gives the source exactly
-        uint16_t d = *cp;
-        int32_t dr = static_cast<int32_t>(expand5(d >> 11)), dg = static_cast<int32_t>(expand6((d >> 5) & 0x3F));
-        int32_t db = static_cast<int32_t>(expand5(d & 0x1F));
-        outr = clamp255(mul255(outr, outa) + mul255(dr, 255 - outa));
-        outg = clamp255(mul255(outg, outa) + mul255(dg, 255 - outa));
-        outb = clamp255(mul255(outb, outa) + mul255(db, 255 - outa));
-      }
-    } else if constexpr (blend == blend_add) {
-      uint16_t d = *cp;
-      int32_t dr = static_cast<int32_t>(expand5(d >> 11)), dg = static_cast<int32_t>(expand6((d >> 5) & 0x3F));
-      int32_t db = static_cast<int32_t>(expand5(d & 0x1F));
-      outr = clamp255(mul255(outr, 255) + mul255(dr, 255));
-      outg = clamp255(mul255(outg, 255) + mul255(dg, 255));
-      outb = clamp255(mul255(outb, 255) + mul255(db, 255));
-    }
+    blendinto<blend>(cp, outa, outr, outg, outb);
     *cp = pack565(static_cast<uint32_t>(outr), static_cast<uint32_t>(outg), static_cast<uint32_t>(outb));
     if (depthrow != nullptr && depthwrite) depthrow[x] = static_cast<uint16_t>(z);
     written++;
@@ -558,23 +562,7 @@ inline uint64_t lanesbyone(const rowtests &k, uint16_t *colourrow, uint16_t *dep
     uint16_t *cp = colourrow + px;
     int32_t outr = static_cast<int32_t>((o >> 16) & 0xFF), outg = static_cast<int32_t>((o >> 8) & 0xFF);
     int32_t outb = static_cast<int32_t>(o & 0xFF);
-    if constexpr (blend == blend_alpha) {
-      if (outa != 255) {
-        uint16_t d = *cp;
-        int32_t dr = static_cast<int32_t>(expand5(d >> 11)), dg = static_cast<int32_t>(expand6((d >> 5) & 0x3F));
-        int32_t db = static_cast<int32_t>(expand5(d & 0x1F));
-        outr = clamp255(mul255(outr, outa) + mul255(dr, 255 - outa));
-        outg = clamp255(mul255(outg, outa) + mul255(dg, 255 - outa));
-        outb = clamp255(mul255(outb, outa) + mul255(db, 255 - outa));
-      }
-    } else if constexpr (blend == blend_add) {
-      uint16_t d = *cp;
-      int32_t dr = static_cast<int32_t>(expand5(d >> 11)), dg = static_cast<int32_t>(expand6((d >> 5) & 0x3F));
-      int32_t db = static_cast<int32_t>(expand5(d & 0x1F));
-      outr = clamp255(mul255(outr, 255) + mul255(dr, 255));
-      outg = clamp255(mul255(outg, 255) + mul255(dg, 255));
-      outb = clamp255(mul255(outb, 255) + mul255(db, 255));
-    }
+    blendinto<blend>(cp, outa, outr, outg, outb);
     *cp = pack565(static_cast<uint32_t>(outr), static_cast<uint32_t>(outg), static_cast<uint32_t>(outb));
     if (depthrow != nullptr && k.depthwrite) depthrow[px] = static_cast<uint16_t>(zj);
     written++;

@@ -41,14 +41,6 @@ size_t sourcebytes(int32_t w, int32_t h, int32_t format, int32_t mips) {
   return total;
 }
 
-bool statevalue(int32_t id, intptr_t &value, const std::vector<intptr_t> &textures) {
-  // The main window's records are none of the input's.
-  if (id == 25 || id == 26 || id == 27 || id == 28) return false;
-  if (id == 1)
-    value = !textures.empty() && (value & 1) != 0 ? textures[static_cast<size_t>(value >> 1) % textures.size()] : 0;
-  return true;
-}
-
 intptr_t maketexture(reader &in) {
   int32_t format = in.byte() % 11, palette = in.byte() % 10, mips = in.byte() % 4;
   int32_t w = 1 << (in.byte() % 8), h = 1 << (in.byte() % 8);
@@ -89,7 +81,7 @@ void start() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static const driverslot slot = entries();
-  static const fuzzmodule::targethooks hooks{statevalue, maketexture, other, finish, 2};
+  static const fuzzmodule::targethooks hooks{fuzzmodule::boardstatevalue, maketexture, other, finish, 2};
   start();
   reader in{data, size};
   fuzzmodule::runoperations(slot, hooks, in);

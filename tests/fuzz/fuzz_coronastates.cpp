@@ -26,14 +26,6 @@ driverslot entries() {
 
 int32_t texelbytes(int32_t format) { return format == 3 || format == 4 || format == 7 || format == 9 ? 2 : 1; }
 
-bool statevalue(int32_t id, intptr_t &value, const std::vector<intptr_t> &textures) {
-  // The main window's records are none of the input's.
-  if (id == 25 || id == 26 || id == 27 || id == 28) return false;
-  if (id == 1)
-    value = !textures.empty() && (value & 1) != 0 ? textures[static_cast<size_t>(value >> 1) % textures.size()] : 0;
-  return true;
-}
-
 intptr_t maketexture(reader &in) {
   int32_t format = in.byte() % 11;
   int32_t w = 1 << (in.byte() % 9), h = 1 << (in.byte() % 9);
@@ -72,7 +64,7 @@ void start() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static const driverslot slot = entries();
-  static const fuzzmodule::targethooks hooks{statevalue, maketexture, other, finish, 2};
+  static const fuzzmodule::targethooks hooks{fuzzmodule::boardstatevalue, maketexture, other, finish, 2};
   start();
   reader in{data, size};
   fuzzmodule::runoperations(slot, hooks, in);

@@ -68,6 +68,15 @@ struct targethooks {
   size_t rectbytes;
 };
 
+// The board modules' setstate values: their main window's records are none
+// of the input's, and state 1 binds one of the textures made (or none).
+inline bool boardstatevalue(int32_t id, intptr_t &value, const std::vector<intptr_t> &textures) {
+  if (id == 25 || id == 26 || id == 27 || id == 28) return false;
+  if (id == 1)
+    value = !textures.empty() && (value & 1) != 0 ? textures[static_cast<size_t>(value >> 1) % textures.size()] : 0;
+  return true;
+}
+
 // The input as a list of up to 200 operations: setstates of any id and value,
 // triangles, quads, strips, fans, meshes, lines and points of any vertices,
 // textures made, filled and bound, clears, clips, rectangle copies, locks,
