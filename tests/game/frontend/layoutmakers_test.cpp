@@ -147,10 +147,11 @@ TEST(LayoutMakers, SizedKindsTakeTheItemsWidthHeightAndDirection) {
   EXPECT_EQ(frame.elements[6].y, 60 - 4);
   freecontrols(&frame, 1);
 
-  // Direction 2 mirrors the gauge: its cover is left-aligned at -width.
+  // Direction 2 mirrors the gauge: its control stands at the right end of
+  // 10 .. 110 and its cover is left-aligned at -width.
   FEcontrol gauge{};
   layoutgauge(&gauge, "GAU", 100, 25);
-  EXPECT_EQ(gauge.x, 10);
+  EXPECT_EQ(gauge.x, 110);
   EXPECT_EQ(gauge.y, 20);
   EXPECT_EQ(gaugeof(&gauge).width, 100);
   EXPECT_EQ(gaugeof(&gauge).height, 11);
