@@ -144,6 +144,7 @@ class suitereset : public testing::EmptyTestEventListener {
     fesoundready = 0;
     gsndhornstate = 0;
     gsndfxbusset = 0;
+    gsndspeechreset();
     // The commentary history (its ring goes with the memory below), rules,
     // rush memory, name samples and the swing gauge as at start.
     pbptokens = pbptokenlist{};

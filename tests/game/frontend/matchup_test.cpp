@@ -443,7 +443,8 @@ TEST(MatchupScreen, IntroWaitsForTheSentenceButNotForever) {
   for (const row &r : rows) {
     matchupfixture f;
     config.language = r.language;
-    gsndsentenceplaying = r.playing;
+    // A sentence in progress that does not end while the picture waits.
+    gsndspeech.state = r.playing != 0 ? speech_frontend : speech_idle;
     f.match(gk_exhibition, 4, 30);
     matchupscreen();
     menuscript::stepping(true);
@@ -451,7 +452,7 @@ TEST(MatchupScreen, IntroWaitsForTheSentenceButNotForever) {
     matchupintro();
     const int32_t waited = getticks() - start;
     menuscript::stepping(false);
-    gsndsentenceplaying = 0;
+    gsndspeech.state = speech_idle;
     EXPECT_GE(waited, r.least) << r.language << " " << r.playing;
     EXPECT_LE(waited, r.most) << r.language << " " << r.playing;
     // The speech hold is released after 170 ticks.
