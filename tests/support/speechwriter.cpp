@@ -1,6 +1,7 @@
 // Speech fixtures.
 #include "speechwriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -72,6 +73,25 @@ std::vector<std::string> introphrasenames(int32_t sentence, int32_t team, int32_
     }
   }
   return names;
+}
+
+std::vector<std::string> allintrophrasenames() {
+  std::vector<std::string> names = {"TIZQ10.PAT", pbpsharedintro};
+  for (int32_t team = 0; team < pbpteamcount; team++) {
+    if (team == 49 || team == 50 || (team >= 27 && team <= 30) || pbpteamstems[size_t(team)] == nullptr) continue;
+    for (int v = 1; v <= pbpintrovariants[size_t(team)]; v++)
+      names.push_back(format("TI%s%d.PAT", pbpteamstems[size_t(team)], v));
+  }
+  for (const char *stem : pbpplayliststems) names.push_back(format("%s.PAT", stem));
+  for (int32_t team = 0; team < pbpteamcount; team++) {
+    if (pbpteamstems[size_t(team)] == nullptr) continue;
+    names.push_back(format("TA%s.PAT", pbpteamstems[size_t(team)]));
+    names.push_back(format("TH%s.PAT", pbpteamstems[size_t(team)]));
+  }
+  std::vector<std::string> unique;
+  for (const std::string &n : names)
+    if (std::find(unique.begin(), unique.end(), n) == unique.end()) unique.push_back(n);
+  return unique;
 }
 
 bankwriter periodhornbank(int32_t frames) {

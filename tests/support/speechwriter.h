@@ -21,6 +21,10 @@ std::vector<uint8_t> fespeecharchive(const std::vector<std::string> &names, int3
 // Every phrase name the pre-game introduction of that sentence, team, first
 // and second team may ask for (each variant of the team's intro file).
 std::vector<std::string> introphrasenames(int32_t sentence, int32_t team, int32_t first, int32_t second);
+// Every phrase name any pre-game introduction may ask for: each team's
+// intro files, the sentence stems and each team's
+// two team names.
+std::vector<std::string> allintrophrasenames();
 
 // The period horn: a bank of one low tone of frames frames.
 bankwriter periodhornbank(int32_t frames = 4000);

@@ -13,11 +13,13 @@
 #include "data/config.h"
 #include "data/gamefile.h"
 #include "data/loadtable.h"
+#include "demotree.h"
 #include "events/gsnd.h"
 #include "events/gsndchan.h"
 #include "filefixture.h"
 #include "gsndfixture.h"
 #include "mem.h"
+#include "plat/audio.h"
 #include "setbig.h"
 #include "speechwriter.h"
 #include "timer.h"
@@ -268,6 +270,33 @@ TEST_F(GsndSpeech, AMissingPhraseLeavesItsEntryEmptyAndTheRestIsSaid) {
   ASSERT_TRUE(rununtil([] { return gsndspeech.state == speech_idle; }));
   EXPECT_EQ(donecount, 1);
   EXPECT_EQ(blocks(), before);
+}
+
+TEST_F(GsndSpeech, TheDemoArchiveSaysEveryTeamsIntroduction) {
+  const demotree demo = builddemotree(1);
+  std::vector<uint8_t> image;
+  for (const demofile &f : demo.files)
+    if (f.path == "FESPEECH/FESPCHE.VIV") image = f.bytes;
+  ASSERT_FALSE(image.empty());
+  tree().file(datafolders[df_fespeech].name, "FESPCHE.VIV", image);
+  open();
+  for (int32_t t = 0; t < 51; t += 7) {
+    SCOPED_TRACE(t);
+    rec.clear();
+    ASSERT_EQ(GSNDsaysentence(0, t % 24, t, t, 50 - t), 0);
+    EXPECT_EQ(rec.count("SNDphraseadd"), t % 24 <= 22 ? 4u : 2u);
+    runms(20);
+    plat::headless::clearaudiocapture();
+    runms(100);
+    int32_t top = 0;
+    const std::vector<uint8_t> data = plat::headless::getaudiocapture().data;
+    for (size_t i = 0; i + 1 < data.size(); i += 2) {
+      const int32_t v = int16_t(uint16_t(data[i] | (data[i + 1] << 8)));
+      top = std::max(top, v < 0 ? -v : v);
+    }
+    EXPECT_GT(top, 1000);
+    ASSERT_TRUE(rununtil([] { return gsndspeech.state == speech_idle; }));
+  }
 }
 
 // ---- announcer sentences -------------------------------------------------------------
