@@ -43,6 +43,7 @@
 #include "events/gsndcrowd.h"
 #include "events/gsndstream.h"
 #include "events/gsndlib.h"
+#include "events/skate.h"
 #include "frontend/dispman.h"
 #include "frontend/grdraw.h"
 #include "frontend/grpanel.h"
@@ -144,6 +145,8 @@ class suitereset : public testing::EmptyTestEventListener {
     fesoundready = 0;
     gsndhornstate = 0;
     gsndfxbusset = 0;
+    gsndspeechreset();
+    skatesoundreset();
     // The commentary history (its ring goes with the memory below), rules,
     // rush memory, name samples and the swing gauge as at start.
     pbptokens = pbptokenlist{};

@@ -46,6 +46,8 @@ void GsndTest::SetUp() {
   gsnd3dreset();
   gsndcrowdreset();
   gsndstreamreset();
+  gsndspeechreset();
+  iSNDresetspeech();
   gsndchancalls.clear();
   fesoundready = 0;
   presentstate = 0;
@@ -57,6 +59,7 @@ void GsndTest::TearDown() {
   GSNDclose();
   gsndcrowdreset();
   gsndstreamreset();
+  gsndspeechreset();
   gsndsfxreset();
   gsndreset();
   gsnd3dreset();
@@ -71,6 +74,7 @@ void GsndTest::TearDown() {
   iSNDresetplatform();
   iSNDresetstate();
   iSNDresetfx();
+  iSNDresetspeech();
   plat::closeaudio();
   plat::resetsounddriver();
   plat::resetdlfaults();

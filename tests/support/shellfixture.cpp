@@ -20,6 +20,14 @@
 #include "plat/ui.h"
 #include "snd.h"
 #include "systask.h"
+#include "events/gsnd.h"
+#include "plat/audio.h"
+#include "plat/clock.h"
+#include "plat/mmtimer.h"
+#include "sndlib.h"
+#include "startup.h"
+#include "timer.h"
+#include "winscript.h"
 
 namespace {
 
@@ -38,8 +46,7 @@ void resetshell() {
   attractrunning = 0;
   attractuserstop = 0;
   gsndchancalls.clear();
-  gsndsentencedone = nullptr;
-  gsndsayanswer = -2;
+  gsndspeechreset();
   femusicquery = SNDstreamqueued;
   setloadprogress(0);
   removesystemtask(femusictask);
@@ -100,4 +107,43 @@ const gsndchancall *shellfixture::soundcall(const char *name, int32_t nth) const
   for (const gsndchancall &c : gsndchancalls)
     if (std::strcmp(c.name, name) == 0 && nth-- == 0) return &c;
   return nullptr;
+}
+
+livesound::livesound(shellfixture &f) : shell(f) {
+  shell.sound.answers.erase("SNDcaps");
+  shell.sound.answers.erase("SNDinit");
+  plat::setmanualclock(true);
+  plat::setaudiobackend(plat::backendkind::headless);
+  if (timerrunning.load() == 0) {
+    // The library's start wants the timer; the menu script's tick count stays.
+    const int32_t ticks = timerticks.load();
+    inittimer(120);
+    timerstarted = true;
+    timerticks.store(ticks);
+  }
+  windowed = openwindow() != nullptr;
+  EXPECT_TRUE(windowed);
+  EXPECT_EQ(GSNDinit(6), 0);
+  EXPECT_EQ(GSNDspeechinit(0), 0);
+}
+
+livesound::~livesound() {
+  GSNDclose();
+  gsndspeechreset();
+  gsndreset();
+  if (sndlib.initialised.load()) SNDrestore();
+  if (windowed) closemainwindow();
+  if (timerstarted) stoptimer();
+  iSNDresetspeech();
+  plat::closeaudio();
+  plat::clearaudiobackend();
+  plat::setmanualclock(false);
+  shell.sound.answers["SNDcaps"] = 0;
+  shell.sound.answers["SNDinit"] = snderr_state;
+}
+
+void livesound::run(uint32_t ms) {
+  plat::advancetimers(ms);
+  menuscript::step(ms * 120 / 1000 > 0 ? int32_t(ms * 120 / 1000) : 1);
+  GSNDservice();
 }

@@ -42,3 +42,21 @@ struct shellfixture {
   // fails to start.
   sndrecorder sound;
 };
+
+// The sound layer started for real for a test of a shell fixture: the
+// recorder lets the library start, which plays on the headless back end in
+// a main window of its own, and the layer and its speech channel are on as
+// the front end's start leaves them.  All of it goes at the end.
+struct livesound {
+  explicit livesound(shellfixture &f);
+  ~livesound();
+  livesound(const livesound &) = delete;
+  livesound &operator=(const livesound &) = delete;
+  // ms milliseconds of the library's clock, the task clock stepped with them
+  // (at least one tick), then a run of the sound service.
+  void run(uint32_t ms);
+
+  shellfixture &shell;
+  bool windowed = false;
+  bool timerstarted = false;
+};

@@ -142,16 +142,18 @@ TEST_F(GsndLayer, TheCloseClosesEachOpenCategoryThenTheLibrary) {
   startcrowd();
   putbank(2);
   gsnd.category[gsnd_stream] = 1;
-  gsnd.category[gsnd_speech] = 1;
+  ASSERT_EQ(GSNDspeechinit(), 0);
   gsndchancalls.clear();
   rec.clear();
   EXPECT_EQ(GSNDclose(), 0);
   std::vector<std::string> closes;
   for (const gsndchancall &c : gsndchancalls) closes.emplace_back(c.name);
   EXPECT_EQ(closes, (std::vector<std::string>{"GSNDstreamclose", "GSNDspeechclose"}));
-  // The effects' banks, then the crowd and its bank, then the library.
-  EXPECT_EQ(rec.names(),
-            (std::vector<std::string>{"SNDbankremove", "SNDcrowdrestore", "SNDbankremove", "SNDrestore"}));
+  // The effects' banks, then the crowd and its bank, the speech player and
+  // its bank, then the library.
+  EXPECT_EQ(rec.names(), (std::vector<std::string>{"SNDbankremove", "SNDcrowdrestore", "SNDbankremove",
+                                                   "SNDspeechrestore", "SNDbankremove", "SNDrestore"}));
+  EXPECT_EQ(gsnd.category[gsnd_speech], 0);
   EXPECT_EQ(gsnd.category[gsnd_crowd], 0);
   EXPECT_EQ(GSNDactive(gsnd_system), 0);
   EXPECT_EQ(gsnd.category[gsnd_effects], 0);
@@ -176,14 +178,14 @@ TEST_F(GsndLayer, TheMasterLevelBecomesTheLibrarysScale) {
 TEST_F(GsndLayer, ADuckLowersTheOtherLevelsOnceAndTheUnduckRestoresThem) {
   start();
   gsnd.category[gsnd_crowd] = 1;
-  gsnd.category[gsnd_speech] = 1;
+  ASSERT_EQ(GSNDspeechinit(), 0);
   gsnd.crowdvol = 60;
   gsnd.speechvol = 80;
-  gsndchancalls.clear();
+  rec.clear();
   EXPECT_EQ(GSNDunduck(), -1);
   ASSERT_EQ(GSNDduckinit(), 0);
   EXPECT_EQ(GSNDunduck(), 0);  // nothing to undo
-  EXPECT_TRUE(gsndchancalls.empty());
+  EXPECT_EQ(rec.count("SNDspeechautovol"), 0u);
   EXPECT_EQ(GSNDduck(), 0);
   EXPECT_EQ(gsnd.ducklevel, 30);
   EXPECT_EQ(gsnd.sfxvol, 70);
@@ -191,25 +193,25 @@ TEST_F(GsndLayer, ADuckLowersTheOtherLevelsOnceAndTheUnduckRestoresThem) {
   EXPECT_EQ(gsnd.crowdvol, 42);
   EXPECT_EQ(gsndcrowd.fadeto, 42);
   EXPECT_EQ(gsndcrowd.fadeend - gsndcrowd.fadestart, 80);
-  ASSERT_EQ(gsndchancalls.size(), 1u);
-  EXPECT_STREQ(gsndchancalls[0].name, "GSNDspeechvol");
-  EXPECT_EQ(gsndchancalls[0].a, 56);
-  EXPECT_EQ(gsndchancalls[0].b, 80);
+  // The speech fades to 56 percent, on the library's scale.
+  ASSERT_EQ(rec.count("SNDspeechautovol"), 1u);
+  EXPECT_EQ(rec.named("SNDspeechautovol")[0].args, (std::vector<int32_t>{56 * 127 / 100, 80}));
+  EXPECT_EQ(gsnd.speechvol, 56);
   // A second duck changes nothing, so the unduck finds the first levels.
   EXPECT_EQ(GSNDduck(), 0);
   EXPECT_EQ(gsnd.sfxvol, 70);
   EXPECT_EQ(gsnd.crowdvol, 42);
-  EXPECT_EQ(gsndchancalls.size(), 1u);
-  gsndchancalls.clear();
+  EXPECT_EQ(rec.count("SNDspeechautovol"), 1u);
+  rec.clear();
   EXPECT_EQ(GSNDunduck(), 0);
   EXPECT_EQ(gsnd.ducklevel, 0);
   EXPECT_EQ(gsnd.sfxvol, 100);
   EXPECT_EQ(gsnd.crowdvol, 60);
   EXPECT_EQ(gsndcrowd.fadefrom, 42);
   EXPECT_EQ(gsndcrowd.fadeend - gsndcrowd.fadestart, 100);
-  ASSERT_EQ(gsndchancalls.size(), 1u);
-  EXPECT_EQ(gsndchancalls[0].a, 80);
-  EXPECT_EQ(gsndchancalls[0].b, 100);
+  ASSERT_EQ(rec.count("SNDspeechautovol"), 1u);
+  EXPECT_EQ(rec.named("SNDspeechautovol")[0].args, (std::vector<int32_t>{80 * 127 / 100, 100}));
+  EXPECT_EQ(gsnd.speechvol, 80);
   // Switching the ducking on again keeps it, and off clears the duck.
   EXPECT_EQ(GSNDduck(), 0);
   EXPECT_EQ(GSNDduckinit(), 0);

@@ -8,6 +8,7 @@
 #include "data/config.h"
 #include "data/dbsettings.h"
 #include "data/gamebuild.h"
+#include "data/gamefile.h"
 #include "engine/gamedata.h"
 #include "engine/human.h"
 #include "events/gsndchan.h"
@@ -18,6 +19,7 @@
 #include "frontend/modescreen.h"
 #include "randnum.h"
 #include "shellfixture.h"
+#include "speechwriter.h"
 #include "timer.h"
 
 namespace {
@@ -288,20 +290,33 @@ TEST(MatchSetup, AnAcceptedIntroLeavesTheSoundToTheSpeechCallback) {
   DBbuildgamedata(gamedata.data());
   gdput8(gd_onematch, 1);
   gdput32(gd_options, gdget32(gd_options) | 1u << 12);
-  gsndsayanswer = 0;
+  const int32_t venue = gdget8(gd_venue);
+  // The sound on, as the front end starts it, with the front-end speech
+  // archive holding every phrase of sentence 9 for these teams.
+  livesound sound(f);
+  f.tree.db.tree.file(datafolders[df_fespeech].name, "FESPCHE.VIV",
+                      fespeecharchive(introphrasenames(9, venue, 1, 2)));
   gsndchancalls.clear();
+  f.sound.clear();
   menuscript::stepping(true);
   setupgametype();
   menuscript::stepping(false);
   EXPECT_EQ(f.soundnames(), (std::vector<std::string>{"GSNDstreamvol", "GSNDstreamclose", "GSNDstopall",
                                                       "GSNDspeechhold", "GSNDsaysentence", "GSNDsetsentencedone"}));
   EXPECT_EQ(f.soundcall("GSNDsaysentence")->b, 9);
+  // The phrases are queued and wait for the hold's release.
+  EXPECT_EQ(f.sound.count("SNDphraseadd"), 4u);
+  EXPECT_EQ(f.sound.count("SNDsentencestart"), 0u);
   EXPECT_EQ(getloadprogress(), 1);
   EXPECT_EQ(frontendexitcode, 1);
   ASSERT_EQ(gsndsentencedone, prematchspeechdone);
-  // The sentence ends: the front-end sound closes and the word advances.
+  // Released, the sentence is said; at its end the front-end sound closes
+  // and the word advances.
+  GSNDspeechdelay(0);
   gsndchancalls.clear();
-  gsndsentencedone();
+  for (int32_t ms = 0; ms < 5000 && getloadprogress() != 2; ms += 10) sound.run(10);
+  EXPECT_EQ(f.sound.count("SNDsentencestart"), 1u);
   EXPECT_EQ(f.soundnames(), (std::vector<std::string>{"GSNDstreamclose", "GSNDspeechclose", "FEsoundclose"}));
   EXPECT_EQ(getloadprogress(), 2);
+  EXPECT_EQ(gsndsentencedone, nullptr);
 }

@@ -444,7 +444,9 @@ TEST(MatchupScreen, IntroWaitsForTheSentenceButNotForever) {
   for (const row &r : rows) {
     matchupfixture f;
     config.language = r.language;
-    gsndsentenceplaying = r.playing;
+    GSNDspeechhold();
+    // A sentence in progress that does not end while the picture waits.
+    gsndspeech.state = r.playing != 0 ? speech_frontend : speech_idle;
     f.match(gk_exhibition, 4, 30);
     matchupscreen();
     menuscript::stepping(true);
@@ -452,14 +454,14 @@ TEST(MatchupScreen, IntroWaitsForTheSentenceButNotForever) {
     matchupintro();
     const int32_t waited = getticks() - start;
     menuscript::stepping(false);
-    gsndsentenceplaying = 0;
+    gsndspeech.state = speech_idle;
     EXPECT_GE(waited, r.least) << r.language << " " << r.playing;
     EXPECT_LE(waited, r.most) << r.language << " " << r.playing;
-    // The speech hold is released after 170 ticks.
-    bool delayed = false;
-    for (const gsndchancall &c : gsndchancalls)
-      if (std::string(c.name) == "GSNDspeechdelay" && c.a == 170) delayed = true;
-    EXPECT_TRUE(delayed);
+    // The speech hold is released, to start 170 ticks after the intro began.
+    EXPECT_EQ(gsndspeech.held, 0);
+    EXPECT_GE(gsndspeech.releasetick - start, 170);
+    EXPECT_LE(gsndspeech.releasetick - start, 172);
+    gsndspeechreset();
     gsndchancalls.clear();
   }
 }
