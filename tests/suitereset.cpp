@@ -159,6 +159,7 @@ class suitereset : public testing::EmptyTestEventListener {
     // The panel layer, the display manager, the match pointer and the scene
     // switches they read, as at start (their windows go with the memory).
     dman = dmanstate{};
+    stereosplit = stereoeye = 0;
     grpanels = {};
     grusedmask = 0;
     grlayer = grlayerstate{-1, -1, 0, 0, 0, 0, 0, 0.0f, 0.0f, 0, grtexunknown, {}, -1.0f, -1, {}};

@@ -432,7 +432,19 @@ void dmanselectitem(dmanitem *item) {
   if (item == nullptr) return;
   if (dman.renderer == 0 && item->win != nullptr) setcurrentwindow(item->win);
   setaspect((item->flags & dmanhalf) != 0 ? dman.aspect * 0.5f : dman.aspect);
-  if (dman.stereo != 0 && dman.stereosecond == 0) viewprojection.centrexf += dman.stereoshift;
+  // The view angle of the scene's current camera over the item's view.
+  if (currentfov > 0.0f) setviewangle(currentfov, item->viewwidth, item->viewheight);
+  if (stereosplit != 0 && stereoeye == 0) viewprojection.centrexf += dman.stereoshift;
+}
+
+void dmanstereowider() {
+  if (dman.separation <= 15.0f) dman.separation += 0.5f;
+  dman.stereoshift = dman.separation * 3.75f;
+}
+
+void dmanstereonarrower() {
+  if (dman.separation >= 0.5f) dman.separation -= 0.5f;
+  dman.stereoshift = dman.separation * 3.75f;
 }
 
 void dmansetsize(dmanitem *item, int32_t width, int32_t height) {
@@ -487,6 +499,20 @@ void dmanmarkitem(dmanitem *item) {
   if (item == nullptr) return;
   item->flags |= dmandouble;
   dman.dirty = 1;
+}
+
+void dmanfullheight(dmanitem *item) {
+  if (item == nullptr || (item->flags & dmanhalf) == 0) return;
+  item->flags &= ~dmanhalf;
+  dmansetsize(item, item->width, item->height * 2);
+}
+
+void dmanunmarkitem(dmanitem *item) {
+  if (item == nullptr) return;
+  item->flags &= ~dmandouble;
+  // The odd rows of a half-height view are the border's again.
+  dman.dirty = 1;
+  dman.borderclear = 1;
 }
 
 void dmansetpos(dmanitem *item, int32_t x, int32_t y) {
@@ -559,6 +585,23 @@ void dmanremove(const void *shape) {
   for (dmanspan &s : dman.spans)
     if (s.layer == i + 1) s.changed = 1;
   dman.spriteschanged = 1;
+}
+
+void dmanmovesprite(const void *shape, int32_t x, int32_t y) {
+  int32_t i = 0;
+  while (i < dman.spritecount && dman.sprites[size_t(i)].shape != shape) i++;
+  if (i >= dman.spritecount || shape == nullptr) return;
+  dman.sprites[size_t(i)].x = x;
+  dman.sprites[size_t(i)].y = y;
+  // The place it left is border or view again.
+  dman.borderclear = 1;
+  dman.spriteschanged = 1;
+  dman.dirty = 1;
+}
+
+void dmanfilllayer(int32_t layer) {
+  for (dmanspan &s : dman.spans)
+    if (s.layer == layer && s.changed != 0 && s.destination != nullptr) std::memset(s.destination, dman.border, size_t(s.width));
 }
 
 void dmanmarkregion(int32_t x, int32_t y, int32_t width, int32_t height) {

@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "graphics.h"
 #include "palette.h"
+#include "present/scene.h"
+#include "vecmath.h"
 #include "panelbench.h"
 #include "shape.h"
 
@@ -343,4 +346,117 @@ TEST(DisplayManager, ClearPixelsOverTheBorderShowTheBorder) {
   EXPECT_EQ(b.pixel(321, 100), 9);
   dmanunqueue(s->base);
   removewindow(s);
+}
+
+TEST(DisplayManager, HalfHeightAndDoubleLinesSwitchBack) {
+  panelbench b;
+  const window *s = benchsprite(4, 4, {7});  // the span path
+  dmanqueue(600, 470, s->base, 0x58);
+  dmanhalfheight(b.main);
+  dmanmarkitem(b.main);
+  b.frame();
+  EXPECT_EQ(b.pixel(5, 3), viewpixel(5, 1));
+  dmanunmarkitem(b.main);
+  EXPECT_EQ(dmanmainflags(), int32_t(dmanused | dmanhalf));
+  b.frame();
+  EXPECT_EQ(b.pixel(5, 3), dman.border);
+  dmanfullheight(b.main);
+  EXPECT_EQ(b.main->height, 480);
+  EXPECT_EQ(dmanmainflags(), int32_t(dmanused));
+  dmanfullheight(b.main);  // not half height: nothing
+  EXPECT_EQ(b.main->height, 480);
+  b.paintview();
+  b.frame();
+  EXPECT_EQ(b.pixel(5, 3), viewpixel(5, 3));
+  EXPECT_EQ(b.pixel(5, 400), viewpixel(5, 400));
+  dmanunqueue(s->base);
+  removewindow(const_cast<window *>(s));
+}
+
+TEST(DisplayManager, AMovedSpriteLeavesItsPlaceToTheViewAndTheBorder) {
+  panelbench b;
+  dmansetsize(b.main, 320, 240);
+  b.paintview();
+  window *s = benchsprite(8, 4, {5});
+  ASSERT_EQ(dmanqueue(10, 10, s->base, 0x58), 1);
+  b.frame();
+  EXPECT_EQ(b.pixel(10, 10), 5);
+  dmanmovesprite(s->base, 400, 300);  // over the border now
+  dmanmovesprite(nullptr, 0, 0);      // not queued: nothing
+  b.frame();
+  EXPECT_EQ(b.pixel(10, 10), viewpixel(10, 10));
+  EXPECT_EQ(b.pixel(400, 300), 5);
+  EXPECT_EQ(b.spans(300), "1:400+8");
+  dmanmovesprite(s->base, 500, 300);
+  b.frame();
+  EXPECT_EQ(b.pixel(400, 300), dman.border);
+  EXPECT_EQ(b.pixel(500, 300), 5);
+  dmanunqueue(s->base);
+  removewindow(s);
+}
+
+TEST(DisplayManager, ALayersChangedSpansFillWithTheBorder) {
+  panelbench b;
+  window *s = benchsprite(8, 4, {5});
+  window *t = benchsprite(8, 4, {6});
+  dmanqueue(10, 10, s->base, 0x58);
+  dmanqueue(40, 10, t->base, 0x58);
+  dmanbuildspans();  // every span changed until composed
+  dmanfilllayer(1);
+  EXPECT_EQ(b.pixel(10, 10), dman.border);
+  EXPECT_EQ(b.pixel(17, 13), dman.border);
+  EXPECT_NE(b.pixel(40, 10), dman.border);  // the other sprite's spans stay
+  b.frame();
+  dmanfilllayer(1);  // composed: nothing changed is left to fill
+  EXPECT_EQ(b.pixel(10, 10), 5);
+  dmanremove(s->base);
+  dmanfilllayer(1);
+  EXPECT_EQ(b.pixel(10, 10), dman.border);
+  EXPECT_EQ(b.pixel(40, 10), 6);
+  dmanunqueue(s->base);
+  dmanunqueue(t->base);
+  removewindow(s);
+  removewindow(t);
+}
+
+TEST(DisplayManager, TheStereoSeparationStepsByHalvesWithinItsBounds) {
+  panelbench b;
+  EXPECT_FLOAT_EQ(dman.separation, 12.0f);
+  EXPECT_FLOAT_EQ(dman.stereoshift, 45.0f);
+  for (int32_t i = 0; i < 10; i++) dmanstereowider();
+  EXPECT_FLOAT_EQ(dman.separation, 15.5f);  // stops once above 15
+  EXPECT_FLOAT_EQ(dman.stereoshift, 15.5f * 3.75f);
+  for (int32_t i = 0; i < 40; i++) dmanstereonarrower();
+  EXPECT_FLOAT_EQ(dman.separation, 0.0f);  // stops below 0.5
+  EXPECT_FLOAT_EQ(dman.stereoshift, 0.0f);
+  dmanstereowider();
+  EXPECT_FLOAT_EQ(dman.stereoshift, 0.5f * 3.75f);
+}
+
+TEST(DisplayManager, SelectingAnItemSetsItsProjection) {
+  panelbench b;
+  const float fov = currentfov;
+  const int32_t split = stereosplit;
+  currentfov = 0.5f;
+  dmansetsize(b.main, 320, 240);
+  dmanselectitem(b.main);
+  EXPECT_EQ(currentwindow.base, b.view->base);
+  EXPECT_FLOAT_EQ(viewprojection.aspect, dman.aspect);
+  EXPECT_FLOAT_EQ(viewprojection.centrexf, 160.5f);
+  EXPECT_FLOAT_EQ(viewprojection.centreyf, 120.5f);
+  EXPECT_NEAR(viewprojection.scale, 160.0f / std::tan(0.5f), 0.01f);
+  // The first eye of the stereo split mode looks from the right of the centre.
+  stereosplit = 1;
+  stereoeye = 0;
+  dmanselectitem(b.main);
+  EXPECT_FLOAT_EQ(viewprojection.centrexf, 160.5f + 45.0f);
+  stereoeye = 1;
+  dmanselectitem(b.main);
+  EXPECT_FLOAT_EQ(viewprojection.centrexf, 160.5f);
+  dmanhalfheight(b.main);
+  dmanselectitem(b.main);
+  EXPECT_FLOAT_EQ(viewprojection.aspect, dman.aspect * 0.5f);
+  stereosplit = split;
+  stereoeye = 0;
+  currentfov = fov;
 }
