@@ -2,6 +2,7 @@
 #include "frontend/dispman.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -213,14 +214,56 @@ const std::array<const uint8_t *, 256> &tablesof(uint8_t kind) {
   return kindtables[0];
 }
 
+// The end of a run of value v in p from j on (at most n), eight bytes a step.
+int32_t runend(const uint8_t *p, int32_t j, int32_t n, uint8_t v) {
+  if constexpr (std::endian::native == std::endian::little) {
+    const uint64_t pattern = uint64_t(v) * 0x0101010101010101ull;
+    for (; j + 8 <= n; j += 8) {
+      uint64_t w;
+      std::memcpy(&w, p + j, 8);
+      if (const uint64_t x = w ^ pattern; x != 0) return j + std::countr_zero(x) / 8;
+    }
+  }
+  while (j < n && p[j] == v) j++;
+  return j;
+}
+
+// d[k] = table[below[k]] over a run.
+void maprun(uint8_t *__restrict d, const uint8_t *__restrict below, const uint8_t *__restrict table, int32_t n) {
+  int32_t k = 0;
+  for (; k + 8 <= n; k += 8) {
+    uint8_t out[8];
+    for (int32_t q = 0; q < 8; q++) out[q] = table[below[k + q]];
+    std::memcpy(d + k, out, 8);
+  }
+  for (; k < n; k++) d[k] = table[below[k]];
+}
+
+// Composes run by run: a run of plain overlay pixels is copied, a run of
+// clear ones copies the pixels below, and a run of one special value maps
+// the pixels below through its table.
 void composespan(const dmanspan &s, const uint8_t *below) {
   const uint8_t *o = s.overlay != nullptr ? s.overlay : s.source;
   uint8_t *d = s.destination;
   const std::array<const uint8_t *, 256> &tables = tablesof(s.kind);
-  for (int32_t i = 0; i < s.width; i++) {
+  const uint8_t *identity = dman.identity.data();
+  const int32_t n = s.width;
+  int32_t i = 0;
+  while (i < n) {
     const uint8_t v = o[i];
     const uint8_t *t = tables[v];
-    d[i] = t != nullptr ? t[below[i]] : v;
+    int32_t j = i + 1;
+    if (t == nullptr) {
+      while (j < n && tables[o[j]] == nullptr) j++;
+      std::memcpy(d + i, o + i, size_t(j - i));
+    } else if (t == identity) {
+      while (j < n && tables[o[j]] == identity) j++;
+      std::memcpy(d + i, below + i, size_t(j - i));
+    } else {
+      j = runend(o, j, n, v);
+      maprun(d + i, below + i, t, j - i);
+    }
+    i = j;
   }
 }
 
