@@ -65,6 +65,7 @@
 #include "plat/headless.h"
 #include "present/ovldraw.h"
 #include "present/scene.h"
+#include "present/scenehooks.h"
 #include "present/detail.h"
 #include "present/render.h"
 #include "present/sceneobj.h"
@@ -160,6 +161,7 @@ class suitereset : public testing::EmptyTestEventListener {
     // switches they read, as at start (their windows go with the memory).
     dman = dmanstate{};
     stereosplit = stereoeye = 0;
+    benchanimseam = false;
     grpanels = {};
     grusedmask = 0;
     grlayer = grlayerstate{-1, -1, 0, 0, 0, 0, 0, 0.0f, 0.0f, 0, grtexunknown, {}, -1.0f, -1, {}};

@@ -32,12 +32,14 @@ presentdriver::presentdriver() : setup(scenedefaults()), savedopen(grfhooks.open
   grfhooks.opengraphics = nomode;
   scenehooklog = &log;
   cameraseam = false;
+  benchanimseam = true;
 }
 
 presentdriver::~presentdriver() {
   if (scenesetup != nullptr) freematchscene();
   scenehooklog = nullptr;
   cameraseam = false;
+  benchanimseam = false;
   for (cameraview &v : cameraseamviews) v = cameraview{};
   grfhooks.opengraphics = savedopen;
   sceneparams = scenedefaults();

@@ -12,6 +12,7 @@
 
 #include "data/config.h"
 #include "engine/gamerand.h"
+#include "engine/idleanim.h"
 #include "matchharness.h"
 #include "presentdriver.h"
 #include "present/params.h"
@@ -28,6 +29,8 @@ std::vector<std::vector<std::string>> playmatch(int32_t soft16, int32_t (*frames
   config.render16bit = soft16;
   harnessstart(gamedataplan{}, harnessanims::match);
   EXPECT_EQ(sceneparams.soft16, soft16);
+  // The scene loaded the bench figures' bank of the harness's data.
+  for (int32_t i = 0; i < benchentrycount; i++) EXPECT_NE(benchentries[size_t(i)], nullptr) << benchentrynames[size_t(i)];
   std::vector<std::vector<std::string>> states;
   const int32_t outsidestart = gamerandoutside;
   int32_t now = 1000;
