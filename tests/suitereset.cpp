@@ -66,6 +66,7 @@
 #include "plat/headless.h"
 #include "present/ovldraw.h"
 #include "present/scene.h"
+#include "present/scenehooks.h"
 #include "present/detail.h"
 #include "present/render.h"
 #include "present/sceneobj.h"
@@ -162,6 +163,8 @@ class suitereset : public testing::EmptyTestEventListener {
     // The panel layer, the display manager, the match pointer and the scene
     // switches they read, as at start (their windows go with the memory).
     dman = dmanstate{};
+    stereosplit = stereoeye = 0;
+    benchanimseam = false;
     grpanels = {};
     grusedmask = 0;
     grlayer = grlayerstate{-1, -1, 0, 0, 0, 0, 0, 0.0f, 0.0f, 0, grtexunknown, {}, -1.0f, -1, {}};

@@ -2,8 +2,12 @@
 #include "engine/gamerand.h"
 
 #include "engine/actors.h"
+#include "engine/matchtick.h"
+
+int32_t gamerandoutside = 0;
 
 int32_t gamerand(int32_t n) {
+  if (insidetick == 0) gamerandoutside++;
   uint32_t state = mstate.randseed * 0xBB40E62Du + 1u;
   mstate.randseed = state;
   uint32_t r = (state >> 8) & 0xFFFF;

@@ -9,6 +9,9 @@ int32_t gamerand(int32_t n);
 // The state: set from the game-data seed when a match is loaded.
 void setgamerand(uint32_t seed);
 uint32_t getgamerand();
+// Debug count of gamerand calls made while no match tick runs (the drawing
+// must never draw from the match's generator).
+extern int32_t gamerandoutside;
 
 // The direction code of the vector (a, b): 0 +b, 1 +a +b, 2 +a, 3 +a -b,
 // 4 -b, 5 -a -b, 6 -a, 7 -a +b; 8 for the zero vector.  An axis code is taken

@@ -2,6 +2,7 @@
 #include "frontend/dispman.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -190,6 +191,21 @@ void insertspan(rowbuilder &b, dmanspan s) {
 
 // ---- composing ----------------------------------------------------------------------
 
+// The end of a run of value v in p from j on (at most n), eight bytes a step.
+int32_t runend(const uint8_t *p, int32_t j, int32_t n, uint8_t v) {
+  if constexpr (std::endian::native == std::endian::little) {
+    const uint64_t pattern = uint64_t(v) * 0x0101010101010101ull;
+    for (; j + 8 <= n; j += 8) {
+      uint64_t w;
+      std::memcpy(&w, p + j, 8);
+      if (const uint64_t x = w ^ pattern; x != 0) return j + std::countr_zero(x) / 8;
+    }
+  }
+  while (j < n && p[j] == v) j++;
+  return j;
+}
+
+
 // For each overlay kind, what an overlay pixel does: null keeps the pixel,
 // else the table gives the result for the pixel below.
 std::array<std::array<const uint8_t *, 256>, 4> kindtables{};
@@ -213,14 +229,42 @@ const std::array<const uint8_t *, 256> &tablesof(uint8_t kind) {
   return kindtables[0];
 }
 
+// d[k] = table[below[k]] over a run.
+void maprun(uint8_t *__restrict d, const uint8_t *__restrict below, const uint8_t *__restrict table, int32_t n) {
+  int32_t k = 0;
+  for (; k + 8 <= n; k += 8) {
+    uint8_t out[8];
+    for (int32_t q = 0; q < 8; q++) out[q] = table[below[k + q]];
+    std::memcpy(d + k, out, 8);
+  }
+  for (; k < n; k++) d[k] = table[below[k]];
+}
+
+// Composes run by run: a run of plain overlay pixels is copied, a run of
+// clear ones copies the pixels below, and a run of one special value maps
+// the pixels below through its table.
 void composespan(const dmanspan &s, const uint8_t *below) {
   const uint8_t *o = s.overlay != nullptr ? s.overlay : s.source;
   uint8_t *d = s.destination;
   const std::array<const uint8_t *, 256> &tables = tablesof(s.kind);
-  for (int32_t i = 0; i < s.width; i++) {
+  const uint8_t *identity = dman.identity.data();
+  const int32_t n = s.width;
+  int32_t i = 0;
+  while (i < n) {
     const uint8_t v = o[i];
     const uint8_t *t = tables[v];
-    d[i] = t != nullptr ? t[below[i]] : v;
+    int32_t j = i + 1;
+    if (t == nullptr) {
+      while (j < n && tables[o[j]] == nullptr) j++;
+      std::memcpy(d + i, o + i, size_t(j - i));
+    } else if (t == identity) {
+      while (j < n && tables[o[j]] == identity) j++;
+      std::memcpy(d + i, below + i, size_t(j - i));
+    } else {
+      j = runend(o, j, n, v);
+      maprun(d + i, below + i, t, j - i);
+    }
+    i = j;
   }
 }
 
@@ -242,20 +286,71 @@ uint16_t mix16(uint16_t d, uint32_t slot, bool fifteen) {
   return uint16_t(((orr >> 3) << 11) | ((og >> 2) << 5) | (ob >> 3));
 }
 
+// mix16 of each slot split by channel: the blend of one channel depends on
+// that channel alone, so a slot's result is the or of three small tables
+// indexed by the channels of the pixel below.
+struct slotmix {
+  std::array<uint16_t, 32> red, blue;
+  std::array<uint16_t, 64> green;
+};
+std::array<slotmix, 8> slotmixes{};
+std::array<uint32_t, 8> slotmixfor{};
+int32_t slotmixfifteen = -1;
+
+void makeslotmixes(bool fifteen) {
+  if (slotmixfifteen == (fifteen ? 1 : 0) && slotmixfor == sixteenslots) return;
+  for (size_t k = 0; k < 8; k++) {
+    const uint32_t slot = sixteenslots[k];
+    slotmix &m = slotmixes[k];
+    // Each entry: the channel's bits of mix16 over a pixel holding only that channel.
+    for (uint32_t c = 0; c < 32; c++) {
+      m.red[c] = mix16(uint16_t(fifteen ? c << 10 : c << 11), slot, fifteen) & (fifteen ? 0x7C00 : 0xF800);
+      m.blue[c] = mix16(uint16_t(c), slot, fifteen) & 0x1F;
+    }
+    for (uint32_t c = 0; c < 64; c++)
+      m.green[c] = fifteen ? (c < 32 ? mix16(uint16_t(c << 5), slot, true) & 0x03E0 : 0)
+                           : mix16(uint16_t(c << 5), slot, false) & 0x07E0;
+  }
+  slotmixfor = sixteenslots;
+  slotmixfifteen = fifteen ? 1 : 0;
+}
+
 void translucent8on16(const void *source, void *destination, int32_t count) {
   const uint8_t *s = static_cast<const uint8_t *>(source);
   uint8_t *d = static_cast<uint8_t *>(destination);
-  for (int32_t i = 0; i < count; i++) {
+  const bool fifteen = sixteenfifteen;
+  for (int32_t i = 0; i < count;) {
     const uint8_t v = s[i];
-    if (v == 255) continue;
-    uint8_t *p = d + 2 * i;
-    const uint16_t below = load16(p);
-    if (v == 254)
-      store16(p, uint16_t((below >> 1) & (sixteenfifteen ? 0x3DEF : 0x7BEF)));
-    else if (v >= 246)
-      store16(p, mix16(below, sixteenslots[size_t(v - 246)], sixteenfifteen));
-    else
-      store16(p, sixteenlookup[v]);
+    if (v >= 246 && v < 254) {
+      // A run of one slot: each pixel below through the slot's channel tables.
+      int32_t j = runend(s, i + 1, count, v);
+      const slotmix &m = slotmixes[size_t(v - 246)];
+      uint8_t *p = d + 2 * i;
+      if (fifteen) {
+        for (int32_t k = i; k < j; k++, p += 2) {
+          const uint16_t below = load16(p);
+          store16(p, uint16_t(m.red[(below >> 10) & 31] | m.green[(below >> 5) & 31] | m.blue[below & 31]));
+        }
+      } else {
+        for (int32_t k = i; k < j; k++, p += 2) {
+          const uint16_t below = load16(p);
+          store16(p, uint16_t(m.red[below >> 11] | m.green[(below >> 5) & 63] | m.blue[below & 31]));
+        }
+      }
+      i = j;
+      continue;
+    }
+    if (v == 254) {
+      // A run of shadow: each pixel below halved.
+      const int32_t j = runend(s, i + 1, count, v);
+      const uint16_t mask = fifteen ? 0x3DEF : 0x7BEF;
+      uint8_t *p = d + 2 * i;
+      for (int32_t k = i; k < j; k++, p += 2) store16(p, uint16_t((load16(p) >> 1) & mask));
+      i = j;
+      continue;
+    }
+    if (v != 255) store16(d + 2 * i, sixteenlookup[v]);
+    i++;
   }
 }
 
@@ -263,6 +358,7 @@ void drawtranslucent16(const void *shape, int32_t x, int32_t y) {
   std::array<uint16_t, 256> lookup{};
   sixteenlookup = getclut16ptr(shape, lookup.data());
   sixteenfifteen = currentwindow.bpp == 15;
+  makeslotmixes(sixteenfifteen);
   const pixelops direct = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, translucent8on16, 0, SHAPE_8};
   movdfl(shape, x, y, &direct);
   sixteenlookup = nullptr;
@@ -432,7 +528,19 @@ void dmanselectitem(dmanitem *item) {
   if (item == nullptr) return;
   if (dman.renderer == 0 && item->win != nullptr) setcurrentwindow(item->win);
   setaspect((item->flags & dmanhalf) != 0 ? dman.aspect * 0.5f : dman.aspect);
-  if (dman.stereo != 0 && dman.stereosecond == 0) viewprojection.centrexf += dman.stereoshift;
+  // The view angle of the scene's current camera over the item's view.
+  if (currentfov > 0.0f) setviewangle(currentfov, item->viewwidth, item->viewheight);
+  if (stereosplit != 0 && stereoeye == 0) viewprojection.centrexf += dman.stereoshift;
+}
+
+void dmanstereowider() {
+  if (dman.separation <= 15.0f) dman.separation += 0.5f;
+  dman.stereoshift = dman.separation * 3.75f;
+}
+
+void dmanstereonarrower() {
+  if (dman.separation >= 0.5f) dman.separation -= 0.5f;
+  dman.stereoshift = dman.separation * 3.75f;
 }
 
 void dmansetsize(dmanitem *item, int32_t width, int32_t height) {
@@ -487,6 +595,20 @@ void dmanmarkitem(dmanitem *item) {
   if (item == nullptr) return;
   item->flags |= dmandouble;
   dman.dirty = 1;
+}
+
+void dmanfullheight(dmanitem *item) {
+  if (item == nullptr || (item->flags & dmanhalf) == 0) return;
+  item->flags &= ~dmanhalf;
+  dmansetsize(item, item->width, item->height * 2);
+}
+
+void dmanunmarkitem(dmanitem *item) {
+  if (item == nullptr) return;
+  item->flags &= ~dmandouble;
+  // The odd rows of a half-height view are the border's again.
+  dman.dirty = 1;
+  dman.borderclear = 1;
 }
 
 void dmansetpos(dmanitem *item, int32_t x, int32_t y) {
@@ -559,6 +681,23 @@ void dmanremove(const void *shape) {
   for (dmanspan &s : dman.spans)
     if (s.layer == i + 1) s.changed = 1;
   dman.spriteschanged = 1;
+}
+
+void dmanmovesprite(const void *shape, int32_t x, int32_t y) {
+  int32_t i = 0;
+  while (i < dman.spritecount && dman.sprites[size_t(i)].shape != shape) i++;
+  if (i >= dman.spritecount || shape == nullptr) return;
+  dman.sprites[size_t(i)].x = x;
+  dman.sprites[size_t(i)].y = y;
+  // The place it left is border or view again.
+  dman.borderclear = 1;
+  dman.spriteschanged = 1;
+  dman.dirty = 1;
+}
+
+void dmanfilllayer(int32_t layer) {
+  for (dmanspan &s : dman.spans)
+    if (s.layer == layer && s.changed != 0 && s.destination != nullptr) std::memset(s.destination, dman.border, size_t(s.width));
 }
 
 void dmanmarkregion(int32_t x, int32_t y, int32_t width, int32_t height) {

@@ -89,8 +89,9 @@ struct dmanstate {
   std::array<uint8_t, 256> shadow;
   std::array<uint8_t, 256> identity;
   std::array<const uint8_t *, 256> blend;
+  // The stereo eye separation and the shift of the projection centre it
+  // gives (separation x 3.75 screen pixels).
   float separation, stereoshift;
-  int32_t stereo, stereosecond;
 };
 extern dmanstate dman;
 
@@ -104,10 +105,22 @@ void dmansetsize(dmanitem *item, int32_t width, int32_t height);
 void dmanhalfheight(dmanitem *item);
 void dmanmarkitem(dmanitem *item);
 void dmansetpos(dmanitem *item, int32_t x, int32_t y);
+// Leaves half height (the height doubles again); clears the double lines.
+void dmanfullheight(dmanitem *item);
+void dmanunmarkitem(dmanitem *item);
+// The stereo eye separation one step (0.5) wider, up to 15.5, or narrower,
+// down to 0; the stereo shift follows.
+void dmanstereowider();
+void dmanstereonarrower();
 // 1 when queued, 0 when refused (the queue or the row table is full).
 int32_t dmanqueue(int32_t x, int32_t y, const void *shape, uint32_t flags);
 void dmanunqueue(const void *shape);
 void dmanremove(const void *shape);
+// A queued sprite to a new place; nothing when the shape is not queued.
+void dmanmovesprite(const void *shape, int32_t x, int32_t y);
+// Every changed span of a layer (0 the main view, i + 1 sprite i) filled with
+// the border colour.
+void dmanfilllayer(int32_t layer);
 void dmanflush();
 void dmansetfade(int32_t level);
 void dmansettranslucent(int32_t index, int32_t alpha, uint8_t red, uint8_t green, uint8_t blue);

@@ -432,6 +432,19 @@ void makegamebutton(FEcontrol *c, const char *text, int32_t x, int32_t y, int32_
   makegametextbutton(c, text, 1, x, y, width, height, user);
 }
 
+void makegamebutton2(FEcontrol *c, const char *text, int32_t x, int32_t y, int32_t width, int32_t height,
+                     FEhandler user) {
+  initgamecontrol(c, x, y, 1, user);
+  c->tag = fetagbtn;
+  c->flags &= ~feenabled;
+  initgametext(&c->elements[0], guialllayers, textflags, width / 2 + 1, height / 2 + 2, text, gmkit.font,
+               gamenormalcolour, 0);
+}
+
+void setgamebutton2text(FEcontrol *c, const char *text) { c->elements[0].txt.text = text; }
+void setgamebutton2colour(FEcontrol *c, uint32_t colour) { c->elements[0].txt.colour = colour; }
+void setgamebutton2font(FEcontrol *c, GRFONT *font) { c->elements[0].txt.font = GRfontnumber(font); }
+
 void enablegamebutton(FEcontrol *c) {
   c->flags |= feenabled;
   const uint32_t layers[3] = {fenormal, fefocused, fepressed};
@@ -603,7 +616,9 @@ namespace {
 
 struct listdata {
   int16_t visible, count, range, first, width, height, cursor;
+  int16_t made;  // the items the list was made with: the count never passes it
 };
+static_assert(sizeof(listdata) <= sizeof(FEcontrol::kind));
 
 enum : int32_t { listholder = 0, listup = 1, listdownarrow = 2 };
 
@@ -652,6 +667,8 @@ void scrollby(FEcontrol *list, int32_t by) {
   }
 }
 
+int32_t passon(FEcontrol *list, int32_t direction);
+
 int32_t listarrow(FEcontrol *arrow, int32_t event) {
   FEcontrol *list = arrow->parent;
   if (list == nullptr || event != feactivate) return 0;
@@ -666,7 +683,8 @@ void makegamelist(FEcontrol *c, FEcontrol *items, int32_t count, int32_t visible
   initgamecontrol(c, x, y, 0, user);
   c->tag = fetagscl;
   const int32_t range = std::max(count - visible, 0);
-  writekind(c, listdata{int16_t(visible), int16_t(count), int16_t(range), 0, int16_t(width), int16_t(height), 0});
+  writekind(c, listdata{int16_t(visible), int16_t(count), int16_t(range), 0, int16_t(width), int16_t(height), 0,
+                        int16_t(count)});
   FEcontrol *kids = gmalloccontrols(3);
   if (kids == nullptr) return;
   initgamecontrol(&kids[listholder], 0, 0, 0, nullptr);
@@ -709,13 +727,105 @@ int32_t scrollgamelist(FEcontrol *item, int32_t direction) {
   if (list == nullptr) return 0;
   if (direction == gmup) scrollby(list, -1);
   if (direction == gmdown) scrollby(list, 1);
+  return passon(list, direction);
+}
+
+namespace {
+
+// The handlers after a list's own: its behaviour and its user's.
+int32_t passon(FEcontrol *list, int32_t direction) {
   int32_t result = 0;
   if (list->behaviour != nullptr) result |= list->behaviour(list, direction);
   if (list->user != nullptr) result |= list->user(list, direction);
   return result;
 }
 
+// An item of a cursor list: up at the first item shown and down at the last
+// scroll the list, otherwise only the cursor moves.
+int32_t cursorgamelist(FEcontrol *item, int32_t direction) {
+  FEcontrol *list = listof(item);
+  if (list == nullptr) return 0;
+  FEcontrol *items = list->children[listholder].children;
+  listdata d = readkind<listdata>(list);
+  const int32_t at = int32_t(item - items);
+  if (direction == gmup || direction == gmdown) {
+    const int32_t last = d.first + d.visible - 1;
+    if (direction == gmup && at == d.first)
+      scrollby(list, -1);
+    else if (direction == gmdown && at == last)
+      scrollby(list, 1);
+    d = readkind<listdata>(list);
+    const int32_t next = std::clamp(at + (direction == gmup ? -1 : 1), 0, std::max(d.count - 1, 0));
+    d.cursor = int16_t(std::clamp(next, int32_t(d.first), std::max(d.first + d.visible - 1, int32_t(d.first))));
+    writekind(list, d);
+  }
+  return passon(list, direction);
+}
+
+// Shows the first visible items from first on and hides the rest.
+void showfrom(FEcontrol *list) {
+  const listdata d = readkind<listdata>(list);
+  FEcontrol *holder = &list->children[listholder];
+  FEcontrol *items = holder->children;
+  if (items == nullptr) return;
+  for (int32_t i = 0; i < d.made; i++) {
+    if (i >= d.first && i < d.first + d.visible && i < d.count)
+      gmshowcontrol(&items[i]);
+    else
+      gmhidecontrol(&items[i]);
+  }
+  holder->y = int16_t(d.first < d.count ? -items[d.first].y : 0);
+  updatearrows(list);
+  layoutcontrol(list);
+}
+
+}  // namespace
+
+void makegamelistcursor(FEcontrol *c, FEcontrol *items, int32_t count, int32_t visible, int32_t x, int32_t y,
+                        int32_t width, int32_t height, FEhandler user) {
+  makegamelist(c, items, count, visible, x, y, width, height, user);
+  if (controlchildcount(c) < 3) return;
+  static const char upcaption[2] = {char(gamearrowup), 0}, downcaption[2] = {char(gamearrowdown), 0};
+  FEcontrol *up = &c->children[listup], *down = &c->children[listdownarrow];
+  makegamebutton(up, upcaption, -20, 0, 20, 20, nullptr);
+  makegamebutton(down, downcaption, -20, height - 20, 20, 20, nullptr);
+  up->parent = down->parent = c;
+  setcontrolbyte(up, gmup);
+  setcontrolbyte(down, gmdown);
+  up->behaviour = down->behaviour = listarrow;
+  for (int32_t i = 0; items != nullptr && i < count; i++) {
+    items[i].behaviour = cursorgamelist;
+    if (i > 0) items[i].links[gmup] = &items[i - 1];
+    if (i + 1 < count) items[i].links[gmdown] = &items[i + 1];
+  }
+  updatearrows(c);
+}
+
+void resetgamelist(FEcontrol *c) {
+  if (c == nullptr || controlchildcount(c) < 3) return;
+  listdata d = readkind<listdata>(c);
+  d.first = 0;
+  d.cursor = 0;
+  writekind(c, d);
+  showfrom(c);
+}
+
+void setgamelistcount(FEcontrol *c, int32_t count) {
+  if (c == nullptr || controlchildcount(c) < 3) return;
+  listdata d = readkind<listdata>(c);
+  d.count = int16_t(std::clamp(count, 0, int32_t(d.made)));
+  d.range = int16_t(std::max(d.count - d.visible, 0));
+  d.first = int16_t(std::clamp(int32_t(d.first), 0, int32_t(d.range)));
+  d.cursor = int16_t(std::clamp(int32_t(d.cursor), 0, std::max(d.count - 1, 0)));
+  writekind(c, d);
+  FEcontrol *holder = &c->children[listholder];
+  if (holder->children != nullptr) setchildren(holder, holder->children, d.count);
+  showfrom(c);
+}
+
 int32_t gamelistfirst(const FEcontrol *c) { return readkind<listdata>(c).first; }
+int32_t gamelistcursor(const FEcontrol *c) { return readkind<listdata>(c).cursor; }
+int32_t gamelistcount(const FEcontrol *c) { return readkind<listdata>(c).count; }
 
 FEcontrol *gamelistarrow(FEcontrol *c, int32_t which) {
   if (controlchildcount(c) < 3) return nullptr;

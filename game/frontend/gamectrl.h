@@ -80,6 +80,13 @@ void makegamebutton(FEcontrol *control, const char *text, int32_t x, int32_t y, 
                     FEhandler user);
 void makegametextbutton(FEcontrol *control, const char *text, int32_t alignment, int32_t x, int32_t y,
                         int32_t width, int32_t height, FEhandler user);
+// A button that is not enabled, showing one white text centred with a
+// shadow; its text, colour and font set afterwards.
+void makegamebutton2(FEcontrol *control, const char *text, int32_t x, int32_t y, int32_t width, int32_t height,
+                     FEhandler user);
+void setgamebutton2text(FEcontrol *control, const char *text);
+void setgamebutton2colour(FEcontrol *control, uint32_t colour);
+void setgamebutton2font(FEcontrol *control, GRFONT *font);
 void enablegamebutton(FEcontrol *control);
 void disablegamebutton(FEcontrol *control);
 void makegamelabel(FEcontrol *control, const char *text, int32_t x, int32_t y, int32_t width, int32_t height);
@@ -103,7 +110,18 @@ void makegamelist(FEcontrol *control, FEcontrol *items, int32_t count, int32_t v
                   int32_t width, int32_t height, FEhandler user);
 void makegamelistarrows(FEcontrol *control, FEcontrol *items, int32_t count, int32_t visible, int32_t x, int32_t y,
                         int32_t width, int32_t height, FEhandler user);
+// A list whose items keep a cursor, its arrows 20 x 20 left of it at its top
+// and bottom: up at the first item shown and down at the last scroll it by
+// one, otherwise only the cursor moves.
+void makegamelistcursor(FEcontrol *control, FEcontrol *items, int32_t count, int32_t visible, int32_t x, int32_t y,
+                        int32_t width, int32_t height, FEhandler user);
 int32_t scrollgamelist(FEcontrol *item, int32_t direction);
+// Back to the first items (cursor 0); a new item count, never above the
+// count the list was made with, the first item shown kept within range.
+void resetgamelist(FEcontrol *control);
+void setgamelistcount(FEcontrol *control, int32_t count);
+int32_t gamelistcursor(const FEcontrol *control);
+int32_t gamelistcount(const FEcontrol *control);
 // The list's first visible item, and its arrows (0 up, 1 down).
 int32_t gamelistfirst(const FEcontrol *control);
 FEcontrol *gamelistarrow(FEcontrol *control, int32_t which);

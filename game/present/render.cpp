@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "createw.h"
 #include "dtexture.h"
 #include "errors.h"
+#include "graphics.h"
 #include "morveldll.h"
 #include "prim3d.h"
 #include "present/params.h"
@@ -163,8 +165,24 @@ void startrenderer(enginesetup &setup) {
   MORVEL_setstate(state_blend, 1);
   hasadditive = additivepixelpasses(textureprobe(TEXTURE_ARGB_1555, 0x8000, 0xFFFFFFFFu, 0xFFFFFFFFu));
   MORVEL_setstate(state_clearcolour, intptr_t(0xFF202020u));
+  if (stereosplit != 0) drawstereomarks(0xFF000000u);
   MORVEL_setstate(state_fogcolour, intptr_t(0xFFB0B0E0u));
   setvertextype(0);
+}
+
+void showscreenimage(const window *image) {
+  if (renderabout == nullptr || image == nullptr || image->base == nullptr) return;
+  // A 640 x 480 picture at 16 bits a pixel after the shape header: a smaller
+  // window has not the pixels to give.
+  if (windowbits(image->bpp) != 16 || image->width < 640 || image->height < 480) return;
+  const uint8_t *pixels = static_cast<const uint8_t *>(image->base) + shapeheadersize;
+  if (image->pitch == 640 * 2) {
+    MORVEL_writerect(0, 0, 640, 480, pixels);
+  } else {
+    for (int32_t y = 0; y < 480; y++) MORVEL_writerect(0, y, 640, 1, pixels + size_t(y) * size_t(image->pitch));
+  }
+  MORVEL_flushwindow();
+  MORVEL_pageflip();
 }
 
 void settexturepools() {

@@ -28,6 +28,11 @@ int32_t gouraudpixelpasses(uint16_t pixel, int32_t is565);
 inline int32_t alphapixelpasses(uint16_t pixel) { return (pixel & 0x7FFF) == 0 ? 1 : 0; }
 inline int32_t additivepixelpasses(uint16_t pixel) { return (pixel & 0x7FFF) != 0 ? 1 : 0; }
 
+// Copies a 640 x 480 picture of a 16-bit window into the frame buffer at
+// (0, 0), flushes and flips (3D path only).
+struct window;
+void showscreenimage(const window *image);
+
 void settexturepools();
 void cleartexturepools();
 

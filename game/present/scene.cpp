@@ -38,6 +38,7 @@
 #include "present/params.h"
 #include "present/render.h"
 #include "present/scenehooks.h"
+#include "timer.h"
 
 std::atomic<float> camerayaw{0.0f};
 std::array<std::atomic<float>, 2> cameranetz{};
@@ -393,6 +394,7 @@ void openmatchview() {
     if (setup.halfheight != 0) dmanhalfheight(viewports[0].item);
     if (setup.mark != 0) dmanmarkitem(viewports[0].item);
   }
+  if (hardware() && stereosplit != 0) drawstereomarks(0xFFFFFF00u);
   resetlights();
 }
 
@@ -410,6 +412,7 @@ void freematchscene() {
       clearcurrentwindow();
     }
   }
+  if (stereosplit != 0) drawstereomarks(0xFF000000u);
   closeviewports();
   freearena();
   freeplayers();
@@ -430,6 +433,39 @@ void freematchscene() {
   scenewidth = 640;
   sceneheight = 480;
   scenesetup = nullptr;
+}
+
+// ---- the stereo split mode ------------------------------------------------------
+
+int32_t stereosplit = 0, stereoeye = 0;
+
+void drawmarkline(int32_t row, uint32_t colour) {
+  const float y = float(row);
+  screenvertex a{0.0f, y, 0.0f, 1.0f, colour, 0, 0.0f, 0.0f};
+  screenvertex b{float(scenewidth), y, 0.0f, 1.0f, colour, 0, 0.0f, 0.0f};
+  MORVEL_drawline(&a, &b);
+}
+
+void drawstereomarks(uint32_t colour) {
+  if (renderabout == nullptr) return;
+  MORVEL_window(1);
+  texnone();
+  MORVEL_clearwindow();
+  // Rows 0..7 red and black, 8 green, 9 black, 10..13 yellow and black, then
+  // the row that tells the viewer the mode.
+  for (int32_t row = 0; row < 8; row++) drawmarkline(row, (row & 1) == 0 ? 0xFFFF0000u : 0xFF000000u);
+  drawmarkline(8, 0xFF00FF00u);
+  drawmarkline(9, 0xFF000000u);
+  for (int32_t row = 10; row < 14; row++) drawmarkline(row, (row & 1) == 0 ? 0xFFFFFF00u : 0xFF000000u);
+  drawmarkline(14, colour);
+}
+
+void setstereo(int32_t on) {
+  stereosplit = on != 0 ? 1 : 0;
+  stereoeye = 0;
+  if (renderabout == nullptr) return;
+  drawstereomarks(stereosplit != 0 ? 0xFFFFFF00u : 0xFF000000u);
+  waitticks(50);
 }
 
 // ---- the frame ------------------------------------------------------------------
@@ -455,6 +491,28 @@ void buildcamera(const cameraview &view) {
 
 const matrix3 *cameramatrix() { return reinterpret_cast<const matrix3 *>(scenecamera.m); }
 
+// Stereo split mode: the first eye draws into rows 0..239, the second into
+// rows 263..502 with the projection centre moved left by the stereo shift.
+void stereoeyeview() {
+  const bool second = scenepassflag == 0;
+  const int32_t top = second ? 263 : 0, bottom = second ? 503 : 240;
+  if (hardware())
+    MORVEL_clip(0, top, scenewidth, bottom);
+  else
+    setclip(0, top, scenewidth, bottom);
+  viewprojection.centrey = second ? 383 : 120;
+  viewprojection.centreyf = second ? 383.0f : 120.0f;
+  if (second) viewprojection.centrexf -= dman.stereoshift;
+}
+
+// The eye's shift taken off the projection centre again.
+void stereoeyedone() {
+  if (scenepassflag == 0)
+    viewprojection.centrexf += dman.stereoshift;
+  else
+    viewprojection.centrexf -= dman.stereoshift;
+}
+
 void drawviewport(int32_t n, int32_t elapsed) {
   const viewport &vp = viewports[size_t(n)];
   dmanitem *d = vp.item;
@@ -468,8 +526,18 @@ void drawviewport(int32_t n, int32_t elapsed) {
     camerayaw.store(view.yaw);
   }
   buildcamera(view);
-  const vector3 campos{view.x, view.y, view.z};
-  vector3 point{-view.x, -view.y, -view.z}, normal{0.0f, 1.0f, 0.0f}, tpoint{}, tnormal{};
+  vector3 campos{view.x, view.y, view.z};
+  // The second eye stands 12 to the side of the first, along the camera's x.
+  if (stereosplit != 0 && scenepassflag == 0) {
+    const vector3 side{12.0f, 0.0f, 0.0f};
+    vector3 offset{};
+    transformpoint(&side, cameramatrix(), &offset);
+    vecadd(&campos, &offset, &campos);
+    scenecamera.x = campos.x;
+    scenecamera.y = campos.y;
+    scenecamera.z = campos.z;
+  }
+  vector3 point{-campos.x, -campos.y, -campos.z}, normal{0.0f, 1.0f, 0.0f}, tpoint{}, tnormal{};
   transformpoint(&point, cameramatrix(), &tpoint);
   transformpoint(&normal, cameramatrix(), &tnormal);
   setshadowplane(&tpoint, &tnormal);
@@ -488,6 +556,7 @@ void drawviewport(int32_t n, int32_t elapsed) {
       setclip(2, 2, d->width - 2, d->height - 2);
     }
   }
+  if (stereosplit != 0) stereoeyeview();
   copyviewbounds();
   orisetcameraposition(&campos);
   orisetcameramatrix(cameramatrix());
@@ -546,6 +615,7 @@ void drawviewport(int32_t n, int32_t elapsed) {
   if (config.names != 0 && palettefadelevel() > 0x8000) drawselectedname();
   if (presswitches.shotmeter != 0) drawlabels();
   drawlightglows();
+  if (stereosplit != 0) stereoeyedone();
   if (n != 0) {
     if (!hardware() && d != nullptr && d->win != nullptr) dmanremove(d->win->base);
     return;
@@ -582,14 +652,22 @@ void drawmatchscene(int32_t now) {
   }
   selectanimpool(1);
   scenepassflag = 1;
-  for (int32_t n = 0; n < 4; n++)
-    if (viewports[size_t(n)].flags != 0) drawviewport(n, elapsed);
-  buildcamera(getcameraview(0));
-  if (hardware()) {
-    setviewport3d(0.0f, 0.0f, float(scenewidth), float(sceneheight), 10.0f, 1.0f / 64000.0f);
-    MORVEL_clip(0, 0, scenewidth, sceneheight);
-    setvieworigin(0, 0);
+  stereoeye = 0;
+  for (;;) {
+    for (int32_t n = 0; n < 4; n++)
+      if (viewports[size_t(n)].flags != 0) drawviewport(n, elapsed);
+    buildcamera(getcameraview(0));
+    if (hardware()) {
+      setviewport3d(0.0f, 0.0f, float(scenewidth), float(sceneheight), 10.0f, 1.0f / 64000.0f);
+      MORVEL_clip(0, 0, scenewidth, sceneheight);
+      setvieworigin(0, 0);
+    }
+    // The stereo split mode draws every viewport again for the second eye.
+    if (stereosplit == 0 || scenepassflag == 0) break;
+    scenepassflag = 0;
+    stereoeye = 1;
   }
+  stereoeye = 0;
   selectanimpool(0);
   palettefadestep();
   clearmarkers();

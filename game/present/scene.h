@@ -154,6 +154,15 @@ extern maincamerastate maincamera;
 extern float currentfov;
 // 1 while the first pass of a frame runs.
 extern int32_t scenepassflag;
+// The stereo split mode (nothing in the program turns it on): every viewport
+// drawn twice a frame, once for each eye, the second eye's pass with the
+// second word 1.  setstereo switches it and, on the 3D path, draws the marker
+// lines a stereo viewer reads at the top of the front buffer: 15 full-width
+// lines, the last in the given colour.
+extern int32_t stereosplit, stereoeye;
+void setstereo(int32_t on);
+void drawstereomarks(uint32_t colour);
+void drawmarkline(int32_t row, uint32_t colour);
 // World point into view space (and onto the screen when asked); 1 when it is
 // beyond the near plane.
 struct vector3;

@@ -2,11 +2,14 @@
 // note themselves while a test records them.
 #include "present/scenehooks.h"
 
+#include "engine/idleanim.h"
+
 #include "pending.h"
 
 std::vector<std::string> *scenehooklog = nullptr;
 float puckworld[3] = {0.0f, 0.0f, 0.0f};
 bool cameraseam = false;
+bool benchanimseam = false;
 cameraview cameraseamviews[4] = {};
 
 void scenehooknote(const std::string &call) {
@@ -325,5 +328,10 @@ void overlayloadteamart() {
 }
 void scenebenchanims(int32_t load) {
   scenehooknote(load != 0 ? "loadbenchanims" : "freebenchanims");
-  PENDING("the bench animations of the match scene");
+  if (benchanimseam)
+    return;
+  if (load != 0)
+    loadbenchanims();
+  else
+    freebenchanims();
 }

@@ -89,5 +89,7 @@ extern cameraview cameraseamviews[4];
 void drawtargetmarker();
 // The overlays.
 void overlayloadteamart();
-// The bench animations of the match (1 load, 0 free).
+// The bench animations of the match (1 load, 0 free).  A test without game
+// data sets the seam: the call is only noted.
 void scenebenchanims(int32_t load);
+extern bool benchanimseam;

@@ -1,6 +1,8 @@
 // The span routines of the textured fill.
 #include "texspan.h"
 
+#include <cstdint>
+
 #include "filter.h"
 #include "pixel.h"
 #include "pixtab.h"
@@ -100,9 +102,30 @@ struct texwalk {
   }
 };
 
+// True when every texel of an n-texel span from (u, v) lies inside the
+// texture: both ends are, and the steps never wrap, so the clamps of the
+// look-up change nothing along it.
+bool spaninside(int32_t u, int32_t v, int32_t n) {
+  const int64_t ul = int64_t(u) + int64_t(n - 1) * spandu, vl = int64_t(v) + int64_t(n - 1) * spandv;
+  if (ul < INT32_MIN || ul > INT32_MAX || vl < INT32_MIN || vl > INT32_MAX) return false;
+  auto incolumn = [](int64_t x) { return x >= 0 && (x >> 16) < spantexwidth; };
+  auto inrow = [](int64_t y) { return y >= 0 && (y >> 16) < spantexheight; };
+  return incolumn(u) && incolumn(ul) && inrow(v) && inrow(vl);
+}
+
 template <typename Rule>
 void span8(int32_t u, int32_t v, uint8_t *d, int32_t n) {
   int32_t du = spandu, dv = spandv;
+  if (n > 0 && spaninside(u, v, n)) {
+    // Inside the texture the look-up needs no clamps.
+    const uint8_t *texels = spantexels;
+    const int32_t *rows = texrowtable.data() + (spanrowstart >> 16);
+    for (int32_t i = 0; i < n; i++, u += du, v += dv) {
+      uint8_t out;
+      if (Rule::apply(texels[rows[v >> 16] + (u >> 16)], d[i], out)) d[i] = out;
+    }
+    return;
+  }
   if (n < 12) {
     for (int32_t i = 0; i < n; i++, u = step(u, du), v = step(v, dv)) {
       uint8_t out;

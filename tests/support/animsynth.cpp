@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "engine/animset.h"
+#include "engine/idleanim.h"
 #include "engine/shoot.h"
 
 namespace {
@@ -185,6 +186,15 @@ std::vector<vivfile> matchanimfiles() {
     if (dot != std::string::npos) name.resize(dot);
     files.push_back({name + ".4da", buildanimbank(entries)});
   }
+  // The bench figures' bank: its eleven entries by name, each the pose of
+  // the first match entry.
+  std::vector<animkeys> bench;
+  for (const char *name : benchentrynames) {
+    animkeys k = matchanimentry(animsets[0].firstrow);
+    k.name = name;
+    bench.push_back(k);
+  }
+  files.push_back({"bench.4da", buildanimbank(bench)});
   return files;
 }
 

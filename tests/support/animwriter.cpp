@@ -7,6 +7,7 @@
 
 #include "bytes.h"
 #include "engine/animset.h"
+#include "engine/idleanim.h"
 
 void bitpacker::put(uint32_t value, int32_t count) {
   for (int32_t i = 0; i < count; i++, bit++) {
@@ -165,6 +166,15 @@ std::vector<vivfile> synthanimfiles() {
     if (dot != std::string::npos) name.resize(dot);
     files.push_back({name + ".4da", buildanimbank(entries)});
   }
+  // The bench figures' bank the match scene loads: its eleven entries by
+  // name, each the first synthetic entry.
+  std::vector<animkeys> bench;
+  for (const char *name : benchentrynames) {
+    animkeys k = synthanimentry(animsets[0].firstrow);
+    k.name = name;
+    bench.push_back(k);
+  }
+  files.push_back({"bench.4da", buildanimbank(bench)});
   return files;
 }
 

@@ -3,7 +3,11 @@
 
 #include <algorithm>
 
+#include "createw.h"
 #include "display.h"
+#include "engine/animctl.h"
+#include "engine/matchdrv.h"
+#include "events/swing.h"
 #include "golden.h"
 #include "graphics.h"
 #include "present/detail.h"
@@ -11,6 +15,7 @@
 #include "present/scene.h"
 #include "present/sceneobj.h"
 #include "row.h"
+#include "matchharness.h"
 
 namespace {
 
@@ -27,12 +32,14 @@ presentdriver::presentdriver() : setup(scenedefaults()), savedopen(grfhooks.open
   grfhooks.opengraphics = nomode;
   scenehooklog = &log;
   cameraseam = false;
+  benchanimseam = true;
 }
 
 presentdriver::~presentdriver() {
   if (scenesetup != nullptr) freematchscene();
   scenehooklog = nullptr;
   cameraseam = false;
+  benchanimseam = false;
   for (cameraview &v : cameraseamviews) v = cameraview{};
   grfhooks.opengraphics = savedopen;
   sceneparams = scenedefaults();
@@ -67,4 +74,29 @@ void presentdriver::camera(int32_t n, float x, float y, float z, float yaw, floa
 
 void presentdriver::zoneobject(int32_t zone, int32_t key) {
   sceneadd("zone", nullptr, keyeddepth, zonedraw, so_other, zone, reinterpret_cast<void *>(intptr_t(key) << 8 | zone));
+}
+
+void presentdriver::frame(int32_t now) {
+  noframehook();
+  placedrawfigures(framelag);
+  drawmatchscene(now);
+  momentumdraw();
+  presentframe();
+}
+
+std::vector<std::string> simulationhashes() {
+  std::vector<std::string> out;
+  for (const auto &[name, hash] : blockhashes()) {
+    if (name.rfind(" PLAYER", 0) == 0 || name.rfind(" ARENA", 0) == 0) continue;
+    out.push_back(name + " " + std::to_string(hash));
+  }
+  for (int32_t f = 0; f < 42; f++)
+    out.push_back("figure " + std::to_string(f) + " " + std::to_string(figuremode(f)) + " " +
+                  std::to_string(figurehasstick(f)) + " " + std::to_string(figurescale(f)));
+  return out;
+}
+
+uint64_t displayhash() {
+  const window *d = getdisplaywindow();
+  return d != nullptr ? windowhash(d) : 0;
 }

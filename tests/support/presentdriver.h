@@ -11,6 +11,13 @@
 #include "present/params.h"
 #include "present/scenehooks.h"
 
+// The hashes of the simulation's state after a tick: every state block but
+// the figures' (" PLAYER") and the arena's (" ARENA"), which the frames may
+// move, then each of the 42 figures' display mode, stick bit and scale.
+std::vector<std::string> simulationhashes();
+// The hash of the display window's pixels (0 without one).
+uint64_t displayhash();
+
 struct presentdriver {
   presentdriver();
   ~presentdriver();
@@ -26,6 +33,10 @@ struct presentdriver {
   void camera(int32_t n, float x, float y, float z, float yaw = 0.0f, float pitch = 0.0f, float fov = 1.0f);
   // A scene object in the zone that notes "zone N" when it is drawn, at depth key.
   void zoneobject(int32_t zone, int32_t key = 100);
+  // One match frame's presentation in the engine's order: the frame hook,
+  // the figures placed for the last lag, the scene drawn at now, the swing
+  // meter, the frame shown.
+  static void frame(int32_t now);
 
   std::vector<std::string> log;
   enginesetup setup;

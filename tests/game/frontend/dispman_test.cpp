@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "graphics.h"
 #include "palette.h"
+#include "present/scene.h"
+#include "vecmath.h"
 #include "panelbench.h"
 #include "shape.h"
 
@@ -341,6 +344,161 @@ TEST(DisplayManager, ClearPixelsOverTheBorderShowTheBorder) {
   EXPECT_EQ(b.pixel(319, 100), viewpixel(319, 100));
   EXPECT_EQ(b.pixel(320, 100), dman.border);
   EXPECT_EQ(b.pixel(321, 100), 9);
+  dmanunqueue(s->base);
+  removewindow(s);
+}
+
+TEST(DisplayManager, HalfHeightAndDoubleLinesSwitchBack) {
+  panelbench b;
+  const window *s = benchsprite(4, 4, {7});  // the span path
+  dmanqueue(600, 470, s->base, 0x58);
+  dmanhalfheight(b.main);
+  dmanmarkitem(b.main);
+  b.frame();
+  EXPECT_EQ(b.pixel(5, 3), viewpixel(5, 1));
+  dmanunmarkitem(b.main);
+  EXPECT_EQ(dmanmainflags(), int32_t(dmanused | dmanhalf));
+  b.frame();
+  EXPECT_EQ(b.pixel(5, 3), dman.border);
+  dmanfullheight(b.main);
+  EXPECT_EQ(b.main->height, 480);
+  EXPECT_EQ(dmanmainflags(), int32_t(dmanused));
+  dmanfullheight(b.main);  // not half height: nothing
+  EXPECT_EQ(b.main->height, 480);
+  b.paintview();
+  b.frame();
+  EXPECT_EQ(b.pixel(5, 3), viewpixel(5, 3));
+  EXPECT_EQ(b.pixel(5, 400), viewpixel(5, 400));
+  dmanunqueue(s->base);
+  removewindow(const_cast<window *>(s));
+}
+
+TEST(DisplayManager, AMovedSpriteLeavesItsPlaceToTheViewAndTheBorder) {
+  panelbench b;
+  dmansetsize(b.main, 320, 240);
+  b.paintview();
+  window *s = benchsprite(8, 4, {5});
+  ASSERT_EQ(dmanqueue(10, 10, s->base, 0x58), 1);
+  b.frame();
+  EXPECT_EQ(b.pixel(10, 10), 5);
+  dmanmovesprite(s->base, 400, 300);  // over the border now
+  dmanmovesprite(nullptr, 0, 0);      // not queued: nothing
+  b.frame();
+  EXPECT_EQ(b.pixel(10, 10), viewpixel(10, 10));
+  EXPECT_EQ(b.pixel(400, 300), 5);
+  EXPECT_EQ(b.spans(300), "1:400+8");
+  dmanmovesprite(s->base, 500, 300);
+  b.frame();
+  EXPECT_EQ(b.pixel(400, 300), dman.border);
+  EXPECT_EQ(b.pixel(500, 300), 5);
+  dmanunqueue(s->base);
+  removewindow(s);
+}
+
+TEST(DisplayManager, ALayersChangedSpansFillWithTheBorder) {
+  panelbench b;
+  window *s = benchsprite(8, 4, {5});
+  window *t = benchsprite(8, 4, {6});
+  dmanqueue(10, 10, s->base, 0x58);
+  dmanqueue(40, 10, t->base, 0x58);
+  dmanbuildspans();  // every span changed until composed
+  dmanfilllayer(1);
+  EXPECT_EQ(b.pixel(10, 10), dman.border);
+  EXPECT_EQ(b.pixel(17, 13), dman.border);
+  EXPECT_NE(b.pixel(40, 10), dman.border);  // the other sprite's spans stay
+  b.frame();
+  dmanfilllayer(1);  // composed: nothing changed is left to fill
+  EXPECT_EQ(b.pixel(10, 10), 5);
+  dmanremove(s->base);
+  dmanfilllayer(1);
+  EXPECT_EQ(b.pixel(10, 10), dman.border);
+  EXPECT_EQ(b.pixel(40, 10), 6);
+  dmanunqueue(s->base);
+  dmanunqueue(t->base);
+  removewindow(s);
+  removewindow(t);
+}
+
+TEST(DisplayManager, TheStereoSeparationStepsByHalvesWithinItsBounds) {
+  panelbench b;
+  EXPECT_FLOAT_EQ(dman.separation, 12.0f);
+  EXPECT_FLOAT_EQ(dman.stereoshift, 45.0f);
+  for (int32_t i = 0; i < 10; i++) dmanstereowider();
+  EXPECT_FLOAT_EQ(dman.separation, 15.5f);  // stops once above 15
+  EXPECT_FLOAT_EQ(dman.stereoshift, 15.5f * 3.75f);
+  for (int32_t i = 0; i < 40; i++) dmanstereonarrower();
+  EXPECT_FLOAT_EQ(dman.separation, 0.0f);  // stops below 0.5
+  EXPECT_FLOAT_EQ(dman.stereoshift, 0.0f);
+  dmanstereowider();
+  EXPECT_FLOAT_EQ(dman.stereoshift, 0.5f * 3.75f);
+}
+
+TEST(DisplayManager, SelectingAnItemSetsItsProjection) {
+  panelbench b;
+  const float fov = currentfov;
+  const int32_t split = stereosplit;
+  currentfov = 0.5f;
+  dmansetsize(b.main, 320, 240);
+  dmanselectitem(b.main);
+  EXPECT_EQ(currentwindow.base, b.view->base);
+  EXPECT_FLOAT_EQ(viewprojection.aspect, dman.aspect);
+  EXPECT_FLOAT_EQ(viewprojection.centrexf, 160.5f);
+  EXPECT_FLOAT_EQ(viewprojection.centreyf, 120.5f);
+  EXPECT_NEAR(viewprojection.scale, 160.0f / std::tan(0.5f), 0.01f);
+  // The first eye of the stereo split mode looks from the right of the centre.
+  stereosplit = 1;
+  stereoeye = 0;
+  dmanselectitem(b.main);
+  EXPECT_FLOAT_EQ(viewprojection.centrexf, 160.5f + 45.0f);
+  stereoeye = 1;
+  dmanselectitem(b.main);
+  EXPECT_FLOAT_EQ(viewprojection.centrexf, 160.5f);
+  dmanhalfheight(b.main);
+  dmanselectitem(b.main);
+  EXPECT_FLOAT_EQ(viewprojection.aspect, dman.aspect * 0.5f);
+  stereosplit = split;
+  stereoeye = 0;
+  currentfov = fov;
+}
+
+TEST(DisplayManager, SixteenBitSlotBlendOverEveryPixelValue) {
+  panelbench b(640, 480, 1);
+  // Every 5-6-5 value once in a 256 x 256 block of the view, under a sprite of
+  // slot 249 (alpha 0x50 / 256 of 0x30C0F0) with runs of shadow and of clear.
+  auto at = [](window *w, int32_t x, int32_t y) -> uint8_t * {
+    return static_cast<uint8_t *>(w->base) + w->rows[y] + 2 * x;
+  };
+  for (int32_t y = 0; y < 256; y++)
+    for (int32_t x = 0; x < 256; x++) {
+      const uint16_t v = uint16_t(y * 256 + x);
+      memcpy(at(b.view, x, y), &v, 2);
+    }
+  dmansettranslucent(249, 0x5000, 0x30, 0xC0, 0xF0);
+  std::vector<uint8_t> pixels(256 * 256, 249);
+  for (int32_t y = 0; y < 256; y += 16)
+    for (int32_t x = 200; x < 230; x++) pixels[size_t(y * 256 + x)] = x < 215 ? 254 : 255;
+  window *s = benchsprite(256, 256, pixels);
+  ASSERT_EQ(dmanqueue(0, 0, s->base, 0x58), 1);
+  b.frame();
+  const uint32_t a = 0x50, r = 0x30, g = 0xC0, bl = 0xF0;
+  int32_t wrong = 0;
+  for (int32_t y = 0; y < 256; y++)
+    for (int32_t x = 0; x < 256; x++) {
+      const uint16_t d = uint16_t(y * 256 + x), kind = pixels[size_t(y * 256 + x)];
+      uint16_t want = d;
+      if (kind == 254) {
+        want = uint16_t((d >> 1) & 0x7BEF);
+      } else if (kind == 249) {
+        const uint32_t dr = (d >> 11) << 3, dg = ((d >> 5) & 63) << 2, db = (d & 31) << 3;
+        const uint32_t orr = (r * a + dr * (255 - a)) / 255, og = (g * a + dg * (255 - a)) / 255,
+                       ob = (bl * a + db * (255 - a)) / 255;
+        want = uint16_t(((orr >> 3) << 11) | ((og >> 2) << 5) | (ob >> 3));
+      }
+      uint16_t got;
+      memcpy(&got, at(b.view, x, y), 2);
+      if (got != want && wrong++ < 5) ADD_FAILURE() << x << "," << y << " " << got << " != " << want;
+    }
+  EXPECT_EQ(wrong, 0);
   dmanunqueue(s->base);
   removewindow(s);
 }

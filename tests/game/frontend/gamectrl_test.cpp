@@ -412,3 +412,101 @@ TEST(GameKit, PageHeaderTeamButtonAndLabel) {
   freegamecontrol(&l);
   removewindow(stripe);
 }
+
+TEST(GameKit, CursorListMovesItsCursorAndScrollsAtTheEdges) {
+  kit k;
+  FEcontrol *items = gmalloccontrols(6);
+  for (int32_t i = 0; i < 6; i++) makegamebutton(&items[i], "ITEM", 0, i * 20, 100, 20, nullptr);
+  FEcontrol list{};
+  makegamelistcursor(&list, items, 6, 4, 50, 50, 100, 80, owner);
+  FEcontrol *up = gamelistarrow(&list, 0), *down = gamelistarrow(&list, 1);
+  EXPECT_EQ(up->x, -20);
+  EXPECT_EQ(up->y, 0);
+  EXPECT_EQ(down->x, -20);
+  EXPECT_EQ(down->y, 60);
+  EXPECT_EQ(controlelementcount(up), 4);
+  EXPECT_EQ(items[0].links[gmup], nullptr);
+  EXPECT_EQ(items[3].links[gmup], &items[2]);
+  EXPECT_EQ(items[3].links[gmdown], &items[4]);
+  EXPECT_EQ(items[5].links[gmdown], nullptr);
+  struct step {
+    int32_t direction;
+    int32_t cursor, first;
+  };
+  // From the cursor's item each time: within the view only the cursor moves,
+  // at the last (first) item shown the list scrolls.
+  const std::vector<step> steps = {
+      {gmdown, 1, 0}, {gmdown, 2, 0}, {gmdown, 3, 0}, {gmdown, 4, 1}, {gmdown, 5, 2}, {gmdown, 5, 2},
+      {gmup, 4, 2},   {gmup, 3, 2},   {gmup, 2, 2},   {gmup, 1, 1},   {gmup, 0, 0},   {gmup, 0, 0},
+  };
+  for (const step &s : steps) {
+    ownerheard.clear();
+    items[gamelistcursor(&list)].behaviour(&items[gamelistcursor(&list)], s.direction);
+    EXPECT_EQ(gamelistcursor(&list), s.cursor);
+    EXPECT_EQ(gamelistfirst(&list), s.first) << s.cursor;
+    EXPECT_EQ(list.children[0].y, -items[s.first].y);
+    EXPECT_EQ(ownerheard, (std::vector<std::pair<const FEcontrol *, int32_t>>{{&list, s.direction}}));
+  }
+  EXPECT_EQ(up->flags & feenabled, 0u);
+  EXPECT_NE(down->flags & feenabled, 0u);
+}
+
+TEST(GameKit, ListsResetAndTakeANewCountWithinTheirItems) {
+  kit k;
+  FEcontrol *items = gmalloccontrols(6);
+  for (int32_t i = 0; i < 6; i++) makegamebutton(&items[i], "ITEM", 0, i * 20, 100, 20, nullptr);
+  FEcontrol list{};
+  makegamelistarrows(&list, items, 6, 4, 50, 50, 100, 80, nullptr);
+  FEcontrol *up = gamelistarrow(&list, 0), *down = gamelistarrow(&list, 1);
+  scrollgamelist(&items[0], gmdown);
+  scrollgamelist(&items[1], gmdown);
+  ASSERT_EQ(gamelistfirst(&list), 2);
+  resetgamelist(&list);
+  EXPECT_EQ(gamelistfirst(&list), 0);
+  EXPECT_EQ(gamelistcursor(&list), 0);
+  EXPECT_EQ(list.children[0].y, 0);
+  EXPECT_EQ(up->flags & feenabled, 0u);
+  EXPECT_NE(down->flags & feenabled, 0u);
+  struct row {
+    int32_t count, kept, first;
+    bool downon;
+  };
+  // From first item 2: fewer items pull the view back, more than were made
+  // are refused past the made count.
+  for (const row &c : {row{5, 5, 1, false}, row{3, 3, 0, false}, row{0, 0, 0, false}, row{9, 6, 0, true},
+                       row{-2, 0, 0, false}}) {
+    resetgamelist(&list);
+    scrollgamelist(&items[0], gmdown);
+    scrollgamelist(&items[1], gmdown);
+    setgamelistcount(&list, c.count);
+    EXPECT_EQ(gamelistcount(&list), c.kept) << c.count;
+    EXPECT_EQ(controlchildcount(&list.children[0]), c.kept) << c.count;
+    EXPECT_EQ(gamelistfirst(&list), c.first) << c.count;
+    EXPECT_EQ((down->flags & feenabled) != 0, c.downon) << c.count;
+  }
+  setgamelistcount(&list, 6);
+  scrollgamelist(&items[0], gmdown);
+  EXPECT_EQ(gamelistfirst(&list), 1);
+}
+
+TEST(GameKit, TheSecondButtonShowsOneTextAndIsNotEnabled) {
+  kit k;
+  FEcontrol b{};
+  makegamebutton2(&b, "GO", 10, 10, 80, 20, nullptr);
+  ASSERT_EQ(controlelementcount(&b), 1);
+  EXPECT_EQ(b.flags & feenabled, 0u);
+  const GUIelement &t = b.elements[0];
+  EXPECT_STREQ(t.txt.text, "GO");
+  EXPECT_EQ(t.txt.colour, gamenormalcolour);
+  EXPECT_EQ(t.x, 41);
+  EXPECT_EQ(t.y, 12);
+  EXPECT_EQ((t.flags & guialignmask) >> guialignshift, 1u | 4u | 16u);
+  EXPECT_EQ(gametextfont(&t), gmkit.font);
+  setgamebutton2text(&b, "STOP");
+  setgamebutton2colour(&b, 0xFF00FF00u);
+  setgamebutton2font(&b, nullptr);
+  EXPECT_STREQ(b.elements[0].txt.text, "STOP");
+  EXPECT_EQ(b.elements[0].txt.colour, 0xFF00FF00u);
+  EXPECT_EQ(gametextfont(&b.elements[0]), nullptr);
+  freegamecontrol(&b);
+}

@@ -2,7 +2,8 @@
 // match run without frames and with frames between its ticks (60 frames a
 // second on 8 bits, 20 on 16) keeps the same state blocks tick by tick, but
 // the figures' and the arena's, which the frames may move; the match's random
-// generator never runs in a frame.
+// generator never runs in a frame, nor anywhere outside a tick once the match
+// runs.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,7 +12,9 @@
 
 #include "data/config.h"
 #include "engine/gamerand.h"
+#include "engine/idleanim.h"
 #include "matchharness.h"
+#include "presentdriver.h"
 #include "present/params.h"
 #include "present/scene.h"
 #include "timer.h"
@@ -20,39 +23,30 @@ namespace {
 
 constexpr int32_t ticks = 240;
 
-// The hashes of one tick: every state block but the figures' and the arena's,
-// then each figure's display mode, stick and scale.
-std::vector<std::string> tickstate() {
-  std::vector<std::string> out;
-  for (const auto &[name, hash] : blockhashes()) {
-    if (name.rfind(" PLAYER", 0) == 0 || name.rfind(" ARENA", 0) == 0) continue;
-    out.push_back(name + " " + std::to_string(hash));
-  }
-  for (int32_t f = 0; f < 42; f++)
-    out.push_back("figure " + std::to_string(f) + " " + std::to_string(figuremode(f)) + " " +
-                  std::to_string(figurehasstick(f)) + " " + std::to_string(figurescale(f)));
-  return out;
-}
-
 // The match's ticks, with frames drawn after a tick when frames(tick) says how many.
 std::vector<std::vector<std::string>> playmatch(int32_t soft16, int32_t (*frames)(int32_t)) {
   config.hardwareacceleration = 0;
   config.render16bit = soft16;
   harnessstart(gamedataplan{}, harnessanims::match);
   EXPECT_EQ(sceneparams.soft16, soft16);
+  // The scene loaded the bench figures' bank of the harness's data.
+  for (int32_t i = 0; i < benchentrycount; i++) EXPECT_NE(benchentries[size_t(i)], nullptr) << benchentrynames[size_t(i)];
   std::vector<std::vector<std::string>> states;
+  const int32_t outsidestart = gamerandoutside;
   int32_t now = 1000;
   for (int32_t t = 0; t < ticks; t++) {
     harnesstick(scriptedtick(t));
-    states.push_back(tickstate());
+    states.push_back(simulationhashes());
     for (int32_t f = 0; f < frames(t); f++) {
       const uint32_t before = getgamerand();
+      const int32_t outside = gamerandoutside;
       now += 2;
-      drawmatchscene(now);
-      presentframe();
+      presentdriver::frame(now);
       EXPECT_EQ(getgamerand(), before) << "tick " << t;
+      EXPECT_EQ(gamerandoutside, outside) << "tick " << t;
     }
   }
+  EXPECT_EQ(gamerandoutside, outsidestart) << "16-bit " << soft16;
   harnessstop();
   return states;
 }
