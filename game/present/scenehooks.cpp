@@ -3,6 +3,9 @@
 #include "present/scenehooks.h"
 
 #include "pending.h"
+#include "present/palregion.h"
+#include "present/params.h"
+#include "present/texgroup.h"
 
 std::vector<std::string> *scenehooklog = nullptr;
 float puckworld[3] = {0.0f, 0.0f, 0.0f};
@@ -15,60 +18,22 @@ void scenehooknote(const std::string &call) {
 
 void texgroupsinit() {
   scenehooknote("texgroupsinit");
-  PENDING("the texture groups");
-}
-
-void texgroupsfinish() {
-  scenehooknote("texgroupsfinish");
-  PENDING("the texture groups");
-}
-
-void texgroupsfree() {
-  scenehooknote("texgroupsfree");
-  PENDING("the texture groups");
-}
-
-void texcommon16() {
-  scenehooknote("texcommon16");
-  PENDING("the common 16-bit palette");
+  texgroupsinit(renderabout != nullptr ? 1 : 0, sceneparams.soft16);
 }
 
 void paletteinit() {
   scenehooknote("paletteinit");
-  PENDING("the palette regions");
-}
-
-int32_t paletteaddregion(const char *name, int32_t first, int32_t last) {
-  scenehooknote(std::string("paletteaddregion ") + std::string(name) + " " + std::to_string(first) + " " + std::to_string(last));
-  PENDING("the palette regions");
-  return 0;
+  paletteinit(renderabout != nullptr ? 1 : 0, sceneparams.soft16);
 }
 
 void palettebuild(uint8_t *rgb, int32_t mask) {
   scenehooknote(std::string("palettebuild ") + std::to_string(mask));
-  (void)rgb;
-  PENDING("the palette regions");
+  palettebuild(mask, rgb);
 }
 
 void buildinversetable() {
   scenehooknote("buildinversetable");
-  PENDING("the inverse colour table");
-}
-
-void palettefadestep() {
-  scenehooknote("palettefadestep");
-  PENDING("the palette fades");
-}
-
-int32_t palettefadelevel() {
-  scenehooknote("palettefadelevel");
-  PENDING("the palette fades");
-  return 0x10000;
-}
-
-void copyviewbounds() {
-  scenehooknote("copyviewbounds");
-  PENDING("the view clip bounds");
+  paletteinverse(0xFF);
 }
 
 void loadarena(int32_t arena, int32_t option, int32_t international) {
