@@ -145,12 +145,8 @@ uint32_t rgbword(const uint8_t *p) { return uint32_t(p[0]) << 16 | uint32_t(p[1]
 }  // namespace
 
 void resetpalettes() {
-  for (palregion &r : palettes.regions)
-    for (palhist *h = r.histograms; h != nullptr;) {
-      palhist *next = h->next;
-      purgememadr(h);
-      h = next;
-    }
+  // (Histograms waiting on a region are blocks of the memory pool; they are
+  // forgotten with it.)
   palettes = palettestate{};
   palettes.selected = -1;
   palettes.fadelevel = 0xC000;

@@ -90,5 +90,5 @@ int32_t paletteregion(const char *name);
 // The merge of a colour list down to a count: the nearest pairs joined
 // (the list's count is updated).
 void mergecolourlist(colourentry *list, int32_t &n, int32_t target);
-// The module as the program starts (histograms freed).
+// The module as the program starts.
 void resetpalettes();

@@ -6,6 +6,12 @@
 #include "present/palregion.h"
 #include "present/params.h"
 #include "present/texgroup.h"
+#include "data/gamefile.h"
+#include "present/ice.h"
+#include "present/puck.h"
+#include "present/render.h"
+#include "present/scene.h"
+#include "present/sceneobj.h"
 
 std::vector<std::string> *scenehooklog = nullptr;
 float puckworld[3] = {0.0f, 0.0f, 0.0f};
@@ -38,17 +44,33 @@ void buildinversetable() {
 
 void loadarena(int32_t arena, int32_t option, int32_t international) {
   scenehooknote(std::string("loadarena ") + std::to_string(arena) + " " + std::to_string(option) + " " + std::to_string(international));
-  PENDING("the arena");
+  PENDING("the arena's models, boards, stands, lights and nets");
+  opengamebigbyname("arena.viv");
+  // The seven draw zones: the rink, the benches and the gap between them, the
+  // penalty boxes and the timekeeper's box.
+  const float e = float(rinkboardx), f = float(rinkbackx[1]);
+  setzonecentre(0, -e, e, -4800.0f, 4800.0f);
+  setzonecentre(2, -f, -e, 120.0f, 1440.0f);
+  setzonecentre(3, -f, -e, -96.0f, 96.0f);
+  setzonecentre(4, -f, -e, -1440.0f, -120.0f);
+  setzonecentre(6, e, f, 144.0f, 551.0f);
+  setzonecentre(7, e, f, -120.0f, 120.0f);
+  setzonecentre(8, e, f, -551.0f, -144.0f);
+  loadpuck(arena, renderabout != nullptr ? 12 : 0);
+  loadice(arena);
 }
 
 void arenalatesetup() {
   scenehooknote("arenalatesetup");
-  PENDING("the arena");
+  PENDING("the arena's late set-up");
+  finishicematerials();
 }
 
 void freearena() {
   scenehooknote("freearena");
-  PENDING("the arena");
+  PENDING("the arena's teardown");
+  freepuck();
+  freeice();
 }
 
 void resetlights() {
@@ -68,7 +90,30 @@ void arenaviewsetup() {
 
 void drawicepass() {
   scenehooknote("drawicepass");
-  PENDING("the ice");
+  drawicelayer();
+}
+
+void drawicelayer() {
+  const bool d3 = renderabout != nullptr;
+  if (d3) pushdepthmode(0);
+  drawice();
+  if (d3) popdepthmode();
+}
+
+void drawicemarkings() {
+  PENDING("the ice markings");
+}
+
+void facecrowdtexture(primword *) { PENDING("the crowd's textured faces"); }
+
+int32_t redlineindex() {
+  PENDING("the arena's line colours");
+  return 0;
+}
+
+int32_t bluelineindex() {
+  PENDING("the arena's line colours");
+  return 0;
 }
 
 void drawroofpart() {
@@ -189,32 +234,6 @@ void figuresprayupdate() {
 void stopfigurespray(int32_t figure) {
   scenehooknote(std::string("stopfigurespray ") + std::to_string(figure));
   PENDING("the ice spray");
-}
-
-void setpuckpos(float x, float y, float z) {
-  scenehooknote(std::string("setpuckpos ") + std::to_string(int32_t(x)) + " " + std::to_string(int32_t(y)) + " " + std::to_string(int32_t(z)));
-  PENDING("the drawn puck");
-  puckworld[0] = x;
-  puckworld[1] = y;
-  puckworld[2] = z;
-}
-
-int32_t puckscreenpos(void *user) {
-  scenehooknote("puckscreenpos");
-  (void)user;
-  PENDING("the drawn puck");
-  return -1;
-}
-
-void drawpuck(void *user) {
-  scenehooknote("drawpuck");
-  (void)user;
-  PENDING("the drawn puck");
-}
-
-void drawpuckshadow() {
-  scenehooknote("drawpuckshadow");
-  PENDING("the drawn puck");
 }
 
 void drawnetreflections() {

@@ -73,7 +73,15 @@ uint16_t *pagetexels(const texgroup &g) {
 // windows are kept in saved.
 window *openpage(texgroup &g) {
   if (g.pagetexture == nullptr) return nullptr;
-  if (g.pagewindow == nullptr) g.pagewindow = createshapewindow(g.pagetexture->header, defaultmemtype);
+  if (g.pagewindow == nullptr) {
+    // The working form is 5-6-5 whatever the page's format: the window is
+    // made over the texels as a 16-bit shape.
+    uint8_t *header = g.pagetexture->header;
+    const uint8_t type = shapetypebyte(header);
+    setshapetype(header, SHAPE_565);
+    g.pagewindow = createshapewindow(header, defaultmemtype);
+    setshapetype(header, type);
+  }
   if (g.pagewindow != nullptr) setcurrentwindow(g.pagewindow);
   return g.pagewindow;
 }
@@ -150,7 +158,7 @@ void finishtexels(const texgroup &g, int32_t x, int32_t y, int32_t w, int32_t h,
       if (israge != 0) {
         if (t == emptymarker) t = 0;
       } else if (g.format == texformat1555) {
-        t = t == emptymarker ? texgroups.emptytexel : uint16_t(t | 0x8000);
+        t = t == emptymarker ? texgroups.emptytexel : uint16_t(((t >> 1) & 0x7FE0) | (t & 0x1F) | 0x8000);
       } else if (g.format == texformat4444 && rect4444) {
         pack4444(&t, 1);
       }
@@ -299,7 +307,9 @@ void *texgroupload(const char *name, int32_t flag) {
   (void)flag;
   if (!validgroup(texgroups.current)) return nullptr;
   texgroup &g = slot(texgroups.current);
-  const bool convert = texgroups.d3 == 0 && texgroups.soft16 != 0 && (g.flags & tg_convert16);
+  // (Converted to the display's depth: without a display mode set there is none.)
+  const bool convert = texgroups.d3 == 0 && texgroups.soft16 != 0 && (g.flags & tg_convert16) &&
+                       bpptotype(displaydepth.load()) != 0;
   shapefile *set = loadshapeadr(name, defaultmemtype);
   if (set == nullptr) return nullptr;
   if (convert) set = convertshapefile(set, defaultmemtype);

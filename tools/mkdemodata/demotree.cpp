@@ -5,6 +5,7 @@
 #include <string>
 
 #include "animsynth.h"
+#include "demoarena.h"
 #include "demoart.h"
 #include "democpl.h"
 #include "demodb.h"
@@ -103,6 +104,7 @@ demotree builddemotree(uint32_t seed) {
   tree.folders.push_back("USER");
   adddemosounds(tree);
   adddemocrowd(tree);
+  adddemoarena(tree);
   return tree;
 }
 
