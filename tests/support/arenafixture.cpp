@@ -85,19 +85,19 @@ std::vector<uint8_t> picture(int32_t width, int32_t height, F f) {
   return p;
 }
 
-// The ice: light scratches over indexes 0..7 (the ice tint).
+// The ice: clean white (index 0) with thin scratches in the next tints.
 uint8_t icepixel(float u, float v) {
-  const int32_t k = int32_t(std::floor(u * 23.0f + v * 7.0f)) ^ int32_t(std::floor(v * 17.0f - u * 5.0f));
-  return uint8_t((k & 7) == 3 ? 5 : (k & 15) == 6 ? 6 : k & 1);
+  const float a = std::fabs(std::sin(u * 31.0f + v * 11.0f)), b = std::fabs(std::sin(v * 23.0f - u * 7.0f));
+  return uint8_t(a < 0.05f ? 2 : b < 0.04f ? 1 : 0);
 }
 
 // The centre picture over the whole centre square: a ring and a dot in the
-// team colours of indexes 8..39 on see-through.
+// team colours of indexes 8..39 on ice white.
 uint8_t centrepixel(float u, float v) {
   const float dx = u - 0.5f, dy = v - 0.5f, r = std::sqrt(dx * dx + dy * dy);
   if (r < 0.12f) return 8;
   if (r > 0.32f && r < 0.42f) return uint8_t(12 + int32_t(std::atan2(dy, dx) * 3.0f + 10.0f) % 8);
-  return 255;
+  return 9;
 }
 
 std::vector<uint32_t> icepalette() {
@@ -108,6 +108,7 @@ std::vector<uint32_t> icepalette() {
     pal[i] = 0xFF000000u | (g - 4) << 16 | (g - 2) << 8 | g;
   }
   pal[8] = 0xFFC01010u;
+  pal[9] = 0xFFD8D8E4u;
   for (uint32_t i = 12; i < 20; i++) pal[i] = 0xFF000000u | (40 + 20 * (i - 12)) << 16 | 0x2060A0u;
   return pal;
 }
@@ -203,7 +204,9 @@ std::vector<uint8_t> arenaiceshapes(int32_t arena) {
       for (int32_t c = 0; c < n; c++) {
         char name[8];
         std::snprintf(name, sizeof name, "C%d%d%d", level, r, c);
-        const float u0 = float(c) / float(n), v0 = float(r) / float(n);
+        // A picture's u runs along the quad's first edge (+z), v along its
+        // second (-x): the piece's place in the whole picture.
+        const float u0 = float(r) / float(n), v0 = float(n - 1 - c) / float(n);
         const int32_t x = (level == 2 ? 32 : 64) + size * c, y = 32 + size * r;
         f.shapes.push_back(shape8(name, size, size, x, y, picture(size, size, [=](float u, float v) {
                                      return centrepixel(u0 + u / float(n), v0 + v / float(n));
@@ -237,12 +240,13 @@ std::vector<uint8_t> arenapuckshapes() {
   for (int32_t i = 0; i < 18; i++) {
     char tag[8];
     std::snprintf(tag, sizeof tag, "%04d", i);
-    // The disc seen from edge-on (0, 8) to face-on (4); the second nine the
-    // other face, drawn with a lighter rim.
+    // The disc seen from edge-on (0, 8) to face-on (4), its axis along the
+    // picture's x (the draw turns x toward the axis on the screen); the
+    // second nine the other face, drawn with a lighter rim.
     const float squash = std::fabs(std::sin(3.14159265f * (float(i % 9) + 0.5f) / 9.0f));
     const uint8_t rim = i < 9 ? 0 : 1;
     f.shapes.push_back(shape8(tag, 16, 16, 16 * (i % 16), 16 * (i / 16), picture(16, 16, [=](float u, float v) {
-                                 const float dx = (u - 0.5f) / 0.5f, dy = (v - 0.5f) / (0.5f * (0.15f + 0.85f * squash));
+                                 const float dx = (u - 0.5f) / (0.5f * (0.15f + 0.85f * squash)), dy = (v - 0.5f) / 0.5f;
                                  const float r = dx * dx + dy * dy;
                                  return uint8_t(r <= 0.6f ? 0 : r <= 1.0f ? rim : 255);
                                }), &pal, CLUT_ARGB));
