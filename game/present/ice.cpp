@@ -339,7 +339,7 @@ void finishicematerials() {
       palettemoveblock(paletteregion("ice"), ice.shapes, 0);
       for (int32_t i = 0; i < getshapecount(ice.shapes); i++) {
         const void *s = getshape(ice.shapes, i);
-        if (s == nullptr || (shapetypebyte(s) & 0x7F) != SHAPE_8) continue;
+        if (s == nullptr || shapetypebyte(s) != SHAPE_8) continue;
         const uint8_t *p = shapepixels(s);
         for (int32_t k = 0; k < shapewidth(s) * shapeheight(s); k++) ice.colourset[p[k]] = 1;
       }

@@ -59,7 +59,7 @@ void reindexset(void *set, const uint8_t *table) {
   if (set == nullptr) return;
   for (int32_t i = getshapecount(set) - 1; i >= 0; i--) {
     void *s = getshape(set, i);
-    if (s == nullptr || (shapetypebyte(s) & 0x7F) != SHAPE_8 || tagged(set, i, "SWCH")) continue;
+    if (s == nullptr || shapetypebyte(s) != SHAPE_8 || tagged(set, i, "SWCH")) continue;
     remapbytes(shapepixels(s), table, shapewidth(s) * shapeheight(s));
   }
 }
@@ -108,7 +108,7 @@ palhist *newhist(const char *name, int32_t region, const uint8_t *rgb, int32_t f
 void countpixels(palhist *h, const void *set) {
   for (int32_t i = 0; i < getshapecount(set); i++) {
     const void *s = getshape(set, i);
-    if (s == nullptr || (shapetypebyte(s) & 0x7F) != SHAPE_8 || tagged(set, i, "SWCH")) continue;
+    if (s == nullptr || shapetypebyte(s) != SHAPE_8 || tagged(set, i, "SWCH")) continue;
     const uint8_t *p = shapepixels(s);
     const int32_t n = shapewidth(s) * shapeheight(s);
     for (int32_t k = 0; k < n; k++) h->counts[p[k]]++;
@@ -451,7 +451,7 @@ void paletteremapset(const uint8_t *rgb, void *set, int32_t flags) {
 }
 
 void remapshape(void *shape, const uint8_t *rgb, int32_t flags) {
-  if (shape == nullptr || rgb == nullptr || (shapetypebyte(shape) & 0x7F) != SHAPE_8) return;
+  if (shape == nullptr || rgb == nullptr || shapetypebyte(shape) != SHAPE_8) return;
   std::array<uint8_t, 256> table{};
   buildremap(rgb, flags, table);
   remapbytes(shapepixels(shape), table.data(), shapewidth(shape) * shapeheight(shape));
