@@ -16,9 +16,17 @@
 #include "present/texgroup.h"
 #include "primlist.h"
 #include "scaled.h"
+#include "oridraw.h"
+#include "oriinst.h"
+#include "orimodel.h"
 #include "shape.h"
+#include "viewcam.h"
+#include <cstring>
 
 viewboundsrecord viewbounds{};
+std::array<uint8_t, scoreboardvaluesize> scoreboardvalues{};
+int32_t crowdflashrate = 0;
+std::array<int32_t, 4> videoviewyaw{}, videoviewpitch{};
 
 namespace {
 
@@ -67,6 +75,10 @@ bool drawpath3d() { return renderabout != nullptr; }
 void resetdrawprim() {
   discs = {};
   viewbounds = {};
+  scoreboardvalues = {};
+  crowdflashrate = 0;
+  videoviewyaw = {};
+  videoviewpitch = {};
 }
 
 void copyviewbounds() {
@@ -245,3 +257,68 @@ void flatnear(primword *record, float plane, int32_t kind) {
 void faceflatnear(primword *record) { flatnear(record, float(int32_t(viewprojection.nearz)), 0); }
 
 void faceflatnear2(primword *record) { flatnear(record, float(int32_t(viewprojection.nearz) / 2), 1); }
+
+void drawshapesprite(const void *shape, float scale, float x, float y, float depth) {
+  if (shape == nullptr) return;
+  const float aspect = viewprojection.aspect;
+  drawsprite3d(shape, x - scale * float(shapecentrex(shape)), y - aspect * scale * float(shapecentrey(shape)),
+               scale * float(shapewidth(shape)), scale * float(shapeheight(shape)) * aspect, depth, 1.0f);
+}
+
+void scoreboardsetvalues(const uint8_t *block) {
+  if (block != nullptr) std::memcpy(scoreboardvalues.data(), block, scoreboardvalues.size());
+}
+
+void setflashrate(int32_t rate) { crowdflashrate = rate; }
+
+void makevideoviews() {
+  static const vector3 places[4] = {
+      {1585.0f, 5200.0f, 1585.0f}, {1585.0f, 5200.0f, -1585.0f}, {-1585.0f, 5200.0f, 1585.0f}, {-1585.0f, 5200.0f, -1585.0f}};
+  const vector3 origin{0.0f, 0.0f, 0.0f};
+  const int32_t size = scenewidth / 4;
+  for (int32_t i = 0; i < 4; i++) {
+    viewcamera *camera = allocviewcamera();
+    if (camera == nullptr) return;
+    setviewposition(camera, &places[i]);
+    aimviewcamera(camera, &origin);
+    // Raised by 1/128 of a turn.
+    setviewangles(camera, camera->yaw, camera->pitch + 512);
+    videoviewyaw[size_t(i)] = camera->yaw;
+    videoviewpitch[size_t(i)] = camera->pitch;
+    viewwindow *window = allocviewwindow(camera);
+    if (window != nullptr) setviewwindowsize(window, size, size);
+  }
+}
+
+int32_t listfaceof(oriinstance *in, const uint8_t *face) {
+  const oriprimlist *l = in != nullptr ? in->primlist : nullptr;
+  if (l == nullptr || face == nullptr) return -1;
+  for (int32_t i = 0; i < l->facecount; i++)
+    if (origetface(in->model, i) == face) return i;
+  return -1;
+}
+
+namespace {
+
+int32_t colourface(oriinstance *in, const uint8_t *face, uint32_t colour) {
+  const int32_t f = listfaceof(in, face);
+  if (f < 0) return 0;
+  oriprimlist *l = in->primlist;
+  const listface &lf = l->faces[f];
+  for (int32_t i = 0; i < lf.count; i++) l->vertices[lf.indices[i]].colour = colour;
+  facebatchadd(f);
+  return 0;
+}
+
+}  // namespace
+
+int32_t facehwwhite(oriinstance *in, const uint8_t *face) { return colourface(in, face, 0x20FFFFFFu); }
+int32_t facehwgrey(oriinstance *in, const uint8_t *face) { return colourface(in, face, 0x20404040u); }
+int32_t facehwgreyalt(oriinstance *in, const uint8_t *face) {
+  return colourface(in, face, arenahighlight() != 0 ? 0x20FFFFFFu : 0x20404040u);
+}
+int32_t facehwline(oriinstance *in, const uint8_t *face) { return colourface(in, face, 0xFFFFFFFFu); }
+int32_t facehwdark(oriinstance *in, const uint8_t *face) { return colourface(in, face, 0xFF202020u); }
+int32_t facehwdarkalt(oriinstance *in, const uint8_t *face) {
+  return colourface(in, face, arenahighlight() != 0 ? 0xFFFFFFFFu : 0xFF202020u);
+}

@@ -45,6 +45,33 @@ void resetshadowdiscs();
 void faceflatnear(primword *record);
 void faceflatnear2(primword *record);
 
+// A sprite of a shape scaled about its hot spot.
+void drawshapesprite(const void *shape, float scale, float x, float y, float depth);
+
+// The scoreboard's values (the engine's snapshot of score, shots, period and
+// clock) and the crowd's camera-flash rate (chances out of 65536).
+constexpr int32_t scoreboardvaluesize = 43;
+extern std::array<uint8_t, scoreboardvaluesize> scoreboardvalues;
+extern int32_t crowdflashrate;
+void scoreboardsetvalues(const uint8_t *block);
+void setflashrate(int32_t rate);
+
+// The four overhead views of the video board, and their kept angles.
+extern std::array<int32_t, 4> videoviewyaw, videoviewpitch;
+void makevideoviews();
+
+// Hardware-list face routines of the glass and boards: the face's vertex
+// colours set, the face added to the batch.
+struct oriinstance;
+int32_t facehwwhite(oriinstance *instance, const uint8_t *face);
+int32_t facehwgrey(oriinstance *instance, const uint8_t *face);
+int32_t facehwgreyalt(oriinstance *instance, const uint8_t *face);
+int32_t facehwline(oriinstance *instance, const uint8_t *face);
+int32_t facehwdark(oriinstance *instance, const uint8_t *face);
+int32_t facehwdarkalt(oriinstance *instance, const uint8_t *face);
+// The list face of a model face record, -1 when the instance has none.
+int32_t listfaceof(oriinstance *instance, const uint8_t *face);
+
 // The 3D path is active (a renderer driver is loaded).
 bool drawpath3d();
 // The draw layer's cached outlines as the program starts.

@@ -111,6 +111,11 @@ int32_t redlineindex() {
   return 0;
 }
 
+int32_t arenahighlight() {
+  PENDING("the arena's highlight switch");
+  return 0;
+}
+
 int32_t bluelineindex() {
   PENDING("the arena's line colours");
   return 0;

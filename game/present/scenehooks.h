@@ -43,6 +43,8 @@ void drawicemarkings();
 union primword;
 void facecrowdtexture(primword *record);
 int32_t redlineindex();
+// The arena's highlight switch of the glass and boards.
+int32_t arenahighlight();
 int32_t bluelineindex();
 void drawroofpart();
 void drawroof();

@@ -23,6 +23,7 @@
 #include "primlist.h"
 #include "shape.h"
 #include "vecmath.h"
+#include "viewcam.h"
 
 namespace {
 
@@ -203,4 +204,42 @@ TEST(DrawLayer, ShadowDiscOutlinesByDepth) {
   const vector3 p = discpoint(80.0f, 1, 4);
   EXPECT_NEAR(p.x, 80.0f, 1e-4);
   EXPECT_NEAR(p.z, 0.0f, 1e-4);
+}
+
+TEST(DrawLayer, VideoViewsOverTheFourCorners) {
+  resetviews();
+  const int32_t keptwidth = scenewidth;
+  scenewidth = 640;
+  makevideoviews();
+  const float xs[4] = {1585, 1585, -1585, -1585}, zs[4] = {1585, -1585, 1585, -1585};
+  for (int32_t i = 0; i < 4; i++) {
+    const viewcamera &c = viewcameras[size_t(i)];
+    EXPECT_EQ(c.flags & 1, 1);
+    EXPECT_FLOAT_EQ(c.position.x, xs[i]);
+    EXPECT_FLOAT_EQ(c.position.y, 5200.0f);
+    EXPECT_FLOAT_EQ(c.position.z, zs[i]);
+    EXPECT_EQ(videoviewpitch[size_t(i)], c.pitch);
+    EXPECT_EQ(viewwindows[size_t(i)].camera, &c);
+    EXPECT_EQ(viewwindows[size_t(i)].width, 160);
+    EXPECT_EQ(viewwindows[size_t(i)].height, 160);
+  }
+  // Aimed at the origin, then raised by 512.
+  viewcamera aim{};
+  setviewposition(&aim, &viewcameras[0].position);
+  const vector3 origin{0, 0, 0};
+  aimviewcamera(&aim, &origin);
+  EXPECT_EQ(int16_t(viewcameras[0].pitch - aim.pitch), 512);
+  resetviews();
+  resetdrawprim();
+  scenewidth = keptwidth;
+}
+
+TEST(DrawLayer, ScoreboardValuesAndFlashRate) {
+  std::array<uint8_t, 43> block{};
+  for (size_t i = 0; i < block.size(); i++) block[i] = uint8_t(i + 1);
+  scoreboardsetvalues(block.data());
+  EXPECT_EQ(scoreboardvalues, block);
+  setflashrate(2621);
+  EXPECT_EQ(crowdflashrate, 2621);
+  resetdrawprim();
 }
