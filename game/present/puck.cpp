@@ -82,8 +82,7 @@ void loadpuck(int32_t number, int32_t groupoption) {
 }
 
 void freepuck() {
-  // On the 3D path the shapes belong to the group (freed with the groups).
-  if (renderabout == nullptr && puckpresent.shapes != nullptr) purgememadr(puckpresent.shapes);
+  if (puckpresent.shapes != nullptr) purgememadr(puckpresent.shapes);
   puckpresent.shapes = nullptr;
   puckpresent.frames.fill(nullptr);
 }
