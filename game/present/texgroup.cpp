@@ -187,8 +187,9 @@ void makepagetexture(texgroup &g) {
 
 void selectpixeltable(const texgroup &g) {
   if (texgroups.soft16 == 0 || texgroups.d3 != 0) return;
-  if (g.flags & tg_commonpalette) setpixeltable(texgroups.commonpixeltable.data());
-  else if (g.pixeltable != nullptr) setpixeltable(g.pixeltable);
+  // A group without a table of its own stays on the common one.
+  if ((g.flags & tg_commonpalette) || g.pixeltable == nullptr) setpixeltable(texgroups.commonpixeltable.data());
+  else setpixeltable(g.pixeltable);
 }
 
 // The group's own pixel table from its shapes' palette: "!pal", else the

@@ -12,6 +12,7 @@
 #include "dtexture.h"
 #include "fakedriverhost.h"
 #include "convshp.h"
+#include "filefixture.h"
 #include "fshwriter.h"
 #include "golden.h"
 #include "row.h"
@@ -20,6 +21,7 @@
 #include "present/params.h"
 #include "present/render.h"
 #include "present/scene.h"
+#include "pixtab.h"
 #include "primlist.h"
 #include "shape.h"
 
@@ -377,4 +379,39 @@ TEST(TextureGroups, TableLimitsAreFatal) {
   void *extra = memoryset({sheetshape("aaaa", 0, 0, 1, 1)});
   EXPECT_NE(expectfatal([extra] { texgroupadd(extra); }).message, "");
   purgememadr(extra);
+}
+
+TEST(TextureGroups, SixteenBitTablesFromThePaletteShapeOrTheCommonOne) {
+  softfixture f(1);
+  texgroups.commonpixeltable.fill(0x1234);
+  // A group with a "!pal" shape gets its own table from it.
+  const int32_t own = texgroupcreate("own", 0);
+  std::vector<fshshape> shapes = {sheetshape("aaaa", 0, 0, 2, 2), sheetshape("!pal", 0, 0, 1, 1)};
+  const std::string path = "C:\\own.fsh";
+  tempdrive drive;
+  fshfile file;
+  file.shapes = shapes;
+  writebytes(drive.host("own.fsh"), buildfsh(file));
+  ASSERT_NE(texgroupload(path.c_str(), 0), nullptr);
+  ASSERT_NE(texgroups.slots[size_t(own)].pixeltable, nullptr);
+  EXPECT_EQ(texgroups.slots[size_t(own)].pixeltable[1], 0xF800u);
+  EXPECT_EQ(pixeltable[1], 0xF800u);
+  // One without a palette stays on the common table.
+  fshfile bare;
+  fshshape b;
+  b.tag = "bare";
+  b.type = 0x78;
+  b.width = 1;
+  b.height = 1;
+  b.pixels = {0, 0};
+  bare.shapes = {b};
+  writebytes(drive.host("bare.fsh"), buildfsh(bare));
+  const int32_t common = texgroupcreate("bare", 0);
+  ASSERT_NE(texgroupload("C:\\bare.fsh", 0), nullptr);
+  EXPECT_EQ(texgroups.slots[size_t(common)].pixeltable, nullptr);
+  EXPECT_EQ(pixeltable[1], 0x1234u);
+  texgroupselect(own);
+  EXPECT_EQ(pixeltable[1], 0xF800u);
+  texgroupdelete(own);
+  texgroupdelete(common);
 }
