@@ -73,6 +73,13 @@
 #include "randnum.h"
 #include "row.h"
 #include "setbig.h"
+#include "present/palregion.h"
+#include "present/puck.h"
+#include "present/texgroup.h"
+// The draw layer's and the ice's resets (their headers bring the clipper's
+// point types, which another header here defines its own way).
+void resetdrawprim();
+void resetice();
 #include "startup.h"
 #include "systask.h"
 #include "threads.h"
@@ -182,6 +189,12 @@ class suitereset : public testing::EmptyTestEventListener {
     scenelistrestart();
     detailrestart();
     renderrestart();
+    // The texture groups, palette regions, draw layer, puck and ice.
+    resettexgroups();
+    resetpalettes();
+    resetdrawprim();
+    resetpuck();
+    resetice();
     lockbig();
     if (currentbig.header != nullptr) purgememadr(currentbig.header);
     currentbig = archivehook{};

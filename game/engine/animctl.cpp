@@ -24,6 +24,7 @@
 #include "engine/replay.h"
 #include "engine/rules.h"
 #include "engine/skate.h"
+#include "present/puck.h"
 #include "engine/staterng.h"
 #include "fixmath.h"
 #include "pending.h"
@@ -864,5 +865,12 @@ void placedrawfigures(int32_t lag) {
     if (ax > float(hw) && ax < float(hw) + 960.0f) y += (ax - float(hw)) / (x <= 0.0f ? 5.0f : 7.0f);
     drawpositions[size_t(i)] = {x, y, z};
   }
-  PENDING("placing the figures, nets and puck in the scene");
+  // The drawn puck: its drawing position and the axis of its flip.
+  if (puckactor->active) {
+    const std::array<float, 3> &d = drawpositions[size_t(puckindex)];
+    const vector3 position{d[0], d[1], d[2]};
+    const vector3 axis = puckaxisof(actormotion(puckactor).driftspeed);
+    setpuckpos(&position, &axis);
+  }
+  PENDING("placing the figures and nets in the scene");
 }

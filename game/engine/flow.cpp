@@ -214,7 +214,7 @@ void fsdrillstart() {
   resetforfaceoff(0);
   resetcontrolled();
   setlasttouchers(-1);
-  showpuck();
+  puckshow();
   clearglassmarks();
   mstate.playflags[1] &= uint8_t(~(pf1_faceoff | pf_setupdue));
   mstate.playflags[0] &= uint8_t(~pf_stopped);

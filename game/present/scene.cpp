@@ -28,6 +28,7 @@
 #include "pixtab.h"
 #include "skeleton.h"
 #include "systask.h"
+#include "present/ice.h"
 #include "present/texgroups.h"
 #include "vecmath.h"
 #include "frontend/dispman.h"
@@ -68,8 +69,8 @@ void setfiguremarkerat(int32_t, const char *, int32_t, int32_t) {
   PENDING("the player markers");
 }
 
-void seticewear(int32_t, int32_t) {
-  PENDING("the ice wear");
+void seticewear(int32_t level, int32_t fresh) {
+  seticetint(level, fresh);
 }
 
 void addnetstoscene() {
@@ -78,10 +79,6 @@ void addnetstoscene() {
 
 void setarenalight(int32_t, int32_t) {
   PENDING("the arena lights");
-}
-
-void showpuck() {
-  PENDING("the drawn puck");
 }
 
 void clearglassmarks() {
@@ -113,10 +110,6 @@ int32_t figuremode(int32_t figure) {
 
 void posefigure(int32_t, int32_t, int32_t, int32_t, int32_t) {
   PENDING("the poses of seated figures");
-}
-
-void puckhide() {
-  PENDING("the drawn puck");
 }
 
 void boardhit(float, float, float, int32_t, int32_t, int32_t, float, int32_t) {
@@ -171,14 +164,6 @@ void pairfigures(int32_t, int32_t) {
 
 void dropstick(int32_t) {
   PENDING("the dropped stick");
-}
-
-void puckshow() {
-  PENDING("the drawn puck");
-}
-
-void puckjump() {
-  PENDING("the drawn puck");
 }
 
 void scenesetpuck(float x, float y, float z) {

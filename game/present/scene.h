@@ -35,8 +35,6 @@ void seticewear(int32_t level, int32_t fresh);
 void addnetstoscene();
 // Switches an arena light on or off.
 void setarenalight(int32_t light, int32_t on);
-// Shows the puck.
-void showpuck();
 // Clears the marks on the glass.
 void clearglassmarks();
 // The intermission show: pauses (1) or resumes (0) the director, starts or

@@ -5,6 +5,15 @@
 #include "engine/idleanim.h"
 
 #include "pending.h"
+#include "present/palregion.h"
+#include "present/params.h"
+#include "present/texgroup.h"
+#include "data/gamefile.h"
+#include "present/ice.h"
+#include "present/puck.h"
+#include "present/render.h"
+#include "present/scene.h"
+#include "present/sceneobj.h"
 
 std::vector<std::string> *scenehooklog = nullptr;
 float puckworld[3] = {0.0f, 0.0f, 0.0f};
@@ -18,75 +27,53 @@ void scenehooknote(const std::string &call) {
 
 void texgroupsinit() {
   scenehooknote("texgroupsinit");
-  PENDING("the texture groups");
-}
-
-void texgroupsfinish() {
-  scenehooknote("texgroupsfinish");
-  PENDING("the texture groups");
-}
-
-void texgroupsfree() {
-  scenehooknote("texgroupsfree");
-  PENDING("the texture groups");
-}
-
-void texcommon16() {
-  scenehooknote("texcommon16");
-  PENDING("the common 16-bit palette");
+  texgroupsinit(renderabout != nullptr ? 1 : 0, sceneparams.soft16);
 }
 
 void paletteinit() {
   scenehooknote("paletteinit");
-  PENDING("the palette regions");
-}
-
-int32_t paletteaddregion(const char *name, int32_t first, int32_t last) {
-  scenehooknote(std::string("paletteaddregion ") + std::string(name) + " " + std::to_string(first) + " " + std::to_string(last));
-  PENDING("the palette regions");
-  return 0;
+  paletteinit(renderabout != nullptr ? 1 : 0, sceneparams.soft16);
 }
 
 void palettebuild(uint8_t *rgb, int32_t mask) {
   scenehooknote(std::string("palettebuild ") + std::to_string(mask));
-  (void)rgb;
-  PENDING("the palette regions");
+  palettebuild(mask, rgb);
 }
 
 void buildinversetable() {
   scenehooknote("buildinversetable");
-  PENDING("the inverse colour table");
-}
-
-void palettefadestep() {
-  scenehooknote("palettefadestep");
-  PENDING("the palette fades");
-}
-
-int32_t palettefadelevel() {
-  scenehooknote("palettefadelevel");
-  PENDING("the palette fades");
-  return 0x10000;
-}
-
-void copyviewbounds() {
-  scenehooknote("copyviewbounds");
-  PENDING("the view clip bounds");
+  paletteinverse(0xFF);
 }
 
 void loadarena(int32_t arena, int32_t option, int32_t international) {
   scenehooknote(std::string("loadarena ") + std::to_string(arena) + " " + std::to_string(option) + " " + std::to_string(international));
-  PENDING("the arena");
+  PENDING("the arena's models, boards, stands, lights and nets");
+  opengamebigbyname("arena.viv");
+  // The seven draw zones: the rink, the benches and the gap between them, the
+  // penalty boxes and the timekeeper's box.
+  const float e = float(rinkboardx), f = float(rinkbackx[1]);
+  setzonecentre(0, -e, e, -4800.0f, 4800.0f);
+  setzonecentre(2, -f, -e, 120.0f, 1440.0f);
+  setzonecentre(3, -f, -e, -96.0f, 96.0f);
+  setzonecentre(4, -f, -e, -1440.0f, -120.0f);
+  setzonecentre(6, e, f, 144.0f, 551.0f);
+  setzonecentre(7, e, f, -120.0f, 120.0f);
+  setzonecentre(8, e, f, -551.0f, -144.0f);
+  loadpuck(arena, renderabout != nullptr ? 12 : 0);
+  loadice(arena);
 }
 
 void arenalatesetup() {
   scenehooknote("arenalatesetup");
-  PENDING("the arena");
+  PENDING("the arena's late set-up");
+  finishicematerials();
 }
 
 void freearena() {
   scenehooknote("freearena");
-  PENDING("the arena");
+  PENDING("the arena's teardown");
+  freepuck();
+  freeice();
 }
 
 void resetlights() {
@@ -106,7 +93,35 @@ void arenaviewsetup() {
 
 void drawicepass() {
   scenehooknote("drawicepass");
-  PENDING("the ice");
+  drawicelayer();
+}
+
+void drawicelayer() {
+  const bool d3 = renderabout != nullptr;
+  if (d3) pushdepthmode(0);
+  drawice();
+  if (d3) popdepthmode();
+}
+
+void drawicemarkings() {
+  PENDING("the ice markings");
+}
+
+void facecrowdtexture(primword *) { PENDING("the crowd's textured faces"); }
+
+int32_t redlineindex() {
+  PENDING("the arena's line colours");
+  return 0;
+}
+
+int32_t arenahighlight() {
+  PENDING("the arena's highlight switch");
+  return 0;
+}
+
+int32_t bluelineindex() {
+  PENDING("the arena's line colours");
+  return 0;
 }
 
 void drawroofpart() {
@@ -227,32 +242,6 @@ void figuresprayupdate() {
 void stopfigurespray(int32_t figure) {
   scenehooknote(std::string("stopfigurespray ") + std::to_string(figure));
   PENDING("the ice spray");
-}
-
-void setpuckpos(float x, float y, float z) {
-  scenehooknote(std::string("setpuckpos ") + std::to_string(int32_t(x)) + " " + std::to_string(int32_t(y)) + " " + std::to_string(int32_t(z)));
-  PENDING("the drawn puck");
-  puckworld[0] = x;
-  puckworld[1] = y;
-  puckworld[2] = z;
-}
-
-int32_t puckscreenpos(void *user) {
-  scenehooknote("puckscreenpos");
-  (void)user;
-  PENDING("the drawn puck");
-  return -1;
-}
-
-void drawpuck(void *user) {
-  scenehooknote("drawpuck");
-  (void)user;
-  PENDING("the drawn puck");
-}
-
-void drawpuckshadow() {
-  scenehooknote("drawpuckshadow");
-  PENDING("the drawn puck");
 }
 
 void drawnetreflections() {

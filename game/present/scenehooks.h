@@ -35,6 +35,17 @@ void resetlights();
 void arenaframe(int32_t now);
 void arenaviewsetup();
 void drawicepass();
+// The ice layer: the ice drawn without the depth test on the 3D path.
+void drawicelayer();
+// The markings over the ice, the crowd's textured faces on the ice and the
+// palette indexes of the red and blue line colours.
+void drawicemarkings();
+union primword;
+void facecrowdtexture(primword *record);
+int32_t redlineindex();
+// The arena's highlight switch of the glass and boards.
+int32_t arenahighlight();
+int32_t bluelineindex();
 void drawroofpart();
 void drawroof();
 void arenaremap();

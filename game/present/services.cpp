@@ -1,32 +1,11 @@
-// The presentation's services to the 3D library.
+// The presentation's services to the 3D library: the routines live with the
+// texture groups and the draw layer; this puts them into the library's table.
 #include "present/services.h"
 
+#include "present/drawprim.h"
 #include "present/params.h"
-#include "pending.h"
+#include "present/texgroup.h"
 #include "presentsvc.h"
-
-int32_t shapepage(const void *) {
-  PENDING("the scene's texture pages");
-  return 0;
-}
-
-float shapetexu(const void *, float) {
-  PENDING("the scene's texture pages");
-  return 0.0f;
-}
-
-float shapetexv(const void *, float) {
-  PENDING("the scene's texture pages");
-  return 0.0f;
-}
-
-void texbindpage(int32_t) { PENDING("the scene's texture pages"); }
-
-void texgroupuse(int32_t) { PENDING("the scene's texture groups"); }
-
-void drawtexfan3d(const void *, int32_t, const texcoord *, const screenpointint *, const vector3 *) {
-  PENDING("the hardware textured fan");
-}
 
 namespace {
 

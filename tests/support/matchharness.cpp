@@ -15,6 +15,7 @@
 #include "animsynth.h"
 #include "animwriter.h"
 #include "data/config.h"
+#include "arenafixture.h"
 #include "data/gamefile.h"
 #include "engine/actors.h"
 #include "engine/flow.h"
@@ -75,6 +76,8 @@ void harnessstart(const gamedataplan &plan, harnessanims anims) {
   // A test that cleans the temporary folders may have taken the archive
   // away since: it is written again.
   if (!std::filesystem::exists(tree.host("GAMEDATA", "ANIMS.VIV"))) installed = -1;
+  // The arena's ice and puck.
+  if (!std::filesystem::exists(tree.host("GAMEDATA", "ARENA.VIV"))) tree.file("GAMEDATA", "ARENA.VIV", arenaviv());
   if (installed != int32_t(anims)) {
     tree.file("GAMEDATA", "ANIMS.VIV", anims == harnessanims::match ? matchanimsviv() : synthanimsviv());
     installed = int32_t(anims);

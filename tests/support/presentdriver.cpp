@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "arenainstall.h"
 #include "createw.h"
 #include "display.h"
 #include "engine/animctl.h"
@@ -29,6 +30,7 @@ void zonedraw(void *user) { scenehooknote("zone " + std::to_string(reinterpret_c
 presentdriver::presentdriver() : setup(scenedefaults()), savedopen(grfhooks.opengraphics) {
   drawingmemory(48 << 20);
   if (rowtables.words == nullptr) initrow();
+  arenainstall();
   grfhooks.opengraphics = nomode;
   scenehooklog = &log;
   cameraseam = false;

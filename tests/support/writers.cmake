@@ -10,6 +10,7 @@ set(RINK_SUPPORT_DIR ${CMAKE_CURRENT_LIST_DIR})
 file(GLOB RINK_WRITER_SOURCES CONFIGURE_DEPENDS ${RINK_SUPPORT_DIR}/*writer.cpp)
 list(APPEND RINK_WRITER_SOURCES
   ${RINK_SUPPORT_DIR}/animsynth.cpp
+  ${RINK_SUPPORT_DIR}/arenafixture.cpp
   ${RINK_SUPPORT_DIR}/demolayouts.cpp
   ${RINK_SUPPORT_DIR}/filefixture.cpp
   ${RINK_SUPPORT_DIR}/roadscript.cpp

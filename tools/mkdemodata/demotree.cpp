@@ -5,6 +5,7 @@
 #include <string>
 
 #include "animsynth.h"
+#include "demoarena.h"
 #include "demoart.h"
 #include "democpl.h"
 #include "demodb.h"
@@ -105,6 +106,7 @@ demotree builddemotree(uint32_t seed) {
   adddemosounds(tree);
   adddemocrowd(tree);
   adddemospeech(tree);
+  adddemoarena(tree);
   return tree;
 }
 

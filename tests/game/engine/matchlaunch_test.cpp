@@ -22,6 +22,7 @@
 #include "frontend/dispman.h"
 #include "gamedatawriter.h"
 #include "graphics.h"
+#include "arenafixture.h"
 #include "installtree.h"
 #include "vivwriter.h"
 #include "keyboard.h"
@@ -290,6 +291,7 @@ TEST(RunMatch, AnAttractMatchWithAKeyWaitingPlaysNoTick) {
   setupmemory();
   installtree tree;
   tree.file("GAMEDATA", "ANIMS.VIV", synthanimsviv());
+  tree.file("GAMEDATA", "ARENA.VIV", arenaviv());
   gamedataplan plan;
   plan.gamekind = 1;
   usegamedata(plan);

@@ -309,14 +309,16 @@ TEST(MatchScene, OnTheThreeDPathInsetsClipAndClearTheirRectangle) {
     // Every pass that pushed a depth mode popped it: back to the set-up's one entry.
     EXPECT_EQ(depthstackindex, 1);
     const std::vector<std::string> depth = fake.log({"setstate"});
-    int32_t offs = 0, ons = 0;
+    int32_t offs = 0;
+    std::string last;
     for (const std::string &c : depth) {
       offs += c == "setstate 4 0" ? 1 : 0;
-      ons += c == "setstate 4 1" ? 1 : 0;
+      if (c.rfind("setstate 4 ", 0) == 0) last = c;
     }
     // The rings of both viewports and the arrows of the main view at least (the
-    // panel layer adds its own pair when it has panels to draw).
-    EXPECT_EQ(offs, ons);
+    // panel layer adds its own pair when it has panels to draw; the ice layer
+    // nests its own inside); the frame ends on the set-up's mode.
+    EXPECT_EQ(last, "setstate 4 1");
     EXPECT_GE(offs, 3);
     EXPECT_EQ(viewprojection.originx, 0);
   }

@@ -1,0 +1,137 @@
+// The ice surface: its model and groups by drawing path, the wear's scratch
+// alpha and grey on the 3D path and its palette blends in software, the
+// "Ice Texture" switch re-applying the wear once a change, the sparkle's
+// colour, and the face areas that choose the pictures.
+#include "present/ice.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "arenafixture.h"
+#include "data/config.h"
+#include "fakedriverhost.h"
+#include "morveldll.h"
+#include "oriinst.h"
+#include "orimodel.h"
+#include "present/palregion.h"
+#include "present/params.h"
+#include "present/render.h"
+#include "present/scene.h"
+#include "present/texgroup.h"
+#include "presentdriver.h"
+#include "vecmath.h"
+
+namespace {
+
+uint32_t slotcolour(const char *material) {
+  const int32_t m = oriinstlocatematerial(ice.instance, material);
+  return m >= 0 ? ice.instance->slots[m].colour : 0;
+}
+
+}  // namespace
+
+TEST(IceSurface, ThreeDModelGroupsAndWear) {
+  fakedriverhold fake;
+  ASSERT_EQ(MORVEL_opendll("fakedrv"), 1);
+  const char *env = std::getenv("MORVEL_DRIVERNAME");
+  const std::string keptenv = env != nullptr ? env : "";
+  unsetenv("MORVEL_DRIVERNAME");
+  {
+    presentdriver r;
+    std::snprintf(r.setup.drivername.data(), r.setup.drivername.size(), "%s", "fake");
+    r.open();
+    ASSERT_NE(ice.instance, nullptr);
+    EXPECT_TRUE(orilocatepart(ice.model, "flatice") >= 0);
+    EXPECT_EQ(std::string(texgroups.slots[size_t(ice.group)].name.data(), 3), "ice");
+    EXPECT_EQ(std::string(texgroups.slots[size_t(ice.scratchgroup)].name.data(), 7), "scratch");
+    // 0x14C and 0x54C: packed at once, no merge.
+    EXPECT_TRUE(texgroups.slots[size_t(ice.scratchgroup)].flags & tg_pagemade);
+    EXPECT_TRUE(ice.instance->status & os_clip);
+    // The late set-up wore the ice to level 0.
+    EXPECT_EQ(slotcolour("ICE0"), 0x41FFFFFFu);
+    EXPECT_EQ(slotcolour("newice"), 0xFFDCDCDCu);
+    seticetint(65535, 0);
+    EXPECT_EQ(slotcolour("ICE0"), 0xA5FFFFFFu);
+    EXPECT_EQ(slotcolour("newice"), 0xFFF0F0F0u);
+    EXPECT_EQ(ice.wear, 65535);
+    seticewear(32768, 0);
+    EXPECT_EQ(slotcolour("ICE0"), uint32_t(65 + 50) << 24 | 0xFFFFFFu);
+  }
+  if (env != nullptr) setenv("MORVEL_DRIVERNAME", keptenv.c_str(), 1);
+  isvoodoo = israge = 0;
+  hasgouraud = 1;
+  renderrestart();
+  endfakedrivertest();
+}
+
+TEST(IceSurface, InternationalRinkWidensTheModel) {
+  for (int32_t international : {0, 1}) {
+    presentdriver r;
+    r.setup.international = international;
+    r.open();
+    ASSERT_NE(ice.model, nullptr);
+    EXPECT_FLOAT_EQ(origetpoint(ice.model, 0)->x, arenarinkhalfwidth + (international ? arenaolympicwiden : 0.0f));
+  }
+}
+
+TEST(IceSurface, EightBitWearBlendsAndTheTextureSwitchReappliesIt) {
+  const int32_t kept = config.icetexture;
+  presentdriver r;
+  config.icetexture = 1;
+  r.open();
+  ASSERT_NE(ice.instance, nullptr);
+  const int32_t region = paletteregion("ice");
+  ASSERT_GE(region, 0);
+  EXPECT_EQ(ice.flatcolour, 232u);
+  // The ice pictures now use the ice region.
+  EXPECT_EQ(icecolourset[232], 1);
+  EXPECT_EQ(icecolourset[5], 0);
+  const palregion &g = palettes.regions[size_t(region)];
+  auto colour = [&](int32_t i) { return g.colours[size_t(232 + i)]; };
+  auto mix = [](uint8_t a, uint8_t b, int32_t t) { return uint32_t(a + (t * (b - a) + (t * (b - a) >= 0 ? 32768 : -32768)) / 65536); };
+  seticetint(0x8000, 0);
+  const uint32_t half = mix(ice.cleanpalette[0], ice.wornpalette[0], 0x8000) << 16 |
+                        mix(ice.cleanpalette[1], ice.wornpalette[1], 0x8000) << 8 |
+                        mix(ice.cleanpalette[2], ice.wornpalette[2], 0x8000);
+  EXPECT_EQ(colour(0), half);
+  // Flat ice: colour 7 of the worn palette everywhere, whatever the level.
+  const uint32_t worn7 = uint32_t(ice.wornpalette[21]) << 16 | uint32_t(ice.wornpalette[22]) << 8 | ice.wornpalette[23];
+  ice.textured = 1;
+  config.icetexture = 0;
+  drawice();
+  EXPECT_EQ(ice.textured, 0);
+  for (int32_t i = 0; i < 8; i++) EXPECT_EQ(colour(i), worn7) << i;
+  // Written once at the change: a later frame leaves a direct write alone.
+  palettesetregion(region, ice.cleanpalette.data());
+  drawice();
+  EXPECT_EQ(colour(0), uint32_t(arenacleanice));
+  config.icetexture = 1;
+  drawice();
+  EXPECT_EQ(ice.textured, 1);
+  EXPECT_EQ(colour(0), half);
+  config.icetexture = kept;
+}
+
+TEST(IceSurface, SparkleFadesWithHeightAndZoom) {
+  EXPECT_EQ(icesparklecolour(1000.0f, 3.14159265f / 6.0f), 0x9FE0E0E0u);
+  EXPECT_EQ(icesparklecolour(2000.0f, 0.27f), 0x00E0E0E0u);
+  EXPECT_EQ(icesparklecolour(5000.0f, 1.0f), 0x00E0E0E0u);
+  EXPECT_EQ(icesparklecolour(0.0f, 0.0f), 0xFFE0E0E0u);
+}
+
+TEST(IceSurface, FaceAreasCountANearCornerAsFortyThousand) {
+  setnearz(100.0f);
+  screenpointint screen[4] = {{0, 0}, {100, 0}, {100, 50}, {0, 50}};
+  vector3 camera[4] = {{0, 0, 500}, {0, 0, 500}, {0, 0, 500}, {0, 0, 500}};
+  primword record[32]{};
+  for (int32_t i = 0; i < 4; i++) {
+    record[primquadscreen + i].address = &screen[i];
+    record[primquadcamera + i].address = &camera[i];
+  }
+  EXPECT_EQ(icefacearea(record), 5000);
+  camera[2].z = 100.0f;
+  EXPECT_EQ(icefacearea(record), 40000);
+}

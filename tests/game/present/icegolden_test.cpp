@@ -1,0 +1,104 @@
+// The ice, the puck and its shadow from a fixed camera, drawn by the match
+// scene on the software paths: the frame kept as a picture, with probes at
+// the centre of the ice, the puck's projection and its shadow.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "data/config.h"
+#include "engine/actors.h"
+#include "arenafixture.h"
+#include "frontend/dispman.h"
+#include "shape.h"
+#include "golden.h"
+#include "palette.h"
+#include "oriinst.h"
+#include "present/ice.h"
+#include "present/puck.h"
+#include "present/scene.h"
+#include "presentdriver.h"
+#include "vecmath.h"
+
+namespace {
+
+std::string outpng(const char *name) {
+  std::filesystem::create_directories("golden-out");
+  return std::string("golden-out/") + name + ".png";
+}
+
+struct icescene {
+  int32_t keptice = config.icetexture, keptshadow = config.puckshadow;
+  presentdriver r;
+  explicit icescene(int32_t soft16) {
+    config.icetexture = 1;
+    config.puckshadow = 1;
+    r.setup.soft16 = soft16;
+    r.setup.arena = 3;
+    r.open();
+    // (The cameras' field of view is theirs to set; a fixed one here.)
+    setaspect(1.0f);
+    setviewangle(0.5f, 640, 480);
+    // Behind the near goal, high, looking down the rink.
+    r.camera(0, 0.0f, 1400.0f, -2600.0f, 0.0f, -0.45f, 1.0f);
+    mstate.puckinnet = -1;
+    puckshow();
+    const vector3 p{150.0f, 0.0f, -1200.0f};
+    const vector3 axis = puckaxisof(0.0f);
+    setpuckpos(&p, &axis);
+    drawmatchscene(100);
+  }
+  ~icescene() {
+    config.icetexture = keptice;
+    config.puckshadow = keptshadow;
+  }
+  const window *view() const { return viewports[0].item != nullptr ? viewports[0].item->win : nullptr; }
+};
+
+}  // namespace
+
+uint32_t pixelat(const window *w, int32_t x, int32_t y) {
+  const uint8_t *p = static_cast<const uint8_t *>(w->base) + w->rows[y] + w->columns[x];
+  if (w->bpp == 8) return p[0];
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8;
+}
+
+TEST(IceFrame, EightBitIceAndPuck) {
+  icescene s(0);
+  const window *w = s.view();
+  ASSERT_NE(w, nullptr);
+  writewindowpng(outpng("ice8"), w);
+  // The ice takes the ice region's tints; above the far end of the rink the
+  // view stays clear.
+  EXPECT_GE(pixelat(w, 320, 400), 232u);
+  EXPECT_LE(pixelat(w, 320, 400), 239u);
+  EXPECT_EQ(palette[pixelat(w, 320, 400)] & 0xFFFFFF, arenacleanice);
+  EXPECT_EQ(pixelat(w, 320, 20), 0u);
+  // The centre dot at the centre of the rink, in its merged red.
+  screenpoint centre{};
+  const vector3 origin{0.0f, 0.0f, 0.0f};
+  vector3 view{};
+  sceneviewpos(&origin, &view, &centre);
+  const uint32_t dot = palette[pixelat(w, int32_t(centre.x), int32_t(centre.y))] & 0xFFFFFF;
+  EXPECT_EQ(dot, 0xC01010u);
+  // The puck at its projection: the black of index 0.
+  const int32_t px = int32_t(std::lround(puckpresent.screen.x)), py = int32_t(std::lround(puckpresent.screen.y));
+  EXPECT_EQ(pixelat(w, px, py), 0u);
+  // Its shadow's shade table is the arena's (the identity until the arena
+  // builds it): the ice beside the puck keeps its tint.
+  EXPECT_GE(pixelat(w, px + 12, py), 232u);
+}
+
+TEST(IceFrame, SixteenBitIceAndPuck) {
+  icescene s(1);
+  const window *w = s.view();
+  ASSERT_NE(w, nullptr);
+  writewindowpng(outpng("ice16"), w);
+  // White ice on 5-6-5 pixels, the puck's shadow dark around the puck.
+  const uint32_t ice = pixelat(w, 320, 400);
+  EXPECT_GE(ice >> 11, 24u);
+  const int32_t px = int32_t(std::lround(puckpresent.screen.x)), py = int32_t(std::lround(puckpresent.screen.y));
+  EXPECT_LT(pixelat(w, px + 12, py) >> 11, 8u);
+  EXPECT_GE(pixelat(w, px + 40, py) >> 11, 24u);
+}

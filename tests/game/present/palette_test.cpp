@@ -1,0 +1,261 @@
+// Palette regions: the colour merge order, settling a region (reserved
+// entries, black index 0, re-indexed shapes), remapping sets to the display,
+// region blends, and fades toward black and white over timer ticks.
+#include "present/palregion.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "fshwriter.h"
+#include "golden.h"
+#include "row.h"
+#include "mem.h"
+#include "palette.h"
+#include "pixtab.h"
+#include "shape.h"
+#include "timer.h"
+
+namespace {
+
+// The pool, and the drawing globals put back afterwards.
+struct drawingpool {
+  drawingpool() {
+    drawingmemory(16 << 20);
+    if (rowtables.words == nullptr) initrow();
+  }
+  drawingstate state;
+};
+
+void *memoryset(const std::vector<fshshape> &shapes) {
+  fshfile f;
+  f.shapes = shapes;
+  const std::vector<uint8_t> bytes = buildfsh(f);
+  void *block = reservememadr("testfsh", int32_t(bytes.size()), defaultmemtype);
+  std::memcpy(block, bytes.data(), bytes.size());
+  return block;
+}
+
+// An 8-bit shape of these pixels with a palette of these colours (the rest black).
+fshshape palshape(const char *tag, const std::vector<uint8_t> &pixels, const std::vector<uint32_t> &colours) {
+  fshshape s;
+  s.tag = tag;
+  s.width = uint16_t(pixels.size());
+  s.height = 1;
+  s.pixels = pixels;
+  std::vector<uint32_t> pal(256, 0xFF000000u);
+  for (size_t i = 0; i < colours.size(); i++) pal[i] = 0xFF000000u | colours[i];
+  s.attached.push_back(fshpalette(CLUT_RGB, 256, fshentries(CLUT_RGB, pal)));
+  return s;
+}
+
+struct palettefixture {
+  drawingpool pool;
+  std::array<uint8_t, 256> usable = paletteusable;
+  std::array<uint32_t, 256> kept = palette;
+  std::array<uint8_t, 256> remap = colourremaptable;
+  int32_t ticks = timerticks.load();
+  explicit palettefixture(int32_t d3 = 0) { paletteinit(d3, 0); }
+  ~palettefixture() {
+    resetpalettes();
+    freeinversetable();
+    paletteusable = usable;
+    setargbpalette(0, 256, kept.data());
+    colourremaptable = remap;
+    timerticks.store(ticks);
+  }
+};
+
+std::vector<uint32_t> listcolours(const std::vector<colourentry> &list, int32_t n) {
+  std::vector<uint32_t> out;
+  for (int32_t i = 0; i < n; i++) out.push_back(list[size_t(i)].colour);
+  return out;
+}
+
+}  // namespace
+
+TEST(PaletteMerge, ClosestPairFirstAndTiesToTheLowerIndex) {
+  // A and B differ by 1 in red (distance 2), C and D by 1 in green (3).
+  std::vector<colourentry> list = {{0x640000, 5, 0, 0}, {0x650000, 7, 0, 0}, {0x006400, 1, 0, 0},
+                                   {0x006500, 1, 0, 0}, {0x0000FF, 1, 0, 0}};
+  int32_t n = 5;
+  mergecolourlist(list.data(), n, 4);
+  // A (the lower of the tied pair) went into B with its count.
+  EXPECT_EQ(listcolours(list, n), (std::vector<uint32_t>{0x650000, 0x006400, 0x006500, 0x0000FF}));
+  EXPECT_EQ(list[0].count, 12);
+  mergecolourlist(list.data(), n, 3);
+  EXPECT_EQ(listcolours(list, n), (std::vector<uint32_t>{0x650000, 0x006500, 0x0000FF}));
+  EXPECT_EQ(list[1].count, 2);
+  // Nearest indexes stay right after the removals.
+  for (int32_t i = 0; i < n; i++) EXPECT_NE(list[size_t(i)].nearest, i);
+}
+
+TEST(PaletteRegions, SettlingWritesAroundTheReservedEntries) {
+  palettefixture f;
+  const int32_t render = paletteaddregion("render", 0, 231);
+  paletteaddregion("ice", 232, 239);
+  paletteaddregion("marks", 240, 251);
+  // 250 distinct greyish colours used by the pixels, more than the 231 slots.
+  std::vector<uint32_t> colours;
+  std::vector<uint8_t> pixels;
+  for (uint32_t i = 0; i < 250; i++) {
+    colours.push_back((i + 5) << 16 | ((i * 3) & 0xFF) << 8 | ((255 - i) & 0xFF));
+    pixels.push_back(uint8_t(i));
+  }
+  void *set = memoryset({palshape("aaaa", pixels, colours), palshape("SWCH", pixels, colours)});
+  paletteselect(render);
+  paletteshapehook(set);
+  EXPECT_EQ(palettes.regions[size_t(render)].pending, 1);
+  palettesettleall();
+  const palregion &r = palettes.regions[size_t(render)];
+  EXPECT_TRUE(r.flags & 1);
+  EXPECT_EQ(r.colours[0], 0u);
+  EXPECT_EQ(r.colours[127], 0u);
+  EXPECT_EQ(paletteusable[127], 0);
+  for (int32_t i = 240; i <= 251; i++) EXPECT_EQ(paletteusable[size_t(i)], 0) << i;
+  EXPECT_EQ(paletteusable[100], 1);
+  // Every pixel now points at a written entry of the region.
+  const uint8_t *p = shapepixels(locateshape(set, "aaaa"));
+  for (int32_t i = 0; i < 250; i++) {
+    EXPECT_NE(p[i], 127) << i;
+    EXPECT_LE(p[i], 231) << i;
+  }
+  // The switch shape keeps its pixels.
+  const uint8_t *q = shapepixels(locateshape(set, "SWCH"));
+  for (int32_t i = 0; i < 250; i++) EXPECT_EQ(q[i], uint8_t(i));
+  purgememadr(set);
+}
+
+TEST(PaletteRegions, ARegionWhoseColoursFitIsWrittenUnreduced) {
+  palettefixture f;
+  // 11 entries around 127: 10 slots for 3 colours.
+  const int32_t region = paletteaddregion("small", 125, 135);
+  void *set = memoryset({palshape("aaaa", {0, 1, 2, 2}, {0x102030, 0x405060, 0x708090})});
+  std::vector<uint8_t> rgb(768, 0);
+  const uint8_t cols[9] = {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80, 0x90};
+  std::memcpy(rgb.data(), cols, 9);
+  paletteaddhist("few", region, set, rgb.data(), 0, 256, 0);
+  palettesettleall();
+  const palregion &g = palettes.regions[size_t(region)];
+  EXPECT_TRUE(g.flags & 1);
+  EXPECT_EQ(g.colours[125], 0x102030u);
+  EXPECT_EQ(g.colours[126], 0x405060u);
+  EXPECT_EQ(g.colours[127], 0u);
+  EXPECT_EQ(g.colours[128], 0x708090u);
+  const uint8_t *p = shapepixels(locateshape(set, "aaaa"));
+  EXPECT_EQ(std::vector<uint8_t>(p, p + 4), (std::vector<uint8_t>{125, 126, 128, 128}));
+  purgememadr(set);
+}
+
+TEST(PaletteRegions, RemappingKeepsTheTopEntriesByFlags) {
+  palettefixture f;
+  // The display: entry k is (k, k, k) and every entry usable but 255.
+  std::array<uint32_t, 256> grey{};
+  for (uint32_t i = 0; i < 256; i++) grey[i] = 0xFF000000u | i << 16 | i << 8 | i;
+  setargbpalette(0, 256, grey.data());
+  freeinversetable();
+  for (int32_t i = 0; i < 256; i++) paletteusable[size_t(i)] = i == 255 ? 0 : 1;
+  // The set's palette maps every entry to grey 10.
+  std::vector<uint8_t> rgb(768, 10);
+  struct row {
+    int32_t flags;
+    std::vector<uint8_t> expect;  // for pixels 10, 247, 248, 253, 254, 255
+  };
+  const std::vector<row> rows = {{4, {10, 10, 248, 253, 254, 255}},
+                                 {1, {10, 10, 10, 10, 254, 255}},
+                                 {0, {10, 10, 10, 10, 10, 255}}};
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.flags);
+    void *set = memoryset({palshape("aaaa", {10, 247, 248, 253, 254, 255}, {}), palshape("SWCH", {1, 2}, {})});
+    paletteremapset(rgb.data(), set, r.flags);
+    const uint8_t *p = shapepixels(locateshape(set, "aaaa"));
+    EXPECT_EQ(std::vector<uint8_t>(p, p + 6), r.expect);
+    EXPECT_EQ(shapepixels(locateshape(set, "SWCH"))[0], 1);
+    purgememadr(set);
+  }
+  // The library's remap table is as it was.
+  EXPECT_EQ(colourremaptable, f.remap);
+}
+
+TEST(PaletteRegions, BlendsAndDirectWrites) {
+  palettefixture f;
+  const int32_t ice = paletteaddregion("ice", 232, 239);
+  std::vector<uint8_t> clean(24, 200), worn(24, 100);
+  worn[7 * 3] = 0;
+  paletteblendregion(ice, clean.data(), worn.data(), 0x8000);
+  EXPECT_EQ(palettes.regions[size_t(ice)].colours[232], 0x969696u);
+  // The applied level is normal: the display got the colours.
+  EXPECT_EQ(palette[232] & 0xFFFFFF, 0x969696u);
+  paletteblendregionone(ice, 7, clean.data(), worn.data(), 0xFFFF);
+  for (int32_t i = 232; i <= 239; i++) EXPECT_EQ(palettes.regions[size_t(ice)].colours[size_t(i)], 0x006464u) << i;
+  palettesetregion(ice, clean.data());
+  EXPECT_EQ(palettes.regions[size_t(ice)].colours[235], 0xC8C8C8u);
+  EXPECT_EQ(palettes.regions[size_t(ice)].pending, 0);
+  std::vector<uint8_t> rgb(768, 7);
+  palettegetregionclear(ice, rgb.data());
+  EXPECT_EQ(rgb[0], 0);
+  EXPECT_EQ(rgb[235 * 3], 0xC8);
+  int32_t first = 0, extent = 0;
+  EXPECT_EQ(palettebuild(1, rgb.data(), &first, &extent), 1);
+  EXPECT_EQ(first, 232);
+  EXPECT_EQ(extent, 8);
+  EXPECT_EQ(palettebuild(2, rgb.data()), 0);
+}
+
+TEST(PaletteFades, LevelsTicksAndEnds) {
+  palettefixture f;
+  EXPECT_EQ(palettefadelevel(), 0xC000);
+  const int32_t r = paletteaddregion("all", 0, 3);
+  std::vector<uint8_t> rgb = {200, 100, 0, 10, 20, 30, 255, 255, 255, 0, 0, 0};
+  palettesetregion(r, rgb.data());
+  std::array<uint32_t, 4> shown{};
+  struct row {
+    const char *what;
+    int32_t level, ticks;
+    std::array<uint32_t, 4> end;
+  };
+  const std::vector<row> rows = {
+      {"restore", 0x10000, 4, {0xFFC86400u, 0xFF0A141Eu, 0xFFFFFFFFu, 0xFF000000u}},
+      {"black in no ticks", 0, 0, {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u}},
+      {"white", 0x20000, 3, {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu}},
+      {"half", 0x8000, 2, {0xFF643200u, 0xFF050A0Fu, 0xFF808080u, 0xFF000000u}},
+  };
+  for (const row &w : rows) {
+    SCOPED_TRACE(w.what);
+    timerticks.store(1000);
+    palettefade(1, w.level, w.ticks);
+    EXPECT_EQ(palettes.faderunning, 1);
+    const int32_t ticks = w.ticks < 1 ? 1 : w.ticks;
+    timerticks.store(1000 + ticks);
+    palettefadestep();
+    EXPECT_EQ(palettes.faderunning, 0);
+    EXPECT_EQ(palettefadelevel(), w.level);
+    getargbpalette(0, 4, shown.data());
+    EXPECT_EQ(shown, w.end);
+  }
+}
+
+TEST(PaletteFades, StepsMoveTowardTheTargetAndTheThreeDPathDoesNothing) {
+  {
+    palettefixture f;
+    const int32_t r = paletteaddregion("all", 0, 0);
+    std::vector<uint8_t> rgb = {200, 200, 200};
+    palettesetregion(r, rgb.data());
+    std::array<uint32_t, 1> black = {0xFF000000u};
+    setargbpalette(0, 1, black.data());
+    timerticks.store(50);
+    palettefade(1, 0x10000, 4);
+    timerticks.store(52);
+    palettefadestep();
+    uint32_t shown = 0;
+    getargbpalette(0, 1, &shown);
+    EXPECT_EQ(shown, 0xFF646464u);
+    EXPECT_EQ(palettes.faderemaining, 2);
+  }
+  palettefixture g(1);
+  paletteaddregion("all", 0, 0);
+  palettefade(1, 0, 4);
+  EXPECT_EQ(palettes.faderunning, 0);
+  EXPECT_EQ(palettefadelevel(), 0xC000);
+}
