@@ -68,6 +68,7 @@
 #include "present/detail.h"
 #include "present/render.h"
 #include "present/sceneobj.h"
+#include "present/camera.h"
 #include "randnum.h"
 #include "row.h"
 #include "setbig.h"
@@ -175,6 +176,8 @@ class suitereset : public testing::EmptyTestEventListener {
     // The scene object list, the detail flags and the card flags.
     scenelistrestart();
     detailrestart();
+    // The camera contexts and their shared flags.
+    camerarestart();
     renderrestart();
     lockbig();
     if (currentbig.header != nullptr) purgememadr(currentbig.header);
