@@ -18,6 +18,7 @@ camchannels *currentchannels = &cameractxs[0].chan;
 int32_t currentcamkind = 0, lastviewkind = 0, chosentarget = 0, lastcamtarget = 0;
 vector3 campuckpoint{}, scriptpoint{}, scriptpoint2{};
 std::array<uint8_t, 2> camjumpflags{};
+uint8_t camerasrunning = 0;
 uint8_t camfrozen = 0, camjumpall = 0, camjumpposition = 0, camjumpangles = 0, camzoomlead = 0, camsoftlimits = 0,
         viewendflip = 0;
 
@@ -125,6 +126,7 @@ void initcameras() {
   }
   camfrozen = 0;
   camsoftlimits = 0;
+  camerasrunning = 1;
   const float height = hardware() ? 68.0f : 124.0f;
   const float depth = rinkinternational != 0 ? 4290.0f : 4391.0f;
   camkindpos[8] = vector3{0.0f, height, depth};
@@ -313,6 +315,7 @@ void camerarestart() {
   camfixedpoints = fixedpointsatload;
   camkindpos = kindposatload;
   camjumpflags = {0, 0};
+  camerasrunning = 0;
   camfrozen = camjumpall = camjumpposition = camjumpangles = camzoomlead = camsoftlimits = viewendflip = 0;
   for (camfigure &f : camfigures) f = camfigure{};
   for (int32_t n = 0; n < 2; n++) setnetpos(n, vector3{});

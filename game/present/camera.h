@@ -51,6 +51,8 @@ extern vector3 campuckpoint, scriptpoint, scriptpoint2;
 extern std::array<vector3, 16> camfixedpoints;
 extern std::array<vector3, 10> camkindpos;
 extern std::array<uint8_t, 2> camjumpflags;
+// 1 from the cameras' set-up at a match scene's load.
+extern uint8_t camerasrunning;
 extern uint8_t camfrozen, camjumpall, camjumpposition, camjumpangles, camzoomlead, camsoftlimits, viewendflip;
 
 // The board line's x: 2040, 2400 on the international rink.

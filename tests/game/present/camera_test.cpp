@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "events/gsnd3d.h"
 #include "present/camctrl.h"
 #include "present/detail.h"
 #include "present/params.h"
@@ -636,4 +637,26 @@ TEST_F(Camera, TheNetsZFollowsEveryUpdate) {
   cameraframe(1, 1);
   EXPECT_EQ(cameranetz[0].load(), 3800.0f);
   EXPECT_EQ(cameranetz[1].load(), -3800.0f);
+}
+
+TEST_F(Camera, TheSoundHearsFromTheMainCamera) {
+  puckreference = {300, 0, 1200};
+  camselectwithtarget(16, 0);
+  cameraframe(0, 1);
+  puckreference = {900, 0, -1200};
+  cameraframe(0, 4);
+  gsndcamera heard{};
+  gsndreadcamera(&heard);
+  const cameraview v = getcameraview(0);
+  EXPECT_EQ(heard.position[0], v.x);
+  EXPECT_EQ(heard.position[2], v.z);
+  EXPECT_EQ(heard.heading, v.yaw);
+  EXPECT_EQ(heard.fov, v.fov);
+  EXPECT_EQ(heard.target[0], 900.0f);
+  EXPECT_EQ(heard.velocity[0], cameractxs[0].chan.velocity[ch_x]);
+  EXPECT_NE(heard.velocity[0], 0.0f);
+  // Without a match scene's cameras the fixed view answers.
+  camerarestart();
+  gsndreadcamera(&heard);
+  EXPECT_EQ(heard.position[2], gsndcameraview.position[2]);
 }
