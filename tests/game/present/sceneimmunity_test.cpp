@@ -2,7 +2,7 @@
 // match run without frames and with frames between its ticks (60 frames a
 // second on 8 bits, 20 on 16) keeps the same state blocks tick by tick, but
 // the figures' and the arena's, which the frames may move; the match's random
-// generator never runs in a frame.
+// generator never runs in a frame, also with the cameras running.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include "data/config.h"
 #include "engine/gamerand.h"
 #include "matchharness.h"
+#include "present/camera.h"
 #include "present/params.h"
 #include "present/scene.h"
 #include "timer.h"
@@ -41,7 +42,7 @@ std::vector<std::vector<std::string>> playmatch(int32_t soft16, int32_t (*frames
   harnessstart(gamedataplan{}, harnessanims::match);
   EXPECT_EQ(sceneparams.soft16, soft16);
   std::vector<std::vector<std::string>> states;
-  int32_t now = 1000;
+  int32_t now = 1000, drawn = 0;
   for (int32_t t = 0; t < ticks; t++) {
     harnesstick(scriptedtick(t));
     states.push_back(tickstate());
@@ -51,7 +52,18 @@ std::vector<std::vector<std::string>> playmatch(int32_t soft16, int32_t (*frames
       drawmatchscene(now);
       presentframe();
       EXPECT_EQ(getgamerand(), before) << "tick " << t;
+      drawn++;
     }
+  }
+  // The frames ran the broadcast camera on the puck: it jumped to its
+  // place high above the rink and looks at the scene's puck point.
+  if (drawn > 0) {
+    EXPECT_EQ(camerasrunning, 1);
+    EXPECT_EQ(cameractxs[0].kind, 3);
+    EXPECT_EQ(cameractxs[0].target, 0);
+    EXPECT_EQ(camjumpflags[0], 0);
+    EXPECT_EQ(cameractxs[0].eye.y, 3000.0f);
+    EXPECT_EQ(cameractxs[0].lookat.z, puckreference[2]);
   }
   harnessstop();
   return states;
