@@ -70,6 +70,7 @@ void camspringstep(camchannels &set, int32_t channel, int32_t ticks) {
   const int32_t n = ticks < 12 ? ticks : 12;
   const float target = set.target[size_t(channel)];
   float x = set.value[size_t(channel)] - target, v = set.velocity[size_t(channel)];
+  if (x == 0.0f && v == 0.0f) return;  // at rest it stays, exactly
   for (int32_t i = 0; i < 10 * n; i++) {
     float next = v - 0.1f * (s.damping * v + s.stiffness * x);
     x = x + 0.1f * v;
@@ -104,14 +105,69 @@ void camchanset(camchannels &set, int32_t ticks, int32_t channel, float target, 
   }
 }
 
+namespace {
+
+// camchanset on three neighbouring channels.  The spring-driven ones that
+// follow step together: their substeps are interleaved so that the three
+// chains of arithmetic overlap, each channel's sums the same as
+// camspringstep's.  Channels that are exactly at rest stay there, so a group
+// all at rest is left as it is.
+void chanset3(camchannels &set, int32_t ticks, int32_t first, const float goal[3], int32_t mode) {
+  if (mode != um_follow) {
+    for (int32_t i = 0; i < 3; i++) camchanset(set, ticks, first + i, goal[i], mode);
+    return;
+  }
+  if (ticks < 1) ticks = 1;
+  bool spring[3] = {false, false, false}, moving = false;
+  for (int32_t i = 0; i < 3; i++) {
+    const size_t c = size_t(first + i);
+    const float target = finite(goal[i]) ? goal[i] : set.target[c];
+    camanglewrap(first + i, set.value[c], target);
+    if (set.kind[c] == mk_spring) {
+      set.target[c] = target;
+      spring[i] = true;
+      moving = moving || set.value[c] != target || set.velocity[c] != 0.0f;
+    } else if (set.kind[c] == mk_ease) {
+      easestep(set, first + i, ticks);
+    }
+  }
+  if (!moving) return;
+  alignas(16) float x[4] = {}, v[4] = {}, kd[4] = {}, ks[4] = {}, lim[4] = {};
+  for (int32_t i = 0; i < 3; i++) {
+    const size_t c = size_t(first + i);
+    x[i] = set.value[c] - set.target[c];
+    v[i] = set.velocity[c];
+    kd[i] = set.spring[c].damping;
+    ks[i] = set.spring[c].stiffness;
+    lim[i] = set.spring[c].limit;
+  }
+  const int32_t n = ticks < 12 ? ticks : 12;
+  for (int32_t step = 0; step < 10 * n; step++) {
+    for (int32_t i = 0; i < 4; i++) {
+      float next = v[i] - 0.1f * (kd[i] * v[i] + ks[i] * x[i]);
+      x[i] = x[i] + 0.1f * v[i];
+      next = next > lim[i] ? lim[i] : next;
+      next = next < -lim[i] ? -lim[i] : next;
+      v[i] = next;
+    }
+  }
+  for (int32_t i = 0; i < 3; i++) {
+    if (!spring[i]) continue;
+    const size_t c = size_t(first + i);
+    set.value[c] = set.target[c] + x[i];
+    set.velocity[c] = v[i];
+  }
+}
+
+}  // namespace
+
 void camposset(camchannels &set, int32_t ticks, const float point[3], int32_t mode) {
-  for (int32_t c = 0; c < 3; c++) camchanset(set, ticks, c, point[c], mode);
+  chanset3(set, ticks, ch_x, point, mode);
 }
 
 void camangleset(camchannels &set, int32_t ticks, float pitch, float yaw, float roll, int32_t mode) {
-  camchanset(set, ticks, ch_pitch, pitch, mode);
-  camchanset(set, ticks, ch_yaw, yaw, mode);
-  camchanset(set, ticks, ch_roll, roll, mode);
+  const float goal[3] = {pitch, yaw, roll};
+  chanset3(set, ticks, ch_pitch, goal, mode);
 }
 
 void camzoomset(camchannels &set, int32_t ticks, float fov, int32_t mode) {

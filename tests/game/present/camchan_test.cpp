@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "present/scene.h"
@@ -206,4 +207,29 @@ TEST(CamChannels, TheZoomPublishesTheFieldOfViewAndTheCurveIsSmooth) {
   EXPECT_EQ(easecurve(0.5f), 0.5f);
   EXPECT_EQ(easecurve(1.0f), 1.0f);
   EXPECT_FLOAT_EQ(easecurve(0.25f), 0.15625f);
+}
+
+TEST(CamChannels, TheGroupedStepsMatchTheSingleChannelOnesBitForBit) {
+  for (int32_t ticks : {1, 3, 12, 40}) {
+    camchannels a = fresh(), b = fresh();
+    const float start[7] = {-300.0f, 1200.0f, 4000.0f, -0.7f, 2.9f, 0.05f, 0.4f};
+    for (int32_t c = 0; c < 7; c++) a.value[size_t(c)] = b.value[size_t(c)] = start[c];
+    a.velocity[1] = b.velocity[1] = 12.5f;
+    a.velocity[4] = b.velocity[4] = -0.02f;
+    camchangains(a, 2, 20.0f, 0.2f, 3.0f);
+    camchangains(b, 2, 20.0f, 0.2f, 3.0f);
+    const float point[3] = {250.0f, 900.0f, -4100.0f};
+    for (int32_t frame = 0; frame < 5; frame++) {
+      camposset(a, ticks, point, um_follow);
+      camangleset(a, ticks, -0.2f, -3.0f, 0.0f, um_follow);
+      for (int32_t c = 0; c < 3; c++) camchanset(b, ticks, c, point[c], um_follow);
+      camchanset(b, ticks, ch_pitch, -0.2f, um_follow);
+      camchanset(b, ticks, ch_yaw, -3.0f, um_follow);
+      camchanset(b, ticks, ch_roll, 0.0f, um_follow);
+    }
+    for (int32_t c = 0; c < 6; c++) {
+      EXPECT_EQ(std::memcmp(&a.value[size_t(c)], &b.value[size_t(c)], 4), 0) << ticks << " " << c;
+      EXPECT_EQ(std::memcmp(&a.velocity[size_t(c)], &b.velocity[size_t(c)], 4), 0) << ticks << " " << c;
+    }
+  }
 }
