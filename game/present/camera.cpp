@@ -645,6 +645,7 @@ void camcommit(cameractx &ctx) {
 }
 
 void updatecamera(cameractx &ctx, int32_t ticks) {
+  if (ticks < 1) ticks = 1;  // as the channels count them
   camsetpuckpoint();
   vector3 net{};
   cameratargetpos(net, 1);

@@ -1,7 +1,7 @@
 // The calls of the match scene into the modules that draw into it: the
 // textures and palettes, the arena, the figures and their markers, the puck,
-// the particles, the cameras, the director and the overlays.  While a test
-// records them, every call notes its name (and its arguments) in order.
+// the particles, the director and the overlays.  While a test records them,
+// every call notes its name (and its arguments) in order.
 #pragma once
 
 #include <cstdint>
