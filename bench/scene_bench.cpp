@@ -25,15 +25,17 @@ void setupscene() {
   done = true;
   harnessstart();
   while (playstopped() && tickno < 3000) harnesstick(scriptedtick(tickno++));
-  // Three insets beside the main view, each with its own camera place.
+  // Three insets beside the main view.
   addviewport(0, 0, 160, 120);
   addviewport(160, 0, 160, 120);
   addviewport(320, 0, 160, 120);
-  cameraseam = true;
-  cameraseamviews[0] = cameraview{0.0f, 500.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
-  cameraseamviews[1] = cameraview{0.0f, 1000.0f, 5000.0f, 0.0f, 0.0f, 0.0f, 1.0f};
-  cameraseamviews[2] = cameraview{2100.0f, 600.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
-  cameraseamviews[3] = cameraview{0.0f, 5000.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+  // The two camera contexts held still at their places (the insets above 1
+  // show the main camera's).
+  cameractxs[0].eye = vector3{0.0f, 500.0f, 0.0f};
+  cameractxs[0].viewfov = 1.0f;
+  cameractxs[1].eye = vector3{0.0f, 1000.0f, 5000.0f};
+  cameractxs[1].viewfov = 1.0f;
+  camfrozen = 1;
   // Every free slot of the table filled, spread over the drawn zones.
   const int32_t zones[] = {0, 0, 0, 1, 5, 9, 10, 12};
   for (int32_t i = 0; i < sceneobjcount; i++) {

@@ -70,6 +70,7 @@
 #include "present/detail.h"
 #include "present/render.h"
 #include "present/sceneobj.h"
+#include "present/camera.h"
 #include "randnum.h"
 #include "row.h"
 #include "setbig.h"
@@ -188,6 +189,8 @@ class suitereset : public testing::EmptyTestEventListener {
     // The scene object list, the detail flags and the card flags.
     scenelistrestart();
     detailrestart();
+    // The camera contexts and their shared flags.
+    camerarestart();
     renderrestart();
     // The texture groups, palette regions, draw layer, puck and ice.
     resettexgroups();

@@ -9,7 +9,7 @@
 #include "events/gsnd.h"
 #include "events/gsndlib.h"
 #include "fixmath.h"
-#include "pending.h"
+#include "present/camera.h"
 
 namespace {
 
@@ -130,8 +130,16 @@ void gsnd3dreset() {
 }
 
 void gsndreadcamera(gsndcamera *out) {
-  PENDING("the presentation's cameras");
-  *out = gsndcameraview;
+  if (camerasrunning == 0) {
+    *out = gsndcameraview;
+    return;
+  }
+  // The main camera's drawn view, its look-at point and the speed of the
+  // channels updated last.
+  const cameraview view = getcameraview(0);
+  *out = gsndcamera{{view.x, view.y, view.z}, view.yaw, view.fov,
+                    {currentcamera->lookat.x, currentcamera->lookat.y, currentcamera->lookat.z},
+                    {currentchannels->velocity[ch_x], currentchannels->velocity[ch_y], currentchannels->velocity[ch_z]}};
 }
 
 namespace {

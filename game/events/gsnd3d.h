@@ -18,8 +18,8 @@ struct gsndcamera {
   float target[3];
   float velocity[3];
 };
-// The view gsndreadcamera gives until the presentation's cameras are built:
-// a fixed camera above the side of centre ice (tests set it).
+// The view gsndreadcamera gives while the match cameras do not run: a fixed
+// camera behind the end of the rink (tests set it).
 extern gsndcamera gsndcameraview;
 void gsndreadcamera(gsndcamera *out);
 

@@ -8,6 +8,7 @@
 #include "frontend/grdraw.h"
 #include "frontend/grpanel.h"
 #include "pending.h"
+#include "present/camera.h"
 #include "present/params.h"
 #include "present/render.h"
 #include "present/scene.h"
@@ -17,7 +18,6 @@ int32_t scoreboardanim = 0, arenaextras = 0, crowdposeA = 0, crowdposeB = 0, cro
 float playerdetaillevel = 1.0f, benchlodscale = 2.0f;
 int32_t detailpairinuse = 0;
 camscriptseam camscripttest{};
-int32_t cameraseamkind = 0;
 int32_t debuginfopanel = -1;
 
 int32_t runningcamscript() {
@@ -38,10 +38,7 @@ const char *camscriptname(int32_t) {
   return nullptr;
 }
 
-int32_t currentcamerakind() {
-  PENDING("the cameras");
-  return cameraseamkind;
-}
+int32_t currentcamerakind() { return currentcamkind; }
 
 void setdetail(int32_t w) {
   crowdposeA = crowdposeB = 0;
@@ -187,6 +184,5 @@ void detailrestart() {
   benchlodscale = 2.0f;
   detailpairinuse = 0;
   camscripttest = {};
-  cameraseamkind = 0;
   debuginfopanel = -1;
 }

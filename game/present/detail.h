@@ -36,7 +36,6 @@ int32_t runningcamscript();
 int32_t camscriptminrating(int32_t script);
 const char *camscriptname(int32_t script);
 // The kind of the current camera (for detailgame).
-extern int32_t cameraseamkind;
 int32_t currentcamerakind();
 
 // The debug panel: toggled by a developer key; its panel number or -1.

@@ -501,7 +501,8 @@ void stereoeyedone() {
 void drawviewport(int32_t n, int32_t elapsed) {
   const viewport &vp = viewports[size_t(n)];
   dmanitem *d = vp.item;
-  if (scenepassflag != 0) {
+  // Only the main view and the first inset carry a camera of their own.
+  if (scenepassflag != 0 && n < 2) {
     cameraframe(n, elapsed);
     camerachannelsel(n);
   }
@@ -616,6 +617,14 @@ void drawviewport(int32_t n, int32_t elapsed) {
 }
 
 }  // namespace
+
+void setviewfov(int32_t n, float fov) {
+  currentfov = fov;
+  const dmanitem *d = n >= 0 && n < 4 ? viewports[size_t(n)].item : nullptr;
+  if (d != nullptr) setviewangle(fov, d->width, d->height);
+  else setviewangle(fov, scenewidth, sceneheight);
+  figurelodview();
+}
 
 int32_t sceneviewpos(const vector3 *world, vector3 *view, screenpoint *screen) {
   const vector3 campos{scenecamera.x, scenecamera.y, scenecamera.z};

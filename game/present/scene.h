@@ -150,6 +150,9 @@ struct maincamerastate {
 };
 extern maincamerastate maincamera;
 extern float currentfov;
+// Viewport n's field of view: the current one, the projection for the
+// viewport's size and the figures' detail distances.
+void setviewfov(int32_t n, float fov);
 // 1 while the first pass of a frame runs.
 extern int32_t scenepassflag;
 // The stereo split mode (nothing in the program turns it on): every viewport

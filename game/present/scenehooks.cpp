@@ -5,21 +5,20 @@
 #include "engine/idleanim.h"
 
 #include "pending.h"
+#include "data/gamefile.h"
+#include "present/camctrl.h"
+#include "present/ice.h"
 #include "present/palregion.h"
 #include "present/params.h"
-#include "present/texgroup.h"
-#include "data/gamefile.h"
-#include "present/ice.h"
 #include "present/puck.h"
 #include "present/render.h"
 #include "present/scene.h"
 #include "present/sceneobj.h"
+#include "present/texgroup.h"
 
 std::vector<std::string> *scenehooklog = nullptr;
 float puckworld[3] = {0.0f, 0.0f, 0.0f};
-bool cameraseam = false;
 bool benchanimseam = false;
-cameraview cameraseamviews[4] = {};
 
 void scenehooknote(const std::string &call) {
   if (scenehooklog != nullptr) scenehooklog->push_back(call);
@@ -274,36 +273,16 @@ void killparticleemitters() {
   PENDING("the particles");
 }
 
-void initcameras() {
-  scenehooknote("initcameras");
-  PENDING("the cameras");
-}
-
 void directorinit() {
   scenehooknote("directorinit");
   PENDING("the director");
+  // Until the director runs, the match is watched from the broadcast camera on the puck.
+  camselectwithtarget(3, 0);
 }
 
 void directorfreewipe() {
   scenehooknote("directorfreewipe");
   PENDING("the director's wipes");
-}
-
-void cameraframe(int32_t n, int32_t ticks) {
-  scenehooknote(std::string("cameraframe ") + std::to_string(n) + " " + std::to_string(ticks));
-  PENDING("the cameras");
-}
-
-void camerachannelsel(int32_t n) {
-  scenehooknote(std::string("camerachannelsel ") + std::to_string(n));
-  PENDING("the cameras");
-}
-
-cameraview getcameraview(int32_t n) {
-  scenehooknote(std::string("getcameraview ") + std::to_string(n));
-  if (cameraseam && n >= 0 && n < 4) return cameraseamviews[n];
-  PENDING("the cameras");
-  return cameraview{0.0f, 500.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
 }
 
 void drawtargetmarker() {

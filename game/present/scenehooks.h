@@ -1,12 +1,14 @@
 // The calls of the match scene into the modules that draw into it: the
 // textures and palettes, the arena, the figures and their markers, the puck,
-// the particles, the cameras, the director and the overlays.  While a test
-// records them, every call notes its name (and its arguments) in order.
+// the particles, the director and the overlays.  While a test records them,
+// every call notes its name (and its arguments) in order.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "present/camera.h"
 
 // The calls noted while non-null.
 extern std::vector<std::string> *scenehooklog;
@@ -84,19 +86,9 @@ void particleinit(int32_t count);
 void particlefree();
 void particleupdate(int32_t tick);
 void killparticleemitters();
-// The cameras and the director.
-void initcameras();
+// The director.
 void directorinit();
 void directorfreewipe();
-void cameraframe(int32_t n, int32_t ticks);
-void camerachannelsel(int32_t n);
-struct cameraview {
-  float x, y, z, pitch, yaw, roll, fov;
-};
-cameraview getcameraview(int32_t n);
-// Tests stand in for the cameras: while set, getcameraview answers these.
-extern bool cameraseam;
-extern cameraview cameraseamviews[4];
 void drawtargetmarker();
 // The overlays.
 void overlayloadteamart();

@@ -11,6 +11,7 @@
 #include "events/swing.h"
 #include "golden.h"
 #include "graphics.h"
+#include "present/camera.h"
 #include "present/detail.h"
 #include "present/render.h"
 #include "present/scene.h"
@@ -33,16 +34,14 @@ presentdriver::presentdriver() : setup(scenedefaults()), savedopen(grfhooks.open
   arenainstall();
   grfhooks.opengraphics = nomode;
   scenehooklog = &log;
-  cameraseam = false;
   benchanimseam = true;
 }
 
 presentdriver::~presentdriver() {
   if (scenesetup != nullptr) freematchscene();
   scenehooklog = nullptr;
-  cameraseam = false;
   benchanimseam = false;
-  for (cameraview &v : cameraseamviews) v = cameraview{};
+  camerarestart();
   grfhooks.opengraphics = savedopen;
   sceneparams = scenedefaults();
   viewmode = freecamview = 0;
@@ -70,8 +69,14 @@ void presentdriver::open() {
 }
 
 void presentdriver::camera(int32_t n, float x, float y, float z, float yaw, float pitch, float fov) {
-  cameraseam = true;
-  cameraseamviews[n] = cameraview{x, y, z, pitch, yaw, 0.0f, fov};
+  // The context shows this view and the cameras hold still.
+  cameractx &c = cameractxs[n == 1 ? 1 : 0];
+  c.eye = vector3{x, y, z};
+  c.viewyaw = yaw;
+  c.viewpitch = pitch;
+  c.viewroll = 0.0f;
+  c.viewfov = fov;
+  camfrozen = 1;
 }
 
 void presentdriver::zoneobject(int32_t zone, int32_t key) {

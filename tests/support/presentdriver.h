@@ -1,6 +1,6 @@
 // The match scene driven by a test: memory and the software window tables
 // made, the scene's calls into the later modules recorded, a set-up block
-// built from the defaults, cameras stood in for, recording scene objects, and
+// built from the defaults, cameras held at given views, recording scene objects, and
 // everything the scene touched put back afterwards.
 #pragma once
 
@@ -29,7 +29,7 @@ struct presentdriver {
   std::vector<std::string> only(const std::vector<std::string> &names) const;
   // loadmatchscene and openmatchview with the set-up block.
   void open();
-  // Viewport n's camera (the stand-in answers it from now on).
+  // Camera context n (0 or 1) shows this view; the cameras are frozen from now on.
   void camera(int32_t n, float x, float y, float z, float yaw = 0.0f, float pitch = 0.0f, float fov = 1.0f);
   // A scene object in the zone that notes "zone N" when it is drawn, at depth key.
   void zoneobject(int32_t zone, int32_t key = 100);

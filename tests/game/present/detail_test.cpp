@@ -10,6 +10,7 @@
 #include "cpu.h"
 #include "frontend/grpanel.h"
 #include "panelbench.h"
+#include "present/camera.h"
 #include "present/params.h"
 #include "present/render.h"
 #include "present/scene.h"
@@ -128,7 +129,7 @@ TEST_F(Detail, TheGameCameraAddsTheFarStandsByCameraKind) {
   static const int32_t somerenderer = 1;
   for (const row &c : rows) {
     settings(0, 0, c.arena, 0);
-    cameraseamkind = c.kind;
+    currentcamkind = c.kind;
     renderabout = c.hardware ? &somerenderer : nullptr;
     detailgame();
     EXPECT_EQ(crowdposeB, c.b) << c.kind << " " << c.arena;

@@ -3,7 +3,7 @@
 // second on 8 bits, 20 on 16) keeps the same state blocks tick by tick, but
 // the figures' and the arena's, which the frames may move; the match's random
 // generator never runs in a frame, nor anywhere outside a tick once the match
-// runs.
+// runs, also with the cameras running.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include "engine/gamerand.h"
 #include "engine/idleanim.h"
 #include "matchharness.h"
+#include "present/camera.h"
 #include "presentdriver.h"
 #include "present/params.h"
 #include "present/scene.h"
@@ -33,7 +34,7 @@ std::vector<std::vector<std::string>> playmatch(int32_t soft16, int32_t (*frames
   for (int32_t i = 0; i < benchentrycount; i++) EXPECT_NE(benchentries[size_t(i)], nullptr) << benchentrynames[size_t(i)];
   std::vector<std::vector<std::string>> states;
   const int32_t outsidestart = gamerandoutside;
-  int32_t now = 1000;
+  int32_t now = 1000, drawn = 0;
   for (int32_t t = 0; t < ticks; t++) {
     harnesstick(scriptedtick(t));
     states.push_back(simulationhashes());
@@ -44,9 +45,20 @@ std::vector<std::vector<std::string>> playmatch(int32_t soft16, int32_t (*frames
       presentdriver::frame(now);
       EXPECT_EQ(getgamerand(), before) << "tick " << t;
       EXPECT_EQ(gamerandoutside, outside) << "tick " << t;
+      drawn++;
     }
   }
   EXPECT_EQ(gamerandoutside, outsidestart) << "16-bit " << soft16;
+  // The frames ran the broadcast camera on the puck: it jumped to its
+  // place high above the rink and looks at the scene's puck point.
+  if (drawn > 0) {
+    EXPECT_EQ(camerasrunning, 1);
+    EXPECT_EQ(cameractxs[0].kind, 3);
+    EXPECT_EQ(cameractxs[0].target, 0);
+    EXPECT_EQ(camjumpflags[0], 0);
+    EXPECT_EQ(cameractxs[0].eye.y, 3000.0f);
+    EXPECT_EQ(cameractxs[0].lookat.z, puckreference[2]);
+  }
   harnessstop();
   return states;
 }
