@@ -48,6 +48,8 @@
 #include "frontend/grpanel.h"
 #include "frontend/ingame.h"
 #include "frontend/pointer.h"
+#include "present/overlay.h"
+#include "present/ovlpanels.h"
 #include "events/pbp.h"
 #include "events/pbprules.h"
 #include "events/pbpzones.h"
@@ -167,6 +169,15 @@ class suitereset : public testing::EmptyTestEventListener {
     cursorwindow = nullptr;
     gmkit = gmkitart{};
     stripebars = {};
+    // The overlays: slots, queue, fighters, the type table and the art
+    // (its files go with the memory).
+    overlaystate = overlaystaterec{};
+    overlayfight = overlayfightrec{};
+    overlaysetpage(0);
+    overlayresettypes();
+    overlayart = overlayartrec{};
+    overlaystat = overlaystatrec{-1, 1, {}, {}, {}};
+    overlayshootout = overlayshootoutrec{};
     mainviewlock = 0;
     isvoodoo = israge = 0;
     hasgouraud = 1;
