@@ -50,6 +50,7 @@
 #include "frontend/pointer.h"
 #include "present/overlay.h"
 #include "present/ovlpanels.h"
+#include "present/wipe.h"
 #include "events/pbp.h"
 #include "events/pbprules.h"
 #include "events/pbpzones.h"
@@ -178,6 +179,7 @@ class suitereset : public testing::EmptyTestEventListener {
     overlayart = overlayartrec{};
     overlaystat = overlaystatrec{-1, 1, {}, {}, {}};
     overlayshootout = overlayshootoutrec{};
+    wipestate = wipestaterec{nullptr, -1, -1, 255, 0, -1, {}};
     mainviewlock = 0;
     isvoodoo = israge = 0;
     hasgouraud = 1;
