@@ -51,6 +51,7 @@
 #include "present/overlay.h"
 #include "present/ovlpanels.h"
 #include "present/wipe.h"
+#include "present/dbug.h"
 #include "events/pbp.h"
 #include "events/pbprules.h"
 #include "events/pbpzones.h"
@@ -180,6 +181,7 @@ class suitereset : public testing::EmptyTestEventListener {
     overlaystat = overlaystatrec{-1, 1, {}, {}, {}};
     overlayshootout = overlayshootoutrec{};
     wipestate = wipestaterec{nullptr, -1, -1, 255, 0, -1, {}};
+    brreset();
     mainviewlock = 0;
     isvoodoo = israge = 0;
     hasgouraud = 1;
