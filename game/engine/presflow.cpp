@@ -505,6 +505,7 @@ void presentreset() {
   scoreboardclips(0);
   presentsnapshot();
   pbpreset();
+  overlayinit();
 }
 
 void watchpresentstates(presentwatcher watcher) { watcher_ = watcher; }
@@ -541,6 +542,7 @@ void presentfreeze() {
   frozenrecord = present;
   frozenstate = presentstate;
   presentfrozen = 1;
+  overlaycloseall();
 }
 
 void presentthaw() {
@@ -548,6 +550,7 @@ void presentthaw() {
   present = frozenrecord;
   presentstate = frozenstate;
   presentfrozen = 0;
+  overlaystart();
   overlaypost(25);
   if (puckactor->flags2 & af2_frozen) directorrestart();
   replayready = 1;

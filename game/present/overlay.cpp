@@ -10,6 +10,7 @@
 #include "engine/actors.h"
 #include "engine/gamedata.h"
 #include "engine/gameclock.h"
+#include "frontend/dispman.h"
 #include "frontend/grdraw.h"
 #include "frontend/grpanel.h"
 #include "pending.h"
@@ -51,6 +52,8 @@ void postclock() {
 
 // Opens a type whose width follows its text.
 void slotsized(int32_t slot, int32_t type, int32_t time, int32_t value) {
+  // A slot already showing the type keeps running: nothing opens.
+  if (overlaystate.slots[size_t(slot)].type == type) return;
   overlaypaneltype[size_t(type)].w = int16_t(overlaypanelwidth(type, value));
   overlayslot(slot, type, time, value);
 }
@@ -253,7 +256,13 @@ void overlayslot(int32_t slot, int32_t type, int32_t time, int32_t value) {
   s.type = uint8_t(type);
   s.remaining = int16_t(time);
   s.refreshclass = refreshclassof(type);
-  s.panel = GRopenpanel(row.x, row.y, row.w, row.h, row.draw, row.transition, row.transition, nullptr, value);
+  // Without a match view to show them on, or before the overlay art (the
+  // panel fonts) is loaded, no panel opens: the slot keeps its type with no
+  // panel, as after a refusal.
+  const bool ready = (renderabout != nullptr || dmanmain() != nullptr) &&
+                     (overlayart.small != nullptr || overlayart.big != nullptr);
+  s.panel = ready ? GRopenpanel(row.x, row.y, row.w, row.h, row.draw, row.transition, row.transition, nullptr, value)
+                  : -1;
 }
 
 void overlayclose(int32_t slot) {

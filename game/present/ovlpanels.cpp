@@ -74,12 +74,16 @@ void drawshape(int32_t x, int32_t y, const void *shape) {
 
 void setfont(GRFONT *f) { GRsetfont(f); }
 
+// Text needs the panel fonts: without them (no overlay art loaded) the panels
+// show their boxes only.
 void print(int32_t flags, int32_t x, int32_t y, uint32_t colour, const char *text) {
+  if (overlayart.small == nullptr && overlayart.big == nullptr) return;
   GRsetcolour(colour);
   GRprint(flags, x, y, text);
 }
 
 int32_t widthin(GRFONT *f, const char *text) {
+  if (f == nullptr) return 0;
   setfont(f);
   return GRtextwidth(text);
 }
@@ -356,7 +360,9 @@ void drawscoredigits(int32_t x, int32_t y, int32_t value) {
   // Right-aligned: the digits from the last, each in the font holding it.
   for (int32_t i = int32_t(strlen(digits)) - 1; i >= 0; i--) {
     const char d[2] = {digits[i], 0};
-    setfont(digits[i] <= '4' ? overlayart.digitslow : overlayart.digitshigh);
+    GRFONT *font = digits[i] <= '4' ? overlayart.digitslow : overlayart.digitshigh;
+    if (font == nullptr) return;
+    setfont(font);
     const int32_t w = GRtextwidth(d);
     GRsetcolour(white);
     GRprint(2, x, y, d);

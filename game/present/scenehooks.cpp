@@ -3,6 +3,9 @@
 #include "present/scenehooks.h"
 
 #include "pending.h"
+#include "present/ovlpanels.h"
+#include "present/scene.h"
+#include "present/wipe.h"
 
 std::vector<std::string> *scenehooklog = nullptr;
 float puckworld[3] = {0.0f, 0.0f, 0.0f};
@@ -289,12 +292,13 @@ void initcameras() {
 
 void directorinit() {
   scenehooknote("directorinit");
+  wipeinit();
   PENDING("the director");
 }
 
 void directorfreewipe() {
   scenehooknote("directorfreewipe");
-  PENDING("the director's wipes");
+  wipefree();
 }
 
 void cameraframe(int32_t n, int32_t ticks) {
@@ -321,7 +325,7 @@ void drawtargetmarker() {
 
 void overlayloadteamart() {
   scenehooknote("overlayloadteamart");
-  PENDING("the team art");
+  overlayloadteamart(sceneregions[0]);
 }
 void scenebenchanims(int32_t load) {
   scenehooknote(load != 0 ? "loadbenchanims" : "freebenchanims");

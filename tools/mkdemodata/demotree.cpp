@@ -9,6 +9,7 @@
 #include "democpl.h"
 #include "demodb.h"
 #include "demofonts.h"
+#include "demooverlays.h"
 #include "demolayouts.h"
 #include "democrowd.h"
 #include "demosound.h"
@@ -93,7 +94,9 @@ demotree builddemotree(uint32_t seed) {
   tree.files.push_back({"GUI/MISC.VIV", buildviv({{"CTRL.FSH", democontrolshapes()}})});
   tree.files.push_back({"GUI/TEAMNAME.VIV", buildviv(demoteamnames())});
   tree.files.push_back({"GUI/TEAMLOGO.VIV", buildviv(demoteamlogos())});
-  tree.files.push_back({"UGI/OVERLAYS.VIV", buildviv(demoteambars())});
+  std::vector<vivfile> overlays = demoteambars();
+  for (vivfile &logo : demooverlaylogos()) overlays.push_back(std::move(logo));
+  tree.files.push_back({"UGI/OVERLAYS.VIV", buildviv(overlays)});
   tree.files.push_back({"FEFLUFF/VFLUFF.VIV", buildviv(demostills())});
   tree.files.push_back({"PHOTOS/SPHOTO.VIV", buildviv(demophotos(false))});
   tree.files.push_back({"PHOTOS/BPHOTO.VIV", buildviv(demophotos(true))});
@@ -103,6 +106,7 @@ demotree builddemotree(uint32_t seed) {
   tree.folders.push_back("USER");
   adddemosounds(tree);
   adddemocrowd(tree);
+  adddemooverlays(tree);
   return tree;
 }
 

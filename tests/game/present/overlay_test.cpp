@@ -352,3 +352,15 @@ TEST(OverlayMisc, RandomHelpersDrawTheLibraryNumbers) {
     EXPECT_LT(overlayrand4(), 4);
   }
 }
+
+TEST_F(OverlaySlots, NoPanelOpensBeforeTheArtIsLoaded) {
+  overlayfree();
+  run({1, 12});
+  EXPECT_EQ(slots(), "- 0/1000 11/0 - -");
+  EXPECT_EQ(overlaystate.slots[1].panel, -1);
+  EXPECT_EQ(overlaystate.slots[2].panel, -1);
+  EXPECT_EQ(grusedmask, 0u);
+  // Closing a slot without a panel only frees it.
+  run({4, 20});
+  EXPECT_EQ(slots(), "- - - - -");
+}
