@@ -755,19 +755,26 @@ constexpr uint32_t artclass = 1;
 
 int32_t teamnumber(int32_t side) { return gdget8(teamblock(side) + team_id) & 0x3F; }
 
-// A file of a game-file folder, quietly: null when missing.
-void *loadfromfolder(int32_t folder, const char *name) {
-  char path[300];
-  if (makedatapath(path, sizeof path, folder, 0) < 0) return nullptr;
-  const size_t used = strlen(path);
-  if (used + strlen(name) + 1 > sizeof path) return nullptr;
-  memcpy(path + used, name, strlen(name) + 1);
-  return tryloadfileadr(path, artclass);
+// A file of an archive of the game file table, quietly: null when missing.
+void *loadfromfolder(int32_t row, const char *name) {
+  opengamebig(row);
+  void *file = tryloadfileadr(name, artclass);
+  opengamebigrow(in_nobig);
+  return file;
 }
 
 void release(void *&block) {
   if (block != nullptr) purgememadr(block);
   block = nullptr;
+}
+
+// A shape file that fails the library's check (offsets, pixels, chains and
+// palettes inside its block) is let go and counts as missing.
+void *checked(void *file) {
+  if (file == nullptr) return nullptr;
+  if (shapefilefault(file, getmemsize(file)) == nullptr) return file;
+  purgememadr(file);
+  return nullptr;
 }
 
 const void *quietshape(const void *file, const char *tag) {
@@ -797,6 +804,9 @@ int32_t photonumber(int32_t side, int32_t slot) {
 
 void overlaysetteamfiles(int32_t side, void *logo, void *bars, void *frame) {
   const size_t s = size_t(side & 1);
+  logo = checked(logo);
+  bars = checked(bars);
+  frame = checked(frame);
   release(overlayart.logofile[s]);
   release(overlayart.barfile[s]);
   release(overlayart.framefile[s]);
@@ -813,6 +823,7 @@ void overlaysetteamfiles(int32_t side, void *logo, void *bars, void *frame) {
 
 void overlaysetshapes(void *shapes) {
   release(overlayart.shapes);
+  shapes = checked(shapes);
   overlayart.shapes = shapes;
   overlayart.makersmall = quietshape(shapes, "ZQSM");
   overlayart.banner1 = quietshape(shapes, "ZQB1");
@@ -896,7 +907,7 @@ int32_t overlaystatpanel(int32_t team, int32_t slot) {
   char name[16];
   snprintf(name, sizeof name, "%04d.fsh", photonumber(side, slot));
   release(overlayart.photofile[size_t(side)]);
-  overlayart.photofile[size_t(side)] = loadfromfolder(photofolder, name);
+  overlayart.photofile[size_t(side)] = checked(loadfromfolder(photofolder, name));
   overlayart.photo[size_t(side)] =
       overlayart.photofile[size_t(side)] != nullptr ? getshape(overlayart.photofile[size_t(side)], 0) : nullptr;
   return (side == 0 ? 100 : 102) + slot - 18;
