@@ -364,3 +364,53 @@ TEST_F(OverlaySlots, NoPanelOpensBeforeTheArtIsLoaded) {
   run({4, 20});
   EXPECT_EQ(slots(), "- - - - -");
 }
+
+// A request script: the slots after each update, one line a step (the tick
+// count since the start, the codes posted, the slots).
+TEST_F(OverlaySlots, RequestScriptSlotLog) {
+  struct step {
+    int32_t ticks;
+    std::vector<int32_t> codes;
+  };
+  const std::vector<step> script = {
+      {1, {40}},       {1, {0}},       {100, {1}},     {1, {1, 1}},   {200, {10}},  {199, {}},
+      {1, {}},         {1, {14, 26}},  {399, {}},      {1, {}},       {1, {27}},    {50, {24}},
+      {50, {24}},      {1, {64, 65}},  {10, {41}},     {1, {42}},     {1, {43}},    {1, {43}},
+      {1, {25}},       {1, {83}},      {1, {200, 84}}, {1500, {}},    {1, {}},
+  };
+  std::string log;
+  int32_t at = 0;
+  for (const step &s : script) {
+    for (int32_t c : s.codes) overlaypost(c);
+    tick(s.ticks);
+    at += s.ticks;
+    log += std::to_string(at) + ":";
+    for (int32_t c : s.codes) log += " " + std::to_string(c);
+    log += " | " + slots() + "\n";
+  }
+  const std::string expected =
+      "1: 40 | - - - 22/1500 -\n"
+      "2: 0 | 1/0 - - 22/1499 -\n"
+      "102: 1 | 1/0 0/1000 - 22/1399 -\n"
+      "103: 1 1 | 1/0 0/999 - 22/1398 -\n"
+      "303: 10 | 9/200 0/799 - 22/1198 -\n"
+      "502: | 9/1 0/600 - 22/999 -\n"
+      "503: | 1/0 0/599 - 22/998 -\n"
+      "504: 14 26 | 1/0 0/598 20/0 22/997 -\n"
+      "903: | 1/0 0/199 20/0 22/598 -\n"
+      "904: | 1/0 0/198 20/0 22/597 -\n"
+      "905: 27 | 1/0 0/197 20/0 22/596 -\n"
+      "955: 24 | 1/0 0/147 20/0 19/1500 -\n"
+      "1005: 24 | 1/0 0/97 20/0 19/1500 -\n"
+      "1006: 64 65 | 25/0 26/0 20/0 19/1499 -\n"
+      "1016: 41 | - - - - -\n"
+      "1017: 42 | - - - - 23/0\n"
+      "1018: 43 | - - - - 24/0\n"
+      "1019: 43 | - - - - 24/0\n"
+      "1020: 25 | 1/0 - - - -\n"
+      "1021: 83 | 1/0 - - 30/1500 -\n"
+      "1022: 200 84 | 1/0 - - 30/1499 -\n"
+      "2522: | 1/0 - - - -\n"
+      "2523: | 1/0 - - - -\n";
+  EXPECT_EQ(log, expected);
+}
