@@ -11,6 +11,7 @@
 #include "present/ovldraw.h"
 #include "present/ovlpanels.h"
 #include "present/params.h"
+#include "graphics.h"
 #include "row.h"
 
 namespace {
