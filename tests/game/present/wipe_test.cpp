@@ -7,16 +7,24 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "fakedriverhost.h"
 #include "frontend/grpanel.h"
 #include "golden.h"
 #include "graphics.h"
 #include "panelbench.h"
 #include "present/params.h"
+#include "morveldll.h"
+#include "prim3d.h"
+#include "present/render.h"
+#include "present/scene.h"
 #include "randnum.h"
+#include "row.h"
+#include "timer.h"
 
 namespace {
 
@@ -180,4 +188,92 @@ TEST(WipeRecords, TexelRuleAndFlashAlpha) {
   EXPECT_EQ(wipeflashalpha(375), 0);
   EXPECT_EQ(wipeflashalpha(0), 191);
   EXPECT_EQ(wipeflashalpha(150), int32_t((1.0f - 150.0f / 375.0f) * 191.0f));
+}
+
+namespace {
+
+const int32_t somerenderer = 1;
+
+// The fake driver bound, the 3D path on, the panel layer started.
+struct Wipes3d : ::testing::Test {
+  std::unique_ptr<fakedriverhold> fake;
+  const void *kept = renderabout;
+  void SetUp() override {
+    drawingmemory(8 << 20);
+    if (rowtables.words == nullptr) initrow();
+    fake = std::make_unique<fakedriverhold>();
+    ASSERT_EQ(MORVEL_opendll("fakedrv"), 1);
+    resetfrontend3d();
+    setviewport3d(0.0f, 0.0f, 640.0f, 480.0f, 2.0f, 1.0f / 64000.0f);
+    renderabout = &somerenderer;
+    timerticks.store(1000);
+    GRinit();
+    wipestate = wipestaterec{nullptr, -1, -1, 255, 0, -1, {}};
+    wipeinit();
+  }
+  void TearDown() override {
+    for (int32_t i = 0; i < 60 && (wipestate.panel != -1 || wipestate.flash != -1); i++) frame(10);
+    wipefree();
+    GRexit();
+    renderabout = kept;
+    israge = 0;
+    fb565 = alphamod1555 = alphamod565 = 0;
+    resetfrontend3d();
+    endfakedrivertest();
+    fake.reset();
+  }
+  void frame(int32_t ticks) {
+    timerticks.fetch_add(ticks);
+    GRdrawpanels();
+  }
+  std::vector<std::string> windows() {
+    std::lock_guard<std::mutex> g(fake->state().lock);
+    std::vector<std::string> out;
+    for (const fakecall &c : fake->state().calls)
+      if (c.name == "window") out.push_back(c.name + " " + std::to_string(c.args.empty() ? -1 : c.args[0]));
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST_F(Wipes3d, TheGrabMarksEveryTexelAndTheWipeRuns) {
+  fake->state().clearlog();
+  fake->state().readanswers = {0x1234};
+  fb565 = 0;
+  screenwipestart(0);
+  EXPECT_EQ(windows(), (std::vector<std::string>{"window 1", "window 2"}));
+  for (uint16_t t : wipetexture) ASSERT_EQ(t, 0x9234);
+  EXPECT_EQ(wipestate.grab, nullptr);  // the grab window goes once the texture holds it
+  EXPECT_EQ(wipestate.panel, 0);
+  frame(10);
+  for (int32_t i = 0; i < 60 && wipestate.panel != -1; i++) frame(10);
+  EXPECT_EQ(wipestate.panel, -1);
+  // On a Rage with a 5-6-5 texture only black texels change.
+  israge = 1;
+  fb565 = 1;
+  fake->state().readanswers = {0x0000};
+  wipegrab();
+  for (uint16_t t : wipetexture) ASSERT_EQ(t, 1);
+}
+
+TEST_F(Wipes3d, TheFlashOpensTheWipeAndItsOverlay) {
+  israge = 1;
+  seedrandomnum(9);
+  screenwipestart(wipe_flash);
+  EXPECT_EQ(wipestate.panel, 0);
+  EXPECT_NE(wipestate.flash, -1);
+  const uint32_t c = wipestate.flashcolour;
+  EXPECT_TRUE(c == 0xA00000u || c == 0xA0A0A0u || c == 0x0000A0u) << std::hex << c;
+  EXPECT_EQ(grpanels[0].closingmotion.duration, 325);
+  EXPECT_EQ(grpanels[size_t(wipestate.flash)].closingmotion.duration, 375);
+  // The plain style needs a suitable card.
+  for (int32_t i = 0; i < 80 && (wipestate.panel != -1 || wipestate.flash != -1); i++) frame(10);
+  israge = 0;
+  screenwipestart(wipe_plain);
+  EXPECT_EQ(wipestate.panel, -1);
+  alphamod565 = 1;
+  screenwipestart(wipe_plain);
+  EXPECT_EQ(wipestate.panel, 0);
+  EXPECT_EQ(wipestate.laststyle, 0);
 }
