@@ -872,6 +872,7 @@ void overlayload() {
   overlaystat = overlaystatrec{-1, 1, {}, {}, {}};
   overlayshootout = {};
   overlaysetshapes(loadgamefileq(130, artclass));
+  opengamebigrow(in_nobig);
   loadtexts(0, textfilegame + textlanguagefile(config.language));
   static constexpr int32_t fontrows[4] = {4, 5, 121, 122};
   GRFONT **fonts[4] = {&overlayart.small, &overlayart.big, &overlayart.digitslow, &overlayart.digitshigh};
@@ -880,6 +881,7 @@ void overlayload() {
     // The panel font takes the file.
     if (file != nullptr) *fonts[i] = GRloadfont(file);
   }
+  opengamebigrow(in_nobig);
 }
 
 void overlaysetcursor(int32_t) {

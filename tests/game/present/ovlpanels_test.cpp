@@ -17,6 +17,10 @@
 #include "frontend/grdraw.h"
 #include "frontend/grpanel.h"
 #include "gamedatawriter.h"
+#include "installtree.h"
+#include "overlayart.h"
+#include "teamartwriter.h"
+#include "textwriter.h"
 #include "golden.h"
 #include "overlayfixture.h"
 #include "panelbench.h"
@@ -305,4 +309,35 @@ TEST_F(OverlayPanelTypes, GoldenFramesOnSixteenBits) {
     writewindowpng("golden-out/" + name + ".png", bench->screen());
     EXPECT_TRUE(matchesgolden(name.c_str(), bench->screen(), 0x10000));
   }
+}
+
+TEST(OverlayArt, TeamArtComesFromTheOverlayArchives) {
+  drawingmemory(8 << 20);
+  installtree tree;
+  tree.archive("UGI", "OVERLAYS.VIV", {{"LOGO04.FSH", buildoverlaylogo(4)}, {"TBAR04.FSH", buildteambar(4)}});
+  tree.archive("UGI", "PICFRAME.VIV", {{"Pfram_04.fsh", buildoverlayframe(4)}});
+  tree.archive("UGI", "UGI.VIV", {{"COMMON.FSH", buildoverlayshapes()}});
+  tree.file("UGI", "GAMETEXT.ENG", buildtexts(overlaytexts()));
+  matchdata();  // home team 4, away team 9
+  overlayloadteamart(0);
+  EXPECT_NE(overlayart.biglogo[0], nullptr);
+  EXPECT_NE(overlayart.smalllogo[0], nullptr);
+  EXPECT_NE(overlayart.bars[0][3], nullptr);
+  EXPECT_NE(overlayart.frame[0], nullptr);
+  // The away team has no files: nothing, quietly.
+  EXPECT_EQ(overlayart.biglogo[1], nullptr);
+  EXPECT_EQ(overlayart.frame[1], nullptr);
+  // The stripes take their colours from the logo file's own palette.
+  EXPECT_EQ(teamcolour(0), overlayteamcolour(4));
+  EXPECT_EQ(stripebars[stripehome1].count, 4);
+  EXPECT_EQ(stripebars[stripehome1].segments[2].slot, 4);  // index 254: the grey
+  EXPECT_EQ(teamcolour(1), 0xFFFFFFFFu);
+  overlayload();
+  EXPECT_NE(overlayart.makersmall, nullptr);
+  EXPECT_NE(overlayart.board99, nullptr);
+  EXPECT_EQ(stripebars[stripeneutral].count, 3);
+  EXPECT_STREQ(overlaytext(127), "%s AT %s");
+  overlayfree();
+  EXPECT_EQ(overlayart.biglogo[0], nullptr);
+  EXPECT_EQ(overlayart.shapes, nullptr);
 }
