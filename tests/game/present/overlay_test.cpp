@@ -310,7 +310,7 @@ TEST_F(OverlaySlots, FighterPanelsFollowTheirFlashCounters) {
 
 TEST_F(OverlaySlots, ScoringSummaryPagesWithoutAnimationWhileShown) {
   run({43});
-  EXPECT_EQ(grpanels[size_t(overlaystate.slots[4].panel)].closingmotion.duration, 120);
+  EXPECT_EQ(int32_t{grpanels[size_t(overlaystate.slots[4].panel)].closingmotion.duration}, 120);
   overlaysetpage(1);
   run({43});
   EXPECT_EQ(type(4), 24);

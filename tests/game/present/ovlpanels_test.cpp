@@ -177,7 +177,7 @@ TEST(OverlayTypes, TableRowsAndMotions) {
   overlaysummarymotion.duration = 1;
   overlayresettypes();
   EXPECT_EQ(overlaypaneltype[24].transition, &overlaysummarymotion);
-  EXPECT_EQ(overlaysummarymotion.duration, 120);
+  EXPECT_EQ(int32_t{overlaysummarymotion.duration}, 120);
 }
 
 TEST(OverlayContents, ColoursOfEnergyAndStamina) {

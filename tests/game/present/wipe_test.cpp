@@ -103,7 +103,7 @@ TEST_F(Wipes, StylesNeverRepeatAndSkipTheBarredOnes) {
     const int32_t s = wipestate.laststyle;
     EXPECT_NE(s, last);
     EXPECT_NE(s, 0);
-    EXPECT_NE(wipestyles[size_t(s)].duration, 201) << s;
+    EXPECT_NE(int32_t{wipestyles[size_t(s)].duration}, 201) << s;
     EXPECT_EQ(grpanels[0].value, s);
     seen.insert(s);
     last = s;
@@ -265,8 +265,8 @@ TEST_F(Wipes3d, TheFlashOpensTheWipeAndItsOverlay) {
   EXPECT_NE(wipestate.flash, -1);
   const uint32_t c = wipestate.flashcolour;
   EXPECT_TRUE(c == 0xA00000u || c == 0xA0A0A0u || c == 0x0000A0u) << std::hex << c;
-  EXPECT_EQ(grpanels[0].closingmotion.duration, 325);
-  EXPECT_EQ(grpanels[size_t(wipestate.flash)].closingmotion.duration, 375);
+  EXPECT_EQ(int32_t{grpanels[0].closingmotion.duration}, 325);
+  EXPECT_EQ(int32_t{grpanels[size_t(wipestate.flash)].closingmotion.duration}, 375);
   // The plain style needs a suitable card.
   for (int32_t i = 0; i < 80 && (wipestate.panel != -1 || wipestate.flash != -1); i++) frame(10);
   israge = 0;
