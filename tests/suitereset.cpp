@@ -49,6 +49,10 @@
 #include "frontend/grpanel.h"
 #include "frontend/ingame.h"
 #include "frontend/pointer.h"
+#include "present/overlay.h"
+#include "present/ovlpanels.h"
+#include "present/wipe.h"
+#include "present/dbug.h"
 #include "events/pbp.h"
 #include "events/pbprules.h"
 #include "events/pbpzones.h"
@@ -181,6 +185,17 @@ class suitereset : public testing::EmptyTestEventListener {
     cursorwindow = nullptr;
     gmkit = gmkitart{};
     stripebars = {};
+    // The overlays: slots, queue, fighters, the type table and the art
+    // (its files go with the memory).
+    overlaystate = overlaystaterec{};
+    overlayfight = overlayfightrec{};
+    overlaysetpage(0);
+    overlayresettypes();
+    overlayart = overlayartrec{};
+    overlaystat = overlaystatrec{-1, 1, {}, {}, {}};
+    overlayshootout = overlayshootoutrec{};
+    wipestate = wipestaterec{nullptr, -1, -1, 255, 0, -1, {}};
+    brreset();
     mainviewlock = 0;
     isvoodoo = israge = 0;
     hasgouraud = 1;

@@ -630,7 +630,7 @@ void togglepullgoalie(matchteam *team) {
     }
   }
   buildonice(team);
-  overlayrequest(side == 0 ? 7 : 8);
+  overlaypost(side == 0 ? 7 : 8);
 }
 
 void clearlinechangemarkers() { mstate.playermarkers.fill(255); }

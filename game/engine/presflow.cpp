@@ -128,7 +128,7 @@ void entermatchstart(int32_t) {
 }
 
 void enterceremony(int32_t) {
-  overlayrequest(40);
+  overlaypost(40);
   scoreboardclips(0);
   presentsnapshot();
   arenalights(1, 0.75f);
@@ -146,7 +146,7 @@ void entergoal(int32_t) {
   int32_t side = mstate.lastcallside & 1;
   int32_t slot = teams[size_t(side)].touchers[0];
   feature(slot >= 0 ? figureofslot(side, slot) : -1, 4);
-  if (!indrill()) overlayrequest(24);
+  if (!indrill()) overlaypost(24);
   scoreboardclips(5);
   presentsnapshot();
   crowdcue(11);
@@ -156,7 +156,7 @@ void enterpenalty(int32_t) {
   int32_t figure = nextpenaltyplayer();
   if (figure < 0) return;
   present.featured = int8_t(figure);
-  overlayrequest(24);
+  overlaypost(24);
   directorplayer(figure, 1);
 }
 
@@ -179,11 +179,11 @@ void entershootout(int32_t) {
   std::span<uint8_t> marks(&presentkept.shootoutscore[size_t(7 * side)], 7);
   auto free = std::find(marks.begin(), marks.end(), uint8_t(0));
   if (free != marks.end()) *free = 1;
-  overlayrequest(83);
+  overlaypost(83);
 }
 
 void enterperiodend(int32_t) {
-  overlayrequest(42);
+  overlaypost(42);
   rinkspeechperiodend();
 }
 
@@ -198,7 +198,7 @@ void enterlineups(int32_t) {
     return;
   }
   feature(lineup[0], 1);
-  overlayrequest(28);
+  overlaypost(28);
 }
 
 void enterdrop(int32_t) {
@@ -206,12 +206,12 @@ void enterdrop(int32_t) {
   if (!indrill()) crowdcue(0);
   if ((mstate.playflags[0] & pf0_delayed) == 0) closepresentinset();
   directorgamecam(0);
-  overlayrequest(25);
+  overlaypost(25);
 }
 
 void enterplay(int32_t) {
   directorgamecam(0);
-  overlayrequest(25);
+  overlaypost(25);
   pbpmode(1, 0);
   clearpowerplaynote();
   present.shooter = penshotshooter();
@@ -230,19 +230,20 @@ void featuregoalies(int32_t side, int32_t event) {
 void enterhomelineup(int32_t) {
   directorstop();
   featuregoalies(0, 9);
-  overlayrequest(24);
+  overlaypost(24);
   rinkspeechlineup(0);
 }
 
 void enterawaylineup(int32_t) {
   featuregoalies(1, 10);
-  overlayrequest(24);
+  overlaypost(24);
 }
 
 void enterintermission(int32_t) {
   present.page = 0;
   present.steptime = presentclock();
-  overlayrequest(43);
+  overlaysetpage(present.page);
+  overlaypost(43);
   present.intermission = 1;
   setintermissionflag();
 }
@@ -268,27 +269,27 @@ void enterinstantreplay(int32_t) { mstate.flowword = (mstate.flowword & ~fw_repl
 
 void enterplayerstop(int32_t) {
   feature(figureofactor(mstate.lasttoucher), 1);
-  overlayrequest(24);
+  overlaypost(24);
 }
 
 void enterstar(int32_t) {
   feature(present.featured, 1);
-  overlayrequest(41);
-  overlayrequest(24);
+  overlaypost(41);
+  overlaypost(24);
 }
 
 void enterreview(int32_t) { directorplayer(refereefigure, 0); }
 
 void enterreviewresult(int32_t) {
   directorevent((mstate.lastcallside & 1) != 0 ? 8 : 7, 0);
-  overlayrequest(76);
+  overlaypost(76);
 }
 
 void enterstoryline(int32_t) {
   present.line = 0;
   present.steptime = presentclock();
   storylinestatline(0);
-  overlayrequest(82);
+  overlaypost(82);
   present.featured = -1;
 }
 
@@ -312,7 +313,7 @@ void framefaceoff() {
   int32_t side = shooter >= 0 && shooter < playercount ? actors[size_t(shooter)].ownteam & 1 : 0;
   bool plus = (actors[size_t(6 * side)].flags & af_attackplus) != 0;
   directorevent(plus ? 13 : 12, 0);
-  overlayrequest(68);
+  overlaypost(68);
   if (shooter >= 0 && shooter < playercount) {
     int32_t goalie = teams[size_t(side ^ 1)].positionactor[0];
     if (teams[size_t(side ^ 1)].goalieslot >= 0 && goalie < playercount) evshooteragainst(shooter, goalie);
@@ -327,13 +328,13 @@ void framelineups() {
   if (present.featured >= 0) directorplayer(present.featured, 1);
   if ((present.flags & pfl_timed) == 0 && wrapsub(presentclock(), present.steptime) >= timedwait) {
     present.flags |= pfl_timed;
-    overlayrequest(teams[0].goals >= teams[1].goals ? 30 : 31);
+    overlaypost(teams[0].goals >= teams[1].goals ? 30 : 31);
   }
   if (!stepdue(2 * timedwait)) return;
   present.flags &= uint8_t(~pfl_timed);
   present.lineupat++;
   if (present.lineupat >= present.lineupcount) {
-    overlayrequest(11);
+    overlaypost(11);
     directorevent(15, 0);
     present.flags |= pfl_lineupsdone;
     return;
@@ -343,7 +344,7 @@ void framelineups() {
   // The last player of each team closes its half of the line-up.
   bool last = present.lineupat + 1 == present.lineupcount ||
               (figure < 20) != (lineup[size_t(present.lineupat + 1)] < 20);
-  overlayrequest(last ? (figure < 20 ? 33 : 34) : 29);
+  overlaypost(last ? (figure < 20 ? 33 : 34) : 29);
 }
 
 void framehomelineup() {
@@ -354,7 +355,8 @@ void frameintermission() {
   if (!stepdue(intermissionstep)) return;
   if (present.page + 1 >= summarypages()) return;
   present.page++;
-  overlayrequest(43);
+  overlaysetpage(present.page);
+  overlaypost(43);
 }
 
 // Clock and power-play panels of live play.
@@ -363,7 +365,7 @@ void frameplay() {
   int32_t ofminute = seconds % 60;
   if (seconds >= 60) {
     if (ofminute == 5 && present.clockarmed == 0) {
-      overlayrequest(1);
+      overlaypost(1);
       present.clockarmed = 1;
       present.clockpanel = 1;
     } else if (ofminute == 30) {
@@ -371,7 +373,7 @@ void frameplay() {
     }
   } else {
     if (seconds % 10 == 0 && present.clockarmed == 0) {
-      overlayrequest(1);
+      overlaypost(1);
       present.clockarmed = 1;
       present.clockpanel = 1;
     } else if (seconds % 10 == 5) {
@@ -381,13 +383,13 @@ void frameplay() {
   if (present.ppnote == 0) return;
   int32_t pp = powerplaytimeleft();
   if (pp <= 0) {
-    overlayrequest(41);
+    overlaypost(41);
     clearpowerplaynote();
     return;
   }
   if (teams[0].onice == teams[1].onice) return;
   if (pp % 30 == 0 && present.pparmed == 0) {
-    overlayrequest(3);
+    overlaypost(3);
     present.pparmed = 1;
   } else if (pp % 30 == 15) {
     present.pparmed = 0;
@@ -398,7 +400,7 @@ void framestoryline() {
   if (!stepdue(storylinestep)) return;
   if (storylinestatline(present.line + 1) == 0) return;
   present.line++;
-  overlayrequest(82);
+  overlaypost(82);
 }
 
 struct presenthandlers {
@@ -503,6 +505,7 @@ void presentreset() {
   scoreboardclips(0);
   presentsnapshot();
   pbpreset();
+  overlayinit();
 }
 
 void watchpresentstates(presentwatcher watcher) { watcher_ = watcher; }
@@ -526,7 +529,7 @@ void presentupdate() {
   if (insethandle >= 0 && wrapsub(timerticks.load(), insetcloses) >= 0) {
     closepresentinset();
     if (present.clockpanel != 0) {
-      overlayrequest(0);
+      overlaypost(0);
       present.clockpanel = 0;
     }
   }
@@ -539,6 +542,7 @@ void presentfreeze() {
   frozenrecord = present;
   frozenstate = presentstate;
   presentfrozen = 1;
+  overlaycloseall();
 }
 
 void presentthaw() {
@@ -546,7 +550,8 @@ void presentthaw() {
   present = frozenrecord;
   presentstate = frozenstate;
   presentfrozen = 0;
-  overlayrequest(25);
+  overlaystart();
+  overlaypost(25);
   if (puckactor->flags2 & af2_frozen) directorrestart();
   replayready = 1;
 }
@@ -733,8 +738,6 @@ void announcestar(int32_t star) {
 }
 
 void showstarline(int32_t star) { announcestar(star); }
-
-int32_t summarypages() { return std::max(overlayscoringpages(), 1); }
 
 void notepowerplay(int32_t) {
   present.ppnote = 1;

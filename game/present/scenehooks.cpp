@@ -4,10 +4,11 @@
 
 #include "engine/idleanim.h"
 
-#include "pending.h"
 #include "data/gamefile.h"
+#include "pending.h"
 #include "present/camctrl.h"
 #include "present/ice.h"
+#include "present/ovlpanels.h"
 #include "present/palregion.h"
 #include "present/params.h"
 #include "present/puck.h"
@@ -15,6 +16,7 @@
 #include "present/scene.h"
 #include "present/sceneobj.h"
 #include "present/texgroup.h"
+#include "present/wipe.h"
 
 std::vector<std::string> *scenehooklog = nullptr;
 float puckworld[3] = {0.0f, 0.0f, 0.0f};
@@ -275,6 +277,7 @@ void killparticleemitters() {
 
 void directorinit() {
   scenehooknote("directorinit");
+  wipeinit();
   PENDING("the director");
   // Until the director runs, the match is watched from the broadcast camera on the puck.
   camselectwithtarget(3, 0);
@@ -282,7 +285,7 @@ void directorinit() {
 
 void directorfreewipe() {
   scenehooknote("directorfreewipe");
-  PENDING("the director's wipes");
+  wipefree();
 }
 
 void drawtargetmarker() {
@@ -292,7 +295,7 @@ void drawtargetmarker() {
 
 void overlayloadteamart() {
   scenehooknote("overlayloadteamart");
-  PENDING("the team art");
+  overlayloadteamart(sceneregions[0]);
 }
 void scenebenchanims(int32_t load) {
   scenehooknote(load != 0 ? "loadbenchanims" : "freebenchanims");

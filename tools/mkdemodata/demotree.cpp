@@ -10,6 +10,7 @@
 #include "democpl.h"
 #include "demodb.h"
 #include "demofonts.h"
+#include "demooverlays.h"
 #include "demolayouts.h"
 #include "democrowd.h"
 #include "demospeech.h"
@@ -95,7 +96,9 @@ demotree builddemotree(uint32_t seed) {
   tree.files.push_back({"GUI/MISC.VIV", buildviv({{"CTRL.FSH", democontrolshapes()}})});
   tree.files.push_back({"GUI/TEAMNAME.VIV", buildviv(demoteamnames())});
   tree.files.push_back({"GUI/TEAMLOGO.VIV", buildviv(demoteamlogos())});
-  tree.files.push_back({"UGI/OVERLAYS.VIV", buildviv(demoteambars())});
+  std::vector<vivfile> overlays = demoteambars();
+  for (vivfile &logo : demooverlaylogos()) overlays.push_back(std::move(logo));
+  tree.files.push_back({"UGI/OVERLAYS.VIV", buildviv(overlays)});
   tree.files.push_back({"FEFLUFF/VFLUFF.VIV", buildviv(demostills())});
   tree.files.push_back({"PHOTOS/SPHOTO.VIV", buildviv(demophotos(false))});
   tree.files.push_back({"PHOTOS/BPHOTO.VIV", buildviv(demophotos(true))});
@@ -107,6 +110,7 @@ demotree builddemotree(uint32_t seed) {
   adddemocrowd(tree);
   adddemospeech(tree);
   adddemoarena(tree);
+  adddemooverlays(tree);
   return tree;
 }
 

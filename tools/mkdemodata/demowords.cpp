@@ -289,6 +289,18 @@ const std::vector<demoword> table = {
     {M, 583, "Goalie back in", {}},
     {M, 604, "Replay", {}},
     {M, 817, "Goals", {}},
+    // ---- match: the overlay panels' other texts ----
+    {M, 21, "Offside Pass", {}},
+    {M, 234, "Left Wing", {}},
+    {M, 235, "Centre", {}},
+    {M, 236, "Right Wing", {}},
+    {M, 271, "PP", {}},
+    {M, 272, "SH", {}},
+    {M, 343, "Season", {}},
+    {M, 344, "Tonight", {}},
+    {M, 442, "Scoring", {}},
+    {M, 455, "EN", {}},
+    {M, 563, "vs %s", {}},
 };
 
 // Decodes one UTF-8 character from p; the number of bytes it took in n.

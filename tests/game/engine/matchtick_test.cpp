@@ -74,10 +74,10 @@ TEST(MatchTick, StepsRunInTheirFixedOrder) {
   puckactor->holder = 4;
   std::vector<std::string> calls = pendingcalls([] { matchtick(); });
   // Built steps show through the placeholders they still call: the
-  // presentation through its overlays (the team AI tick, skating, the
-  // carrier's move scan, the pending-shot query and the puck contact call no
-  // placeholder any more).
-  expectorder(calls, {"overlayupdate", "directorupdate", "evclocksecond", "tracksituation"});
+  // presentation through its director (the overlays, the team AI tick,
+  // skating, the carrier's move scan, the pending-shot query and the puck
+  // contact call no placeholder any more).
+  expectorder(calls, {"directorupdate", "evclocksecond", "tracksituation"});
 }
 
 // The two-line pass marks are refreshed each live tick only when the option

@@ -1,0 +1,343 @@
+// The overlay panel types: the type table and its motions, the panels'
+// values (colours, clock, period and club texts, widths) and golden frames of
+// the clock panel, the score bar, the line-up and the intermission card on
+// both software paths.
+#include "present/ovlpanels.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "data/config.h"
+#include "engine/actors.h"
+#include "engine/gamedata.h"
+#include "frontend/dispman.h"
+#include "frontend/grdraw.h"
+#include "frontend/grpanel.h"
+#include "gamedatawriter.h"
+#include "installtree.h"
+#include "overlayart.h"
+#include "teamartwriter.h"
+#include "textwriter.h"
+#include "golden.h"
+#include "overlayfixture.h"
+#include "panelbench.h"
+#include "present/overlay.h"
+#include "present/ovldraw.h"
+#include "timer.h"
+
+namespace {
+
+void puttext(int32_t side, int32_t offset, int32_t size, const std::string &text) {
+  uint8_t *p = &gamedata[size_t(teamblock(side) + team_texts + offset)];
+  memset(p, 0, size_t(size));
+  memcpy(p, text.data(), std::min<size_t>(text.size(), size_t(size - 1)));
+}
+
+void putroster(int32_t side, int32_t slot, const std::string &first, const std::string &last) {
+  uint8_t *p = &gamedata[size_t(teamblock(side) + team_rosters + rosterentrysize * slot)];
+  memset(p + 8, 0, 32);
+  memcpy(p + 8, first.data(), std::min<size_t>(first.size(), 15));
+  memcpy(p + 24, last.data(), std::min<size_t>(last.size(), 15));
+}
+
+// A match in its second period: home 3, away 1, 12:34 left.
+void matchdata() {
+  gamedataplan plan;
+  plan.hometeam = 4;
+  plan.awayteam = 9;
+  std::vector<uint8_t> block = buildgamedata(plan);
+  memcpy(gamedata.data(), block.data(), block.size());
+  const char *names[2][5] = {{"HOME TITLE", "HOM", "HOME CLUB", "HOME ARENA", "HOME CITY"},
+                             {"AWAY TITLE", "AWY", "AWAY CLUB", "AWAY ARENA", "AWAY CITY"}};
+  static constexpr int32_t offsets[5] = {0, 28, 35, 56, 90}, sizes[5] = {28, 7, 21, 34, 20};
+  for (int32_t side = 0; side < 2; side++) {
+    for (int32_t n = 0; n < 5; n++) puttext(side, offsets[n], sizes[n], names[side][n]);
+    for (int32_t slot = 0; slot < 20; slot++)
+      putroster(side, slot, "P" + std::to_string(slot), (side == 0 ? "HOMER" : "AWAYS") + std::to_string(slot));
+  }
+  mstate = matchstate{};
+  mstate.period = 1;
+  mstate.periodsplayed = 1;
+  mstate.secondsleft = 12 * 60 + 34;
+  mstate.periodseconds = 1200;
+  teams = {};
+  teams[0].goals = 3;
+  teams[1].goals = 1;
+  teams[0].onice = teams[1].onice = 6;
+}
+
+struct OverlayPanelTypes : ::testing::Test {
+  std::unique_ptr<panelbench> bench;
+  void open(int32_t sixteen) {
+    bench = std::make_unique<panelbench>(640, 480, sixteen);
+    matchdata();
+    config.clock = 1;
+    timerticks.store(1000);
+    installoverlayart();
+    dmansettranslucent(246, 0x8000, 0, 0, 255);
+    overlayinit();
+  }
+  void TearDown() override {
+    overlaystop();
+    overlayfree();
+    bench.reset();
+  }
+  // Posts a request and draws frames until its panel stands still.
+  void show(int32_t code) {
+    overlaypost(code);
+    timerticks.store(timerticks.load() + 1);
+    overlayupdate();
+    // A panel in motion draws into the view: the view is painted anew
+    // before each frame, as the match scene draws it.
+    bench->frame(0);
+    for (int32_t i = 0; i < 20; i++) {
+      bench->paintview();
+      bench->frame(20);
+    }
+  }
+};
+
+}  // namespace
+
+TEST(OverlayTypes, TableRowsAndMotions) {
+  const auto &t = overlaypaneldefaults();
+  struct row {
+    int32_t type, x, y, w, h;
+    char motion;
+  };
+  const std::vector<row> rows = {
+      {0, 496, 0, 144, 69, 'G'},   {1, 10, 10, 144, 69, 'A'},   {2, 400, 10, 212, 48, 'P'},
+      {3, 50, 10, 200, 150, 'P'},  {4, 420, 10, 210, 48, 'Q'},  {5, 10, 10, 210, 48, 'R'},
+      {6, 440, 110, 200, 28, 'U'}, {7, 10, 110, 200, 28, 'V'},  {8, 320, 10, 156, 48, 'T'},
+      {9, 10, 10, 156, 48, 'S'},   {10, 20, 370, 470, 94, 'J'}, {11, 10, 90, 230, 28, 'B'},
+      {12, 10, 90, 230, 28, 'C'},  {13, 10, 90, 230, 28, 'F'},  {14, 10, 90, 230, 28, 'I'},
+      {15, 10, 90, 240, 28, 'E'},  {16, 10, 90, 230, 28, 'D'},  {17, 10, 90, 230, 28, '-'},
+      {18, 0, 150, 200, 50, '-'},  {19, 10, 360, 540, 112, 'K'}, {20, 10, 90, 130, 28, '-'},
+      {21, 20, 240, 600, 220, 'U'}, {22, 20, 360, 440, 112, 'M'}, {23, 70, 60, 500, 306, 'W'},
+      {24, 70, 40, 480, 390, 'X'}, {25, 5, 20, 232, 48, 'O'},   {26, 335, 20, 232, 48, 'N'},
+      {27, 10, 360, 540, 112, 'I'}, {28, 150, 200, 340, 50, 'H'}, {29, 10, 380, 220, 112, '-'},
+      {30, 10, 360, 536, 112, 'L'},
+  };
+  ASSERT_EQ(rows.size(), size_t(overlaypanelcount));
+  for (const row &r : rows) {
+    const overlaypanelrow &p = t[size_t(r.type)];
+    EXPECT_EQ(p.x, r.x) << r.type;
+    EXPECT_EQ(p.y, r.y) << r.type;
+    EXPECT_EQ(p.w, r.w) << r.type;
+    EXPECT_EQ(p.h, r.h) << r.type;
+    if (r.motion == '-') {
+      EXPECT_EQ(p.transition, nullptr) << r.type;
+    } else {
+      EXPECT_EQ(p.transition, &overlaymotions[size_t(r.motion - 'A')]) << r.type;
+    }
+    EXPECT_NE(p.draw, nullptr);
+  }
+  // The records as bytes: floats, the byte, floats, the exponent, the
+  // opacity, the length and a zero centre (57 bytes).
+  auto bytes = [](std::vector<float> f, uint8_t b, std::vector<float> g, int32_t n, float r, int32_t len) {
+    std::vector<uint8_t> out(57, 0);
+    size_t at = 0;
+    for (float v : f) memcpy(&out[at], &v, 4), at += 4;
+    out[at++] = b;
+    for (float v : g) memcpy(&out[at], &v, 4), at += 4;
+    memcpy(&out[at], &n, 4);
+    memcpy(&out[at + 4], &r, 4);
+    memcpy(&out[at + 8], &len, 4);
+    return out;
+  };
+  struct record {
+    char id;
+    std::vector<uint8_t> expected;
+  };
+  const std::vector<record> records = {
+      {'A', bytes({0, 0, 0, 0, 0, 0}, 0, {1, 1, 1}, 25, 0.1f, 100)},
+      {'C', bytes({-165, 0, 0, 0, 0, 0}, 1, {1, 0, -1}, 25, 1.0f, 30)},
+      {'F', bytes({0, 0, 0, 0, 264, 0}, 1, {-1, 0, -1}, 25, 0.1f, 100)},
+      {'I', bytes({335, 1505, 7720, -120, 256, -8}, 1, {1, 1, -1}, 25, 0.2f, 70)},
+      {'J', bytes({-1575, -620, 3020, -232, 144, 0}, 1, {1, 1, -1}, 25, 0.3f, 120)},
+      {'M', bytes({-1380, 525, 3540, -248, -112, 0}, 1, {0.4f, -1, -1}, 25, 1.0f, 100)},
+      {'O', bytes({255, 0, 0, 256, 0, 0}, 1, {0, 1, -1}, 25, 0.8f, 70)},
+      {'V', bytes({-625, 0, 0, 0, 0, 0}, 0, {1, 1, 1}, 25, 0.1f, 70)},
+      {'W', bytes({-315, 105, -520, -80, -208, 88}, 1, {0.4f, 0, -1}, 25, 1.0f, 120)},
+      {'X', bytes({1145, 820, 2100, 328, 88, -544}, 1, {-0.4f, 0.4f, -0.8f}, 20, 1.0f, 120)},
+  };
+  for (const record &r : records) {
+    std::vector<uint8_t> actual(57);
+    memcpy(actual.data(), &overlaymotions[size_t(r.id - 'A')], 57);
+    EXPECT_EQ(actual, r.expected) << r.id;
+  }
+  // Letters sharing a row hold the same record.
+  for (const char *pair : {"AG", "DE", "KL", "QR", "ST"})
+    EXPECT_EQ(memcmp(&overlaymotions[size_t(pair[0] - 'A')], &overlaymotions[size_t(pair[1] - 'A')], 57), 0) << pair;
+  // The summary's motion is writable through the working table.
+  overlaypaneltype[24].transition = nullptr;
+  overlaysummarymotion.duration = 1;
+  overlayresettypes();
+  EXPECT_EQ(overlaypaneltype[24].transition, &overlaysummarymotion);
+  EXPECT_EQ(int32_t{overlaysummarymotion.duration}, 120);
+}
+
+TEST(OverlayContents, ColoursOfEnergyAndStamina) {
+  const std::vector<std::pair<int32_t, uint32_t>> energy = {
+      {0, 0xFFCA0C07u},  {13, 0xFFCA0C07u}, {14, 0xFFFF4F02u}, {27, 0xFFFF4F02u},
+      {28, 0xFFFFE502u}, {41, 0xFFFFE502u}, {42, 0xFF01A905u}, {56, 0xFF01A905u}};
+  for (const auto &[e, c] : energy) EXPECT_EQ(overlayenergycolour(e), c) << e;
+  const std::vector<std::pair<int32_t, uint32_t>> stamina = {
+      {0, 0xFFCA0C07u},  {9, 0xFFCA0C07u},  {10, 0xFFFF4F02u}, {19, 0xFFFF4F02u},
+      {20, 0xFFFFE502u}, {29, 0xFFFFE502u}, {30, 0xFF01A905u}, {100, 0xFF01A905u}};
+  for (const auto &[s, c] : stamina) EXPECT_EQ(overlaystaminacolour(s), c) << s;
+}
+
+TEST(OverlayContents, ClockPeriodAndClubTexts) {
+  matchdata();
+  EXPECT_STREQ(overlayclocktext(), "12:34");
+  mstate.secondsleft = 42;
+  mstate.subticks = 0;
+  EXPECT_STREQ(overlayclocktext(), "42.0");
+  // International rules count up and keep minutes and seconds.
+  gdput32(gd_options, 1u << 16);
+  EXPECT_STRNE(overlayclocktext(), "42.0");
+  EXPECT_NE(strchr(overlayclocktext(), ':'), nullptr);
+  EXPECT_STREQ(formatclock(125), "2:05");
+  EXPECT_STREQ(formatclock(0), "0:00");
+  const std::vector<std::pair<int32_t, int32_t>> periods = {{0, 135}, {1, 136}, {2, 137}, {3, 138}, {4, 138}};
+  for (const auto &[p, text] : periods) EXPECT_EQ(overlayperiodtext(p), text) << p;
+  // The club names: a team of the match by its abbreviation, "ZQ" for 49
+  // and 50, "TEAM" outside 0..30.
+  EXPECT_STREQ(overlayclubname(4), "HOM");
+  EXPECT_STREQ(overlayclubname(9), "AWY");
+  EXPECT_STREQ(overlayclubname(49), "ZQ");
+  EXPECT_STREQ(overlayclubname(50), "ZQ");
+  EXPECT_STREQ(overlayclubname(31), "TEAM");
+  EXPECT_STREQ(overlayclubname(51), "TEAM");
+  EXPECT_STREQ(overlayteamtext(1, 2), "AWAY CLUB");
+  EXPECT_STREQ(overlayteamtext(0, 4), "HOME CITY");
+  // The power-play panel shows the side with more players.
+  teams[0].onice = 5;
+  teams[1].onice = 6;
+  EXPECT_EQ(overlaypowerplayside(), 1);
+  teams[0].onice = 6;
+  teams[1].onice = 4;
+  EXPECT_EQ(overlaypowerplayside(), 0);
+}
+
+TEST_F(OverlayPanelTypes, StatisticsWidthGrowsWithItsHeader) {
+  open(0);
+  overlaystat.columns = 1;
+  EXPECT_EQ(overlaystatwidth(), 300);
+  overlaystat.columns = 3;
+  EXPECT_EQ(overlaystatwidth(), 360);
+  overlaystat.columns = 1;
+  // The big font's cells are 9 + 1 wide: 29 characters are 290 pixels.
+  std::string header(29, 'W');
+  snprintf(overlaystat.header, sizeof overlaystat.header, "%s", header.c_str());
+  GRsetfont(overlayart.big);
+  const int32_t w = GRtextwidth(overlaystat.header);
+  ASSERT_GT(w, 284);
+  EXPECT_EQ(overlaystatwidth(), w + 16);
+  // Goalie slots load the photo and answer their variant.
+  EXPECT_EQ(overlaystatpanel(0, 5), 0);
+  EXPECT_EQ(overlaystatpanel(1, 5), 1);
+  EXPECT_EQ(overlaystatpanel(0, 18), 100);
+  EXPECT_EQ(overlaystatpanel(0, 19), 101);
+  EXPECT_EQ(overlaystatpanel(1, 18), 102);
+  EXPECT_EQ(overlaystatpanel(1, 19), 103);
+  EXPECT_EQ(overlayart.photo[1], nullptr);  // no photo file: no photo
+}
+
+TEST_F(OverlayPanelTypes, WidthsOfTextPanels) {
+  open(0);
+  GRsetfont(overlayart.small);
+  EXPECT_EQ(overlaypanelwidth(11, 11), GRtextwidth("ICING") + 16);
+  EXPECT_EQ(overlaypanelwidth(14, 14), GRtextwidth("OFFSIDE PASS") + 16);
+  EXPECT_EQ(overlaypanelwidth(17, 17), 230);
+  EXPECT_EQ(overlaypanelwidth(6, 0), GRtextwidth("HOME GOALIE BACK") + 16);
+  EXPECT_EQ(overlaypanelwidth(22, 0), std::max(332, GRtextwidth("AWAY CLUB AT HOME CLUB") + 16) + 100);
+}
+
+TEST_F(OverlayPanelTypes, FaceoffHeaderCarriesTheCentresLetter) {
+  open(0);
+  teams[0].positionactor[1] = 1;
+  teams[1].positionactor[1] = 7;
+  actors[1].rosterslot = 2;
+  actors[1].position = 1;
+  actors[7].rosterslot = 4;
+  overlaypost(68);
+  timerticks.store(timerticks.load() + 1);
+  overlayupdate();
+  EXPECT_STREQ(overlaystat.title, "HOME CLUB");
+  EXPECT_EQ(std::string(overlaystat.header).substr(0, 12), "P2 HOMER2 - ");
+  const char letter = overlaystat.header[12];
+  EXPECT_TRUE(letter >= 'A' && letter <= 'Z') << letter;
+  EXPECT_STREQ(overlaystat.cells[0].data(), "VS P4 AWAYS4");
+}
+
+namespace {
+
+struct golden {
+  const char *name;
+  int32_t code;
+};
+const golden goldens[] = {{"clock", 0}, {"scorebar", 11}, {"lineup", 28}, {"intermission", 42}};
+
+}  // namespace
+
+TEST_F(OverlayPanelTypes, GoldenFramesOnEightBits) {
+  open(0);
+  for (const golden &g : goldens) {
+    SCOPED_TRACE(g.name);
+    overlaycloseall();
+    for (int32_t i = 0; i < 10; i++) bench->frame(20);
+    show(g.code);
+    const std::string name = std::string("overlay-") + g.name + "-8";
+    writewindowpng("golden-out/" + name + ".png", bench->screen());
+    EXPECT_TRUE(matchesgolden(name.c_str(), bench->screen(), 0x100));
+  }
+}
+
+TEST_F(OverlayPanelTypes, GoldenFramesOnSixteenBits) {
+  open(1);
+  for (const golden &g : goldens) {
+    SCOPED_TRACE(g.name);
+    overlaycloseall();
+    for (int32_t i = 0; i < 10; i++) bench->frame(20);
+    show(g.code);
+    const std::string name = std::string("overlay-") + g.name + "-16";
+    writewindowpng("golden-out/" + name + ".png", bench->screen());
+    EXPECT_TRUE(matchesgolden(name.c_str(), bench->screen(), 0x10000));
+  }
+}
+
+TEST(OverlayArt, TeamArtComesFromTheOverlayArchives) {
+  drawingmemory(8 << 20);
+  installtree tree;
+  tree.archive("UGI", "OVERLAYS.VIV", {{"LOGO04.FSH", buildoverlaylogo(4)}, {"TBAR04.FSH", buildteambar(4)}});
+  tree.archive("UGI", "PICFRAME.VIV", {{"Pfram_04.fsh", buildoverlayframe(4)}});
+  tree.archive("UGI", "UGI.VIV", {{"COMMON.FSH", buildoverlayshapes()}});
+  tree.file("UGI", "GAMETEXT.ENG", buildtexts(overlaytexts()));
+  matchdata();  // home team 4, away team 9
+  overlayloadteamart(0);
+  EXPECT_NE(overlayart.biglogo[0], nullptr);
+  EXPECT_NE(overlayart.smalllogo[0], nullptr);
+  EXPECT_NE(overlayart.bars[0][3], nullptr);
+  EXPECT_NE(overlayart.frame[0], nullptr);
+  // The away team has no files: nothing, quietly.
+  EXPECT_EQ(overlayart.biglogo[1], nullptr);
+  EXPECT_EQ(overlayart.frame[1], nullptr);
+  // The stripes take their colours from the logo file's own palette.
+  EXPECT_EQ(teamcolour(0), overlayteamcolour(4));
+  EXPECT_EQ(stripebars[stripehome1].count, 4);
+  EXPECT_EQ(stripebars[stripehome1].segments[2].slot, 4);  // index 254: the grey
+  EXPECT_EQ(teamcolour(1), 0xFFFFFFFFu);
+  overlayload();
+  EXPECT_NE(overlayart.makersmall, nullptr);
+  EXPECT_NE(overlayart.board99, nullptr);
+  EXPECT_EQ(stripebars[stripeneutral].count, 3);
+  EXPECT_STREQ(overlaytext(127), "%s AT %s");
+  overlayfree();
+  EXPECT_EQ(overlayart.biglogo[0], nullptr);
+  EXPECT_EQ(overlayart.shapes, nullptr);
+}

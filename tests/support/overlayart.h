@@ -1,0 +1,28 @@
+// Writers of the match overlays' art for tests and the demo data: the panel
+// fonts (small, big and the two score-digit fonts), the overlay shapes with
+// their named pictures, a team's logo file ("LGBG", "LGSM", the stripe rows
+// "STP1" and "STP2", "!pal") and its picture frame, and the in-game text
+// file with neutral strings that carry the conversions the panels expect.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The fonts: 0 small, 1 big, 2 digits 0-4, 3 digits 5-9 (the digit fonts
+// also hold the other digits, so any text prints).
+std::vector<uint8_t> buildoverlayfont(int32_t which);
+// The overlay shapes: "ZQSM", "ZQB1", "ZQB2", "ADZQ", "AD99", "RPLA", "PLUS",
+// "MNUS", "SLD1"-"SLD3", "BAL1", "BAL2", "STP1", "!pal".
+std::vector<uint8_t> buildoverlayshapes();
+// A team's logo file: 8-bit pictures over the palette "!pal", whose stripe
+// rows hold runs of the team's two colours.
+std::vector<uint8_t> buildoverlaylogo(int32_t team);
+// A picture frame ("Pfram_%02d.fsh") and a goalie photo ("%04d.fsh").
+std::vector<uint8_t> buildoverlayframe(int32_t team);
+std::vector<uint8_t> buildoverlayphoto(int32_t number);
+// The in-game text strings by number (0..899): neutral words, with "%s" in
+// texts 127 (two), 133, 142 and 563 (one).
+std::vector<std::string> overlaytexts();
+// The team colours of the logos' second stripe row, as ARGB.
+uint32_t overlayteamcolour(int32_t team);
