@@ -18,9 +18,11 @@
 #include "ai/lanes.h"
 #include "ai/moveorder.h"
 #include "ai/offstates.h"
+#include "ai/playutil.h"
 #include "ai/positions.h"
 #include "ai/requests.h"
 #include "ai/setpieces.h"
+#include "ai/shots.h"
 #include "ai/skaters.h"
 #include "ai/systems.h"
 #include "ai/teamai.h"
@@ -504,6 +506,14 @@ void statenearest(actor *a) {
       return;
     }
     bool shooting = (shotflags & sf_setup) != 0 && shotshooter == int32_t(a->index);
+    // A shooter whose swing was cut off (his row is no shot row any more) has
+    // nothing left to release his shot: it ends, as his shot play's end
+    // step does, instead of holding him here with the puck.
+    if (shooting && getreleaseframes(playutil::currentrowof(a)).release == 255) {
+      shotword(a) = 0;
+      clearshot();
+      shooting = false;
+    }
     bool passing = (pass.state & ps_armed) != 0 && pass.passer == a->index;
     if (shooting || passing) return;
     ai.decisiontimer = 0;

@@ -307,6 +307,10 @@ int32_t contactresolve(actor *player, contactrecord &record) {
     default: break;
   }
   if (aisvc.gamerand(1000) < c.take) {
+    // A shot that has left the stick is over once a skater takes the puck:
+    // only a loose puck slowing down clears it otherwise, and a record left
+    // standing would hold its shooter as if his shot were still coming.
+    if ((shotflags & sf_setup) != 0 && (shotflags & sf_released) != 0) clearshot();
     aisvc.takepuck(player, 3);
     return 1;
   }

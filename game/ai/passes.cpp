@@ -170,7 +170,7 @@ void clearpassai() {
 void cancelonetimer(actor *a) {
   passreq().state &= uint16_t(~pp_onetimer);
   if (a == nullptr || a->index >= animatedcount) return;
-  shotword(a) = 0;
+  endonetimerswing(a);
   shothold(a) &= uint8_t(~mh_onetimer);
 }
 
@@ -269,7 +269,9 @@ void stateprec(actor *a) {
   bool end = false;
   if (puckactor->holder >= 0) {
     if ((p.state & pp_taken) != 0) {
-      if ((p.state & pp_onetimer) != 0) startonetimer(a);
+      // The one-timer's wind-up starts now unless it already runs: a running
+      // swing takes the puck itself at its next event and goes to the release.
+      if ((p.state & pp_onetimer) != 0 && shotword(a) == 0) startflipshot(a);
       if ((p.state & pp_returnpass) != 0) returnto = playerat(p.passer);
     }
     end = true;
@@ -279,7 +281,7 @@ void stateprec(actor *a) {
     int32_t r = receiverapproach(a);
     if ((p.state & pp_onetimer) != 0) {
       if (r == 2 && shotword(a) == 0)
-        startonetimer(a);
+        startflipshot(a);  // the wind-up, held until the puck comes
       else if (r == 1)
         cancelonetimer(a);
     }

@@ -327,6 +327,9 @@ void refdroppuck(actor *r) {
   faceoffstance(r);
   clearanimlocked(r);
   puckactor->flags &= uint8_t(~af_absent);
+  // The drop puts the puck back in play: a puck that left over the glass is
+  // no longer handed to him at its next wall.
+  puckstoppagebyte() &= uint8_t(~outofplay);
   refholdpuck(r);
   // Without the animation controller the drop row never reaches its key
   // frame: the referee lets the puck go at once.

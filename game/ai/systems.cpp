@@ -88,6 +88,9 @@ int32_t onicecount(int32_t team) { return teams[size_t(team & 1)].onice; }
 int32_t phasedsystem(int32_t team, teamai &t, int32_t system, int16_t phase, int32_t old) {
   actor *h = teamholder(team);
   if (phase >= 0 && old != system && h != nullptr) {
+    // The possession step sees the set piece being chosen in force: it
+    // starts it from phase 0 or moves it on for the holder.
+    t.currentsystem = system;
     possessionchange(h);
     phase = system == sys_offence4 ? t.offencephase : system == sys_neutral1 ? t.neutralphase : t.systemphase;
   }
@@ -139,6 +142,7 @@ int32_t neutral1(int32_t team, teamai &t, int32_t old) {
       }
     }
   } else if (t.neutralphase > 0 && old != sys_neutral1 && h != nullptr) {
+    t.currentsystem = sys_neutral1;
     possessionchange(h);
   }
   if (t.neutralphase < 1) return sys_none;

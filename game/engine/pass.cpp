@@ -455,7 +455,10 @@ void passflight(actor *) {
 }
 
 void puckcontactstep(actor *puck) {
-  if ((passreq().state & ps_armed) != 0)
+  // The flight bookkeeping counts from the release: a pass still on its
+  // passer's stick has no planned arrival yet (its ticks-left counter is
+  // the last pass's), and counting it would end it before it leaves.
+  if ((passreq().state & ps_inflight) != 0)
     passflight(puck);
   else if (teamplaypending() != 0 && puck->holder < 0)
     checkpendingrequest();

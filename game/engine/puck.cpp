@@ -137,8 +137,11 @@ void updatepuck() {
     keepinrink(p);
     return;
   }
+  // A pass that meets the boards or a net is over (a rim pass is meant to).
+  // A carried puck is on the corner's arc or against the boards every tick
+  // its holder stands there: his own pass has not left yet and stays asked for.
   int32_t kind = 0;
-  if (passpending(&kind) != 0 && kind != 3) clearpassrequest();
+  if (p->holder < 0 && passpending(&kind) != 0 && kind != 3) clearpassrequest();
   clearshottravelling();
   keepinarena(p);
   syncactorpos(p);

@@ -630,6 +630,11 @@ void endshot(actor *shooter, animstate *state) {
   shotstatebits &= uint8_t(~ss_onetimer);
 }
 
+void endonetimerswing(actor *shooter) {
+  if (shotword(shooter) == 0) return;
+  endshot(shooter, actoranim(shooter));
+}
+
 void skiptorelease(actor *shooter, animstate *state) {
   releaseframes rf = getreleaseframes(state->row);
   if (rf.release == norelease) return;

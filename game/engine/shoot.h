@@ -233,6 +233,9 @@ void shotorpassevent(animstate *state);
 
 void endshotanim(actor *shooter, animstate *state);
 void endshot(actor *shooter, animstate *state);
+// A one-timer's wind-up that will get no puck ends as a shot ended without a
+// release (nothing when no swing runs).
+void endonetimerswing(actor *shooter);
 void skiptorelease(actor *shooter, animstate *state);
 void skiptoreleasefromstart(actor *shooter, animstate *state);
 void skipwindup(actor *shooter, animstate *state);

@@ -80,6 +80,10 @@ const matchwatch &played(size_t index, bool defaultrules = false) {
 // a fight's 30 s to the gloves, 45 s of exchange and 5 s of wind-down.
 constexpr int32_t goalieholdlimit = 2 * 35000 / 333 + 2;
 constexpr int32_t fightlimit = (299700 + 449550 + 49950) / 333 + 2;
+// A carrier at rest with the puck decides again when his decision timer runs
+// out (at most 16 ticks) and a pass or shot leaves his stick within its row
+// (a release at most 29 ticks in): ten seconds leave room for many of them.
+constexpr int32_t standstilllimit = 10 * 30;
 
 // The checks of what the matches achieve (both teams shoot, every match
 // reaches its end, plausible results) wait for the harness to say that its
@@ -199,7 +203,8 @@ TEST_P(aimatchlevel, ShootoutsRunTheirAttemptsToAWinner) {
 // The same matches on the default rules (penalties at setting 3, fighting,
 // icing, injuries and the crease rule on as well): every match ends without
 // a stall or a broken invariant, no goalie holds the puck past his hold
-// limit and every fight ends within its phases.
+// limit, no carrier stands with the puck past the standstill limit and
+// every fight ends within its phases.
 TEST_P(aimatchlevel, DefaultRulesMatchesEndWithinTheRulesLimits) {
   for (size_t index : matchesoflevel(GetParam())) {
     const matchwatch &m = played(index, true);
@@ -211,6 +216,7 @@ TEST_P(aimatchlevel, DefaultRulesMatchesEndWithinTheRulesLimits) {
     EXPECT_LE(m.longestgoaliehold, goalieholdlimit);
     EXPECT_FALSE(m.fightunended);
     for (int32_t f : m.fightticks) EXPECT_LE(f, fightlimit);
+    EXPECT_LE(m.longeststandstill, standstilllimit);
     std::printf("  longest goalie hold %d ticks, longest carrier standstill %d ticks, %zu fights\n",
                 m.longestgoaliehold, m.longeststandstill, m.fightticks.size());
   }

@@ -15,6 +15,8 @@
 #include "ai/skaters.h"
 #include "aiscene.h"
 #include "aiscenechase.h"
+#include "animfixture.h"
+#include "engine/anim.h"
 #include "engine/flow.h"
 #include "engine/pass.h"
 #include "engine/ratings.h"
@@ -229,6 +231,46 @@ TEST_F(chaser, AChaserWithThePuckHandsOverOrCarriesOn) {
   statenearest(&actors[3]);
   EXPECT_EQ(currentstate(&actors[3]), bs_puckc);
   EXPECT_EQ(below(3), bs_nearest);
+}
+
+// The shooter of a shot set up waits in the chase with the puck while his
+// swing plays; once it was cut off (his row is no shot row) the shot ends and
+// he carries on.
+TEST_F(chaser, AShooterWhoseSwingWasCutOffCarriesOn) {
+  animkeys keys;
+  keys.name = "shot";
+  keys.values.assign(2, std::vector<int32_t>(3, 0));
+  animfixture anims({keys});
+  actor &a = actors[3];
+  animstate *row = animalloc();
+  ASSERT_NE(row, nullptr);
+  const int32_t saved = animslots[size_t(a.animslot)];
+  animslots[size_t(a.animslot)] = animindex(row);
+  struct step {
+    const char *what;
+    int32_t row;
+    bool waits;
+  };
+  const step steps[] = {{"his one-timer's row", 257, true}, {"a skating row", 3, false}};
+  for (const step &c : steps) {
+    instate(3, bs_nearest);
+    givepuck(3);
+    placeactor(3, 0, 0);
+    placeactor(puckindex, 0, 0);
+    row->row = c.row;
+    shotflags = sf_setup | 0x80;
+    shotshooter = 3;
+    shotword(&a) = 0x802;
+    statenearest(&a);
+    EXPECT_EQ(currentstate(&a) == bs_nearest, c.waits) << c.what;
+    EXPECT_EQ(uint16_t(shotflags) != 0, c.waits) << c.what;
+    EXPECT_EQ(shotword(&a) != 0, c.waits) << c.what;
+  }
+  shotflags = 0;
+  shotshooter = -1;
+  shotword(&a) = 0;
+  animslots[size_t(a.animslot)] = saved;
+  animfree(row);
 }
 
 TEST_F(chaser, ThePenaltyShooterScansNobody) {

@@ -252,6 +252,36 @@ TEST_F(contactscene, OneDrawForEachChance) {
   }
 }
 
+// A skater who takes the puck (here as the receiver of a pass) while the
+// record of his own released shot still stands (only a loose puck slowing
+// down clears it) ends that shot: he no longer waits for it with the puck.
+// A shot not yet released stays.
+TEST_F(contactscene, TakingThePuckEndsAReleasedShot) {
+  for (uint16_t flags : {uint16_t(sf_setup | sf_released | 0x80), uint16_t(sf_setup)}) {
+    contacts = contacttable{};
+    takes.clear();
+    givepuck(-1);
+    puckactor->speed = 95.0f;
+    actor &a = skater(0, -200);
+    a.countdown8 = 0;
+    passreq() = passrequest{};
+    passreq().state = ps_armed | ps_inflight;
+    passreq().passer = 0;
+    passreq().receiver = 2;
+    shotflags = flags;
+    shotshooter = 2;
+    scriptrand({{1000, 0}});
+    puckcontact();
+    ASSERT_EQ(takes.size(), 1u);
+    bool released = (flags & sf_released) != 0;
+    EXPECT_EQ(uint16_t(shotflags), released ? 0 : flags) << flags;
+    EXPECT_EQ(int32_t(shotshooter), released ? -1 : 2) << flags;
+  }
+  shotflags = 0;
+  shotshooter = -1;
+  passreq() = passrequest{};
+}
+
 TEST_F(contactscene, LevelZeroComputerTeamNeverIntercepts) {
   setlevel(0);
   sethumans(1, 0);  // humans at home only: the away team's AI gets nothing

@@ -292,11 +292,40 @@ TEST_F(receiver, TheTakeEndsTheState) {
     stateprec(&r);
     EXPECT_EQ(currentstate(&r), bs_wingo) << w.what;
     EXPECT_EQ(pass().state, 0) << w.what;
-    // The one-timer started only for the receiver's own take.
-    EXPECT_EQ(int32_t(shotshooter) == 4, w.taken) << w.what;
+    // The one-timer's wind-up started only for the receiver's own take.
+    EXPECT_EQ(shotword(&r) == 0x802, w.taken) << w.what;
     TearDown();
   }
   SetUp();
+}
+
+// At the spot the receiver of a one-timer winds up and waits for the puck: a
+// fresh swing (the step bits of his last shot gone), nothing set up for a
+// shot yet.  A pass lost on the way ends the swing.
+TEST_F(receiver, AOneTimerWindsUpAtTheSpotAndALostPassEndsTheSwing) {
+  pass().state |= pp_onetimer;
+  shothold(&r) = mh_onetimer;
+  shotstep(&r) = st_pastwindup | st_atrelease | st_aimed;  // left by his last shot
+  shotflags = 0;
+  shotshooter = -1;
+  placeactor(4, 600, 200);
+  stateprec(&r);
+  EXPECT_EQ(currentstate(&r), bs_prec);
+  EXPECT_EQ(shotword(&r), 0x802);
+  EXPECT_EQ(shotstep(&r), 0);
+  EXPECT_NE(shothold(&r) & mh_hold, 0);
+  EXPECT_EQ(shotflags & sf_setup, 0);
+  EXPECT_EQ(int32_t(shotshooter), -1);
+  // A second tick at the spot leaves the running swing alone.
+  shotstep(&r) = st_pastwindup;
+  stateprec(&r);
+  EXPECT_EQ(shotstep(&r), st_pastwindup);
+  puckactor->heading = 994;  // touched on the way
+  stateprec(&r);
+  EXPECT_EQ(currentstate(&r), bs_wingo);
+  EXPECT_EQ(shotword(&r), 0);
+  EXPECT_EQ(shothold(&r) & (mh_hold | mh_onetimer), 0);
+  EXPECT_EQ(pass().state, 0);
 }
 
 TEST_F(receiver, TheReturnPassGoesBackAtTheEnd) {

@@ -13,6 +13,7 @@
 #include "engine/actors.h"
 #include "engine/flow.h"
 #include "engine/penalty.h"
+#include "engine/puck.h"
 #include "engine/rules.h"
 #include "engine/staterng.h"
 
@@ -167,6 +168,17 @@ TEST_F(refstates, TheFaceoffCounterReloadsBelowZero) {
   scriptrand({{60, 40}});
   staterfaceoff(&referee());
   EXPECT_EQ(aiof(&referee()).actiontime, 20);
+}
+
+// A puck that left over the glass goes to the referee at its next wall; his
+// drop at the faceoff puts it back in play, so a wall later in play turns
+// it as any other.
+TEST_F(refstates, TheDropPutsAPuckThatLeftTheRinkBackInPlay) {
+  puckstoppagebyte() |= outofplay;
+  refdroppuck(&referee());
+  EXPECT_EQ(puckstoppagebyte() & outofplay, 0);
+  EXPECT_EQ(currentstate(&referee()), bs_rfaceoff);
+  puckactor->holder = -1;
 }
 
 }  // namespace

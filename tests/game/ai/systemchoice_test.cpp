@@ -43,7 +43,11 @@ TEST_F(systemchoice, ByPossessionZoneAndManpower) {
        sys_offence2, 126},
       {"breakout 6: none", 4, -3000, 6, 6, [](teamai &t) { t.breakout = 6; }, sys_none, 126},
       {"breakout at -2", 4, -3000, 6, 6, [](teamai &t) { t.breakout = 3, t.systemphase = -2; }, sys_none, 126},
-      {"breakout phase 2", 4, -3000, 6, 6, [](teamai &t) { t.breakout = 3, t.systemphase = 2; }, sys_breakout3, 126},
+      {"breakout phase 2 in force", 4, -3000, 6, 6,
+       [](teamai &t) { t.breakout = 3, t.systemphase = 2, t.currentsystem = sys_breakout3; }, sys_breakout3, 126},
+      // Chosen anew, its possession step ends it: phase 2 becomes -2.
+      {"breakout phase 2 chosen anew", 4, -3000, 6, 6, [](teamai &t) { t.breakout = 3, t.systemphase = 2; }, sys_none,
+       126},
       {"offence 5 deep", 4, 3400, 6, 6, [](teamai &t) { t.offence = 5; }, sys_offence5, 120},
       {"offence 5 not deep", 4, 3300, 6, 6, [](teamai &t) { t.offence = 5; }, sys_offence5, 126},
       {"power play 3 in the own zone", 4, -3000, 6, 5, [](teamai &t) { t.powerplay = 3; }, sys_none, 126},
@@ -232,6 +236,43 @@ TEST_F(systemchoice, PossessionChangesMoveTheSetPieces) {
   t.systemphase = 1;
   possessionchange(&actors[0]);
   EXPECT_EQ(t.systemphase, 1);  // the goalie plays position 0: "others"
+}
+
+// When the choice gives a set piece that is not yet in force, the holder's
+// possession step runs with it in force: a breakout starts from phase 0, and
+// a regroup in its last phase ends when a defender has the puck behind it.
+TEST_F(systemchoice, TheChoicesPossessionStepSeesTheSetPieceInForce) {
+  struct row {
+    const char *what;
+    int32_t breakout, neutral;
+    int16_t phase;
+    int16_t position;
+    int32_t z;  // the puck in team 0's own zone or the neutral zone
+    int32_t system;
+    int16_t after;
+  };
+  const row rows[] = {
+      {"breakout 1 from its start", 1, 0, 0, 2, -3600, sys_breakout1, 2},
+      {"regroup, defender behind it", 7, 1, 3, 1, -3600, sys_none, -2},
+      {"regroup, a forward takes it", 0, 1, 1, 4, 0, sys_neutral1, 3},
+  };
+  for (const row &r : rows) {
+    clearaiscene();
+    aiteamsonice();
+    gdput32(gd_options, 2u << 14);
+    teamai &t = teamaiof(0);
+    t.currentsystem = sys_coverage1;  // the system of the team without the puck
+    t.breakout = r.breakout;
+    t.neutral = r.neutral;
+    t.systemphase = t.neutralphase = r.phase;
+    actors[3].homeposition = r.position;
+    placeactor(puckindex, 0, r.z);
+    placeactor(3, 0, r.z);
+    givepuck(3);
+    chooseteamtactic(0);
+    EXPECT_EQ(t.currentsystem, r.system) << r.what;
+    EXPECT_EQ(r.breakout >= 1 && r.breakout <= 5 ? t.systemphase : t.neutralphase, r.after) << r.what;
+  }
 }
 
 TEST_F(systemchoice, TheShadowPair) {

@@ -322,6 +322,14 @@ TEST_F(passfixture, AnUntakenPassEndsFortyTicksOverdue) {
   puckcontactstep(puckactor);
   EXPECT_EQ(passreq().state, 0);
   EXPECT_EQ(passreq().receiver, -1);
+  // The next pass asked for stays armed on the passer's stick however long
+  // his turn takes: the overdue count starts at its release.
+  arm(3, 2, pk_receiver, po_silent);
+  passreq().ticksleft = -41.0f;  // the last pass's count
+  puckactor->holder = 3;
+  for (int32_t k = 0; k < 100; k++) puckcontactstep(puckactor);
+  EXPECT_EQ(passreq().state, ps_armed);
+  EXPECT_EQ(passreq().receiver, 2);
   clearaistate();
 }
 

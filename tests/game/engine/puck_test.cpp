@@ -7,6 +7,7 @@
 #include "engine/actors.h"
 #include "engine/gamedata.h"
 #include "engine/puck.h"
+#include "engine/pass.h"
 #include "engine/gamerand.h"
 #include "fixmath.h"
 #include "matchworld.h"
@@ -134,6 +135,25 @@ TEST_F(puckfixture, HeldPuckInACornerGoesOnTheArc) {
   EXPECT_EQ(bouncecorner(&p), 1);
   float cx = W - 960.0f, cz = L - 960.0f;
   EXPECT_NEAR(std::sqrt((p.fx - cx) * (p.fx - cx) + (p.fz - cz) * (p.fz - cz)), 948.0f, 1.0f);
+}
+
+// The corner and the boards end a pass that meets them, but not the pass a
+// carrier standing in the corner is about to make with the puck on his stick.
+TEST_F(puckfixture, ACornerEndsALoosePassButNotTheCarriersPassToCome) {
+  float W = float(rink.halfwidth), L = float(rink.halflength);
+  for (int8_t holder : {int8_t(3), int8_t(-1)}) {
+    actor &p = place(W - 20.0f, 0, L - 20.0f, 0.0f, 0);
+    p.prevfx = W - 400.0f;
+    p.prevfz = L - 400.0f;
+    p.holder = holder;
+    passreq() = passrequest{};
+    passreq().state = 1;
+    passreq().kind = 1;
+    passreq().passer = 3;
+    updatepuck();
+    EXPECT_EQ(passreq().state, holder >= 0 ? 1 : 0) << int(holder);
+  }
+  passreq() = passrequest{};
 }
 
 TEST_F(puckfixture, GoalNeedsSixteenInsideThePost) {
