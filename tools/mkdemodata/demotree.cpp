@@ -10,6 +10,7 @@
 #include "demodb.h"
 #include "demofonts.h"
 #include "demolayouts.h"
+#include "demotitle.h"
 #include "democrowd.h"
 #include "demosound.h"
 #include "demowords.h"
@@ -57,6 +58,7 @@ std::vector<uint8_t> lookarchive() {
       {"EFFECT.FSH", demosparkles()},
   };
   for (const demoscreen &screen : demoscreens()) look.push_back({screen.file, demobackground(screen.hue)});
+  for (const vivfile &picture : demotitlepictures()) look.push_back(picture);
   return buildviv(look);
 }
 
@@ -103,6 +105,7 @@ demotree builddemotree(uint32_t seed) {
   tree.folders.push_back("USER");
   adddemosounds(tree);
   adddemocrowd(tree);
+  adddemojingles(tree);
   return tree;
 }
 
