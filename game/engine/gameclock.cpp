@@ -2,12 +2,12 @@
 #include "engine/gameclock.h"
 
 #include "ai/teamai.h"
+#include "data/league.h"
 #include "engine/actors.h"
 #include "engine/gamedata.h"
 #include "engine/penalty.h"
 #include "engine/replay.h"
 #include "events/evhooks.h"
-#include "pending.h"
 #include "present/scene.h"
 
 uint8_t tickspersecond = 16;
@@ -24,10 +24,10 @@ int32_t periodlength() {
   if (kind == 3) return mstate.periodlengths[0];
   if (mstate.period >= 3) {
     // Overtime: entry 0, except in a playoff game of the league kinds, which
-    // plays it at the regulation length.  Without a league record the game
-    // data's mode byte tells a playoff game.
-    PENDING("the playoff flag of the current league game record");
-    if (kind >= 4 && kind <= 8 && gdget8(gd_modebyte) > 1) return mstate.periodlengths[optionsword() & 3];
+    // plays it at the regulation length.  The league record's playoff phase
+    // tells a playoff game; without a record the game data's mode byte does.
+    const bool playoff = leaguerecord() != nullptr ? leagueinplayoffs() : gdget8(gd_modebyte) > 1;
+    if (kind >= 4 && kind <= 8 && playoff) return mstate.periodlengths[optionsword() & 3];
     return mstate.periodlengths[0];
   }
   return mstate.periodlengths[optionsword() & 3];

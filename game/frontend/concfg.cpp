@@ -11,3 +11,8 @@ void concfgscreen(menuword *args) {
   // Opened through the history: step back to the screen before it.
   stepbackfrom(concfgscreen);
 }
+
+void concfgopen(int32_t record, int32_t device) {
+  menuleave();
+  gotoscreen(concfgscreen, record, device, 0, 0);
+}

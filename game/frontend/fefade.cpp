@@ -21,6 +21,7 @@
 #include "graphics.h"
 #include "mad.h"
 #include "systask.h"
+#include "timer.h"
 
 int32_t fefadecalls = 0;
 
@@ -266,7 +267,12 @@ void FEfade(window *newpicture, window *oldpicture, int32_t duration) {
   const int32_t step = duration > 0 ? duration / FEfadesteps : 0;
   const uint32_t start = getmsticks();
   for (int32_t b = 0; b <= FEfadesteps; b++) {
-    while (static_cast<int64_t>(getmsticks() - start) < static_cast<int64_t>(b) * step) systemtask(0);
+    // Each pass gives the time a millisecond, so that a hand-driven clock
+    // moves on too.
+    while (static_cast<int64_t>(getmsticks() - start) < static_cast<int64_t>(b) * step) {
+      systemtask(0);
+      timersleep(1);
+    }
     alignas(window) uint8_t saved[windowsavesize];
     savewindows(saved);
     displaywindow();

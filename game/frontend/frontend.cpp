@@ -28,7 +28,6 @@
 #include "frontend/modescreen.h"
 #include "frontend/pointer.h"
 #include "frontend/texts.h"
-#include "pending.h"
 #include "plat/clock.h"
 #include "randnum.h"
 #include "shape.h"
@@ -245,8 +244,6 @@ int32_t presentonce() {
   menupresent();
   return 0;
 }
-
-void titlesequence() { PENDING("the title screens"); }
 
 bool cursorshapesize(int32_t *width, int32_t *height) {
   if (matchcursor.shape == nullptr) return false;

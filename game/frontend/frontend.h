@@ -63,7 +63,7 @@ void setdebuglevel(int32_t value);
 // One menupresent; 0.
 int32_t presentonce();
 
-// Plays the title screens.
+// Plays the title screens (frontend/title.cpp).
 void titlesequence();
 // The size of the match pointer's shape; false when there is none.
 bool cursorshapesize(int32_t *width, int32_t *height);

@@ -47,6 +47,7 @@
 #include "frontend/menu.h"
 #include "display.h"
 #include "frontend/texts.h"
+#include "frontend/title.h"
 #include "graphics.h"
 #include "keyboard.h"
 #include "locatbig.h"
@@ -747,6 +748,10 @@ void leavematch() {
   gamemaintrace = trace;
   gamefiletrace = recordlookup;
   gettexttrace = recordtext;
+  // The title sequence's frame at the end of each of its three waits.
+  titlewaitended = [](int32_t picture) {
+    say("titlehash %d %016llx %u", picture, static_cast<unsigned long long>(framehash()), getmsticks());
+  };
   recordprintedlines(&child.printed);
   clockstephook.store(stephook);
   char name[] = "rinkgame";
@@ -880,6 +885,37 @@ TEST(EndToEndDeathTest, MainRoadToAMatchAndBackThenQuit) {
     for (int32_t language = 0; language < wordlanguages; language++)
       EXPECT_FALSE(unworded(demotext(wordfile::front, language, std::atoi(id.c_str()))))
           << "text " << id << " in " << wordlanguagesuffix[language];
+  // The title sequence: three different pictures, each held its wait (3, 5
+  // and 4 seconds after a 700 ms fade), and the logo's jingle before the
+  // title's.
+  const std::vector<std::string> titles = r.all("titlehash");
+  ASSERT_EQ(titles.size(), 3u);
+  std::vector<std::string> titlehashes;
+  std::vector<uint32_t> titletimes;
+  for (size_t i = 0; i < titles.size(); i++) {
+    std::istringstream in(titles[i]);
+    int32_t picture = -1;
+    std::string hash;
+    uint32_t ms = 0;
+    in >> picture >> hash >> ms;
+    EXPECT_EQ(picture, int32_t(i));
+    titlehashes.push_back(hash);
+    titletimes.push_back(ms);
+  }
+  EXPECT_NE(titlehashes[0], titlehashes[1]);
+  EXPECT_NE(titlehashes[1], titlehashes[2]);
+  EXPECT_NE(titlehashes[0], titlehashes[2]);
+  // Between two wait ends: the next fade (its 32 steps of 21 ms) and the wait.
+  EXPECT_NEAR(double(titletimes[1] - titletimes[0]), 5000 + 672, 30);
+  EXPECT_NEAR(double(titletimes[2] - titletimes[1]), 4000 + 672, 30);
+  std::vector<int> jingles;
+  for (const std::string &l : r.all("lookup")) {
+    const int row = std::atoi(l.c_str());
+    if (row == 31 || row == 32) jingles.push_back(row);
+  }
+  ASSERT_GE(jingles.size(), 2u);
+  EXPECT_EQ(jingles[0], 32);
+  EXPECT_EQ(jingles[1], 31);
   // Every file the game file table resolved on the way is there.
   const std::vector<std::string> lookups = r.all("lookup");
   EXPECT_FALSE(lookups.empty());
@@ -931,6 +967,9 @@ TEST(EndToEndDeathTest, TheSameScriptGivesTheSameFrameAtEveryStep) {
   // Every step of the front end to the feature screen before the program's end.
   EXPECT_EQ(hashes.back().rfind("106 ", 0), 0u) << hashes.back();
   EXPECT_EQ(second.all("hash"), hashes);
+  // The title sequence's three pictures, the same frames at the same times.
+  EXPECT_EQ(first.all("titlehash").size(), 3u);
+  EXPECT_EQ(second.all("titlehash"), first.all("titlehash"));
   // The match between them ran the same: as many passes, the same clock and
   // the same picture shown.
   EXPECT_FALSE(first.get("match passes").empty());

@@ -9,12 +9,16 @@ namespace {
 constexpr int32_t rowtop = 96, rowstep = 24, rowsper = 13;
 constexpr int32_t labelwidth = 140, controlwidth = 140, rowheight = 20;
 
-void pairs(std::vector<demoitem> &out, const std::vector<std::string> &names) {
+// The sliders among the controls read their length from the item's width.
+void pairs(std::vector<demoitem> &out, const std::vector<std::string> &names,
+           const std::vector<std::string> &sliders = {}) {
   for (size_t i = 0; i < names.size(); i++) {
     const int32_t column = static_cast<int32_t>(i) / rowsper, row = static_cast<int32_t>(i) % rowsper;
     const int32_t x = column == 0 ? 20 : 330, y = rowtop + rowstep * row;
+    bool slider = false;
+    for (const std::string &s : sliders) slider = slider || s == names[i];
     out.push_back({names[i] + "T", x, y, labelwidth, rowheight, false});
-    out.push_back({names[i], x + 150, y, controlwidth, rowheight, false});
+    out.push_back({names[i], x + 150, y, controlwidth, rowheight, slider});
   }
 }
 
@@ -47,7 +51,8 @@ std::vector<demoitem> modeitems() {
 std::vector<demoitem> optionitems() {
   std::vector<demoitem> items;
   pairs(items, {"SCO", "PID", "CAM", "HLP", "ITE", "COL", "AUD", "PSH", "DOL", "SIZ", "MUS", "FES", "SFX",
-                "IGS", "CRO", "PBP", "PPD", "RPD", "PAD", "RAD", "ELR", "ER", "SR", "CD", "SHT"});
+                "IGS", "CRO", "PBP", "PPD", "RPD", "PAD", "RAD", "ELR", "ER", "SR", "CD", "SHT"},
+        {"MUS", "FES", "SFX", "IGS", "CRO", "PBP", "PPD", "RPD", "PAD", "RAD"});
   // The right column holds 12 pairs: the defaults button takes its last row.
   items.push_back({"DEF", 480, rowtop + rowstep * 12, controlwidth, rowheight, false});
   return items;
@@ -56,7 +61,8 @@ std::vector<demoitem> optionitems() {
 std::vector<demoitem> rulesitems() {
   std::vector<demoitem> items;
   pairs(items, {"PER", "PEN", "FIT", "OFF", "ICE", "TWO", "INJ", "FAT", "CRS", "REP", "PRE", "PLA", "REF", "RNK",
-                "TIE", "MIN", "AIM", "LCK", "ABT"});
+                "TIE", "MIN", "AIM", "LCK", "ABT"},
+        {"PEN"});
   return items;
 }
 

@@ -56,7 +56,8 @@ fetree::fetree(const fetreedesc &desc)
   // The look's files with the backgrounds of the screens on the way through,
   // and the screens' layouts.
   bgvivplan look;
-  for (const char *screen : {"EXBASE.FSH", "MODE.FSH", "DEMO.FSH", "CONSET.FSH", "CTRL.FSH"}) look.background(screen);
+  for (const char *screen : {"EXBASE.FSH", "MODE.FSH", "DEMO.FSH", "CONSET.FSH", "CTRL.FSH", "OPTION.FSH", "RULES.FSH"})
+    look.background(screen);
   db.tree.archive("GUI", "BG.VIV", look.files);
   db.tree.archive("LAY", "LAY.VIV", demolayfiles());
   datafolders[df_lay].installed = 1;

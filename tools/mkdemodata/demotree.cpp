@@ -12,6 +12,7 @@
 #include "demofonts.h"
 #include "demooverlays.h"
 #include "demolayouts.h"
+#include "demotitle.h"
 #include "democrowd.h"
 #include "demospeech.h"
 #include "demosound.h"
@@ -60,6 +61,7 @@ std::vector<uint8_t> lookarchive() {
       {"EFFECT.FSH", demosparkles()},
   };
   for (const demoscreen &screen : demoscreens()) look.push_back({screen.file, demobackground(screen.hue)});
+  for (const vivfile &picture : demotitlepictures()) look.push_back(picture);
   return buildviv(look);
 }
 
@@ -111,6 +113,7 @@ demotree builddemotree(uint32_t seed) {
   adddemospeech(tree);
   adddemoarena(tree);
   adddemooverlays(tree);
+  adddemojingles(tree);
   return tree;
 }
 
