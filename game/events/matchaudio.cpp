@@ -15,15 +15,17 @@
 #include "events/soundflags.h"
 #include "events/speechbank.h"
 #include "frontend/frontend.h"
+#include "startup.h"
 #include "systask.h"
 #include "timer.h"
 
 namespace {
 void streamclose() { GSNDstreamclose(); }
+int32_t soundpossible() { return timerrunning.load() != 0 && getmainhwnd() != nullptr ? 1 : 0; }
 }  // namespace
 
 const matchaudioops matchaudiodirect = {
-    getloadprogress, GSNDsentenceplaying, GSNDinit, GSNDduckinit, GSNDstreamopen, GSNDcrowdinit,
+    soundpossible, getloadprogress, GSNDsentenceplaying, GSNDinit, GSNDduckinit, GSNDstreamopen, GSNDcrowdinit,
     GSNDcrowdaddtick, GSNDspeechinit, GSNDsfxinit, GSNDloadbank, enableskatesounds, GSNDsfxvol,
     organinit, audioqinit, rinkspeechinit, pbpenable, organplaycue, audioqclose, GSNDcrowdclose,
     GSNDspeechclose, GSNDfreeallbanks, streamclose, GSNDduckoff, GSNDclose, organclose, rinkspeechclose,
@@ -32,10 +34,12 @@ const matchaudioops matchaudiodirect = {
 };
 matchaudioops matchaudiodo = matchaudiodirect;
 int32_t matchaudiomenupause = 0;
+int32_t matchaudiosilent = 0;
 
 void matchaudioreset() {
   matchaudiodo = matchaudiodirect;
   matchaudiomenupause = 0;
+  matchaudiosilent = 0;
 }
 
 namespace {
@@ -56,7 +60,8 @@ bool atmatchstart() {
 
 void initmatchaudio() {
   const matchaudioops &o = matchaudiodo;
-  if (nosound == 0) {
+  matchaudiosilent = nosound != 0 || o.soundpossible() == 0 ? 1 : 0;
+  if (matchaudiosilent == 0) {
     // The front end's loads and its last sentence finish first; the wait is
     // bounded, as a cleared done callback can leave the word standing.
     const int32_t start = getticks();
@@ -86,7 +91,7 @@ void initmatchaudio() {
 
 void closematchaudio() {
   const matchaudioops &o = matchaudiodo;
-  if (nosound == 0) {
+  if (matchaudiosilent == 0) {
     o.audioqclose();
     o.crowdclose();
     o.speechclose();

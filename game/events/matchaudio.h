@@ -10,6 +10,9 @@
 // can see their order (the sound layer, the organ, the director and the
 // commentary).
 struct matchaudioops {
+  // 1 when the audio library can start: it stops the program when started
+  // without the timer or the main window.
+  int32_t (*soundpossible)();
   int32_t (*loadprogress)();
   int32_t (*sentenceplaying)();
   int32_t (*init)(int32_t mode);
@@ -54,6 +57,8 @@ constexpr int32_t matchaudiowaitlimit = 1200;
 
 // 1 after a pause-menu pause (the resume reads it).
 extern int32_t matchaudiomenupause;
+// 1 while the match started without sound (nosound, or no library possible).
+extern int32_t matchaudiosilent;
 void matchaudioreset();
 
 void initmatchaudio();

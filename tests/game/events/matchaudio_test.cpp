@@ -25,6 +25,7 @@ void note(const char *n, int32_t a = 0, int32_t b = 0) { calls.push_back({n, a, 
 
 matchaudioops recording() {
   matchaudioops o{};
+  o.soundpossible = [] { return 1; };
   o.loadprogress = [] { return 0; };
   o.sentenceplaying = [] { return 0; };
   o.init = [](int32_t m) { note("GSNDinit", m); return 0; };
@@ -118,6 +119,13 @@ TEST_F(MatchAudio, StartAndStopInOrder) {
 
 TEST_F(MatchAudio, NosoundRunsOnlyTheCommentary) {
   nosound = 1;
+  initmatchaudio();
+  closematchaudio();
+  EXPECT_EQ(names(), (std::vector<std::string>{"rinkspeechinit", "pbpenable", "rinkspeechclose"}));
+  // Without the timer or the main window the library cannot start: silent too.
+  calls.clear();
+  nosound = 0;
+  matchaudiodo.soundpossible = [] { return 0; };
   initmatchaudio();
   closematchaudio();
   EXPECT_EQ(names(), (std::vector<std::string>{"rinkspeechinit", "pbpenable", "rinkspeechclose"}));
