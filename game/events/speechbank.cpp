@@ -208,7 +208,15 @@ void filltable(std::span<const uint8_t> index) {
       for (int32_t slot = 0; slot < 20; slot++) fillentry(index, l.kind11 + 20 * side + slot, 11, speechrosternameid(side, slot));
 }
 
-void freebuild() {
+
+int32_t bankof(int32_t entry) {
+  if (speechbanks.table == nullptr || entry < 0 || entry >= speechbanks.defined) return -1;
+  return speechbanks.table[entry].bank;
+}
+
+}  // namespace
+
+void speechbankfree() {
   speechbankstate &s = speechbanks;
   if (s.samples != nullptr) purgememadr(s.samples);
   if (s.rules != nullptr) purgememadr(s.rules);
@@ -220,51 +228,13 @@ void freebuild() {
   s.loaded = 0;
 }
 
-int32_t bankof(int32_t entry) {
-  if (speechbanks.table == nullptr || entry < 0 || entry >= speechbanks.defined) return -1;
-  return speechbanks.table[entry].bank;
-}
-
-}  // namespace
-
-int32_t rinkspeechbanks() {
+int32_t speechbankbuild(std::span<const uint8_t> index, const speechlayout &l) {
   speechbankstate &s = speechbanks;
-  // The featured lists: the game-data block of this build carries no
-  // league-leader or record tables, so they stay as they were filled.
-  if (config.pbpseed == 0)
-    config.pbpseed = getticks();
-  else
-    config.pbpseed++;
-  writeconfig(&config);
-
-  s.layout = &speechlayoutfor(config.language);
-  const speechlayout &l = *s.layout;
-  makefilepath(s.streampath.data(), s.streampath.size(), l.streamrow);
-  makefilepath(s.bankpath.data(), s.bankpath.size(), l.bankrow);
-  s.rules = loadgamefileq(l.rulerow, 0);
-  void *indexblock = loadgamefileq(l.indexrow, 0);
-  if (s.rules == nullptr || indexblock == nullptr) {
-    pbpdebugtext("rinkspeechbanks - NO SPEECH FILES\n");
-    if (indexblock != nullptr) purgememadr(indexblock);
-    freebuild();
-    return -1;
-  }
-  const int32_t indexsize = getmemsize(indexblock);
-  const std::span<const uint8_t> index(static_cast<const uint8_t *>(indexblock), size_t(indexsize < 0 ? 0 : indexsize));
-
-  gsndlib.SPCH_Init(rinkspeechplaycallback, config.pbpseed, gsndlib.SPCH_DataRate(22050, 16, 1));
-  gsndlib.SPCH_InitBankMem(bankmemory, bankrelease, l.defined);
-  gsndlib.SPCH_InitRuleCallbacks(speechcondition, speechsaid);
-  gsndlib.SPCH_AddRules(s.rules);
-
+  s.layout = &l;
   s.table = static_cast<speechbankentry *>(reservegamemem("Speech Bank", l.defined * int32_t(sizeof(speechbankentry)), 0));
-  if (s.table == nullptr) {
-    purgememadr(indexblock);
-    gsndlib.SPCH_Deinit();
-    freebuild();
-    return -1;
-  }
+  if (s.table == nullptr) return -1;
   s.defined = l.defined;
+  s.loaded = 0;
   filltable(index);
 
   int64_t total = 0;
@@ -289,9 +259,48 @@ int32_t rinkspeechbanks() {
   char text[64];
   snprintf(text, sizeof text, "banks loaded=%d, banks defined=%d", s.loaded, s.defined);
   pbpdebugtext(text);
-  purgememadr(indexblock);
   return 0;
 }
+
+int32_t rinkspeechbanks() {
+  speechbankstate &s = speechbanks;
+  // The featured lists: the game-data block of this build carries no
+  // league-leader or record tables, so they stay as they were filled.
+  if (config.pbpseed == 0)
+    config.pbpseed = getticks();
+  else
+    config.pbpseed++;
+  writeconfig(&config);
+
+  s.layout = &speechlayoutfor(config.language);
+  const speechlayout &l = *s.layout;
+  makefilepath(s.streampath.data(), s.streampath.size(), l.streamrow);
+  s.rules = loadgamefileq(l.rulerow, 0);
+  void *indexblock = loadgamefileq(l.indexrow, 0);
+  if (s.rules == nullptr || indexblock == nullptr) {
+    pbpdebugtext("rinkspeechbanks - NO SPEECH FILES\n");
+    if (indexblock != nullptr) purgememadr(indexblock);
+    speechbankfree();
+    return -1;
+  }
+  const int32_t indexsize = getmemsize(indexblock);
+  const std::span<const uint8_t> index(static_cast<const uint8_t *>(indexblock), size_t(indexsize < 0 ? 0 : indexsize));
+
+  gsndlib.SPCH_Init(rinkspeechplaycallback, config.pbpseed, gsndlib.SPCH_DataRate(22050, 16, 1));
+  gsndlib.SPCH_InitBankMem(bankmemory, bankrelease, l.defined);
+  gsndlib.SPCH_InitRuleCallbacks(speechcondition, speechsaid);
+  gsndlib.SPCH_AddRules(s.rules);
+
+  const int32_t built = speechbankbuild(index, l);
+  purgememadr(indexblock);
+  if (built != 0) {
+    gsndlib.SPCH_Deinit();
+    speechbankfree();
+    return -1;
+  }
+  return 0;
+}
+
 
 void rinkspeechinit() {
   rinkspeechclear();
@@ -319,7 +328,7 @@ void rinkspeechclose() {
   pbpfreerules();
   if (rinkspeech.started == 0) return;
   gsndlib.SPCH_Deinit();
-  freebuild();
+  speechbankfree();
   speechbanks.team = {-1, -1};
   speechbanks.team9 = {-1, -1};
   speechbanks.team10 = {-1, -1};

@@ -72,9 +72,10 @@ struct speechbankstate {
   const speechlayout *layout;
   uint8_t *samples;  // "gmspeech"
   void *rules;       // the sequencer's rule file
-  // The commentary stream file and the speech bank file.
+  // The commentary stream file.  The speech bank file (the layout's row)
+  // serves only samples loaded into memory, which this build's table does
+  // not have: its path is not looked up.
   std::array<char, gamepathsize> streampath;
-  std::array<char, gamepathsize> bankpath;
   // Team samples: T(home), T(away), T9 and T10 by side.
   std::array<int32_t, 2> team;
   std::array<int32_t, 2> team9;
@@ -98,6 +99,12 @@ void speechfeatureteam(int32_t team);
 // Commentary start and end.
 void rinkspeechinit();
 void rinkspeechclose();
+// Reserves and fills the table from a key index image, copies the samples
+// into "gmspeech" and registers them with the sequencer (which must be set
+// up).  0, or -1 when the table cannot be reserved.
+int32_t speechbankbuild(std::span<const uint8_t> index, const speechlayout &layout);
+// Releases the table, "gmspeech" and the rule file.
+void speechbankfree();
 // Builds the table (from the start).  0, or -1 when the files are not there.
 int32_t rinkspeechbanks();
 

@@ -11,6 +11,7 @@
 #include "demofonts.h"
 #include "demolayouts.h"
 #include "democrowd.h"
+#include "demospeech.h"
 #include "demosound.h"
 #include "demowords.h"
 #include "demowrite.h"
@@ -103,6 +104,7 @@ demotree builddemotree(uint32_t seed) {
   tree.folders.push_back("USER");
   adddemosounds(tree);
   adddemocrowd(tree);
+  adddemospeech(tree);
   return tree;
 }
 
