@@ -67,22 +67,17 @@ speechkeyhit speechkeyfind(std::span<const uint8_t> index, int32_t kind, int32_t
   if (n <= 0) return hit;
   if (value < 0) value = 255;
   const int32_t want = kind * speechkeykind + value;
-  int32_t lo = 0, hi = n - 1, mid = 0;
-  for (;;) {
-    mid = (lo + hi) / 2;
-    const int32_t key = keyat(index, mid);
-    if (key == want || mid == lo || mid == hi) break;
-    if (key < want)
-      lo = mid;
+  // A binary search for the first record whose key is not below the wanted
+  // one.
+  int32_t lo = 0, hi = n;
+  while (lo < hi) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    if (keyat(index, mid) < want)
+      lo = mid + 1;
     else
       hi = mid;
   }
-  int32_t found = -1;
-  for (int32_t r : {mid, lo, hi})
-    if (keyat(index, r) == want) {
-      found = r;
-      break;
-    }
+  const int32_t found = lo < n && keyat(index, lo) == want ? lo : -1;
   if (found < 0) return hit;
   const uint8_t *rec = index.data() + 4 + size_t(found) * speechkeyrecord;
   const uint32_t size = get32le(rec + 4);
