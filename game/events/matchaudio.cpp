@@ -13,6 +13,7 @@
 #include "events/organ.h"
 #include "events/pbp.h"
 #include "events/soundflags.h"
+#include "events/rinkspeech.h"
 #include "events/speechbank.h"
 #include "frontend/frontend.h"
 #include "startup.h"
@@ -30,7 +31,7 @@ const matchaudioops matchaudiodirect = {
     organinit, audioqinit, rinkspeechinit, pbpenable, organplaycue, audioqclose, GSNDcrowdclose,
     GSNDspeechclose, GSNDfreeallbanks, streamclose, GSNDduckoff, GSNDclose, organclose, rinkspeechclose,
     GSNDcrowdfade, GSNDstreamvol, GSNDspeechvol, audiorequest, GSNDfindbank, GSNDstopslot, audiopause,
-    audioresume, GSNDunduck,
+    audioresume, GSNDunduck, GSNDfreebank,
 };
 matchaudioops matchaudiodo = matchaudiodirect;
 int32_t matchaudiomenupause = 0;
@@ -129,4 +130,22 @@ int32_t resumematchaudio() {
   const int32_t r = o.streamvol(level, resumefade);
   o.audioresume();
   return r;
+}
+
+void swapfxbanks() {
+  const matchaudioops &o = matchaudiodo;
+  struct group {
+    int32_t first, count;
+  };
+  for (const group g : {group{4, 3}, group{10, 4}, group{14, 4}, group{20, 4}}) {
+    const int32_t old = o.findbank(g.first);
+    int32_t next = old;
+    while (next == old) next = g.first + int32_t(uint32_t(crand()) % uint32_t(g.count));
+    if (old >= 0) {
+      o.stopslot(old);
+      o.freebank(old);
+    }
+    o.loadbank(next, 1);
+  }
+  pbpdebugtext("Banks Swapped\n");
 }

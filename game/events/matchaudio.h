@@ -48,6 +48,7 @@ struct matchaudioops {
   void (*audiopause)();
   void (*audioresume)();
   int32_t (*unduck)();
+  int32_t (*freebank)(int32_t slot);
 };
 extern const matchaudioops matchaudiodirect;
 extern matchaudioops matchaudiodo;
@@ -65,3 +66,6 @@ void initmatchaudio();
 void closematchaudio();
 int32_t pausematchaudio(int32_t quiet);
 int32_t resumematchaudio();
+// Replaces the loaded auxiliary, crowd-reaction and taunt banks (groups 4,
+// 10, 14, 20) by others of their groups drawn at random; nothing calls it.
+void swapfxbanks();

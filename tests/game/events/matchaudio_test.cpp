@@ -61,6 +61,7 @@ matchaudioops recording() {
   o.audiopause = [] { note("audiopause"); };
   o.audioresume = [] { note("audioresume"); };
   o.unduck = [] { note("GSNDunduck"); return 0; };
+  o.freebank = [](int32_t s) { note("GSNDfreebank", s); return 0; };
   return o;
 }
 
@@ -213,6 +214,39 @@ TEST_F(MatchAudio, NoMenuTuneAtTheFullFirstPeriod) {
   for (const macall &c : calls) {
     EXPECT_NE(c.name, "streamvol");
     EXPECT_NE(c.name, "audiopause");
+  }
+}
+
+TEST_F(MatchAudio, TheBankSwapDrawsAnotherSlotOfEachGroup) {
+  for (uint32_t seed = 1; seed < 40; seed++) {
+    setcrand(seed);
+    calls.clear();
+    swapfxbanks();
+    // findbank answers 100 + group, outside every group: the first draw is
+    // taken.
+    std::vector<int32_t> loaded;
+    for (const macall &c : calls)
+      if (c.name == "GSNDloadbank") {
+        loaded.push_back(c.a);
+        EXPECT_EQ(c.b, 1);
+      }
+    ASSERT_EQ(loaded.size(), 4u);
+    EXPECT_TRUE(loaded[0] >= 4 && loaded[0] <= 6);
+    EXPECT_TRUE(loaded[1] >= 10 && loaded[1] <= 13);
+    EXPECT_TRUE(loaded[2] >= 14 && loaded[2] <= 17);
+    EXPECT_TRUE(loaded[3] >= 20 && loaded[3] <= 23);
+  }
+  // With group 4's slot 5 loaded, the new one is never 5.
+  matchaudiodo.findbank = [](int32_t g) { return g == 4 ? 5 : g; };
+  for (uint32_t seed = 1; seed < 40; seed++) {
+    setcrand(seed);
+    calls.clear();
+    swapfxbanks();
+    ASSERT_EQ(calls[0].name, "stopslot");
+    EXPECT_EQ(calls[0].a, 5);
+    EXPECT_EQ(calls[1].name, "GSNDfreebank");
+    ASSERT_EQ(calls[2].name, "GSNDloadbank");
+    EXPECT_NE(calls[2].a, 5);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <random>
 
+#include "cplwriter.h"
 #include "data/crand.h"
 #include "events/pbp.h"
 #include "events/pbprules.h"
@@ -184,10 +185,12 @@ TEST_F(SpeechBanks, FeaturedListsSkipRostersAndReplaceWhenFull) {
 
 TEST_F(SpeechBanks, StartAndEnd) {
   standardfiles();
+  tree->file("REQUIRED", "ZEP99.CPL", buildcpl({{10, {{13, {cplvar(0)}}}}}));
   config.pbpseed = 0;
   rinkspeechinit();
   EXPECT_EQ(config.pbpseed, 5000);  // the tick count
   EXPECT_EQ(pbptokens.capacity, 192);
+  EXPECT_EQ(pbprules.rules.size(), 1u);  // ZEP99.CPL loaded and fixed up
   ASSERT_EQ(rec.count("SPCH_DataRate"), 1u);
   EXPECT_EQ(rec.named("SPCH_DataRate")[0].result, 4410);
   ASSERT_NE(speechbanks.samples, nullptr);
@@ -201,6 +204,7 @@ TEST_F(SpeechBanks, StartAndEnd) {
 
   rinkspeechclose();
   EXPECT_EQ(pbptokens.ring, nullptr);
+  EXPECT_TRUE(pbprules.rules.empty());
   EXPECT_EQ(speechbanks.table, nullptr);
   EXPECT_EQ(speechbanks.samples, nullptr);
   EXPECT_EQ(rinkspeech.started, 0);
