@@ -111,8 +111,10 @@ void serviceasync() {
   if (r.handle >= 0) {
     const int32_t status = getasyncreadstatus(r.handle);
     if (status != 0) {
+      // A whole-file load hands on its new block, a load at an address that
+      // address; a segment only its status.
       void *block = nullptr;
-      if (r.segment == 0 && status > 0) block = getasyncreadadr(r.handle);
+      if (r.segment == 0 && status > 0) block = r.whole != 0 ? getasyncreadadr(r.handle) : r.address;
       r.handle = -1;
       if (r.done != nullptr) r.done(block, status, &r);
       audioqpop(audioq_async);

@@ -303,3 +303,69 @@ TEST_F(AudioDir, AsyncRequestsKeepTheirNameBounded) {
 }
 
 }  // namespace
+
+// ---- the asynchronous queue over the library's reader ----------------------------------------
+
+#include "async.h"
+#include "asyncgate.h"
+#include "filefixture.h"
+#include "setbig.h"
+#include "vivwriter.h"
+
+namespace {
+
+int32_t donestatus = 0;
+void *doneblock = nullptr;
+void segmentdone(void *block, int32_t status, audioasyncrequest *) {
+  donestatus = status;
+  doneblock = block;
+}
+int32_t gateopen = 0;
+
+TEST_F(AudioDir, ASegmentLoadWaitsForItsConditionAndHoldsTheTimedQueue) {
+  tempdrive c;
+  std::vector<uint8_t> clips(400);
+  for (size_t i = 0; i < clips.size(); i++) clips[i] = uint8_t(i * 7);
+  writebytes(c.host("game.viv"), buildviv({{"CLIPS.DAT", clips}}));
+  ASSERT_NE(initasync(4, 0, 0), nullptr);
+  setbig("game");
+  uint8_t into[50] = {};
+  donestatus = 0;
+  gateopen = 0;
+  ASSERT_EQ(audioloadsegment("CLIPS.DAT", 2, into, 100, 50, segmentdone), 1);
+  auto *r = static_cast<audioasyncrequest *>(audiodir.queue[audioq_async].entries);
+  r[0].wait = [] { return gateopen; };
+  static int32_t fired = 0;
+  fired = 0;
+  audioqpush(audioq_timed, 0, nullptr, [](int32_t) { fired++; }, 0);
+  audioservice();  // the condition does not hold: not issued; the timed entry runs
+  EXPECT_EQ(r[0].handle, -1);
+  EXPECT_EQ(fired, 1);
+  EXPECT_EQ(count("stopspeech"), 0);
+  audioqpush(audioq_timed, 0, nullptr, [](int32_t) { fired++; }, 0);
+  gateopen = 1;
+  holdreader();
+  audioservice();  // issued: kind 2 stops the speech and purges first
+  EXPECT_GE(r[0].handle, 0);
+  EXPECT_EQ(names(), (std::vector<std::string>{"stopspeech", "purge"}));
+  EXPECT_EQ(fired, 1);  // a clip loads: the timed queue waits
+  releasereader();
+  ASSERT_TRUE(waitreader());
+  audioservice();  // finished: the callback with status 1, popped
+  EXPECT_EQ(donestatus, 1);
+  EXPECT_EQ(doneblock, nullptr);
+  EXPECT_EQ(audiodir.queue[audioq_async].count, 0);
+  EXPECT_EQ(into[0], uint8_t(100 * 7));
+  EXPECT_EQ(fired, 2);
+  // A segment past the entry's end completes with -1.
+  ASSERT_EQ(audioloadsegment("CLIPS.DAT", 0, into, 390, 50, segmentdone), 1);
+  audioservice();
+  ASSERT_TRUE(waitreader());
+  audioservice();
+  EXPECT_EQ(donestatus, -1);
+  resetreader();
+  setbig(nullptr);
+  delasync();
+}
+
+}  // namespace
