@@ -17,6 +17,7 @@
 #include "events/audiodir.h"
 #include "events/gsnd.h"
 #include "events/matchaudio.h"
+#include "events/organ.h"
 #include "events/pbp.h"
 #include "events/rinkspeech.h"
 #include "events/soundflags.h"
@@ -139,6 +140,25 @@ TEST_F(MatchAudioDemo, TheCrowdFromTheStartAndTheCommentatorsClip) {
   for (size_t at = second; at + second / 4 < got.data.size() / 4; at += second / 8)
     best = std::max(best, measured(got.data, at, at + second / 4, rate, 880).tone);
   EXPECT_GT(best, 10.0 * std::max(before.tone, 1.0)) << "before " << before.tone << " best " << best;
+}
+
+TEST_F(MatchAudioDemo, TheGoalHornPlaysFromTheDittyArchive) {
+  initmatchaudio();
+  ASSERT_NE(organ.index, nullptr);
+  mstate.playflags[0] |= pf_stopped;
+  const int32_t rate = sndplat.outputrate.load();
+  frames(20);
+  plat::headless::clearaudiocapture();
+  // The horn is the archive's seventh tune, a tone of 1,980 Hz.
+  EXPECT_EQ(organplaycue(1), 1);
+  EXPECT_EQ(audiodir.mode, am_tune);
+  frames(150);
+  const plat::headless::audiocapture got = plat::headless::getaudiocapture();
+  if (const char *keep = std::getenv("RINK_KEEP_HORN")) writewav(keep, got.data, rate);
+  double best = 0;
+  for (size_t at = 0; at + size_t(rate) / 4 < got.data.size() / 4; at += size_t(rate) / 8)
+    best = std::max(best, measured(got.data, at, at + size_t(rate) / 4, rate, 1980).tone);
+  EXPECT_GT(best, 500.0);
 }
 
 }  // namespace
