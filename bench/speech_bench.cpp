@@ -19,6 +19,12 @@
 #include "spchwriter.h"
 #include "timer.h"
 #include "winscript.h"
+#include "bytes.h"
+#include "events/gsnd.h"
+#include "events/rinkspeech.h"
+#include "events/speechbank.h"
+#include "speechidxwriter.h"
+#include <algorithm>
 
 namespace {
 
@@ -141,5 +147,131 @@ void BM_CrowdServiceTick(benchmark::State &state) {
   stoptimer();
 }
 BENCHMARK(BM_CrowdServiceTick);
+
+// The same update with the commentary's own callbacks (the play callback's
+// table search and ring write, the rule condition and said callbacks) against
+// empty ones giving the same answers (goal: at most 1.5 x).
+void empty4(int32_t, int32_t, int32_t, int32_t) {}
+int32_t emptycondition(int32_t, int32_t, int32_t) { return 0; }
+void emptysaid(int32_t, int32_t, int32_t) {}
+
+std::vector<speechbankentry> benchtable;
+
+void commentaryupdate(benchmark::State &state, bool commentary) {
+  setupsequencer();
+  SPCH_Init(commentary ? rinkspeechplaycallback : empty4, 7, 25600);
+  // SPCH_Init forgets the banks and rules: set them up again.
+  iSPCH_Reset();
+  SPCH_Init(commentary ? rinkspeechplaycallback : empty4, 7, 25600);
+  SPCH_InitBankMem(allocate, release, bankcount);
+  SPCH_InitRuleCallbacks(commentary ? speechcondition : emptycondition, commentary ? speechsaid : emptysaid);
+  spchrulewriter w;
+  for (uint16_t code = 1; code <= 16; code++) {
+    spchruledesc r;
+    r.code = code;
+    r.priority = static_cast<uint16_t>(1 + code % 4);
+    r.conditions = {{1, 1, 1}};
+    for (int sn = 0; sn < 10; sn++) {
+      spchsentencedesc sentence;
+      sentence.weight = static_cast<uint8_t>(sn < 5 ? 10 + sn : 0);
+      for (int p = 0; p < 12; p++) {
+        spchphrasedesc phrase;
+        phrase.bankid = static_cast<int16_t>(1 + (code * 31 + sn * 7 + p * 41) % bankcount);
+        sentence.phrases.push_back(phrase);
+      }
+      r.sentences.push_back(sentence);
+    }
+    w.rules.push_back(r);
+  }
+  SPCH_AddRules(placespch(w.build()));
+  benchtable.assign(bankcount, speechbankentry{nullptr, 256, -1, 0});
+  for (int16_t id = 1; id <= bankcount; id++) {
+    const int32_t bank = SPCH_addbank(placespch(plainspchbank(id, 24, 1).build()));
+    if (bank >= 0) benchtable[size_t(bank)] = speechbankentry{nullptr, 256, bank, 4096 * id};
+  }
+  speechbanks.table = benchtable.data();
+  speechbanks.defined = bankcount;
+  gsnd.category[gsnd_system] = gsnd.category[gsnd_speech] = 1;
+  rinkspeech.on = 1;
+  rinkspeech.kind1time = -100000;
+  int32_t parameters[spchparams] = {};
+  for (auto _ : state) {
+    state.PauseTiming();
+    SPCH_ClearEvents();
+    rinkspeech.read = rinkspeech.write = 0;
+    for (int32_t code = 1; code <= 16; code++) {
+      parameters[0] = code;
+      parameters[1] = code * 3;
+      SPCH_AddEvent(parameters);
+    }
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(SPCH_Update());
+  }
+  speechbanks.table = nullptr;
+  speechbanks.defined = 0;
+  gsnd.category[gsnd_system] = gsnd.category[gsnd_speech] = 0;
+  iSPCH_Reset();
+}
+void BM_SpeechUpdateCommentaryCallbacks(benchmark::State &state) { commentaryupdate(state, true); }
+void BM_SpeechUpdateEmptyCallbacks(benchmark::State &state) { commentaryupdate(state, false); }
+BENCHMARK(BM_SpeechUpdateCommentaryCallbacks);
+BENCHMARK(BM_SpeechUpdateEmptyCallbacks);
+
+// The key index's search over 600 records against std::lower_bound on the
+// same records, read into structures, each giving the sample's size and
+// position (goal: at most 1.5 x).
+struct keyrecord {
+  int32_t key, size, offset, position;
+};
+struct keyfixture {
+  std::vector<uint8_t> index;
+  std::vector<int32_t> keys, wanted;
+  std::vector<keyrecord> records;
+  keyfixture() {
+    speechidxwriter w;
+    for (int32_t i = 0; i < 600; i++) {
+      const int32_t key = (i % 12) * 4096 + (i * 37) % 1000;
+      if (std::find(keys.begin(), keys.end(), key) != keys.end()) continue;
+      keys.push_back(key);
+      w.add(key / 4096, key % 4096, i);
+    }
+    std::sort(keys.begin(), keys.end());
+    index = w.build();
+    for (size_t r = 0; r < keys.size(); r++) {
+      const uint8_t *p = index.data() + 4 + 16 * r;
+      records.push_back({int32_t(get32le(p)), int32_t(get32le(p + 4)), int32_t(get32le(p + 8)), int32_t(get32le(p + 12))});
+    }
+    for (int32_t i = 0; i < 1024; i++) wanted.push_back(i % 3 == 0 ? keys[size_t(i * 7 % keys.size())] + 1 : keys[size_t(i * 13 % keys.size())]);
+  }
+};
+
+void BM_SpeechKeyLookup600(benchmark::State &state) {
+  static const keyfixture f;
+  const std::span<const uint8_t> view(f.index.data(), f.index.size());
+  size_t i = 0;
+  for (auto _ : state) {
+    const int32_t k = f.wanted[i++ & 1023];
+    benchmark::DoNotOptimize(speechkeyfind(view, k / 4096, k % 4096));
+  }
+}
+BENCHMARK(BM_SpeechKeyLookup600);
+
+void BM_LowerBound600(benchmark::State &state) {
+  static const keyfixture f;
+  size_t i = 0;
+  for (auto _ : state) {
+    const int32_t k = f.wanted[i++ & 1023];
+    auto at = std::lower_bound(f.records.begin(), f.records.end(), k,
+                               [](const keyrecord &r, int32_t key) { return r.key < key; });
+    speechkeyhit hit;
+    if (at != f.records.end() && at->key == k && at->size != 0) {
+      hit.data = f.index.data() + at->offset;
+      hit.size = at->size;
+      hit.position = at->position;
+    }
+    benchmark::DoNotOptimize(hit);
+  }
+}
+BENCHMARK(BM_LowerBound600);
 
 }  // namespace

@@ -57,6 +57,12 @@
 #include "events/pbprules.h"
 #include "events/pbpzones.h"
 #include "events/swing.h"
+#include "events/audiodir.h"
+#include "events/matchaudio.h"
+#include "events/organ.h"
+#include "events/rinkspeech.h"
+#include "events/speechbank.h"
+#include "sndspch.h"
 #include "file.h"
 #include "fixmath.h"
 #include "graphics.h"
@@ -171,6 +177,15 @@ class suitereset : public testing::EmptyTestEventListener {
     pbprushes = pbprushmemory{};
     swingreset();
     swingoverlay = 0;
+    // The rink speech, its banks, the audio director, the organ and the
+    // match audio's table as at start (their blocks go with the memory), and
+    // the speech sequencer forgotten.
+    rinkspeechreset();
+    speechbankreset();
+    audiodirreset();
+    organreset();
+    matchaudioreset();
+    iSPCH_Reset();
     datafolders = startfolders;
     // The panel layer, the display manager, the match pointer and the scene
     // switches they read, as at start (their windows go with the memory).

@@ -7,6 +7,8 @@
 #include "events/gsndchan.h"
 #include "events/gsndcrowd.h"
 #include "events/gsndlib.h"
+#include "events/organ.h"
+#include "events/rinkspeech.h"
 #include "graphics.h"
 #include "pending.h"
 #include "systask.h"
@@ -189,19 +191,15 @@ int32_t GSNDgetcrowdvol() { return GSNDactive(gsnd_crowd) ? gsnd.crowdvol : -1; 
 int32_t GSNDgetstreamvol() { return GSNDactive(gsnd_stream) ? gsnd.streamvol : -1; }
 int32_t GSNDgetspeechvol() { return GSNDactive(gsnd_speech) ? gsnd.speechvol : -1; }
 
-void organstop() {
-  PENDING("the arena organ");
-}
+// The organ has nothing to stop: the director owns the stream.
+void organstop() {}
 
 int32_t speechpause() {
-  PENDING("pausing the commentary speech");
-  return 0;
+  const int32_t was = rinkspeech.on;
+  rinkspeechpause();
+  return was;
 }
 
-void speechresume() {
-  PENDING("resuming the commentary speech");
-}
+void speechresume() { rinkspeechresume(); }
 
-void organcue(int32_t) {
-  PENDING("the organ cues");
-}
+void organcue(int32_t cue) { organplaycue(cue); }

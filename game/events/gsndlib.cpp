@@ -13,7 +13,7 @@ const gsndlibrary gsndlibdirect = {
     SNDspeechinit, SNDspeechautovol, SNDphraseadd, SNDphrasesqueued, SNDsentencestart, SNDsentencestop,
     SNDsentencestatus, SNDspeechrestore,
     SPCH_DataRate, SPCH_Init, SPCH_InitBankMem, SPCH_InitRuleCallbacks, SPCH_AddRules, SPCH_addbank,
-    SPCH_Nop, SPCH_AddEvent, SPCH_ClearEvents, SPCH_SetEventMode, SPCH_Service, SPCH_Deinit,
+    SPCH_Nop, SPCH_AddEvent, SPCH_ClearEvents, SPCH_SetEventMode, SPCH_Service, SPCH_Deinit, SPCH_Update,
 };
 
 gsndlibrary gsndlib = gsndlibdirect;

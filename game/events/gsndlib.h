@@ -84,6 +84,7 @@ struct gsndlibrary {
   void (*SPCH_SetEventMode)(int32_t mode);
   int32_t (*SPCH_Service)();
   void (*SPCH_Deinit)();
+  int32_t (*SPCH_Update)();
 };
 
 // The library's own entries.

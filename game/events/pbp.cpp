@@ -6,7 +6,9 @@
 
 #include "bytes.h"
 #include "debug.h"
+#include "events/audiodir.h"
 #include "events/gsndlib.h"
+#include "events/speechbank.h"
 #include "mem.h"
 #include "pending.h"
 #include "plat/env.h"
@@ -217,14 +219,12 @@ void pbpdumplog() {
 
 int32_t pbpplayername(const actor *player) {
   if (pbpsamples.player != nullptr) return pbpsamples.player(player);
-  PENDING("the player name samples");
-  return -1;
+  return speechplayername(player);
 }
 
 int32_t pbpteamword(int32_t side) {
   if (pbpsamples.team != nullptr) return pbpsamples.team(side);
-  PENDING("the team name samples");
-  return -1;
+  return speechteamword(side);
 }
 
 int32_t pbpholdername() {
@@ -264,9 +264,7 @@ const char *const pbpsharedintro = "TINAT1.PAT";
 
 // ---- the commentary mode ---------------------------------------------------------
 
-void pbpmode(int32_t, int32_t) {
-  PENDING("the commentary mode");
-}
+void pbpmode(int32_t mode, int32_t argument) { audiorequest(mode, argument); }
 
 void pbpreset() {
   PENDING("the commentary reset");

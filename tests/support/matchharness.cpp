@@ -32,6 +32,8 @@
 #include "engine/skate.h"
 #include "engine/stateblk.h"
 #include "engine/staterng.h"
+#include "events/gsnd.h"
+#include "events/soundflags.h"
 #include "installtree.h"
 #include "mem.h"
 #include "plat/files.h"
@@ -63,6 +65,10 @@ void freeharnessskeleton() {
   skelfree(harnessskeleton);
   harnessskeleton = nullptr;
 }
+}  // namespace
+
+namespace {
+int32_t harnessnosound = 0;
 }  // namespace
 
 void harnessstart(const gamedataplan &plan) { harnessstart(plan, harnessanims::match); }
@@ -112,6 +118,10 @@ void harnessstart(const gamedataplan &plan, harnessanims anims) {
   controllerring.attached.store(1);
   harnessrunning = true;
   loadharnessskeleton();
+  // Without a sound layer the test started, the match is silent, as the
+  // program is without a driver: the library needs the main window.
+  harnessnosound = nosound;
+  if (GSNDactive(gsnd_system) == 0) nosound = 1;
   startmatch();
 }
 
@@ -127,6 +137,7 @@ void harnessstop() {
     heldbank = nullptr;
   }
   endmatch();
+  nosound = harnessnosound;
   freeharnessskeleton();
 }
 

@@ -124,6 +124,7 @@ constexpr char n_SPCH_ClearEvents[] = "SPCH_ClearEvents";
 constexpr char n_SPCH_SetEventMode[] = "SPCH_SetEventMode";
 constexpr char n_SPCH_Service[] = "SPCH_Service";
 constexpr char n_SPCH_Deinit[] = "SPCH_Deinit";
+constexpr char n_SPCH_Update[] = "SPCH_Update";
 
 const gsndlibrary recording = {
     recorded<&gsndlibrary::SNDcaps, n_SNDcaps>::call,
@@ -191,6 +192,7 @@ const gsndlibrary recording = {
     recorded<&gsndlibrary::SPCH_SetEventMode, n_SPCH_SetEventMode>::call,
     recorded<&gsndlibrary::SPCH_Service, n_SPCH_Service>::call,
     recorded<&gsndlibrary::SPCH_Deinit, n_SPCH_Deinit>::call,
+    recorded<&gsndlibrary::SPCH_Update, n_SPCH_Update>::call,
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "animsynth.h"
 #include "demoarena.h"
 #include "demoart.h"
+#include "democommentary.h"
 #include "democpl.h"
 #include "demodb.h"
 #include "demofonts.h"
@@ -111,6 +112,7 @@ demotree builddemotree(uint32_t seed) {
   adddemosounds(tree);
   adddemocrowd(tree);
   adddemospeech(tree);
+  adddemocommentary(tree);
   adddemoarena(tree);
   adddemooverlays(tree);
   adddemojingles(tree);

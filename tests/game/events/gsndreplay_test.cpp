@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "data/config.h"
 #include "engine/actors.h"
 #include "events/gsnd.h"
 #include "frontend/dispman.h"
@@ -83,6 +84,9 @@ class childrun : public testing::Environment {
       rig.putbank(2, 64, 2000);
       rig.putbank(25, 64, 2000);
       gsnd.crowdvol = 100;
+      // The match start sets the effects to the "Sound Volume" setting, 100
+      // as the program's settings have it.
+      config.soundvolume = 100;
       harnessstart();
       if (how == "heard") {
         text = hashlines(0, snapshottick);
