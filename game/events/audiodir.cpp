@@ -343,7 +343,7 @@ int32_t audiorequest(int32_t code, int32_t argument) {
       }
       return 1;
     case 8:
-      if ((mode & am_bit5) == 0) audiodirdo.saysentence(5, 0, 0, 0, 0);
+      if ((mode & am_bit5) == 0) audiodirdo.saysentence(5, 0, 0, 0, 0, 0);
       return 1;
     case 12:
       if (mode == 0 && audiostartchant(argument) == 0) return 0;

@@ -79,7 +79,7 @@ struct audiodirops {
   int32_t (*streambusy)();
   int32_t (*duck)();
   int32_t (*unduck)();
-  int32_t (*saysentence)(int32_t kind, int32_t a, int32_t b, int32_t c, int32_t d);
+  int32_t (*saysentence)(int32_t kind, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e);
   int32_t (*stopspeech)();
   int32_t (*speechidle)();
   int32_t (*speaknow)();

@@ -37,7 +37,7 @@ const audiodirops fakeops = {
     [] { return busy; },
     [] { note("duck"); return 0; },
     [] { note("unduck"); return 0; },
-    [](int32_t k, int32_t, int32_t, int32_t, int32_t) { note("say", k); return 0; },
+    [](int32_t k, int32_t, int32_t, int32_t, int32_t, int32_t) { note("say", k); return 0; },
     [] { note("stopspeech"); return 0; },
     [] { return idle; },
     [] { note("speak"); return 0; },

@@ -12,6 +12,7 @@
 #include "engine/actors.h"
 #include "events/audiodir.h"
 #include "events/gsndchan.h"
+#include "events/gsndspeech.h"
 #include "installtree.h"
 #include "mem.h"
 #include "speechidxwriter.h"
@@ -55,7 +56,7 @@ class Organ : public testing::Test {
     audioqclose();
     audiodirreset();
     mstate.playflags[0] = 0;
-    gsndsentenceplaying = 0;
+    gsndspeech.state = speech_idle;
     tree.reset();
   }
   std::unique_ptr<installtree> tree;
@@ -95,7 +96,8 @@ TEST_F(Organ, Cues) {
     tunes.clear();
     audiodir.mode = 0;
     config.crowdvolume = c.crowd;
-    gsndsentenceplaying = c.sentence;
+    // An announcer sentence in progress, as the speech channel keeps it.
+    gsndspeech.state = c.sentence != 0 ? speech_announcer : speech_idle;
     organplaycue(c.cue);
     EXPECT_EQ(tunes.size(), c.played) << c.what;
   }
@@ -103,7 +105,7 @@ TEST_F(Organ, Cues) {
   EXPECT_EQ(organhometune[12], -1);
   tunes.clear();
   audiodir.mode = 0;
-  gsndsentenceplaying = 0;
+  gsndspeech.state = speech_idle;
   organplaycue(1);
   EXPECT_EQ(tunes, (std::vector<int32_t>{1007, 1007}));
 }

@@ -41,7 +41,7 @@ struct icescene {
     setaspect(1.0f);
     setviewangle(0.5f, 640, 480);
     // Behind the near goal, high, looking down the rink.
-    r.camera(0, 0.0f, 1400.0f, -2600.0f, 0.0f, -0.45f, 1.0f);
+    r.camera(0, 0.0f, 1400.0f, -2600.0f, 0.0f, -0.45f, 0.5f);
     mstate.puckinnet = -1;
     puckshow();
     const vector3 p{150.0f, 0.0f, -1200.0f};

@@ -192,8 +192,6 @@ TEST(WipeRecords, TexelRuleAndFlashAlpha) {
 
 namespace {
 
-const int32_t somerenderer = 1;
-
 // The fake driver bound, the 3D path on, the panel layer started.
 struct Wipes3d : ::testing::Test {
   std::unique_ptr<fakedriverhold> fake;
@@ -205,7 +203,7 @@ struct Wipes3d : ::testing::Test {
     ASSERT_EQ(MORVEL_opendll("fakedrv"), 1);
     resetfrontend3d();
     setviewport3d(0.0f, 0.0f, 640.0f, 480.0f, 2.0f, 1.0f / 64000.0f);
-    renderabout = &somerenderer;
+    renderabout = MORVEL_about();  // the 3D path, with the fake driver's description
     timerticks.store(1000);
     GRinit();
     wipestate = wipestaterec{nullptr, -1, -1, 255, 0, -1, {}};
