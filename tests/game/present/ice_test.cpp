@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -21,6 +23,7 @@
 #include "present/render.h"
 #include "present/scene.h"
 #include "present/texgroup.h"
+#include "primlist.h"
 #include "presentdriver.h"
 #include "vecmath.h"
 
@@ -59,6 +62,62 @@ TEST(IceSurface, ThreeDModelGroupsAndWear) {
     EXPECT_EQ(ice.wear, 65535);
     seticewear(32768, 0);
     EXPECT_EQ(slotcolour("ICE0"), uint32_t(65 + 50) << 24 | 0xFFFFFFu);
+  }
+  if (env != nullptr) setenv("MORVEL_DRIVERNAME", keptenv.c_str(), 1);
+  isvoodoo = israge = 0;
+  hasgouraud = 1;
+  renderrestart();
+  endfakedrivertest();
+}
+
+TEST(IceSurface, HardwareIceFacesByTheirOutcodes) {
+  fakedriverhold fake;
+  ASSERT_EQ(MORVEL_opendll("fakedrv"), 1);
+  const char *env = std::getenv("MORVEL_DRIVERNAME");
+  const std::string keptenv = env != nullptr ? env : "";
+  unsetenv("MORVEL_DRIVERNAME");
+  {
+    presentdriver r;
+    std::snprintf(r.setup.drivername.data(), r.setup.drivername.size(), "%s", "fake");
+    r.open();
+    ASSERT_NE(ice.instance, nullptr);
+    oriprimlist *l = ice.instance->primlist;
+    ASSERT_NE(l, nullptr);
+    // Face 0 is the "newice" quad of "flatice"; its camera points in front.
+    const uint8_t *face = origetface(ice.model, 0);
+    const listface &lf = l->faces[0];
+    for (int32_t i = 0; i < 4; i++) ice.instance->camerapoints[lf.points[i]] = {float(100 * i), 0.0f, 1000.0f};
+    struct row {
+      const char *what;
+      std::array<uint8_t, 4> codes;
+      const char *call;  // the driver call expected, null for none
+    };
+    const std::vector<row> rows = {{"all off one side", {0x10, 0x10, 0x11, 0x30}, nullptr},
+                                   {"all inside", {0, 0, 0, 0}, "drawquadmesh"},
+                                   {"one past the near plane", {0, 1, 0, 0}, "drawtrimesh"},
+                                   {"one off the left", {0, 0x10, 0, 0}, "clip"}};
+    for (const row &w : rows) {
+      SCOPED_TRACE(w.what);
+      for (int32_t i = 0; i < 4; i++) {
+        l->outcodes[lf.indices[i]] = w.codes[size_t(i)];
+        l->vertices[lf.indices[i]] = {float(100 + 50 * i), 100.0f, 0.5f, 0.001f, 0xFF808080u, 0, 0.0f, 0.0f};
+      }
+      fake.state().clearlog();
+      faceicehw(ice.instance, face);
+      std::vector<std::string> draws;
+      for (const fakecall &c : fake.state().calls)
+        if (c.name.rfind("draw", 0) == 0) draws.push_back(c.name);
+      if (w.call == nullptr) {
+        EXPECT_TRUE(draws.empty());
+      } else if (std::string(w.call) == "clip") {
+        // Clipped by the front-end: drawn, but not as the one straight quad.
+        EXPECT_FALSE(draws.empty());
+        EXPECT_EQ(std::count(draws.begin(), draws.end(), "drawquadmesh"), 0);
+      } else {
+        ASSERT_FALSE(draws.empty());
+        EXPECT_EQ(draws.front(), w.call);
+      }
+    }
   }
   if (env != nullptr) setenv("MORVEL_DRIVERNAME", keptenv.c_str(), 1);
   isvoodoo = israge = 0;
