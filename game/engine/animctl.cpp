@@ -25,6 +25,7 @@
 #include "engine/rules.h"
 #include "engine/skate.h"
 #include "present/puck.h"
+#include "present/scene.h"
 #include "engine/staterng.h"
 #include "fixmath.h"
 #include "pending.h"
@@ -871,6 +872,9 @@ void placedrawfigures(int32_t lag) {
     const vector3 position{d[0], d[1], d[2]};
     const vector3 axis = puckaxisof(actormotion(puckactor).driftspeed);
     setpuckpos(&position, &axis);
+    // The point the cameras and the director follow moves with the drawn
+    // puck in play too, not only when a replay seeks.
+    puckreference = {d[0], d[1], d[2]};
   }
   PENDING("placing the figures and nets in the scene");
 }
