@@ -1,5 +1,6 @@
 // The drawn puck in a harness match: every drawn frame's placement hands it
-// the engine's puck position and the axis of its flip.
+// the engine's puck position and the axis of its flip, and moves the point
+// the cameras follow with it.
 #include <gtest/gtest.h>
 
 #include "engine/actors.h"
@@ -7,6 +8,7 @@
 #include "engine/flow.h"
 #include "matchharness.h"
 #include "present/puck.h"
+#include "present/scene.h"
 
 TEST(DrawnPuckInAMatch, FollowsTheEnginesPuck) {
   harnessstart();
@@ -24,6 +26,8 @@ TEST(DrawnPuckInAMatch, FollowsTheEnginesPuck) {
     const vector3 axis = puckaxisof(actormotion(puckactor).driftspeed);
     EXPECT_FLOAT_EQ(puckpresent.axis.y, axis.y);
     EXPECT_FLOAT_EQ(puckpresent.axis.z, axis.z);
+    EXPECT_FLOAT_EQ(puckreference[0], puckactor->fx);
+    EXPECT_FLOAT_EQ(puckreference[2], puckactor->fz);
     moves += puckpresent.position.z != last.z ? 1 : 0;
     last = puckpresent.position;
   }
