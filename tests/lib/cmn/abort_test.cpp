@@ -97,7 +97,19 @@ void memorymapwithcode9() { _exit(9); }
 void abortfromthread() { abortmessage("from a thread\n"); }
 }  // namespace
 
+namespace {
+// The abort's path depends on which thread the library counts as its main
+// one and on the exit routines registered, both of which earlier tests in
+// this process change: the child starts as a fresh process.
+struct freshchild {
+  std::string style = GTEST_FLAG_GET(death_test_style);
+  freshchild() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+  ~freshchild() { GTEST_FLAG_SET(death_test_style, style); }
+};
+}  // namespace
+
 TEST(AbortDeath, MainThreadShowsTheBoxRunsExitRoutinesAndFails) {
+  freshchild fresh;
   EXPECT_EXIT(
       {
         seterrorcontext("cmn\\memstd", "purgememadr", 836);
@@ -113,6 +125,7 @@ TEST(AbortDeath, MainThreadShowsTheBoxRunsExitRoutinesAndFails) {
 }
 
 TEST(AbortDeath, OtherThreadEndsTheProcessWithoutExitRoutines) {
+  freshchild fresh;
   EXPECT_EXIT(
       {
         addexitroutine(exitroutinewithcode7);
@@ -124,6 +137,7 @@ TEST(AbortDeath, OtherThreadEndsTheProcessWithoutExitRoutines) {
 }
 
 TEST(AbortDeath, MemoryMapOnlyAfterOkWithAShortage) {
+  freshchild fresh;
   EXPECT_EXIT(
       {
         memoryshortages = 1;
