@@ -7,10 +7,12 @@
 #include "data/texthelp.h"
 #include "engine/actors.h"
 #include "engine/gamedata.h"
+#include "engine/gameclock.h"
 #include "engine/penalty.h"
 #include "frontend/texts.h"
 
 statlinebuffers statlinetext;
+int16_t goalsubject = -1;
 storylinefacts storyfacts;
 
 namespace {
@@ -23,6 +25,18 @@ constexpr int32_t text_misconduct = 464;
 constexpr int32_t text_fourminutes = 724;
 constexpr int32_t text_minutes = 721;
 constexpr int32_t text_month = 130;
+constexpr int32_t text_powerplay = 207;
+constexpr int32_t text_shorthanded = 208;
+constexpr int32_t text_evenstrength = 209;
+constexpr int32_t text_noassist = 210;
+constexpr int32_t text_oneassist = 211;
+constexpr int32_t text_twoassists = 212;
+constexpr int32_t text_goalsagainst = 267;
+constexpr int32_t text_saves = 289;
+constexpr int32_t text_goals = 273;
+constexpr int32_t text_assists = 274;
+constexpr int32_t text_plusminus = 276;
+constexpr int32_t text_playerheading = 728;
 
 // Next entry of the penalty list the penalty stat lines show.
 int32_t penaltyline = 0;
@@ -51,6 +65,23 @@ void settitle(int32_t side, int32_t slot) {
                 gettext(textslot, text_position + position));
 }
 
+// "first last" of a roster slot, bounded.
+void fullname(int32_t side, int32_t slot, char *out, size_t size) {
+  int32_t entry = teamblock(side & 1) + team_rosters + rosterentrysize * slot;
+  char first[17], last[17];
+  rostertext(entry, 8, 16, first);
+  rostertext(entry, 24, 16, last);
+  std::snprintf(out, size, "%s %s", first, last);
+}
+
+bool validslot(int32_t slot) { return slot >= 0 && slot < 20; }
+
+// A label and value pair of cells.
+void figure(int32_t pair, int32_t label, int32_t value) {
+  std::snprintf(statlinetext.cells[size_t(2 * pair)], statcellsize, "%s", gettext(textslot, label));
+  std::snprintf(statlinetext.cells[size_t(2 * pair + 1)], statcellsize, "%d", value);
+}
+
 void pushfact(int16_t *list, size_t count, int16_t value) {
   for (size_t k = count - 1; k > 0; k--) list[k] = list[k - 1];
   list[0] = value;
@@ -70,6 +101,7 @@ void storylinefactsreset() {
   storyfacts.injury.fill(-1);
   storyfacts.goaliechange.fill(-1);
   penaltyline = 0;
+  goalsubject = -1;
   clearbuffers();
 }
 
@@ -121,6 +153,56 @@ void notegoaliechange(int32_t slot, int32_t otherslot, int32_t side) {
     int32_t at = statline(side, s) + 11;
     gamedata[size_t(at)] = uint8_t(gamedata[size_t(at)] | 1);
   }
+}
+
+void statlineplayer(int32_t line, int32_t away, int32_t subheading) {
+  if (!validslot(line)) return;
+  int32_t side = away != 0 ? 1 : 0;
+  clearbuffers();
+  settitle(side, line);
+  std::snprintf(statlinetext.subheading, statcellsize, "%s", gettext(textslot, text_playerheading + subheading));
+  int32_t at = statline(side, line);
+  if (line >= 18) {
+    statlinetext.layout = statlayoutgoalie;
+    figure(0, text_goalsagainst, gamedata[size_t(at + 6)]);
+    std::snprintf(statlinetext.cells[2], statcellsize, "%s", gettext(textslot, text_saves));
+  } else {
+    statlinetext.layout = statlayoutfigures;
+    figure(0, text_goals, gamedata[size_t(at + 2)]);
+    figure(1, text_assists, gamedata[size_t(at + 3)]);
+    figure(2, text_plusminus, int8_t(gamedata[size_t(at + 5)]));
+  }
+}
+
+void statlinegoal(int32_t seconds, int32_t away, int32_t scorer, int32_t assist1, int32_t assist2, int32_t kind,
+                  int32_t credited) {
+  if (!validslot(scorer)) return;
+  int32_t side = away != 0 ? 1 : 0;
+  goalsubject = int16_t(storylinesubject(side, scorer));
+  clearbuffers();
+  settitle(side, scorer);
+  int32_t heading = (kind & 1) != 0 ? text_powerplay : (kind & 2) != 0 ? text_shorthanded : text_evenstrength;
+  // The line already holds a credited goal; a goal without credit adds it.
+  int32_t count = gamedata[size_t(statline(side, scorer) + 2)] + (credited != 0 ? 0 : 1);
+  std::snprintf(statlinetext.subheading, statcellsize, "%s (%d)", gettext(textslot, heading), count);
+  statlinetext.layout = statlayouttext;
+  // The named assistants, in order; a line outside the roster names nobody.
+  char names[2][40] = {"", ""};
+  int32_t assists = 0;
+  for (int32_t a : {assist1, assist2}) {
+    if (validslot(a)) fullname(side, a, names[assists++], sizeof names[0]);
+  }
+  if (assists == 0) {
+    std::snprintf(statlinetext.cells[0], statcellsize, "%s", gettext(textslot, text_noassist));
+  } else if (assists == 1) {
+    std::snprintf(statlinetext.cells[0], statcellsize, "%s %s", gettext(textslot, text_oneassist), names[0]);
+  } else {
+    std::snprintf(statlinetext.cells[0], statcellsize, "%s %s, %s", gettext(textslot, text_twoassists), names[0],
+                  names[1]);
+  }
+  int32_t elapsed = periodlength() - seconds;
+  if (elapsed < 0) elapsed = 0;
+  std::snprintf(statlinetext.cells[3], statcellsize, "%d:%02d", elapsed / 60, elapsed % 60);
 }
 
 int32_t statlinepenalty() {

@@ -56,6 +56,19 @@ void notefightfact(int32_t a, int32_t b, int32_t c, int32_t d);
 // The goalie change: both goalies' lines (roster slots 18, 19) and the side.
 void notegoaliechange(int32_t slot, int32_t otherslot, int32_t side);
 
+// The subject of the latest goal's scorer (-1 none): the featured subject
+// of the storylines after a goal.
+extern int16_t goalsubject;
+
+// A player's line: title, subheading text 728 + number and this match's
+// figures (goalie: goals against; skater: goals, assists, plus/minus).
+void statlineplayer(int32_t line, int32_t away, int32_t subheading);
+// A goal: clock seconds left, side, scorer and assistant lines (-1 none),
+// kind bits (1 power play, 2 short-handed).  Called after the goal's credit;
+// credited 0 when the scorer's line lacks this goal (a shootout goal).
+void statlinegoal(int32_t seconds, int32_t away, int32_t scorer, int32_t assist1, int32_t assist2, int32_t kind,
+                  int32_t credited = 1);
+
 // The next entry of the match's penalty list: the offender's figure
 // (side x 20 + slot), -1 when all are shown.  Records the penalty facts.
 int32_t statlinepenalty();

@@ -207,3 +207,61 @@ TEST_F(statlinefixture, DayNumbersAgreeWithTheCalendar) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(statlinefixture, TheGoalLineShowsKindCountAssistantsAndElapsedTime) {
+  texts();
+  mstate.period = 0;
+  gamedata[gd_gamekind] = gk_attract;  // 300-second periods
+  setrosterplayer(0, 5, 9, 1, "Teemu", "Lahti");
+  setrosterplayer(0, 6, 10, 2, "Sami", "Koivu");
+  setrosterplayer(0, 7, 11, 3, "Esa", "Kallio");
+  setmatchlinebyte(0, 5, 2, 2);  // his goals today, this one counted
+  struct row {
+    int32_t kind, assist1, assist2, credited, seconds;
+    const char *subheading, *cell0, *cell3;
+  };
+  const row rows[] = {
+      {0, -1, -1, 1, 300, "t209 (2)", "t210", "0:00"},
+      {1, 6, -1, 1, 241, "t207 (2)", "t211 Sami Koivu", "0:59"},
+      {2, 6, 7, 1, 0, "t208 (2)", "t212 Sami Koivu, Esa Kallio", "5:00"},
+      {3, -1, 7, 0, 120, "t207 (3)", "t211 Esa Kallio", "3:00"},
+      {0, 25, 40, 1, 400, "t209 (2)", "t210", "0:00"},
+  };
+  for (const row &r : rows) {
+    statlinegoal(r.seconds, 0, 5, r.assist1, r.assist2, r.kind, r.credited);
+    EXPECT_STREQ(statlinetext.title, "9 Teemu Lahti - t290");
+    EXPECT_STREQ(statlinetext.subheading, r.subheading);
+    EXPECT_STREQ(statlinetext.cells[0], r.cell0);
+    EXPECT_STREQ(statlinetext.cells[3], r.cell3);
+    EXPECT_EQ(goalsubject, 5);
+  }
+  statlinegoal(0, 1, 19, -1, -1, 0);
+  EXPECT_EQ(goalsubject, 39);
+  // A scorer outside the roster shows nothing and keeps the subject.
+  statlinegoal(0, 1, 20, -1, -1, 0);
+  EXPECT_EQ(goalsubject, 39);
+}
+
+TEST_F(statlinefixture, ThePlayerLineShowsSkaterOrGoalieFigures) {
+  texts();
+  setrosterplayer(1, 3, 44, 4, "Kari", "Eloranta");
+  setmatchlinebyte(1, 3, 2, 2);
+  setmatchlinebyte(1, 3, 3, 1);
+  setmatchlinebyte(1, 3, 5, uint8_t(-3));
+  statlineplayer(3, 1, 2);
+  EXPECT_STREQ(statlinetext.title, "44 Kari Eloranta - t293");
+  EXPECT_STREQ(statlinetext.subheading, "t730");
+  EXPECT_EQ(statlinetext.layout, statlayoutfigures);
+  const char *skater[] = {"t273", "2", "t274", "1", "t276", "-3"};
+  for (size_t k = 0; k < 6; k++) EXPECT_STREQ(statlinetext.cells[k], skater[k]) << k;
+  setmatchlinebyte(0, 18, 6, 4);
+  statlineplayer(18, 0, 0);
+  EXPECT_EQ(statlinetext.layout, statlayoutgoalie);
+  EXPECT_STREQ(statlinetext.subheading, "t728");
+  EXPECT_STREQ(statlinetext.cells[0], "t267");
+  EXPECT_STREQ(statlinetext.cells[1], "4");
+}
+
+}  // namespace
