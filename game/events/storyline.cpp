@@ -1,7 +1,95 @@
-// The storylines of the commentary.
+// The storylines of the commentary: the condition state buffer, its
+// evaluation and the random choice of a true condition.
 #include "events/storyline.h"
 
+#include <cstring>
+
+#include "data/crand.h"
+#include "events/statline.h"
+#include "events/storycond.h"
+#include "mem.h"
 #include "pending.h"
+
+const storyareainfo storyareas[storyareacount] = {
+    {0, 52, 19, 4, 5},      // goalie match: both teams' two goalies
+    {20, 71, 26, 36, 7},    // skater match: 18 skaters a team
+    {272, 97, 17, 1, 5},    // the match
+    {277, 114, 30, 4, 8},   // goalie record
+    {309, 144, 57, 36, 15}, // skater record
+    {849, 201, 35, 2, 9},   // team
+    {867, 236, 7, 3, 2},    // game summary: the last meeting, each side's latest game
+    {873, 243, 5, 6, 2},    // form: six team form records
+    {885, 248, 8, 2, 2},    // team roster
+};
+
+namespace {
+
+uint8_t *statis = nullptr;
+
+// The byte and shift of a condition's two bits; false outside the areas.
+bool locate(int32_t area, int32_t subject, int32_t condition, int32_t *byte, int32_t *shift) {
+  if (area < 0 || area >= storyareacount) return false;
+  const storyareainfo &a = storyareas[area];
+  int32_t k = condition - a.first;
+  if (subject < 0 || subject >= a.subjects || k < 0 || k >= a.count) return false;
+  *byte = a.offset + subject * a.bytes + k / 4;
+  *shift = 6 - 2 * (k % 4);
+  return true;
+}
+
+}  // namespace
+
+void statisinit() {
+  if (statis == nullptr) statis = static_cast<uint8_t *>(reservememadr("STATIS", statissize, 0));
+  std::memset(statis, 0, statissize);
+  storylinefactsreset();
+  for (int32_t area = 0; area < storyareacount; area++) storyevaluatearea(area);
+}
+
+void statisfree() {
+  if (statis != nullptr) purgememadr(statis);
+  statis = nullptr;
+}
+
+uint8_t *statisbuffer() { return statis; }
+
+int32_t storystate(int32_t area, int32_t subject, int32_t condition) {
+  int32_t byte = 0, shift = 0;
+  if (statis == nullptr || !locate(area, subject, condition, &byte, &shift)) return cs_false;
+  return (statis[byte] >> shift) & 3;
+}
+
+void setstorystate(int32_t area, int32_t subject, int32_t condition, int32_t state) {
+  int32_t byte = 0, shift = 0;
+  if (statis == nullptr || !locate(area, subject, condition, &byte, &shift)) return;
+  statis[byte] = uint8_t((statis[byte] & ~(3 << shift)) | ((state & 3) << shift));
+}
+
+void storyevaluatearea(int32_t area) {
+  if (statis == nullptr || area < 0 || area >= storyareacount) return;
+  const storyareainfo &a = storyareas[area];
+  for (int32_t s = 0; s < a.subjects; s++) {
+    for (int32_t c = a.first; c < a.first + a.count; c++) {
+      if (storystate(area, s, c) == cs_used) continue;
+      int32_t answer = storycondition(c, s);
+      // A test answers a state; a used state is never given back.
+      setstorystate(area, s, c, answer == cs_weak || answer == cs_strong ? answer : cs_false);
+    }
+  }
+}
+
+int32_t storyrandompick(int32_t area, int32_t subject, int32_t wanted) {
+  if (statis == nullptr || area < 0 || area >= storyareacount) return -1;
+  const storyareainfo &a = storyareas[area];
+  if (subject < 0 || subject >= a.subjects) return -1;
+  int32_t start = crand() % a.count;
+  int32_t k = start;
+  do {
+    if (storystate(area, subject, a.first + k) == wanted) return a.first + k;
+    k = k + 1 == a.count ? 0 : k + 1;
+  } while (k != start);
+  return -1;
+}
 
 void storylineperiodreset() {
   PENDING("the storylines");

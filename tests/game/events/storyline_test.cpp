@@ -1,0 +1,120 @@
+// The storyline buffer: its areas and bit layout, evaluation that leaves used
+// conditions alone, and the random pick that wraps round an area.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "data/crand.h"
+#include "events/statline.h"
+#include "events/storyline.h"
+#include "golden.h"
+#include "mem.h"
+
+namespace {
+
+class storylinefixture : public testing::Test {
+ protected:
+  void SetUp() override {
+    drawingmemory(1 << 20);
+    savedseed = getcrand();
+    statisinit();
+  }
+  void TearDown() override {
+    statisfree();
+    storylinefactsreset();
+    setcrand(savedseed);
+  }
+  uint32_t savedseed = 1;
+};
+
+TEST_F(storylinefixture, TheBufferIsANamedBlockOfItsAreasInByteOrder) {
+  uint8_t *b = statisbuffer();
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(getmemsize(b), statissize);
+  EXPECT_STREQ(getmemname(b), "STATIS");
+  const int32_t offsets[] = {0, 20, 272, 277, 309, 849, 867, 873, 885};
+  const int32_t bytes[] = {5, 7, 5, 8, 15, 9, 2, 2, 2};
+  int32_t next = 0, condition = 52;
+  for (int32_t a = 0; a < storyareacount; a++) {
+    const storyareainfo &i = storyareas[a];
+    EXPECT_EQ(i.offset, offsets[a]);
+    EXPECT_EQ(i.offset, next);
+    EXPECT_EQ(i.bytes, bytes[a]);
+    EXPECT_EQ(i.first, condition);
+    EXPECT_EQ(i.bytes, (i.count + 3) / 4);  // each subject starts on a byte
+    next += i.subjects * i.bytes;
+    condition += i.count;
+  }
+  EXPECT_EQ(next, statissize);
+  EXPECT_EQ(condition, 256);
+  for (int32_t k = 0; k < statissize; k++) ASSERT_EQ(b[k], 0) << k;
+}
+
+TEST_F(storylinefixture, StatesArePackedFromTheHighBitsOfASubjectsBytes) {
+  uint8_t *b = statisbuffer();
+  // Skater record area, subject team 1 line 2 (20): conditions 144.. from byte 309 + 20 x 15.
+  setstorystate(sa_skaterrecord, 20, 144, cs_strong);
+  setstorystate(sa_skaterrecord, 20, 147, cs_weak);
+  setstorystate(sa_skaterrecord, 20, 148, cs_used);
+  EXPECT_EQ(b[309 + 300], 0x81);
+  EXPECT_EQ(b[309 + 301], 0xc0);
+  EXPECT_EQ(storystate(sa_skaterrecord, 20, 148), cs_used);
+  // Outside an area's conditions or subjects nothing is read or written.
+  setstorystate(sa_skaterrecord, 36, 144, cs_strong);
+  setstorystate(sa_skaterrecord, 0, 201, cs_strong);
+  setstorystate(9, 0, 52, cs_strong);
+  EXPECT_EQ(storystate(sa_skaterrecord, 36, 144), cs_false);
+  EXPECT_EQ(storystate(sa_team, 0, 200), cs_false);
+  EXPECT_EQ(b[309 + 36 * 15 - 1], 0);
+  EXPECT_EQ(b[849], 0);
+}
+
+TEST_F(storylinefixture, AUsedConditionIsNeverEvaluatedOrChosenAgain) {
+  for (int32_t a = 0; a < storyareacount; a++) {
+    const storyareainfo &i = storyareas[a];
+    setstorystate(a, i.subjects - 1, i.first + i.count - 1, cs_used);
+    setstorystate(a, 0, i.first, cs_strong);  // a state a test would give back as false
+    storyevaluatearea(a);
+    EXPECT_EQ(storystate(a, i.subjects - 1, i.first + i.count - 1), cs_used) << a;
+    EXPECT_EQ(storystate(a, 0, i.first), cs_false) << a;
+    EXPECT_EQ(storyrandompick(a, i.subjects - 1, cs_strong), -1);
+    EXPECT_EQ(storyrandompick(a, i.subjects - 1, cs_weak), -1);
+  }
+}
+
+// With only the last condition of an area in the wanted state the pick finds
+// it from every start.
+TEST_F(storylinefixture, ThePickWrapsToFindTheLastConditionFromEveryStart) {
+  for (int32_t a = 0; a < storyareacount; a++) {
+    const storyareainfo &i = storyareas[a];
+    int32_t last = i.first + i.count - 1;
+    setstorystate(a, 0, last, cs_strong);
+    setstorystate(a, 0, i.first, cs_weak);
+    std::set<int32_t> starts;
+    for (uint32_t seed = 1; seed < 400 && int32_t(starts.size()) < i.count; seed++) {
+      setcrand(seed);
+      int32_t start = crand() % i.count;
+      setcrand(seed);
+      EXPECT_EQ(storyrandompick(a, 0, cs_strong), last) << a << " from " << start;
+      starts.insert(start);
+    }
+    EXPECT_EQ(int32_t(starts.size()), i.count) << a;
+    EXPECT_EQ(storyrandompick(a, 1 % i.subjects == 0 ? 0 : 1, cs_strong), i.subjects > 1 ? -1 : last);
+  }
+}
+
+TEST_F(storylinefixture, TheInitEmptiesTheFactsAndAFreedBufferReadsFalse) {
+  storyfacts.firstgoal = 3;
+  setstorystate(sa_team, 1, 210, cs_used);
+  statisinit();
+  EXPECT_EQ(storyfacts.firstgoal, -1);
+  EXPECT_EQ(storystate(sa_team, 1, 210), cs_false);
+  statisfree();
+  EXPECT_EQ(statisbuffer(), nullptr);
+  EXPECT_EQ(storystate(sa_team, 1, 210), cs_false);
+  EXPECT_EQ(storyrandompick(sa_team, 1, cs_strong), -1);
+  setstorystate(sa_team, 1, 210, cs_strong);  // no buffer: nothing happens
+  statisfree();
+}
+
+}  // namespace
