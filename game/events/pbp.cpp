@@ -7,6 +7,7 @@
 #include "bytes.h"
 #include "debug.h"
 #include "events/gsndlib.h"
+#include "events/storyline.h"
 #include "mem.h"
 #include "pending.h"
 #include "plat/env.h"
@@ -270,4 +271,6 @@ void pbpmode(int32_t, int32_t) {
 
 void pbpreset() {
   PENDING("the commentary reset");
+  // The storylines start every match afresh.
+  statisinit();
 }

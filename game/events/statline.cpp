@@ -205,6 +205,18 @@ void statlinegoal(int32_t seconds, int32_t away, int32_t scorer, int32_t assist1
   std::snprintf(statlinetext.cells[3], statcellsize, "%d:%02d", elapsed / 60, elapsed % 60);
 }
 
+const char statlinenotext[] = "THIS STAT SHOULDN'T BE HERE, YOU KNOW";
+
+void statlinecondition(int32_t subject, int32_t, int32_t) {
+  clearbuffers();
+  statlinetext.layout = statlayouttext;
+  // A player subject back to his side and roster slot.
+  if (subject >= 0 && subject < 36) settitle(subject / 18, subject % 18);
+  if (subject >= 36 && subject < 40) settitle((subject - 36) / 2, 18 + (subject - 36) % 2);
+  // No condition has a text of its own yet.
+  std::snprintf(statlinetext.subheading, statcellsize, "%s", statlinenotext);
+}
+
 int32_t statlinepenalty() {
   if (penaltyline >= penaltyhistorycount()) return -1;
   historyentry p = penaltyhistoryentry(penaltyline++);

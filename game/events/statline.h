@@ -69,6 +69,12 @@ void statlineplayer(int32_t line, int32_t away, int32_t subheading);
 void statlinegoal(int32_t seconds, int32_t away, int32_t scorer, int32_t assist1, int32_t assist2, int32_t kind,
                   int32_t credited = 1);
 
+// The plain stat line of a chosen record condition: the player subject's
+// title (none for a team, side given), and the condition's subheading, or
+// the stand-in text for a condition without one.
+void statlinecondition(int32_t subject, int32_t side, int32_t condition);
+extern const char statlinenotext[];
+
 // The next entry of the match's penalty list: the offender's figure
 // (side x 20 + slot), -1 when all are shown.  Records the penalty facts.
 int32_t statlinepenalty();

@@ -25,6 +25,11 @@ const storyareainfo storyareas[storyareacount] = {
 namespace {
 
 uint8_t *statis = nullptr;
+int32_t featuredmode = fm_player;
+int32_t featuredsubject = -1;
+int32_t subjectlist[10] = {41, 41, 41, 41, 41, 41, 41, 41, 41, 41};
+// The condition last shown on a stat line, for storylineused.
+int32_t shownarea = -1, shownsubject = -1, showncondition = -1;
 
 // The byte and shift of a condition's two bits; false outside the areas.
 bool locate(int32_t area, int32_t subject, int32_t condition, int32_t *byte, int32_t *shift) {
@@ -43,7 +48,43 @@ void statisinit() {
   if (statis == nullptr) statis = static_cast<uint8_t *>(reservememadr("STATIS", statissize, 0));
   std::memset(statis, 0, statissize);
   storylinefactsreset();
+  featuredmode = fm_player, featuredsubject = -1;
+  for (int32_t &v : subjectlist) v = 41;
+  shownarea = shownsubject = showncondition = -1;
   for (int32_t area = 0; area < storyareacount; area++) storyevaluatearea(area);
+}
+
+void statisevaluate(int32_t mode, const int32_t *subjects, int32_t featured) {
+  featuredmode = mode;
+  featuredsubject = mode == fm_goal ? goalsubject : featured;
+  for (int32_t n = 0; n < 10; n++) {
+    int32_t v = subjects != nullptr ? subjects[n] : 41;
+    subjectlist[n] = v >= 0 && v < 41 ? v : 41;
+  }
+  for (int32_t area : {sa_goaliematch, sa_goalierecord, sa_skatermatch, sa_skaterrecord, sa_team, sa_match})
+    storyevaluatearea(area);
+}
+
+int32_t storyfeaturedmode() { return featuredmode; }
+int32_t storyfeaturedsubject() { return featuredsubject; }
+int32_t storylistsubject(int32_t n) { return n >= 0 && n < 10 ? subjectlist[n] : 41; }
+
+int32_t storyrecordchoice(int32_t area, int32_t subject) {
+  if (area != sa_goalierecord && area != sa_skaterrecord && area != sa_team) return -1;
+  int32_t wanted = crand() % 4 < 3 ? cs_strong : cs_weak;
+  int32_t condition = storyrandompick(area, subject, wanted);
+  if (condition < 0) condition = storyrandompick(area, subject, wanted == cs_strong ? cs_weak : cs_strong);
+  if (condition < 0) return -1;
+  shownarea = area, shownsubject = subject, showncondition = condition;
+  int32_t answer = area == sa_goalierecord ? 36 + subject : area == sa_skaterrecord ? subject : -1;
+  statlinecondition(answer, area == sa_team ? subject : -1, condition);
+  return answer;
+}
+
+void storylineused() {
+  if (showncondition < 0) return;
+  setstorystate(shownarea, shownsubject, showncondition, cs_used);
+  showncondition = -1;
 }
 
 void statisfree() {

@@ -51,6 +51,26 @@ void storyevaluatearea(int32_t area);
 // wanted state walking forward and wrapping; -1 when none has it.
 int32_t storyrandompick(int32_t area, int32_t subject, int32_t wanted);
 
+// Featured modes of an evaluation.
+enum : int32_t { fm_player = 0, fm_goalie = 1, fm_goal = 2 };
+
+// Stores the featured mode and subject (mode 2 takes the last goal's scorer),
+// copies the ten-entry subject list and re-evaluates the goalie, skater, team
+// and match areas.
+void statisevaluate(int32_t mode, const int32_t *subjects, int32_t featured);
+int32_t storyfeaturedmode();
+int32_t storyfeaturedsubject();
+// The ten-entry subject list of the last evaluation (41: empty).
+int32_t storylistsubject(int32_t n);
+
+// The record choice on a goalie record, skater record or team area: a strong
+// condition with probability 3/4, else a weak one, else the other state;
+// shows it as a stat line and answers the subject (goalie 36 + index, skater
+// its number, team -1); -1 with nothing shown when none is true.
+int32_t storyrecordchoice(int32_t area, int32_t subject);
+// Marks the condition of the stat line last shown as used.
+void storylineused();
+
 // A new period: resets the storylines.
 void storylineperiodreset();
 // The starting line-up the storylines choose: up to max figures; the count.

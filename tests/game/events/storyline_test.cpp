@@ -117,4 +117,56 @@ TEST_F(storylinefixture, TheInitEmptiesTheFactsAndAFreedBufferReadsFalse) {
   statisfree();
 }
 
+// The record choice: strong at 3/4 of the first draws, weak at 1/4, the
+// other state when the wanted one has none; the answer by area.
+TEST_F(storylinefixture, TheRecordChoiceFollowsItsDrawAndAnswersTheSubject) {
+  struct row {
+    int32_t area, subject, answer;
+  };
+  const row rows[] = {{sa_goalierecord, 3, 39}, {sa_skaterrecord, 20, 20}, {sa_team, 1, -1}};
+  for (const row &r : rows) {
+    const storyareainfo &i = storyareas[r.area];
+    int32_t strong = i.first + 2, weak = i.first + i.count - 1;
+    int32_t seenstrong = 0, seenweak = 0;
+    for (uint32_t seed = 1; seed <= 64; seed++) {
+      statisinit();
+      setstorystate(r.area, r.subject, strong, cs_strong);
+      setstorystate(r.area, r.subject, weak, cs_weak);
+      setcrand(seed);
+      bool wantsstrong = crand() % 4 < 3;
+      setcrand(seed);
+      EXPECT_EQ(storyrecordchoice(r.area, r.subject), r.answer);
+      EXPECT_STREQ(statlinetext.subheading, statlinenotext);
+      storylineused();
+      EXPECT_EQ(storystate(r.area, r.subject, wantsstrong ? strong : weak), cs_used) << seed;
+      EXPECT_EQ(storystate(r.area, r.subject, wantsstrong ? weak : strong), wantsstrong ? cs_weak : cs_strong);
+      (wantsstrong ? seenstrong : seenweak)++;
+      // The other state when the wanted one is gone, then none.
+      EXPECT_EQ(storyrecordchoice(r.area, r.subject), r.answer);
+      storylineused();
+      statlinetext.subheading[0] = 0;
+      EXPECT_EQ(storyrecordchoice(r.area, r.subject), -1);
+      EXPECT_STREQ(statlinetext.subheading, "");  // nothing shown
+    }
+    EXPECT_GT(seenstrong, seenweak);
+    EXPECT_GT(seenweak, 0);
+  }
+  // Only the record areas are chosen from.
+  setstorystate(sa_skatermatch, 0, 71, cs_strong);
+  EXPECT_EQ(storyrecordchoice(sa_skatermatch, 0), -1);
+}
+
+TEST_F(storylinefixture, TheEvaluationKeepsTheModeSubjectAndList) {
+  const int32_t list[10] = {0, 5, 17, 18, 40, 41, 99, -1, 35, 3};
+  statisevaluate(fm_goalie, list, 37);
+  EXPECT_EQ(storyfeaturedmode(), fm_goalie);
+  EXPECT_EQ(storyfeaturedsubject(), 37);
+  const int32_t kept[10] = {0, 5, 17, 18, 40, 41, 41, 41, 35, 3};
+  for (int32_t n = 0; n < 10; n++) EXPECT_EQ(storylistsubject(n), kept[n]) << n;
+  goalsubject = 22;
+  statisevaluate(fm_goal, nullptr, 4);
+  EXPECT_EQ(storyfeaturedsubject(), 22);  // the last goal's scorer
+  EXPECT_EQ(storylistsubject(0), 41);
+}
+
 }  // namespace
