@@ -42,11 +42,21 @@ bool locate(int32_t area, int32_t subject, int32_t condition, int32_t *byte, int
   return true;
 }
 
+// True while the buffer is still the block it was made as: memory closed and
+// set up again since then leaves a stale address, which is forgotten.
+bool held() {
+  if (statis == nullptr || mempool() == nullptr || findmemblock(statis) != statis) return false;
+  const char *name = getmemname(statis);
+  return getmemsize(statis) == statissize && name != nullptr && std::strcmp(name, "STATIS") == 0;
+}
+
 }  // namespace
 
 void statisinit() {
-  if (statis == nullptr) statis = static_cast<uint8_t *>(reservememadr("STATIS", statissize, 0));
-  std::memset(statis, 0, statissize);
+  if (!held()) statis = nullptr;
+  if (statis == nullptr && mempool() != nullptr)
+    statis = static_cast<uint8_t *>(reservememadr("STATIS", statissize, 0));
+  if (statis != nullptr) std::memset(statis, 0, statissize);
   storylinefactsreset();
   featuredmode = fm_player, featuredsubject = -1;
   for (int32_t &v : subjectlist) v = 41;
@@ -88,7 +98,7 @@ void storylineused() {
 }
 
 void statisfree() {
-  if (statis != nullptr) purgememadr(statis);
+  if (held()) purgememadr(statis);
   statis = nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include "data/crand.h"
 #include "events/statline.h"
 #include "events/storyline.h"
+#include "frontfixture.h"
 #include "golden.h"
 #include "mem.h"
 
@@ -101,6 +102,19 @@ TEST_F(storylinefixture, ThePickWrapsToFindTheLastConditionFromEveryStart) {
     EXPECT_EQ(int32_t(starts.size()), i.count) << a;
     EXPECT_EQ(storyrandompick(a, 1 % i.subjects == 0 ? 0 : 1, cs_strong), i.subjects > 1 ? -1 : last);
   }
+}
+
+// Memory closed and set up again leaves the old address stale: the next
+// set-up makes a new block instead of writing through it.
+TEST_F(storylinefixture, ANewMemoryPoolGetsANewBuffer) {
+  ASSERT_NE(statisbuffer(), nullptr);
+  drawingmemory(getmaxfreemem() + (1 << 20));  // more than the pool has: a new pool
+  statisinit();
+  uint8_t *b = statisbuffer();
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(findmemblock(b), b);
+  EXPECT_STREQ(getmemname(b), "STATIS");
+  EXPECT_EQ(countblocks("STATIS"), 1);
 }
 
 TEST_F(storylinefixture, TheInitEmptiesTheFactsAndAFreedBufferReadsFalse) {
