@@ -52,6 +52,8 @@
 #include "events/pbprules.h"
 #include "events/pbpzones.h"
 #include "events/swing.h"
+#include "events/statline.h"
+#include "events/storyline.h"
 #include "file.h"
 #include "fixmath.h"
 #include "graphics.h"
@@ -155,6 +157,9 @@ class suitereset : public testing::EmptyTestEventListener {
     pbprushes = pbprushmemory{};
     swingreset();
     swingoverlay = 0;
+    // The storylines' buffer freed and their facts empty.
+    statisfree();
+    storylinefactsreset();
     datafolders = startfolders;
     // The panel layer, the display manager, the match pointer and the scene
     // switches they read, as at start (their windows go with the memory).
