@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "data/crand.h"
+#include "events/pbp.h"
 #include "events/statline.h"
 #include "events/storycond.h"
 #include "mem.h"
@@ -23,6 +24,14 @@ const storyareainfo storyareas[storyareacount] = {
 };
 
 namespace {
+
+// The events of the goalie match conditions 52..70 and the skater match
+// conditions 71..96, in condition order.
+constexpr int32_t matchevents[45] = {
+    0x359, -1,    0x353, 0x347, 0x33f, 0x340, 0x341, 0x342, 0x343, 0x348, 0x345, 0x335, 0x34e, 0x33e, 0x337,
+    0x339, 0x34c, 0x336, 0x350, 0x355, 0x33b, 0x33a, 0x358, 0x357, 0x352, 0x35a, 0x33d, 0x33c, 0x334,
+    0x333, 0x35b, 0x34b, 0x34f, 0x356, 0x332, 0x351, 0x33e, 0x337, 0x349, 0x354, 0x34d, 0x34a, 0x34e,
+    0x344, 0x338};
 
 uint8_t *statis = nullptr;
 int32_t featuredmode = fm_player;
@@ -89,6 +98,30 @@ int32_t storyrecordchoice(int32_t area, int32_t subject) {
   int32_t answer = area == sa_goalierecord ? 36 + subject : area == sa_skaterrecord ? subject : -1;
   statlinecondition(answer, area == sa_team ? subject : -1, condition);
   return answer;
+}
+
+int32_t storymatchevent(int32_t condition) {
+  return condition >= 52 && condition <= 96 ? matchevents[condition - 52] : -1;
+}
+
+int32_t storymatchchoice(int32_t subject) {
+  int32_t area = 0, index = 0, team = 0, slot = 0;
+  if (subject >= 0 && subject < 36) {
+    area = sa_skatermatch, index = subject, team = subject / 18, slot = subject % 18;
+  } else if (subject >= 36 && subject < 40) {
+    area = sa_goaliematch, index = subject - 36, team = index / 2, slot = 18 + index % 2;
+  } else {
+    return -1;
+  }
+  int32_t condition = storyrandompick(area, index, cs_strong);
+  if (condition < 0) return -1;
+  int32_t event = storymatchevent(condition);
+  if (event >= 0) {
+    int32_t name = pbprostername(team, slot);
+    pbpaddtoken(event, 1, &name);
+  }
+  setstorystate(area, index, condition, cs_used);
+  return condition;
 }
 
 void storylineused() {

@@ -68,6 +68,13 @@ int32_t storylistsubject(int32_t n);
 // shows it as a stat line and answers the subject (goalie 36 + index, skater
 // its number, team -1); -1 with nothing shown when none is true.
 int32_t storyrecordchoice(int32_t area, int32_t subject);
+// The match choice (spoken): a strong condition of a player subject's goalie
+// or skater match area posts its event with his name sample and becomes
+// used; the condition, -1 when none is strong.
+int32_t storymatchchoice(int32_t subject);
+// The event a match condition posts (-1 none).
+int32_t storymatchevent(int32_t condition);
+
 // Marks the condition of the stat line last shown as used.
 void storylineused();
 

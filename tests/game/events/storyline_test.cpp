@@ -5,6 +5,7 @@
 #include <set>
 
 #include "data/crand.h"
+#include "events/pbp.h"
 #include "events/statline.h"
 #include "events/storyline.h"
 #include "frontfixture.h"
@@ -181,6 +182,37 @@ TEST_F(storylinefixture, TheEvaluationKeepsTheModeSubjectAndList) {
   statisevaluate(fm_goal, nullptr, 4);
   EXPECT_EQ(storyfeaturedsubject(), 22);  // the last goal's scorer
   EXPECT_EQ(storylistsubject(0), 41);
+}
+
+// The match choice posts the table's event for the condition with the
+// player's name sample and uses the condition up.
+TEST_F(storylinefixture, TheMatchChoicePostsTheConditionsEventOnce) {
+  pbptokeninit(4096);
+  pbpenable(1);
+  struct row {
+    int32_t subject, area, index, condition, event;
+  };
+  const row rows[] = {
+      {38, sa_goaliematch, 2, 52, 0x359}, {37, sa_goaliematch, 1, 53, -1}, {39, sa_goaliematch, 3, 70, 0x350},
+      {5, sa_skatermatch, 5, 95, 0x344},  {30, sa_skatermatch, 30, 71, 0x355}, {0, sa_skatermatch, 0, 96, 0x338},
+  };
+  for (const row &r : rows) {
+    setstorystate(r.area, r.index, r.condition, cs_strong);
+    int32_t before = pbpfindlast(r.event < 0 ? 0x359 : r.event, -1, 0, nullptr);
+    EXPECT_EQ(storymatchchoice(r.subject), r.condition);
+    EXPECT_EQ(storystate(r.area, r.index, r.condition), cs_used);
+    if (r.event >= 0) {
+      int32_t token = pbpfindlast(r.event, -1, 0, nullptr);
+      EXPECT_NE(token, -1) << r.condition;
+      EXPECT_NE(token, before);
+    }
+    EXPECT_EQ(storymatchchoice(r.subject), -1);  // used: never again
+  }
+  EXPECT_EQ(storymatchevent(51), -1);
+  EXPECT_EQ(storymatchevent(97), -1);
+  EXPECT_EQ(storymatchchoice(40), -1);
+  EXPECT_EQ(storymatchchoice(-1), -1);
+  pbptokenfree();
 }
 
 }  // namespace
