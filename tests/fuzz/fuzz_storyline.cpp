@@ -48,6 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       storylineused();
     }
   }
+  for (int32_t s = -1; s < 41; s++) fuzzcheck(storymatchchoice(s) <= 96);
   for (size_t k = 0; k + 6 < size && k < 600; k += 6) {
     statlineplayer(v(k), v(k + 1), v(k + 2));
     statlinegoal(v(k) * 7, v(k + 1), v(k + 2), v(k + 3), v(k + 4), v(k + 5), v(k) & 1);
