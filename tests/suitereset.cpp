@@ -63,6 +63,8 @@
 #include "events/rinkspeech.h"
 #include "events/speechbank.h"
 #include "sndspch.h"
+#include "events/statline.h"
+#include "events/storyline.h"
 #include "file.h"
 #include "fixmath.h"
 #include "graphics.h"
@@ -186,6 +188,9 @@ class suitereset : public testing::EmptyTestEventListener {
     organreset();
     matchaudioreset();
     iSPCH_Reset();
+    // The storylines' buffer freed and their facts empty.
+    statisfree();
+    storylinefactsreset();
     datafolders = startfolders;
     // The panel layer, the display manager, the match pointer and the scene
     // switches they read, as at start (their windows go with the memory).

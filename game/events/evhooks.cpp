@@ -1,6 +1,8 @@
 // The match event hooks: statistics, commentary events and crowd cues.
 #include "events/evhooks.h"
 
+#include "events/statline.h"
+
 #include "engine/actors.h"
 #include "engine/flow.h"
 #include "engine/rules.h"
@@ -12,10 +14,6 @@ void evmatchreset() {
 
 void tracksituation() {
   PENDING("the play situation");
-}
-
-void notegoaliechange(int32_t, int32_t, int32_t) {
-  PENDING("the goalie change note");
 }
 
 void evperiodstart(int32_t) {
@@ -143,10 +141,6 @@ void evdelayedpenalty(int32_t, actor *, int32_t) {
 
 void evpenaltyduring(actor *) {
   PENDING("the penalty event");
-}
-
-void statlinepenaltyreset() {
-  PENDING("the penalty statistic line");
 }
 
 void evpenaltyassessed(int32_t, int32_t, int32_t, int32_t) {
@@ -339,10 +333,7 @@ void evglassbroken(actor *) {
   PENDING("the broken-glass event");
 }
 
-int32_t nextpenaltyplayer() {
-  PENDING("the penalised players to show");
-  return -1;
-}
+int32_t nextpenaltyplayer() { return statlinepenalty(); }
 
 void evfaceoffwait() {
   PENDING("the faceoff-wait event");

@@ -9,6 +9,7 @@
 #include "events/audiodir.h"
 #include "events/gsndlib.h"
 #include "events/speechbank.h"
+#include "events/storyline.h"
 #include "mem.h"
 #include "pending.h"
 #include "plat/env.h"
@@ -268,4 +269,6 @@ void pbpmode(int32_t mode, int32_t argument) { audiorequest(mode, argument); }
 
 void pbpreset() {
   PENDING("the commentary reset");
+  // The storylines start every match afresh.
+  statisinit();
 }

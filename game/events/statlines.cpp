@@ -1,20 +1,7 @@
-// The stat lines of the commentary.
+// The stat lines of the commentary not built yet.
 #include "events/statlines.h"
 
 #include "pending.h"
-
-void statlineplayer(int32_t, int32_t, int32_t) {
-  PENDING("the player stat line");
-}
-
-void statlinegoal(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
-  PENDING("the goal stat line");
-}
-
-int32_t statlinepenalty() {
-  PENDING("the penalty stat line");
-  return -1;
-}
 
 void statlineinjury(int32_t, int32_t) {
   PENDING("the injury stat line");

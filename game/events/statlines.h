@@ -7,12 +7,9 @@
 
 #include <cstdint>
 
-// A player's line (subheading text 728 + number).
-void statlineplayer(int32_t line, int32_t away, int32_t subheading);
-// A goal: the scorer, his assistants and the elapsed period time.
-void statlinegoal(int32_t seconds, int32_t away, int32_t scorer, int32_t assist1, int32_t assist2, int32_t kind);
-// The next entry of the match's penalty list; -1 when all are shown.
-int32_t statlinepenalty();
+// The player, goal and penalty lines are built (events/statline.h).
+#include "events/statline.h"
+
 // An injured player's line.
 void statlineinjury(int32_t line, int32_t away);
 // The per-period figures of both sides from a row of the period table.

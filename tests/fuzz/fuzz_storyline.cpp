@@ -1,0 +1,71 @@
+// Fuzz target: the storylines and stat lines over arbitrary match data.  The
+// input's bytes become the match statistics area, both rosters, the glean
+// area and the penalty list; the storyline buffer is set up and evaluated,
+// every record area is chosen from, and every stat line and fact recorder
+// runs with values from the input, so that no value they read indexes past
+// the data or the 50-character cells.
+#include <cstring>
+
+#include "engine/actors.h"
+#include "engine/gamedata.h"
+#include "events/statline.h"
+#include "events/storyline.h"
+#include "fuzzmain.h"
+#include "mem.h"
+
+void fuzzsetup() { initmem(4 << 20); }
+
+std::vector<fuzzbytes> fuzzseeds() { return {fuzzbytes(64, 0), fuzzbytes(512, 0xff)}; }
+
+namespace {
+
+// Fills size bytes at offset of the game data from the input, cyclically.
+void fill(int32_t offset, int32_t size, const uint8_t *data, size_t n, size_t from) {
+  for (int32_t k = 0; k < size; k++) gamedata[size_t(offset + k)] = data[(from + size_t(k)) % n];
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  if (size < 8 || size > (1 << 16)) return 0;
+  fill(gd_stats, gd_statssize, data, size, 0);
+  fill(gd_glean, 7120, data, size, 3);
+  for (int32_t side = 0; side < 2; side++)
+    fill(teamblock(side) + team_rosters, 20 * rosterentrysize, data, size, size_t(side) * 7);
+  for (int32_t k = 0; k < 51; k++) mstate.reserve[size_t(reserve_penalty.offset + 41 + k)] = data[(size_t(k) + 5) % size];
+  mstate.period = int16_t(data[1] % 5 == 4 ? 255 : data[1] % 5);
+  teams[0].goals = int16_t(data[2] % 12);
+  teams[1].goals = int16_t(data[3] % 12);
+
+  statisinit();
+  auto v = [&](size_t k) { return int32_t(int8_t(data[k % size])); };
+  int32_t list[10];
+  for (int32_t n = 0; n < 10; n++) list[n] = v(size_t(n) + 20);
+  statisevaluate(v(4) & 3, list, v(5));
+  for (int32_t a : {sa_goalierecord, sa_skaterrecord, sa_team}) {
+    for (int32_t s = -1; s < 40; s++) {
+      fuzzcheck(storyrecordchoice(a, s) < 40);
+      storylineused();
+    }
+  }
+  for (int32_t s = -1; s < 41; s++) fuzzcheck(storymatchchoice(s) <= 96);
+  for (size_t k = 0; k + 6 < size && k < 600; k += 6) {
+    statlineplayer(v(k), v(k + 1), v(k + 2));
+    statlinegoal(v(k) * 7, v(k + 1), v(k + 2), v(k + 3), v(k + 4), v(k + 5), v(k) & 1);
+    notegoalfact(v(k + 1), v(k + 2), v(k + 3) & 1, v(k + 4) & 1);
+    notefightfact(v(k), v(k + 1), v(k + 2), v(k + 3));
+    notegoaliechange(v(k + 2), v(k + 3), v(k + 4));
+    char date[24];
+    daynumberdate(v(k) * 977 + v(k + 1) * 31, date, sizeof date);
+    fuzzcheck(std::strlen(date) < sizeof date);
+  }
+  statlinepenaltyreset();
+  for (int32_t n = 0; n < 12; n++) {
+    int32_t figure = statlinepenalty();
+    fuzzcheck(figure >= -1 && figure < 40);
+  }
+  for (auto &cell : statlinetext.cells) fuzzcheck(std::strlen(cell) < statcellsize);
+  fuzzcheck(std::strlen(statlinetext.title) < stattitlesize);
+  statisfree();
+  return 0;
+}
