@@ -102,10 +102,10 @@ demotree builddemotree(uint32_t seed) {
   tree.files.push_back({"LAY/LAY.VIV", buildviv(demolayfiles())});
   tree.files.push_back({"GAMEDATA/ANIMS.VIV", matchanimsviv()});
   tree.files.push_back({demofontlicencename, licencebytes()});
+  adddemojingles(tree);
   tree.folders.push_back("USER");
   adddemosounds(tree);
   adddemocrowd(tree);
-  adddemojingles(tree);
   return tree;
 }
 
