@@ -3,7 +3,8 @@
 // the league kind asked for; the rest is cut into the files' key-12 chunks
 // (any length, any bytes) and their names.  Whatever the records hold, the
 // list names only user files of the kind, with bounded names and a valid
-// order, and leaves no memory block behind.
+// order; the dialog's list holds each of them once, sorted by either
+// column; nothing leaves a memory block behind.
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +15,8 @@
 #include "data/dbleague.h"
 #include "dbwriter.h"
 #include "frontend/leagues.h"
+#include "frontend/menu.h"
+#include "frontend/stattable.h"
 #include "fuzzmain.h"
 #include "installtree.h"
 #include "mem.h"
@@ -81,6 +84,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       fuzzcheck(e.number >= 2 && e.number < 2 + files);
       fuzzcheck(e.kind == config.currentmode);
       fuzzcheck(memchr(e.name.data(), 0, e.name.size()) != nullptr);
+    }
+    // The dialog's list over them, sorted by either column: still every
+    // entry once.
+    FEcontrol *list = allocwidgets(1, defaultmemtype);
+    if (list != nullptr) {
+      buildleaguelist(list);
+      if (list->children != nullptr) {
+        fuzzcheck(stattableof(list).rowcount == leagues.count);
+        for (int32_t column : {1, 0}) {
+          statsort(list, column);
+          statrefresh(list);
+          uint32_t seen = 0;
+          for (int32_t i = 0; i < leagues.count; i++) seen |= 1u << leagues.index[i];
+          fuzzcheck(seen == (leagues.count == 0 ? 0u : (1u << leagues.count) - 1));
+        }
+      }
+      freecontrols(list, 1);
     }
     freeleagues();
     DBclose();
