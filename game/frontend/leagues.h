@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "frontend/menu.h"
+
 // User database files are numbered 2 to 99: at most 98 entries; the block
 // holds 99.
 constexpr int32_t leaguelistsize = 99;
@@ -37,3 +39,35 @@ extern leaguelist leagues;
 void scanleagues();
 // Frees the list's blocks (count 0).
 void freeleagues();
+
+// The dialog's box: with entries 565 x 240; without, 245 wide and 42 per row
+// + 50 high (two rows for seasons, one otherwise).
+constexpr int32_t leaguesboxwidth = 565, leaguesboxheight = 240;
+constexpr int32_t leaguesemptywidth = 245, leaguesrowheight = 42, leaguesemptyextra = 50;
+// The list's place in the box, its rows shown at once and their height.
+constexpr int32_t leagueslistx = 201, leagueslisty = 20, leagueslistrows = 8, leagueslistrowheight = 20;
+constexpr int32_t leaguesnamewidth = 190, leaguesdatewidth = 120;
+// The delete confirmation ("%s": the league's name) and the date header.
+constexpr int32_t leaguesdeletequestion = 1025, leaguesdateheader = 129;
+
+// The texts of a league kind: title, delete button, its help, the name
+// column's header.  Null for a kind without a dialog.
+struct leaguekindtexts {
+  int32_t kind, title, deletetext, deletehelp, nameheader;
+};
+const leaguekindtexts *leaguetextsof(int32_t kind);
+
+// The screen handler the mode screen adds after setting the league kind:
+// removes itself and opens the dialog for the kind.
+void leaguesdialog(menuword *args);
+// Fills the dialog's list control with the entries in index order.
+void buildleaguelist(FEcontrol *list);
+int32_t leaguesdeletechosen(FEcontrol *control, int32_t event);
+int32_t leaguescancelchosen(FEcontrol *control, int32_t event);
+// The delete confirmation's answer; owner is the league's file number.
+void leaguesdeleteanswered(menuword owner, int32_t choice);
+
+// The path of league number's saved game when its header carries the
+// saved-game magic and the league's number; else null.  The text lives
+// until the next call.
+const char *savedgameexists(int32_t league);

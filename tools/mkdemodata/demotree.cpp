@@ -108,6 +108,7 @@ demotree builddemotree(uint32_t seed) {
   tree.files.push_back({"LAY/LAY.VIV", buildviv(demolayfiles())});
   tree.files.push_back({"GAMEDATA/ANIMS.VIV", matchanimsviv()});
   tree.files.push_back({demofontlicencename, licencebytes()});
+  adddemojingles(tree);
   tree.folders.push_back("USER");
   adddemosounds(tree);
   adddemocrowd(tree);
@@ -115,7 +116,6 @@ demotree builddemotree(uint32_t seed) {
   adddemocommentary(tree);
   adddemoarena(tree);
   adddemooverlays(tree);
-  adddemojingles(tree);
   return tree;
 }
 

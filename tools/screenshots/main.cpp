@@ -1,10 +1,10 @@
 // screenshots FOLDER [--seed N]: runs the program headless over a demo
 // installation of its own and writes a PNG of every screen of the front
 // end's main road into FOLDER, so that anyone can look at the front end
-// without a display.  The walk is the one a user takes: the first-run
-// question, the exhibition screen, the controller set-up, the matchup and
-// loading screens and the match, the exhibition again, the quit
-// confirmation and the feature screen.  The clock is driven by hand, so
+// without a display.  The walk is the one a user takes: the title
+// sequence's three pictures, the first-run question, the exhibition screen,
+// the controller set-up, the matchup and loading screens and the match, the
+// exhibition again, the quit confirmation and the feature screen.  The clock is driven by hand, so
 // every run gives the same pictures.
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +28,7 @@
 #include "engine/gamemain.h"
 #include "engine/tickcmd.h"
 #include "frontend/buttons.h"
+#include "frontend/title.h"
 #include "frontend/consetup.h"
 #include "frontend/controls.h"
 #include "frontend/exbase.h"
@@ -399,6 +400,11 @@ void trace(const char *step, int64_t) {
   plat::setclock(100000);
   walk.mainthread = plat::currentthreadid();
   gamemaintrace = trace;
+  // The title sequence's three pictures, each at the end of its wait.
+  titlewaitended = [](int32_t picture) {
+    static const char *const names[3] = {"00-title-1-licence", "00-title-2-logo", "00-title-3-title"};
+    if (picture >= 0 && picture < 3) shot(names[picture]);
+  };
   clockstephook.store(stephook);
   char name[] = "rinkgame";
   char *argv[] = {name, nullptr};
