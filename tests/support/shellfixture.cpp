@@ -1,12 +1,17 @@
 // The whole front end run headless for tests.
 #include "shellfixture.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "data/dbsettings.h"
 #include "data/savelist.h"
 #include "engine/gamedata.h"
+#include "asfwriter.h"
+#include "events/fesound.h"
 #include "events/gsndchan.h"
+#include "gsndfixture.h"
+#include "threads.h"
 #include "events/soundflags.h"
 #include "data/gamefile.h"
 #include "frontend/feature.h"
@@ -109,9 +114,33 @@ const gsndchancall *shellfixture::soundcall(const char *name, int32_t nth) const
   return nullptr;
 }
 
-livesound::livesound(shellfixture &f) : shell(f) {
+std::vector<std::string> shellfixture::soundcloses() const {
+  static const std::vector<std::string> closing = {"SNDstreampurge",  "SNDstreamrestore", "delstream",
+                                                   "SNDspeechrestore", "SNDcrowdrestore",  "SNDbankremove",
+                                                   "SNDrestore"};
+  std::vector<std::string> out;
+  for (const sndcall &c : sound.calls)
+    if (std::find(closing.begin(), closing.end(), c.name) != closing.end()) out.push_back(c.name);
+  return out;
+}
+
+livesound::livesound(shellfixture &f, bool start) : shell(f) {
   shell.sound.answers.erase("SNDcaps");
   shell.sound.answers.erase("SNDinit");
+  {
+    asfformat format;
+    format.frames = 1470 * 30;
+    asfwriter tune;
+    tune.header(format).count(30).datachunks(30, 1470).end();
+    shell.tree.db.tree.file(datafolders[df_feaudio].name, "MENU5.ASF", tune.bytes);
+  }
+  const std::vector<uint8_t> bank = gsndbank(19).build();
+  shell.tree.db.tree.file(datafolders[df_required].name, "PCFRONT.BNK", bank);
+  shell.tree.db.tree.file(datafolders[df_required].name, "PCFRONT.BNK", bank, true);
+  // The program's file system takes its pages before any streamer, which
+  // learns the page size from them.
+  uint32_t bytes = 1;
+  freesyspages(allocsyspages(&bytes));
   plat::setmanualclock(true);
   plat::setaudiobackend(plat::backendkind::headless);
   if (timerrunning.load() == 0) {
@@ -123,12 +152,17 @@ livesound::livesound(shellfixture &f) : shell(f) {
   }
   windowed = openwindow() != nullptr;
   EXPECT_TRUE(windowed);
+  if (!start) return;
   EXPECT_EQ(GSNDinit(6), 0);
+  EXPECT_EQ(FEsoundinit(), 0);
   EXPECT_EQ(GSNDspeechinit(0), 0);
+  EXPECT_EQ(GSNDstreamopen(), 0);
 }
 
 livesound::~livesound() {
+  FEsoundclose();
   GSNDclose();
+  gsndstreamreset();
   gsndspeechreset();
   gsndreset();
   if (sndlib.initialised.load()) SNDrestore();

@@ -31,6 +31,10 @@ struct shellfixture {
   // The noted sound calls by name, in order.
   std::vector<std::string> soundnames() const;
   const gsndchancall *soundcall(const char *name, int32_t nth = 0) const;
+  // The library calls of the sound's close, in order: the streamer's purge,
+  // restore and removal, the speech player's and the crowd's restores, the
+  // banks' removals and the library's restore.
+  std::vector<std::string> soundcloses() const;
 
   fetree tree;
   menuscript script;
@@ -45,10 +49,13 @@ struct shellfixture {
 
 // The sound layer started for real for a test of a shell fixture: the
 // recorder lets the library start, which plays on the headless back end in
-// a main window of its own, and the layer and its speech channel are on as
-// the front end's start leaves them.  All of it goes at the end.
+// a main window of its own, with the front end's music (MENU5.ASF) and bank
+// (PCFRONT.BNK) in the tree.  Started, the layer, the front-end bank, the
+// speech channel and the stream channel are on as the front end's start
+// leaves them; not started, the front end starts them itself.  All of it
+// goes at the end.
 struct livesound {
-  explicit livesound(shellfixture &f);
+  explicit livesound(shellfixture &f, bool start = true);
   ~livesound();
   livesound(const livesound &) = delete;
   livesound &operator=(const livesound &) = delete;
