@@ -134,7 +134,11 @@ livesound::livesound(shellfixture &f, bool start) : shell(f) {
     tune.header(format).count(30).datachunks(30, 1470).end();
     shell.tree.db.tree.file(datafolders[df_feaudio].name, "MENU5.ASF", tune.bytes);
   }
-  const std::vector<uint8_t> bank = gsndbank(19).build();
+  // Sound 3 lasts ten seconds, long enough to be playing when the front end
+  // stops every effect.
+  bankwriter front = gsndbank(19);
+  front.patches[3] = simplepatch(441000);
+  const std::vector<uint8_t> bank = front.build();
   shell.tree.db.tree.file(datafolders[df_required].name, "PCFRONT.BNK", bank);
   shell.tree.db.tree.file(datafolders[df_required].name, "PCFRONT.BNK", bank, true);
   // The program's file system takes its pages before any streamer, which

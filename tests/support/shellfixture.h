@@ -50,7 +50,7 @@ struct shellfixture {
 // The sound layer started for real for a test of a shell fixture: the
 // recorder lets the library start, which plays on the headless back end in
 // a main window of its own, with the front end's music (MENU5.ASF) and bank
-// (PCFRONT.BNK) in the tree.  Started, the layer, the front-end bank, the
+// (PCFRONT.BNK, its sound 3 ten seconds long) in the tree.  Started, the layer, the front-end bank, the
 // speech channel and the stream channel are on as the front end's start
 // leaves them; not started, the front end starts them itself.  All of it
 // goes at the end.
