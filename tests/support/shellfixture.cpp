@@ -9,7 +9,8 @@
 #include "engine/gamedata.h"
 #include "asfwriter.h"
 #include "events/fesound.h"
-#include "events/gsndchan.h"
+#include "events/gsndspeech.h"
+#include "events/gsndstream.h"
 #include "gsndfixture.h"
 #include "threads.h"
 #include "events/soundflags.h"
@@ -50,7 +51,6 @@ void resetshell() {
   frontendexitcode = 0;
   attractrunning = 0;
   attractuserstop = 0;
-  gsndchancalls.clear();
   gsndspeechreset();
   femusicquery = SNDstreamqueued;
   setloadprogress(0);
@@ -100,18 +100,6 @@ int32_t shellfixture::run(std::function<void(int32_t)> onpass, int32_t limit) {
   clockstephook.store(nullptr);
   passaction = nullptr;
   return answer;
-}
-
-std::vector<std::string> shellfixture::soundnames() const {
-  std::vector<std::string> out;
-  for (const gsndchancall &c : gsndchancalls) out.emplace_back(c.name);
-  return out;
-}
-
-const gsndchancall *shellfixture::soundcall(const char *name, int32_t nth) const {
-  for (const gsndchancall &c : gsndchancalls)
-    if (std::strcmp(c.name, name) == 0 && nth-- == 0) return &c;
-  return nullptr;
 }
 
 std::vector<std::string> shellfixture::soundcloses() const {

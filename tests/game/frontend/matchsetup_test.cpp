@@ -14,7 +14,7 @@
 #include "engine/human.h"
 #include "events/fesound.h"
 #include "events/gsndsfx.h"
-#include "events/gsndchan.h"
+#include "events/gsndspeech.h"
 #include "events/soundflags.h"
 #include "frontend/frontend.h"
 #include "frontend/matchsetup.h"

@@ -17,7 +17,7 @@
 #include "data/gleanstats.h"
 #include "data/texthelp.h"
 #include "engine/gamedata.h"
-#include "events/gsndchan.h"
+#include "events/gsndspeech.h"
 #include "frontend/fonts.h"
 #include "frontend/frontend.h"
 #include "frontend/controls.h"

@@ -4,7 +4,6 @@
 
 #include "ctrlartwriter.h"
 #include "engine/gamedata.h"
-#include "events/gsndchan.h"
 #include "frontend/buttons.h"
 #include "frontend/consetup.h"
 #include "frontend/exbase.h"

@@ -14,7 +14,6 @@
 #include "engine/gamedata.h"
 #include "engine/gamemain.h"
 #include "events/gsnd.h"
-#include "events/gsndchan.h"
 #include "events/soundflags.h"
 #include "frontend/exbase.h"
 #include "frontend/fonts.h"
