@@ -8,7 +8,7 @@
 #include "bankwriter.h"
 #include "data/config.h"
 #include "events/gsnd.h"
-#include "events/gsndchan.h"
+#include "events/gsndsfx.h"
 #include "mem.h"
 #include "plat/audio.h"
 #include "plat/clock.h"

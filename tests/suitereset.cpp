@@ -38,7 +38,7 @@
 #include "errors.h"
 #include "events/fesound.h"
 #include "events/gsnd.h"
-#include "events/gsndchan.h"
+#include "events/gsndspeech.h"
 #include "events/crowdcue.h"
 #include "events/gsndcrowd.h"
 #include "events/gsndstream.h"

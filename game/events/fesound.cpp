@@ -3,7 +3,6 @@
 
 #include "data/config.h"
 #include "events/gsnd.h"
-#include "events/gsndchan.h"
 #include "events/gsndlib.h"
 #include "events/soundflags.h"
 
@@ -27,7 +26,6 @@ void keep(std::vector<T> &notes, const T &note) {
 }  // namespace
 
 int32_t FEsoundinit() {
-  gsndnote("FEsoundinit");
   if (nosound != 0) {
     fesoundready = 0;
     return 0;
@@ -40,7 +38,6 @@ int32_t FEsoundinit() {
 }
 
 void FEsoundclose() {
-  gsndnote("FEsoundclose");
   if (nosound == 0 && fesoundready != 0) {
     GSNDstopslot(frontslot);
     GSNDfreeallbanks();

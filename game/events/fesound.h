@@ -10,6 +10,11 @@
 // 1 once FEsoundinit has loaded the front-end bank.
 extern int32_t fesoundready;
 
+// The front-end sound bank's start (the bank of slot 0 at the configured
+// effects level) and stop.
+int32_t FEsoundinit();
+void FEsoundclose();
+
 // GSNDplay of the front-end slot; -1 when not ready or out of range.
 int32_t FEsoundplay(int32_t sound);
 // GSNDstop of the front-end slot; the sound unchanged when not ready or out of range.

@@ -4,7 +4,8 @@
 
 #include "data/config.h"
 #include "engine/presflow.h"
-#include "events/gsndchan.h"
+#include "events/gsndspeech.h"
+#include "events/gsndstream.h"
 #include "events/gsndcrowd.h"
 #include "events/gsndlib.h"
 #include "events/organ.h"
@@ -49,7 +50,6 @@ int32_t GSNDactive(int32_t category) {
 }
 
 int32_t GSNDinit(int32_t mode) {
-  gsndnote("GSNDinit", mode);
   if (gsnd.category[gsnd_system] != 0) return 0;
   gsndsentencedone = nullptr;
   gsnd.category[gsnd_spare] = 0;

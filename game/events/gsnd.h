@@ -58,6 +58,9 @@ constexpr int32_t gsndlibvol(int32_t level) { return level * 127 / 100; }
 
 // 1 when the system category and the asked one are on.
 int32_t GSNDactive(int32_t category);
+// Starts the layer: mode 6 in the front end and the title sequence, -1 in a
+// match.  0, or -1 when the library refuses to start.
+int32_t GSNDinit(int32_t mode);
 // Closes the game sound layer.
 int32_t GSNDclose();
 int32_t GSNDmastervol(int32_t level);

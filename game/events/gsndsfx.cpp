@@ -5,7 +5,6 @@
 
 #include "data/gamefile.h"
 #include "events/gsnd.h"
-#include "events/gsndchan.h"
 #include "events/gsndlib.h"
 #include "loadfile.h"
 #include "mem.h"
@@ -280,7 +279,6 @@ int32_t GSNDstopslot(int32_t slot) {
 }
 
 int32_t GSNDstopall() {
-  gsndnote("GSNDstopall");
   if (!GSNDactive(gsnd_effects)) return -1;
   for (int32_t n = 0; n < gsndvoicecount; n++)
     if (gsndvoices[n].handle != -1) stopvoice(gsndvoices[n]);

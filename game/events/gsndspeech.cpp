@@ -8,7 +8,6 @@
 #include "data/gamefile.h"
 #include "data/loadtable.h"
 #include "events/gsnd.h"
-#include "events/gsndchan.h"
 #include "events/gsndlib.h"
 #include "events/pbprules.h"
 #include "loadfile.h"
@@ -150,8 +149,7 @@ void gsndspeechreset() {
   gsndhornstate = 0;
 }
 
-int32_t GSNDspeechinit(int32_t mode) {
-  gsndnote("GSNDspeechinit", mode);
+int32_t GSNDspeechinit([[maybe_unused]] int32_t mode) {
   if (!GSNDactive(gsnd_system)) return -1;
   if (GSNDactive(gsnd_speech)) return 0;
   gsnd.speechvol = static_cast<uint8_t>(clamp(config.rinkspeechvolume, 0, 100));
@@ -179,7 +177,6 @@ int32_t GSNDspeechinit(int32_t mode) {
 }
 
 int32_t GSNDspeechclose() {
-  gsndnote("GSNDspeechclose");
   if (!GSNDactive(gsnd_speech)) return 0;
   const int32_t result = gsndlib.SNDspeechrestore();
   if (gsndspeech.patches != nullptr) {
@@ -201,7 +198,6 @@ int32_t GSNDspeechclose() {
 }
 
 int32_t GSNDsaysentence(int32_t kind, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e) {
-  gsndnote("GSNDsaysentence", kind, a, b, c, d);
   if (!GSNDactive(gsnd_speech)) return -1;
   if (kind == hornkind) return askhorn();
   if (kind != introkind) return -4;
@@ -267,19 +263,16 @@ int32_t GSNDspeechstop() {
 }
 
 void GSNDspeechhold() {
-  gsndnote("GSNDspeechhold");
   gsndspeech.held = 1;
   gsndspeech.releasetick = 0;
 }
 
 void GSNDspeechdelay(int32_t ticks) {
-  gsndnote("GSNDspeechdelay", ticks);
   gsndspeech.held = 0;
   gsndspeech.releasetick = getticks() + ticks;
 }
 
 void GSNDsetsentencedone(sentencedonecallback done) {
-  gsndnote("GSNDsetsentencedone");
   gsndsentencedone = done;
 }
 

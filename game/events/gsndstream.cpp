@@ -6,7 +6,6 @@
 #include "data/config.h"
 #include "data/gamefile.h"
 #include "events/gsnd.h"
-#include "events/gsndchan.h"
 #include "events/gsndlib.h"
 #include "fileio.h"
 #include "loadfile.h"
@@ -66,11 +65,11 @@ void queueentry(int32_t index) {
 }  // namespace
 
 gsndstreamstate gsndstream = closedstate();
+int32_t gsndfxbusset = 0;
 
 void gsndstreamreset() { gsndstream = closedstate(); }
 
 int32_t GSNDstreamopen() {
-  gsndnote("GSNDstreamopen");
   if (!GSNDactive(gsnd_system)) return -1;
   if (GSNDactive(gsnd_stream)) return 0;
   gsndlib.setstreamqueuesize(streamcommands);
@@ -91,7 +90,6 @@ int32_t GSNDstreamopen() {
 }
 
 void GSNDstreamclose() {
-  gsndnote("GSNDstreamclose");
   if (gsndstream.stream == nullptr) {
     gsnd.category[gsnd_stream] = 0;
     return;
@@ -118,13 +116,11 @@ int32_t GSNDstreamplay(int32_t file, int32_t offset) {
 }
 
 int32_t GSNDstreamqueue(int32_t file, int32_t offset) {
-  gsndnote("GSNDstreamqueue", file, offset);
   if (!GSNDactive(gsnd_stream)) return -1;
   return queuefile(file, offset);
 }
 
-int32_t GSNDstreamplayrow(int32_t file, int32_t rate) {
-  gsndnote("GSNDstreamplayrow", file, rate);
+int32_t GSNDstreamplayrow(int32_t file, [[maybe_unused]] int32_t rate) {
   if (!GSNDactive(gsnd_stream)) return -1;
   return GSNDstreamplay(file, 0);
 }
@@ -151,7 +147,6 @@ int32_t GSNDstreamstatus(int32_t *queued, int32_t *state) {
 }
 
 int32_t GSNDstreamvol(int32_t level, int32_t time) {
-  gsndnote("GSNDstreamvol", level, time);
   if (!GSNDactive(gsnd_stream)) return -1;
   if (time < 0) return -4;
   gsnd.streamvol = static_cast<uint8_t>(gsndlibvol(clamp(level, 0, 100)));

@@ -59,6 +59,9 @@ int32_t GSNDstreamnotify(int32_t threshold);
 void GSNDstreamwait(int32_t buffered);
 int32_t GSNDfxbuson();
 int32_t GSNDfxbusoff();
+// The effects bus state: 24 while the stream channel has it on, 0 off; the
+// layer's start clears it.
+extern int32_t gsndfxbusset;
 
 // The playlist.  Open: 0; -1 stream off; -2 the index file missing or a
 // block refused; -4 a capacity below 1.

@@ -5,7 +5,7 @@
 #include "data/crand.h"
 #include "engine/gamedata.h"
 #include "events/audiodir.h"
-#include "events/gsndchan.h"
+#include "events/gsndspeech.h"
 #include "events/rinkspeech.h"
 #include "data/gamefile.h"
 #include "mem.h"

@@ -15,7 +15,7 @@
 #include "data/gleanstats.h"
 #include "data/texthelp.h"
 #include "engine/gamedata.h"
-#include "events/gsndchan.h"
+#include "events/gsndspeech.h"
 #include "display.h"
 #include "errors.h"
 #include "filter.h"

@@ -4,7 +4,6 @@
 #include "data/config.h"
 #include "data/gamefile.h"
 #include "events/gsnd.h"
-#include "events/gsndchan.h"
 #include "events/gsndstream.h"
 #include "events/soundflags.h"
 #include "frontend/felook.h"

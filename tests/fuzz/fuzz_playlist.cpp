@@ -10,7 +10,6 @@
 #include "asfwriter.h"
 #include "data/gamefile.h"
 #include "events/gsnd.h"
-#include "events/gsndchan.h"
 #include "events/gsndlib.h"
 #include "events/gsndstream.h"
 #include "fuzzaudio.h"

@@ -5,7 +5,7 @@
 #include "data/gamefile.h"
 #include "engine/presflow.h"
 #include "events/gsnd.h"
-#include "events/gsndchan.h"
+#include "events/gsndspeech.h"
 #include "events/gsndcrowd.h"
 #include "events/gsndstream.h"
 #include "events/fesound.h"
@@ -48,7 +48,6 @@ void GsndTest::SetUp() {
   gsndstreamreset();
   gsndspeechreset();
   iSNDresetspeech();
-  gsndchancalls.clear();
   fesoundready = 0;
   presentstate = 0;
   config.audioquality = 1;
@@ -64,7 +63,6 @@ void GsndTest::TearDown() {
   gsndreset();
   gsnd3dreset();
   fesoundready = 0;
-  gsndchancalls.clear();
   if (sndlib.initialised.load()) SNDrestore();
   setactivatecallback(nullptr);
   closemainwindow();

@@ -1,12 +1,18 @@
 // The whole front end run headless for tests.
 #include "shellfixture.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "data/dbsettings.h"
 #include "data/savelist.h"
 #include "engine/gamedata.h"
-#include "events/gsndchan.h"
+#include "asfwriter.h"
+#include "events/fesound.h"
+#include "events/gsndspeech.h"
+#include "events/gsndstream.h"
+#include "gsndfixture.h"
+#include "threads.h"
 #include "events/soundflags.h"
 #include "data/gamefile.h"
 #include "frontend/feature.h"
@@ -45,7 +51,6 @@ void resetshell() {
   frontendexitcode = 0;
   attractrunning = 0;
   attractuserstop = 0;
-  gsndchancalls.clear();
   gsndspeechreset();
   femusicquery = SNDstreamqueued;
   setloadprogress(0);
@@ -97,21 +102,37 @@ int32_t shellfixture::run(std::function<void(int32_t)> onpass, int32_t limit) {
   return answer;
 }
 
-std::vector<std::string> shellfixture::soundnames() const {
+std::vector<std::string> shellfixture::soundcloses() const {
+  static const std::vector<std::string> closing = {"SNDstreampurge",  "SNDstreamrestore", "delstream",
+                                                   "SNDspeechrestore", "SNDcrowdrestore",  "SNDbankremove",
+                                                   "SNDrestore"};
   std::vector<std::string> out;
-  for (const gsndchancall &c : gsndchancalls) out.emplace_back(c.name);
+  for (const sndcall &c : sound.calls)
+    if (std::find(closing.begin(), closing.end(), c.name) != closing.end()) out.push_back(c.name);
   return out;
 }
 
-const gsndchancall *shellfixture::soundcall(const char *name, int32_t nth) const {
-  for (const gsndchancall &c : gsndchancalls)
-    if (std::strcmp(c.name, name) == 0 && nth-- == 0) return &c;
-  return nullptr;
-}
-
-livesound::livesound(shellfixture &f) : shell(f) {
+livesound::livesound(shellfixture &f, bool start) : shell(f) {
   shell.sound.answers.erase("SNDcaps");
   shell.sound.answers.erase("SNDinit");
+  {
+    asfformat format;
+    format.frames = 1470 * 30;
+    asfwriter tune;
+    tune.header(format).count(30).datachunks(30, 1470).end();
+    shell.tree.db.tree.file(datafolders[df_feaudio].name, "MENU5.ASF", tune.bytes);
+  }
+  // Sound 3 lasts ten seconds, long enough to be playing when the front end
+  // stops every effect.
+  bankwriter front = gsndbank(19);
+  front.patches[3] = simplepatch(441000);
+  const std::vector<uint8_t> bank = front.build();
+  shell.tree.db.tree.file(datafolders[df_required].name, "PCFRONT.BNK", bank);
+  shell.tree.db.tree.file(datafolders[df_required].name, "PCFRONT.BNK", bank, true);
+  // The program's file system takes its pages before any streamer, which
+  // learns the page size from them.
+  uint32_t bytes = 1;
+  freesyspages(allocsyspages(&bytes));
   plat::setmanualclock(true);
   plat::setaudiobackend(plat::backendkind::headless);
   if (timerrunning.load() == 0) {
@@ -123,12 +144,17 @@ livesound::livesound(shellfixture &f) : shell(f) {
   }
   windowed = openwindow() != nullptr;
   EXPECT_TRUE(windowed);
+  if (!start) return;
   EXPECT_EQ(GSNDinit(6), 0);
+  EXPECT_EQ(FEsoundinit(), 0);
   EXPECT_EQ(GSNDspeechinit(0), 0);
+  EXPECT_EQ(GSNDstreamopen(), 0);
 }
 
 livesound::~livesound() {
+  FEsoundclose();
   GSNDclose();
+  gsndstreamreset();
   gsndspeechreset();
   gsndreset();
   if (sndlib.initialised.load()) SNDrestore();

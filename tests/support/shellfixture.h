@@ -1,6 +1,6 @@
 // The whole front end run headless for tests: a small installation (fetree),
 // the menu script's display and clock, and the shell's state (exit code,
-// attract flags, progress word, noted sound calls, the music task, the
+// attract flags, progress word, the speech channel, the music task, the
 // game-data block and the settings, the save lists, the feature screen's
 // deadline, message boxes, pointer confinement) reset on the way in and put
 // back on the way out.
@@ -15,8 +15,6 @@
 #include "menuscript.h"
 #include "sndrecorder.h"
 
-struct gsndchancall;
-
 struct shellfixture {
   explicit shellfixture(const fetreedesc &desc = {});
   ~shellfixture();
@@ -28,9 +26,10 @@ struct shellfixture {
   // calls, so a test can act from inside the loop.  Stops the run (exit code
   // 2) when limit calls have passed.  The front end's answer.
   int32_t run(std::function<void(int32_t)> onpass, int32_t limit = 20000);
-  // The noted sound calls by name, in order.
-  std::vector<std::string> soundnames() const;
-  const gsndchancall *soundcall(const char *name, int32_t nth = 0) const;
+  // The library calls of the sound's close, in order: the streamer's purge,
+  // restore and removal, the speech player's and the crowd's restores, the
+  // banks' removals and the library's restore.
+  std::vector<std::string> soundcloses() const;
 
   fetree tree;
   menuscript script;
@@ -45,10 +44,13 @@ struct shellfixture {
 
 // The sound layer started for real for a test of a shell fixture: the
 // recorder lets the library start, which plays on the headless back end in
-// a main window of its own, and the layer and its speech channel are on as
-// the front end's start leaves them.  All of it goes at the end.
+// a main window of its own, with the front end's music (MENU5.ASF) and bank
+// (PCFRONT.BNK, its sound 3 ten seconds long) in the tree.  Started, the layer, the front-end bank, the
+// speech channel and the stream channel are on as the front end's start
+// leaves them; not started, the front end starts them itself.  All of it
+// goes at the end.
 struct livesound {
-  explicit livesound(shellfixture &f);
+  explicit livesound(shellfixture &f, bool start = true);
   ~livesound();
   livesound(const livesound &) = delete;
   livesound &operator=(const livesound &) = delete;

@@ -2,6 +2,8 @@
 // made from the entry's type.
 #include "sndrecorder.h"
 
+#include "timer.h"
+
 #include <algorithm>
 #include <type_traits>
 #include <utility>
@@ -11,9 +13,13 @@ sndrecorder *sndrecording = nullptr;
 namespace {
 
 // The words of a call: its integer arguments (pointers are not noted).
+// A name argument (a stream file's) is kept as text.
 template <typename T>
-void addword(std::vector<int32_t> &words, T value) {
-  if constexpr (std::is_integral_v<T>) words.push_back(static_cast<int32_t>(value));
+void addword(sndcall &c, T value) {
+  if constexpr (std::is_integral_v<T>)
+    c.args.push_back(static_cast<int32_t>(value));
+  else if constexpr (std::is_same_v<T, const char *>)
+    c.text = value != nullptr ? value : "";
 }
 
 // A play keeps its options; other calls have none.
@@ -33,8 +39,8 @@ struct recorded;
 template <typename R, typename... A, R (*gsndlibrary::*M)(A...), const char *N>
 struct recorded<M, N> {
   static R call(A... args) {
-    sndcall c{N, {}, {}, 0};
-    (addword(c.args, args), ...);
+    sndcall c{N, {}, {}, 0, {}, getticks()};
+    (addword(c, args), ...);
     keepoptions(c, args...);
     if constexpr (std::is_void_v<R>) {
       int32_t fixedanswer = 0;

@@ -1,6 +1,6 @@
 // A recorder in front of the audio library: while one lives, every entry of
-// the game's library table is noted (its name, its argument words, the play
-// options of a play and the answer) and passed on to the real library.  A
+// the game's library table is noted (its name, its argument words, a name
+// argument, the play options of a play, the answer and the tick) and passed on to the real library.  A
 // test may give an entry a fixed answer instead, to stand for a library that
 // refuses, or let the library act and change only its answer.  The table goes back to the library when the recorder ends.
 #pragma once
@@ -17,6 +17,8 @@ struct sndcall {
   std::vector<int32_t> args;
   playopts options{};  // SNDplay's
   int32_t result = 0;
+  std::string text;  // a name argument, when the call has one
+  int32_t tick = 0;  // the task clock at the call
 };
 
 class sndrecorder {

@@ -5,7 +5,6 @@
 
 #include "data/config.h"
 #include "events/gsnd.h"
-#include "events/gsndchan.h"
 #include "events/soundflags.h"
 #include "gsndfixture.h"
 

@@ -11,10 +11,13 @@
 #include "engine/presflow.h"
 #include "graphics.h"
 #include "events/fesound.h"
-#include "events/gsndchan.h"
+#include "events/gsndspeech.h"
+#include "events/gsndstream.h"
+#include "events/gsndsfx.h"
 #include "events/gsndcrowd.h"
 #include "gsndfixture.h"
 #include "systask.h"
+#include "threads.h"
 
 namespace {
 
@@ -141,18 +144,21 @@ TEST_F(GsndLayer, ARefusedStartLeavesTheLayerOff) {
 TEST_F(GsndLayer, TheCloseClosesEachOpenCategoryThenTheLibrary) {
   startcrowd();
   putbank(2);
-  gsnd.category[gsnd_stream] = 1;
+  // The program's file system takes its pages before any streamer, which
+  // learns the page size from them.
+  uint32_t bytes = 1;
+  freesyspages(allocsyspages(&bytes));
+  ASSERT_EQ(GSNDstreamopen(), 0);
   ASSERT_EQ(GSNDspeechinit(), 0);
-  gsndchancalls.clear();
   rec.clear();
   EXPECT_EQ(GSNDclose(), 0);
-  std::vector<std::string> closes;
-  for (const gsndchancall &c : gsndchancalls) closes.emplace_back(c.name);
-  EXPECT_EQ(closes, (std::vector<std::string>{"GSNDstreamclose", "GSNDspeechclose"}));
-  // The effects' banks, then the crowd and its bank, the speech player and
-  // its bank, then the library.
-  EXPECT_EQ(rec.names(), (std::vector<std::string>{"SNDbankremove", "SNDcrowdrestore", "SNDbankremove",
-                                                   "SNDspeechrestore", "SNDbankremove", "SNDrestore"}));
+  // The effects' banks, then the crowd and its bank, the streamer, the
+  // speech player and its bank, then the library.
+  EXPECT_EQ(rec.names(),
+            (std::vector<std::string>{"SNDbankremove", "SNDcrowdrestore", "SNDbankremove", "SNDstreampurge",
+                                      "SNDstreamrestore", "delstream", "SNDspeechrestore", "SNDbankremove",
+                                      "SNDrestore"}));
+  EXPECT_EQ(gsnd.category[gsnd_stream], 0);
   EXPECT_EQ(gsnd.category[gsnd_speech], 0);
   EXPECT_EQ(gsnd.category[gsnd_crowd], 0);
   EXPECT_EQ(GSNDactive(gsnd_system), 0);

@@ -15,7 +15,6 @@
 #include "data/loadtable.h"
 #include "demotree.h"
 #include "events/gsnd.h"
-#include "events/gsndchan.h"
 #include "filefixture.h"
 #include "gsndfixture.h"
 #include "mem.h"

@@ -11,7 +11,6 @@
 #include "data/config.h"
 #include "data/gamefile.h"
 #include "events/gsnd.h"
-#include "events/gsndchan.h"
 #include "fileio.h"
 #include "gsndfixture.h"
 #include "playlistwriter.h"

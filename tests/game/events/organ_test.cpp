@@ -11,7 +11,6 @@
 #include "data/crand.h"
 #include "engine/actors.h"
 #include "events/audiodir.h"
-#include "events/gsndchan.h"
 #include "events/gsndspeech.h"
 #include "installtree.h"
 #include "mem.h"

@@ -2,6 +2,7 @@
 // sentence, the sound on the way to the match, and the arena of a team.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -11,7 +12,9 @@
 #include "data/gamefile.h"
 #include "engine/gamedata.h"
 #include "engine/human.h"
-#include "events/gsndchan.h"
+#include "events/fesound.h"
+#include "events/gsndsfx.h"
+#include "events/gsndspeech.h"
 #include "events/soundflags.h"
 #include "frontend/frontend.h"
 #include "frontend/matchsetup.h"
@@ -203,21 +206,25 @@ TEST(MatchSetup, TheSoundOnTheWayToTheMatch) {
     int32_t silent;
     bool speech;
     int32_t kind;
-    std::vector<std::string> calls;
+    bool speechon;  // the speech channel open
+    bool archive;   // the front-end speech archive holds sentence 22's own phrase
+    int32_t progress;
   };
-  const std::vector<std::string> closes = {"GSNDstreamclose", "GSNDspeechclose", "FEsoundclose"};
-  std::vector<std::string> quiet = {"GSNDstreamvol", "GSNDstreamclose", "GSNDstopall"};
-  quiet.insert(quiet.end(), closes.begin(), closes.end());
-  std::vector<std::string> spoken = {"GSNDstreamvol", "GSNDstreamclose", "GSNDstopall", "GSNDspeechhold",
-                                     "GSNDsaysentence"};
-  spoken.insert(spoken.end(), closes.begin(), closes.end());
   const row rows[] = {
-      {"silent", 1, true, kind_exhibition, closes},
-      {"no intro speech", 0, false, kind_exhibition, quiet},
-      // The sentence is refused (nothing can be said): the sound is closed
-      // as without the intro.
-      {"intro refused", 0, true, kind_shootout, spoken},
+      {"silent", 1, true, kind_exhibition, false, false, 2},
+      {"no intro speech", 0, false, kind_exhibition, true, false, 2},
+      // The sentence is refused (nothing can be said, the speech channel is
+      // off): the sound is closed as without the intro.
+      {"intro refused", 0, true, kind_shootout, false, false, 2},
+      // Said: sentence 22 of a shootout, its phrase (the only one the archive
+      // holds) queued behind the hold; the sound stays for its callback.
+      {"intro said", 0, true, kind_shootout, true, true, 1},
   };
+  // The calls a test reads on the way: the music's fade and the streamer's
+  // close, the effects stopped, the phrases, and the rest of the close.
+  const std::vector<std::string> read = {"SNDstreamautovol", "SNDstreampurge", "SNDstreamrestore", "delstream",
+                                         "SNDstop",          "SNDphraseadd",   "SNDsentencestart", "SNDspeechrestore",
+                                         "SNDbankremove",    "SNDrestore"};
   settingsplan plan;
   plan.home = 1;
   plan.away = 2;
@@ -226,6 +233,8 @@ TEST(MatchSetup, TheSoundOnTheWayToTheMatch) {
     fetreedesc d;
     d.settings = buildsettings(plan);
     shellfixture f(d);
+    // A silent game never started the sound.
+    livesound live(f, r.silent == 0);
     nosound = r.silent;
     config.currentmode = r.kind;
     ASSERT_TRUE(frontendopendb());
@@ -233,27 +242,45 @@ TEST(MatchSetup, TheSoundOnTheWayToTheMatch) {
     gdput8(gd_onematch, 1);
     const uint32_t options = gdget32(gd_options);
     gdput32(gd_options, r.speech ? options | (1u << 12) : options & ~(1u << 12));
-    const int32_t venue = gdget8(gd_venue);
-    gsndchancalls.clear();
+    const std::vector<std::string> phrases = introphrasenames(22, -1, -1, -1);
+    ASSERT_EQ(phrases.size(), 1u);
+    if (r.silent == 0 && !r.speechon) GSNDspeechclose();
+    if (r.archive) {
+      f.tree.db.tree.file(datafolders[df_fespeech].name, "FESPCHE.VIV", fespeecharchive(phrases));
+    }
+    // A long front-end sound playing, for the stop of every effect.
+    if (r.silent == 0) {
+      GSNDsfxvol(80);
+      ASSERT_GE(FEsoundplay(3), 0);
+    }
+    f.sound.clear();
     menuscript::stepping(true);
     const int32_t start = getticks();
     setupgametype();
     menuscript::stepping(false);
-    EXPECT_EQ(f.soundnames(), r.calls);
-    EXPECT_EQ(getloadprogress(), 2);
-    EXPECT_EQ(frontendexitcode, 1);
+    std::vector<std::string> names;
+    for (const sndcall &c : f.sound.calls)
+      if (std::find(read.begin(), read.end(), c.name) != read.end()) names.push_back(c.name);
+    std::vector<std::string> calls;
     if (r.silent == 0) {
-      const gsndchancall *fade = f.soundcall("GSNDstreamvol");
-      EXPECT_EQ(fade->a, 0);
-      EXPECT_EQ(fade->b, 50);
-      EXPECT_GE(f.soundcall("GSNDstreamclose")->tick - start, 50);
+      calls = {"SNDstreamautovol", "SNDstreampurge", "SNDstreamrestore", "delstream", "SNDstop"};
+      if (r.archive) {
+        calls.push_back("SNDphraseadd");
+      } else {
+        if (r.speechon) calls.insert(calls.end(), {"SNDspeechrestore", "SNDbankremove"});
+        calls.insert(calls.end(), {"SNDbankremove", "SNDrestore"});
+      }
+      const sndcall fade = f.sound.named("SNDstreamautovol").at(0);
+      EXPECT_EQ(fade.args, (std::vector<int32_t>{50, 0}));
+      EXPECT_GE(fade.tick, start);
+      EXPECT_GE(f.sound.named("SNDstreampurge").at(0).tick - fade.tick, 50);
     }
-    if (const gsndchancall *say = f.soundcall("GSNDsaysentence"); say != nullptr) {
-      EXPECT_EQ(say->a, 0);
-      EXPECT_EQ(say->b, 22);
-      EXPECT_EQ(say->c, venue);
-      EXPECT_EQ(say->d, 1);
-      EXPECT_EQ(say->e, 2);
+    EXPECT_EQ(names, calls);
+    EXPECT_EQ(getloadprogress(), r.progress);
+    EXPECT_EQ(frontendexitcode, 1);
+    if (r.archive) {
+      EXPECT_EQ(gsndsentencedone, prematchspeechdone);
+      EXPECT_EQ(gsndspeech.held, 1);
     }
   }
 }
@@ -296,15 +323,21 @@ TEST(MatchSetup, AnAcceptedIntroLeavesTheSoundToTheSpeechCallback) {
   livesound sound(f);
   f.tree.db.tree.file(datafolders[df_fespeech].name, "FESPCHE.VIV",
                       fespeecharchive(introphrasenames(9, venue, 1, 2)));
-  gsndchancalls.clear();
+  // A long front-end sound playing, for the stop of every effect.
+  GSNDsfxvol(80);
+  ASSERT_GE(FEsoundplay(3), 0);
   f.sound.clear();
   menuscript::stepping(true);
   setupgametype();
   menuscript::stepping(false);
-  EXPECT_EQ(f.soundnames(), (std::vector<std::string>{"GSNDstreamvol", "GSNDstreamclose", "GSNDstopall",
-                                                      "GSNDspeechhold", "GSNDsaysentence", "GSNDsetsentencedone"}));
-  EXPECT_EQ(f.soundcall("GSNDsaysentence")->b, 9);
-  // The phrases are queued and wait for the hold's release.
+  // The music fades and its streamer goes, the effects stop, and the four
+  // phrases of sentence 9 (the only ones the archive holds) are queued and
+  // wait for the hold's release.
+  EXPECT_EQ(f.sound.named("SNDstreamautovol").at(0).args, (std::vector<int32_t>{50, 0}));
+  EXPECT_EQ(f.soundcloses(), (std::vector<std::string>{"SNDstreampurge", "SNDstreamrestore", "delstream"}));
+  EXPECT_EQ(f.sound.count("SNDstop"), 1u);
+
+  EXPECT_EQ(gsndspeech.held, 1);
   EXPECT_EQ(f.sound.count("SNDphraseadd"), 4u);
   EXPECT_EQ(f.sound.count("SNDsentencestart"), 0u);
   EXPECT_EQ(getloadprogress(), 1);
@@ -313,10 +346,12 @@ TEST(MatchSetup, AnAcceptedIntroLeavesTheSoundToTheSpeechCallback) {
   // Released, the sentence is said; at its end the front-end sound closes
   // and the word advances.
   GSNDspeechdelay(0);
-  gsndchancalls.clear();
+  f.sound.clear();
   for (int32_t ms = 0; ms < 5000 && getloadprogress() != 2; ms += 10) sound.run(10);
   EXPECT_EQ(f.sound.count("SNDsentencestart"), 1u);
-  EXPECT_EQ(f.soundnames(), (std::vector<std::string>{"GSNDstreamclose", "GSNDspeechclose", "FEsoundclose"}));
+  // The speech player and its bank, the front-end bank, then the library.
+  EXPECT_EQ(f.soundcloses(),
+            (std::vector<std::string>{"SNDspeechrestore", "SNDbankremove", "SNDbankremove", "SNDrestore"}));
   EXPECT_EQ(getloadprogress(), 2);
   EXPECT_EQ(gsndsentencedone, nullptr);
 }

@@ -17,7 +17,7 @@
 #include "data/gleanstats.h"
 #include "data/texthelp.h"
 #include "engine/gamedata.h"
-#include "events/gsndchan.h"
+#include "events/gsndspeech.h"
 #include "frontend/fonts.h"
 #include "frontend/frontend.h"
 #include "frontend/controls.h"
@@ -462,7 +462,6 @@ TEST(MatchupScreen, IntroWaitsForTheSentenceButNotForever) {
     EXPECT_GE(gsndspeech.releasetick - start, 170);
     EXPECT_LE(gsndspeech.releasetick - start, 172);
     gsndspeechreset();
-    gsndchancalls.clear();
   }
 }
 
@@ -477,5 +476,4 @@ TEST(MatchupScreen, TheLastProgressStepSetsTheLoadProgress) {
   EXPECT_EQ(getloadprogress(), 1);
   EXPECT_EQ(gsndsentencedone, nullptr);
   setloadprogress(0);
-  gsndchancalls.clear();
 }

@@ -4,7 +4,6 @@
 
 #include "ctrlartwriter.h"
 #include "engine/gamedata.h"
-#include "events/gsndchan.h"
 #include "frontend/buttons.h"
 #include "frontend/consetup.h"
 #include "frontend/exbase.h"
@@ -123,6 +122,7 @@ TEST(FrontEndRoad, ExhibitionControllerSetUpRightArrowAndPlayAnswers1) {
 
 TEST(FrontEndRoad, LoadConfirmFeatureScreenAndAKeyAnswers0) {
   shellfixture f(roadtree());
+  livesound sound(f, false);
   setkeyreader(onekey);
   keywaiting = 0;
   // The steps, each taken once the one before it has shown its effect.
@@ -184,10 +184,9 @@ TEST(FrontEndRoad, LoadConfirmFeatureScreenAndAKeyAnswers0) {
   EXPECT_EQ(answer, 0);
   EXPECT_EQ(frontendexitcode, 2);
   // The music faded out on the way.
-  const gsndchancall *fade = f.soundcall("GSNDstreamvol", 0);
-  ASSERT_NE(fade, nullptr);
-  EXPECT_EQ(fade->a, 0);
-  EXPECT_EQ(fade->b, 50);
-  EXPECT_NE(f.soundcall("GSNDstreamclose"), nullptr);
+  const std::vector<sndcall> fades = f.sound.named("SNDstreamautovol");
+  ASSERT_FALSE(fades.empty());
+  EXPECT_EQ(fades.back().args, (std::vector<int32_t>{50, 0}));
+  EXPECT_EQ(f.sound.count("SNDstreampurge"), 1u);
   EXPECT_EQ(textcount(0), 0);
 }

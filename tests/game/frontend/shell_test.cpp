@@ -13,7 +13,7 @@
 #include "data/savelist.h"
 #include "engine/gamedata.h"
 #include "engine/gamemain.h"
-#include "events/gsndchan.h"
+#include "events/gsnd.h"
 #include "events/soundflags.h"
 #include "frontend/exbase.h"
 #include "frontend/fonts.h"
@@ -98,19 +98,22 @@ TEST(FrontEndShell, MusicPlaysFile29AtTheConfiguredVolumeAndAddsItsTask) {
   for (const row r : {row{70, true}, row{100, true}, row{0, false}, row{-5, false}}) {
     SCOPED_TRACE(r.volume);
     shellfixture f;
+    livesound live(f);
     config.musicvolume = r.volume;
+    f.sound.clear();
     femusic(1);
-    ASSERT_GE(gsndchancalls.size(), 1u);
-    EXPECT_STREQ(gsndchancalls[0].name, "GSNDstreamplayrow");
-    EXPECT_EQ(gsndchancalls[0].a, 29);
-    EXPECT_EQ(gsndchancalls[0].b, 44100);
+    // File 29 (MENU5.ASF) from its start, faded in to the music volume by
+    // the stream channel's play, then by the front end over 100 ticks.
+    const std::vector<sndcall> queued = f.sound.named("SNDstreamqueue");
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_TRUE(queued[0].text.ends_with("MENU5.ASF")) << queued[0].text;
+    EXPECT_EQ(queued[0].args, std::vector<int32_t>{0});
+    const std::vector<sndcall> fades = f.sound.named("SNDstreamautovol");
+    const int32_t level = gsndlibvol(r.volume < 0 ? 0 : r.volume);
+    ASSERT_EQ(fades.size(), r.setsvolume ? 2u : 1u);
+    EXPECT_EQ(fades[0].args, (std::vector<int32_t>{25, level}));
     if (r.setsvolume) {
-      ASSERT_EQ(gsndchancalls.size(), 2u);
-      EXPECT_STREQ(gsndchancalls[1].name, "GSNDstreamvol");
-      EXPECT_EQ(gsndchancalls[1].a, r.volume);
-      EXPECT_EQ(gsndchancalls[1].b, 100);
-    } else {
-      EXPECT_EQ(gsndchancalls.size(), 1u);
+      EXPECT_EQ(fades[1].args, (std::vector<int32_t>{100, level}));
     }
     int32_t interval = 0;
     EXPECT_TRUE(hastask(femusictask, &interval));
@@ -129,31 +132,32 @@ TEST(FrontEndShell, MusicTaskRequeuesEvery3600TicksWhileLittleIsQueued) {
   for (const row &r : rows) {
     SCOPED_TRACE(testing::Message() << r.files << " files, state " << r.state);
     shellfixture f;
+    livesound live(f);
     config.musicvolume = 50;
     queuedfiles = r.files;
     queuedstate = r.state;
     femusicquery = fakequery;
     femusic(1);
-    gsndchancalls.clear();
+    f.sound.clear();
     f.script.idle(3599);
-    EXPECT_EQ(f.soundcall("GSNDstreamqueue"), nullptr);
+    EXPECT_EQ(f.sound.count("SNDstreamqueue"), 0u);
     f.script.idle(1);
-    const gsndchancall *q = f.soundcall("GSNDstreamqueue");
+    const std::vector<sndcall> queued = f.sound.named("SNDstreamqueue");
     if (r.requeues) {
-      ASSERT_NE(q, nullptr);
-      EXPECT_EQ(q->a, 29);
-      EXPECT_EQ(q->b, 0);
-      const gsndchancall *v = f.soundcall("GSNDstreamvol");
-      ASSERT_NE(v, nullptr);
-      EXPECT_EQ(v->a, 50);
-      EXPECT_EQ(v->b, 100);
-      // Queuing adds no second task and restarts nothing.
-      EXPECT_EQ(f.soundcall("GSNDstreamplayrow"), nullptr);
-      gsndchancalls.clear();
+      ASSERT_EQ(queued.size(), 1u);
+      EXPECT_TRUE(queued[0].text.ends_with("MENU5.ASF")) << queued[0].text;
+      EXPECT_EQ(queued[0].args, std::vector<int32_t>{0});
+      // Appended at the front end's fade alone: nothing is purged and the
+      // play's own fade is not made again.
+      const std::vector<sndcall> fades = f.sound.named("SNDstreamautovol");
+      ASSERT_EQ(fades.size(), 1u);
+      EXPECT_EQ(fades[0].args, (std::vector<int32_t>{100, gsndlibvol(50)}));
+      EXPECT_EQ(f.sound.count("SNDstreampurge"), 0u);
+      f.sound.clear();
       f.script.idle(3600);
-      EXPECT_NE(f.soundcall("GSNDstreamqueue"), nullptr);
+      EXPECT_EQ(f.sound.count("SNDstreamqueue"), 1u);
     } else {
-      EXPECT_EQ(q, nullptr);
+      EXPECT_TRUE(queued.empty());
     }
   }
 }
@@ -162,22 +166,27 @@ TEST(FrontEndShell, MusicStopFadesOver50AndWaits55TicksBeforeClosing) {
   for (int32_t fade : {1, 0}) {
     SCOPED_TRACE(fade);
     shellfixture f;
+    livesound live(f);
+    f.sound.clear();
     menuscript::stepping(true);
     const int32_t start = getticks();
     femusicstop(fade);
     menuscript::stepping(false);
-    const std::vector<std::string> closes = {"GSNDstreamclose", "GSNDspeechclose", "FEsoundclose"};
-    std::vector<std::string> names = f.soundnames();
+    // The streamer, the speech player and its bank, the front-end bank, then
+    // the library.
+    const std::vector<std::string> closes = {"SNDstreampurge", "SNDstreamrestore", "delstream", "SNDspeechrestore",
+                                             "SNDbankremove", "SNDbankremove", "SNDrestore"};
+    std::vector<std::string> names = f.soundcloses();
     if (fade != 0) {
-      ASSERT_FALSE(names.empty());
-      EXPECT_EQ(names[0], "GSNDstreamvol");
-      EXPECT_EQ(gsndchancalls[0].a, 0);
-      EXPECT_EQ(gsndchancalls[0].b, 50);
-      names.erase(names.begin());
-      ASSERT_NE(f.soundcall("GSNDstreamclose"), nullptr);
-      EXPECT_GE(f.soundcall("GSNDstreamclose")->tick - start, 55);
+      const std::vector<sndcall> fades = f.sound.named("SNDstreamautovol");
+      ASSERT_EQ(fades.size(), 1u);
+      EXPECT_EQ(fades[0].args, (std::vector<int32_t>{50, 0}));
+      ASSERT_EQ(f.sound.count("SNDstreampurge"), 1u);
+      EXPECT_GE(f.sound.named("SNDstreampurge")[0].tick - start, 55);
+      EXPECT_EQ(f.sound.calls.front().name, "SNDstreamautovol");
     } else {
-      EXPECT_EQ(getticks(), start);
+      EXPECT_EQ(f.sound.count("SNDstreamautovol"), 0u);
+      EXPECT_EQ(f.sound.named("SNDstreampurge").at(0).tick, start);
     }
     EXPECT_EQ(names, closes);
   }
@@ -187,7 +196,12 @@ TEST(FrontEndShell, MusicStopFadesOver50AndWaits55TicksBeforeClosing) {
 
 TEST(FrontEndShell, QuitFadesTheMusicReleasesEverythingAndAnswers0) {
   shellfixture f;
+  livesound live(f, false);
   config.musicvolume = 80;
+  // A driver that offers the low rate: a match on the lowest quality would
+  // ask for it, the front end's mode does not.
+  config.audioquality = 0;
+  f.sound.passedanswers["SNDcaps"] = 1;
   int32_t quitat = 0;
   const int32_t answer = f.run([&](int32_t pass) {
     if (pass == 5) {
@@ -197,22 +211,32 @@ TEST(FrontEndShell, QuitFadesTheMusicReleasesEverythingAndAnswers0) {
   });
   EXPECT_EQ(answer, 0);
   EXPECT_EQ(frontendexitcode, 2);
-  const std::vector<std::string> names = f.soundnames();
-  ASSERT_GE(names.size(), 6u);
-  // Started with the layer, the front-end bank, speech and stream, then the music.
-  const std::vector<std::string> start(names.begin(), names.begin() + 6);
-  EXPECT_EQ(start, (std::vector<std::string>{"GSNDinit", "FEsoundinit", "GSNDspeechinit", "GSNDstreamopen",
-                                             "GSNDstreamplayrow", "GSNDstreamvol"}));
-  EXPECT_EQ(gsndchancalls[0].a, 6);
-  const gsndchancall *fadeout = f.soundcall("GSNDstreamvol", 1);
-  ASSERT_NE(fadeout, nullptr);
-  EXPECT_EQ(fadeout->a, 0);
-  EXPECT_EQ(fadeout->b, 50);
-  EXPECT_GE(fadeout->tick, quitat);
-  ASSERT_NE(f.soundcall("GSNDstreamclose"), nullptr);
-  EXPECT_GE(f.soundcall("GSNDstreamclose")->tick - fadeout->tick, 55);
-  EXPECT_NE(f.soundcall("GSNDspeechclose"), nullptr);
-  EXPECT_NE(f.soundcall("FEsoundclose"), nullptr);
+  // Started with the layer, the front-end bank, speech and stream, then the
+  // music: the first call of each, in that order.
+  const std::vector<std::string> firsts = {"SNDinit",     "SNDbankadd",     "SNDspeechinit",   "initstream",
+                                           "SNDstreamsetup", "SNDstreamqueue", "SNDstreamautovol"};
+  std::vector<size_t> at;
+  for (const std::string &name : firsts) {
+    size_t i = 0;
+    while (i < f.sound.calls.size() && f.sound.calls[i].name != name) i++;
+    ASSERT_LT(i, f.sound.calls.size()) << name;
+    at.push_back(i);
+  }
+  for (size_t n = 1; n < at.size(); n++) EXPECT_LT(at[n - 1], at[n]) << firsts[n];
+  EXPECT_EQ(f.sound.named("SNDinit")[0].args.at(0), -1);
+  const std::vector<sndcall> fades = f.sound.named("SNDstreamautovol");
+  ASSERT_EQ(fades.size(), 3u);
+  EXPECT_EQ(fades[1].args, (std::vector<int32_t>{100, gsndlibvol(80)}));
+  const sndcall &fadeout = fades[2];
+  EXPECT_EQ(fadeout.args, (std::vector<int32_t>{50, 0}));
+  EXPECT_GE(fadeout.tick, quitat);
+  ASSERT_EQ(f.sound.count("SNDstreampurge"), 1u);
+  EXPECT_GE(f.sound.named("SNDstreampurge")[0].tick - fadeout.tick, 55);
+  // The streamer, the speech player and its bank, the front-end bank, then
+  // the library.
+  EXPECT_EQ(f.soundcloses(), (std::vector<std::string>{"SNDstreampurge", "SNDstreamrestore", "delstream",
+                                                       "SNDspeechrestore", "SNDbankremove", "SNDbankremove",
+                                                       "SNDrestore"}));
   // Texts, fonts, tiles, the back buffer and the music task are gone.
   for (int32_t slot = 0; slot < textslots; slot++) EXPECT_EQ(textcount(slot), 0);
   EXPECT_EQ(fontslotcount(), 0);
@@ -226,12 +250,14 @@ TEST(FrontEndShell, QuitFadesTheMusicReleasesEverythingAndAnswers0) {
 
 TEST(FrontEndShell, PlayAnswers1WithoutStoppingTheSound) {
   shellfixture f;
+  livesound live(f, false);
   const int32_t answer = f.run([&](int32_t pass) {
     if (pass == 5) frontendplay();
   });
   EXPECT_EQ(answer, 1);
   EXPECT_EQ(frontendexitcode, 1);
-  EXPECT_EQ(f.soundcall("GSNDstreamclose"), nullptr);
+  EXPECT_EQ(f.sound.count("SNDstreamsetup"), 1u);
+  EXPECT_TRUE(f.soundcloses().empty());
   EXPECT_EQ(textcount(0), 0);
   EXPECT_EQ(tilestate.created, 0);
   EXPECT_EQ(menubackbuffer, nullptr);
@@ -240,14 +266,13 @@ TEST(FrontEndShell, PlayAnswers1WithoutStoppingTheSound) {
 
 TEST(FrontEndShell, ASilentGameStartsNoSound) {
   shellfixture f;
+  livesound live(f, false);
   nosound = 1;
   const int32_t answer = f.run([&](int32_t pass) {
     if (pass == 3) frontendplay();
   });
   EXPECT_EQ(answer, 1);
-  EXPECT_EQ(f.soundcall("GSNDinit"), nullptr);
-  EXPECT_EQ(f.soundcall("FEsoundinit"), nullptr);
-  EXPECT_EQ(f.soundcall("GSNDstreamopen"), nullptr);
+  EXPECT_TRUE(f.sound.calls.empty());
 }
 
 TEST(FrontEndShell, TheFrontEndTextsOfTheLanguageAreLoaded) {
@@ -272,7 +297,7 @@ TEST(FrontEndShell, WithoutADatabaseTheInstallationMessageShowsAndTheAnswerIs0) 
   EXPECT_EQ(f.run([&](int32_t) { passes++; }), 0);
   ASSERT_EQ(plat::boxcount(), 1);
   EXPECT_STREQ(plat::getbox(0).text, startupmessage(msg_installation, config.language));
-  EXPECT_TRUE(gsndchancalls.empty());
+  EXPECT_TRUE(f.sound.calls.empty());
   EXPECT_EQ(menubackbuffer, nullptr);
 }
 
@@ -308,26 +333,33 @@ TEST(FrontEndShell, SettingsComeFromKey11AndAMissingOrShortRecordGivesZeros) {
 
 TEST(FrontEndShell, ProgressWordSpeechCallbackAndDelayedStream) {
   shellfixture f;
-  setloadprogress(1);
-  prematchspeechdone();
-  EXPECT_EQ(getloadprogress(), 2);
-  EXPECT_EQ(f.soundnames(), (std::vector<std::string>{"GSNDstreamclose", "GSNDspeechclose", "FEsoundclose"}));
-
-  gsndchancalls.clear();
+  {
+    livesound live(f);
+    setloadprogress(1);
+    f.sound.clear();
+    prematchspeechdone();
+    EXPECT_EQ(getloadprogress(), 2);
+    // The streamer, the speech player and its bank, the front-end bank, then
+    // the library.
+    EXPECT_EQ(f.soundcloses(), (std::vector<std::string>{"SNDstreampurge", "SNDstreamrestore", "delstream",
+                                                         "SNDspeechrestore", "SNDbankremove", "SNDbankremove",
+                                                         "SNDrestore"}));
+  }
+  livesound live(f);
+  f.sound.clear();
   const int32_t start = getticks();
-  delayedstreamplay(44);
-  ASSERT_EQ(gsndchancalls.size(), 1u);
-  EXPECT_STREQ(gsndchancalls[0].name, "GSNDstreamvol");
-  EXPECT_EQ(gsndchancalls[0].a, 0);
-  EXPECT_EQ(gsndchancalls[0].b, 120);
+  delayedstreamplay(29);
+  ASSERT_EQ(f.sound.calls.size(), 1u);
+  EXPECT_EQ(f.sound.calls[0].name, "SNDstreamautovol");
+  EXPECT_EQ(f.sound.calls[0].args, (std::vector<int32_t>{120, 0}));
   while (getticks() - start < 140) f.script.passes(1);
-  EXPECT_EQ(f.soundcall("GSNDstreamplayrow"), nullptr);
+  EXPECT_EQ(f.sound.count("SNDstreamqueue"), 0u);
   f.script.passes(1);
-  const gsndchancall *play = f.soundcall("GSNDstreamplayrow");
-  ASSERT_NE(play, nullptr);
-  EXPECT_EQ(play->a, 44);
+  const std::vector<sndcall> queued = f.sound.named("SNDstreamqueue");
+  ASSERT_EQ(queued.size(), 1u);
+  EXPECT_TRUE(queued[0].text.ends_with("MENU5.ASF")) << queued[0].text;
   f.script.passes(200);
-  EXPECT_EQ(f.soundcall("GSNDstreamplayrow", 1), nullptr);
+  EXPECT_EQ(f.sound.count("SNDstreamqueue"), 1u);
 
   setdebuglevel(3);
   EXPECT_EQ(hotkeydebuglevel, 3);
