@@ -752,6 +752,8 @@ namespace {
 
 constexpr int32_t logofolder = 124, framefolder = 125, photofolder = 152;
 constexpr uint32_t artclass = 1;
+// The game file rows of the text files (front end first, then in-game).
+constexpr int32_t gametextrow = 8 + textfilegame;
 
 int32_t teamnumber(int32_t side) { return gdget8(teamblock(side) + team_id) & 0x3F; }
 
@@ -847,6 +849,22 @@ void overlayloadteamart(int32_t) {
   }
 }
 
+namespace {
+
+GRFONT **panelfont(size_t i) {
+  GRFONT **fonts[4] = {&overlayart.small, &overlayart.big, &overlayart.digitslow, &overlayart.digitshigh};
+  return fonts[i];
+}
+
+// A panel font with the file it owns.
+void freepanelfont(size_t i) {
+  GRFONT *&font = *panelfont(i);
+  if (font != nullptr) GRfreefont(font);
+  font = nullptr;
+}
+
+}  // namespace
+
 void overlayfree() {
   for (int32_t side = 0; side < 2; side++) {
     const size_t s = size_t(side);
@@ -858,10 +876,7 @@ void overlayfree() {
   release(overlayart.shapes);
   release(overlayart.pointer);
   release(overlayart.makers);
-  for (GRFONT **f : {&overlayart.small, &overlayart.big, &overlayart.digitslow, &overlayart.digitshigh}) {
-    if (*f != nullptr) GRfreefont(*f);
-    *f = nullptr;
-  }
+  for (size_t i = 0; i < 4; i++) freepanelfont(i);
   overlayart = overlayartrec{};
   stripebars = {};
   freetexts(0);
@@ -873,13 +888,19 @@ void overlayload() {
   overlayshootout = {};
   overlaysetshapes(loadgamefileq(130, artclass));
   opengamebigrow(in_nobig);
-  loadtexts(0, textfilegame + textlanguagefile(config.language));
+  // The in-game texts, when installed: without them the panels print the
+  // fallback text rather than ending the match.
+  const int32_t textrow = gametextrow + textlanguagefile(config.language);
+  freetexts(0);
+  if (void *texts = loadgamefileq(textrow, defaultmemtype); texts != nullptr) settextfile(0, texts, gamefiles[textrow].name);
   static constexpr int32_t fontrows[4] = {4, 5, 121, 122};
-  GRFONT **fonts[4] = {&overlayart.small, &overlayart.big, &overlayart.digitslow, &overlayart.digitshigh};
-  for (int32_t i = 0; i < 4; i++) {
+  for (size_t i = 0; i < 4; i++) {
+    freepanelfont(i);
     void *file = loadgamefileq(fontrows[i], artclass);
-    // The panel font takes the file.
-    if (file != nullptr) *fonts[i] = GRloadfont(file);
+    if (file == nullptr) continue;
+    // The panel font takes the file; a file it refuses is let go.
+    *panelfont(i) = GRloadfont(file);
+    if (*panelfont(i) == nullptr) purgememadr(file);
   }
   opengamebigrow(in_nobig);
 }

@@ -13,9 +13,12 @@
 #include "data/config.h"
 #include "engine/actors.h"
 #include "engine/gamedata.h"
+#include "filefixture.h"
 #include "frontend/dispman.h"
 #include "frontend/grdraw.h"
 #include "frontend/grpanel.h"
+#include "frontend/texts.h"
+#include "frontfixture.h"
 #include "gamedatawriter.h"
 #include "installtree.h"
 #include "overlayart.h"
@@ -340,4 +343,30 @@ TEST(OverlayArt, TeamArtComesFromTheOverlayArchives) {
   overlayfree();
   EXPECT_EQ(overlayart.biglogo[0], nullptr);
   EXPECT_EQ(overlayart.shapes, nullptr);
+}
+
+TEST_F(OverlayPanelTypes, LoadingAgainOrWithoutTheInGameTextsLosesNothing) {
+  open(0);
+  installtree tree;
+  tree.archive("UGI", "UGI.VIV", {{"COMMON.FSH", buildoverlayshapes()}});
+  // No in-game text file and no panel fonts installed: the fonts loaded
+  // before are let go, and the panels print the fallback text.
+  overlayload();
+  EXPECT_NE(overlayart.board99, nullptr);
+  EXPECT_EQ(overlayart.small, nullptr);
+  EXPECT_EQ(overlayart.digitshigh, nullptr);
+  EXPECT_STREQ(overlaytext(127), textfallback);
+  const int32_t blocks = blocksinuse(0) + blocksinuse(1);
+  overlayart.small = GRloadfont(memoryblock(buildoverlayfont(0), "overlay font"));
+  ASSERT_NE(overlayart.small, nullptr);
+  overlayload();
+  EXPECT_EQ(overlayart.small, nullptr);
+  EXPECT_EQ(blocksinuse(0) + blocksinuse(1), blocks);
+  // Installed later, the texts come with the next load.
+  tree.file("UGI", "GAMETEXT.ENG", buildtexts(overlaytexts()));
+  overlayload();
+  EXPECT_STREQ(overlaytext(127), "%s AT %s");
+  overlayfree();
+  EXPECT_EQ(overlayart.shapes, nullptr);
+  EXPECT_EQ(textcount(0), 0);
 }
