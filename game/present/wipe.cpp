@@ -8,7 +8,7 @@
 #include "frontend/grdraw.h"
 #include "graphics.h"
 #include "morveldll.h"
-#include "pending.h"
+#include "present/ice.h"
 #include "present/params.h"
 #include "present/render.h"
 #include "present/scene.h"
@@ -219,7 +219,8 @@ void wipeflashdraw(int32_t mode, int32_t) {
   GRdrawdisc(320, 240, colour, 0, 0, 1.8f);
   if (isvoodoo != 0) {
     MORVEL_setstate(104, 1);
-    PENDING("the ice's scratch texture group for the additive flash");
+    // Through the ice's scratch group, as the ice's additive sparkle.
+    if (ice.scratchshapes != nullptr) GRsettexture(ice.scratchgroup);
     GRdrawdisc(320, 240, colour, 0, 0, 1.8f);
     MORVEL_setstate(104, 0);
   }

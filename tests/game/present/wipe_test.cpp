@@ -22,6 +22,7 @@
 #include "morveldll.h"
 #include "prim3d.h"
 #include "present/render.h"
+#include "present/ice.h"
 #include "present/scene.h"
 #include "present/texgroup.h"
 #include "randnum.h"
@@ -293,4 +294,26 @@ TEST_F(Wipes3d, TheFlashOpensTheWipeAndItsOverlay) {
   screenwipestart(wipe_plain);
   EXPECT_EQ(wipestate.panel, 0);
   EXPECT_EQ(wipestate.laststyle, 0);
+}
+
+TEST_F(Wipes3d, OnAVoodooTheFlashsSecondDiscGoesThroughTheIcesScratchGroup) {
+  const int32_t scratch = texgroupcreate("scratch", 0x54C);
+  uint8_t shapes = 0;
+  ice.scratchgroup = scratch;
+  ice.scratchshapes = &shapes;
+  isvoodoo = 1;
+  alphamod1555 = 1;  // a card that blends the wipe
+  screenwipestart(wipe_flash);
+  ASSERT_NE(wipestate.flash, -1);
+  fake->state().clearlog();
+  grlayer.pendinggroup = 0;
+  frame(10);
+  EXPECT_EQ(grlayer.pendinggroup, scratch);
+  std::vector<std::string> additive;
+  for (const std::string &c : fake->log({"setstate"}))
+    if (c.rfind("setstate 104 ", 0) == 0) additive.push_back(c);
+  EXPECT_EQ(additive, (std::vector<std::string>{"setstate 104 1", "setstate 104 0"}));
+  isvoodoo = 0;
+  ice.scratchshapes = nullptr;
+  ice.scratchgroup = 0;
 }
