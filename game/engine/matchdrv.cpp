@@ -42,6 +42,7 @@
 #include "pending.h"
 #include "present/director.h"
 #include "present/overlay.h"
+#include "present/ovlpanels.h"
 #include "present/scene.h"
 #include "setbig.h"
 #include "startup.h"
@@ -262,6 +263,7 @@ void endmatch() {
   animslots.fill(-1);
   freeanims();
   freeoverlayfonts();
+  overlayfree();
   freematchscene();
   PENDING("the arena's extra block");
   if (ringstopped() == 0) ringstop();

@@ -33,6 +33,7 @@
 #include "pending.h"
 #include "present/director.h"
 #include "present/overlay.h"
+#include "present/ovlpanels.h"
 #include "present/scene.h"
 #include "randnum.h"
 #include "timer.h"
@@ -506,6 +507,8 @@ void presentreset() {
   presentsnapshot();
   pbpreset();
   overlayinit();
+  // The panels' art goes with a match scene to show them on.
+  if (scenesetup != nullptr) overlayload();
 }
 
 void watchpresentstates(presentwatcher watcher) { watcher_ = watcher; }

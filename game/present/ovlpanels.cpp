@@ -16,6 +16,7 @@
 #include "engine/penalty.h"
 #include "frontend/grdraw.h"
 #include "frontend/matchup.h"
+#include "frontend/pointer.h"
 #include "frontend/texts.h"
 #include "loadfile.h"
 #include "mem.h"
@@ -23,6 +24,7 @@
 #include "present/overlay.h"
 #include "present/ovldraw.h"
 #include "present/params.h"
+#include "present/texgroup.h"
 #include "shape.h"
 #include "text.h"
 
@@ -752,6 +754,12 @@ namespace {
 
 constexpr int32_t logofolder = 124, framefolder = 125, photofolder = 152;
 constexpr uint32_t artclass = 1;
+// Game files of the pointer shapes and of the maker logos (3D path).
+constexpr int32_t pointerrow = 129, makersrow = 134;
+// The "Overlays" group's option value on the 3D path.
+constexpr int32_t overlaygroupflags = 588;
+// The game file rows of the text files (front end first, then in-game).
+constexpr int32_t gametextrow = 8 + textfilegame;
 
 int32_t teamnumber(int32_t side) { return gdget8(teamblock(side) + team_id) & 0x3F; }
 
@@ -847,7 +855,47 @@ void overlayloadteamart(int32_t) {
   }
 }
 
+namespace {
+
+// 3D path: the "Overlays" group with the shape sets in the order of their
+// levels (the overlay shapes and the pointer, the home and away logos, the
+// home picture frame, the maker logos), packed into its pages.
+void overlayloadgroup() {
+  if (overlayart.group < 0) overlayart.group = texgroupcreate("Overlays", overlaygroupflags);
+  if (overlayart.group < 0) return;
+  texgroupselect(overlayart.group);
+  for (const void *set : {static_cast<const void *>(overlayart.shapes), static_cast<const void *>(overlayart.pointer),
+                          static_cast<const void *>(overlayart.logofile[0]),
+                          static_cast<const void *>(overlayart.logofile[1]),
+                          static_cast<const void *>(overlayart.framefile[0]),
+                          static_cast<const void *>(overlayart.makers)})
+    if (set != nullptr) texgroupadd(set);
+  texgroupdone();
+  texgroupdeselect();
+}
+
+GRFONT **panelfont(size_t i) {
+  GRFONT **fonts[4] = {&overlayart.small, &overlayart.big, &overlayart.digitslow, &overlayart.digitshigh};
+  return fonts[i];
+}
+
+// A panel font with the file it owns.
+void freepanelfont(size_t i) {
+  GRFONT *&font = *panelfont(i);
+  if (font != nullptr) GRfreefont(font);
+  font = nullptr;
+}
+
+}  // namespace
+
 void overlayfree() {
+  // The match pointer lets go of a shape of the pointer file.
+  if (overlayart.pointer != nullptr && matchcursor.file == nullptr && matchcursor.shape != nullptr &&
+      (matchcursor.shape == quietshape(overlayart.pointer, "crsr") ||
+       matchcursor.shape == quietshape(overlayart.pointer, "targ")))
+    freecursor();
+  // The group's sets are these files: the scene's teardown forgets the
+  // group with the others.
   for (int32_t side = 0; side < 2; side++) {
     const size_t s = size_t(side);
     release(overlayart.logofile[s]);
@@ -858,10 +906,7 @@ void overlayfree() {
   release(overlayart.shapes);
   release(overlayart.pointer);
   release(overlayart.makers);
-  for (GRFONT **f : {&overlayart.small, &overlayart.big, &overlayart.digitslow, &overlayart.digitshigh}) {
-    if (*f != nullptr) GRfreefont(*f);
-    *f = nullptr;
-  }
+  for (size_t i = 0; i < 4; i++) freepanelfont(i);
   overlayart = overlayartrec{};
   stripebars = {};
   freetexts(0);
@@ -873,19 +918,43 @@ void overlayload() {
   overlayshootout = {};
   overlaysetshapes(loadgamefileq(130, artclass));
   opengamebigrow(in_nobig);
-  loadtexts(0, textfilegame + textlanguagefile(config.language));
+  release(overlayart.pointer);
+  overlayart.pointer = checked(loadgamefileq(pointerrow, artclass));
+  if (renderabout != nullptr) {
+    release(overlayart.makers);
+    overlayart.makers = checked(loadgamefileq(makersrow, artclass));
+    overlayloadgroup();
+  }
+  opengamebigrow(in_nobig);
+  // The match pointer from "crsr".
+  if (const void *crsr = quietshape(overlayart.pointer, "crsr"); crsr != nullptr) {
+    if (renderabout != nullptr) matchcursor.group = overlayart.group;
+    setcursorshape(crsr);
+  }
+  // The in-game texts, when installed: without them the panels print the
+  // fallback text rather than ending the match.
+  const int32_t textrow = gametextrow + textlanguagefile(config.language);
+  freetexts(0);
+  if (void *texts = loadgamefileq(textrow, defaultmemtype); texts != nullptr) settextfile(0, texts, gamefiles[textrow].name);
   static constexpr int32_t fontrows[4] = {4, 5, 121, 122};
-  GRFONT **fonts[4] = {&overlayart.small, &overlayart.big, &overlayart.digitslow, &overlayart.digitshigh};
-  for (int32_t i = 0; i < 4; i++) {
+  for (size_t i = 0; i < 4; i++) {
+    freepanelfont(i);
     void *file = loadgamefileq(fontrows[i], artclass);
-    // The panel font takes the file.
-    if (file != nullptr) *fonts[i] = GRloadfont(file);
+    if (file == nullptr) continue;
+    // The panel font takes the file; a file it refuses is let go.
+    *panelfont(i) = GRloadfont(file);
+    if (*panelfont(i) == nullptr) purgememadr(file);
   }
   opengamebigrow(in_nobig);
 }
 
-void overlaysetcursor(int32_t) {
-  PENDING("the pointer shape of a shape set");
+void overlaysetcursor(int32_t set) {
+  static constexpr const char *names[2] = {"crsr", "targ"};
+  if (set < 0 || set > 1) return;
+  const void *shape = quietshape(overlayart.pointer, names[set]);
+  if (shape == nullptr) return;
+  if (renderabout != nullptr) matchcursor.group = overlayart.group;
+  setcursorshape(shape);
 }
 
 void overlayuploadshapes(int32_t, int32_t) {

@@ -50,6 +50,7 @@ struct overlayartrec {
   std::array<void *, 2> logofile, barfile, framefile, photofile;
   void *shapes, *pointer, *makers;
   std::array<void *, 4> fontfiles;
+  int32_t group = -1;  // the "Overlays" texture group (3D path), -1 none
 };
 extern overlayartrec overlayart;
 

@@ -3,11 +3,12 @@
 
 #include <cstring>
 
+#include "dtexture.h"
 #include "frontend/dispman.h"
 #include "frontend/grdraw.h"
 #include "graphics.h"
 #include "morveldll.h"
-#include "pending.h"
+#include "present/ice.h"
 #include "present/params.h"
 #include "present/render.h"
 #include "present/scene.h"
@@ -86,7 +87,7 @@ void wipeinit() {
   wipestate.flash = -1;
   if (!hardware()) return;
   wipestate.group = texgroupcreate("scrnwipe", int32_t(wipeclass));
-  PENDING("the scrnwipe group's 256 x 256 texture");
+  texgroupsetsize(wipetexturesize, wipetexturesize);
 }
 
 int32_t wipepossible() { return hardware() || presswitches.offplayarena >= 64 ? 1 : 0; }
@@ -123,6 +124,12 @@ void wipecapture() {
     wipestate.grab = createwindowadr(w, h, depth, 1);
     if (wipestate.grab == nullptr) return;
     MORVEL_window(1);
+    // The texture update of the "scrnwipe" group begins.
+    const bool page = wipestate.group >= 0 && (texgroups.slots[size_t(wipestate.group)].flags & tg_inuse) != 0;
+    if (page) {
+      texgroupselect(wipestate.group);
+      texgroupopen();
+    }
     MORVEL_readrect(0, 0, w, h, wipestate.grab->base != nullptr ? shapepixels(wipestate.grab->base) : nullptr);
     // The picture scaled (nearest texel) into the 256 x 256 texture.
     const uint8_t *base = static_cast<const uint8_t *>(wipestate.grab->base);
@@ -135,8 +142,16 @@ void wipecapture() {
         wipetexture[size_t(ty * wipetexturesize + tx)] = v;
       }
     }
-    wipemarktexels(wipetexture.data(), int32_t(wipetexture.size()), fb565 == 0 ? 1 : 0, israge);
-    PENDING("the scrnwipe texture update");
+    // The texture's own format decides; without the group, the screen's.
+    const int32_t argb1555 = page ? (texgroupformat(wipestate.group) == texformat1555 ? 1 : 0) : (fb565 == 0 ? 1 : 0);
+    wipemarktexels(wipetexture.data(), int32_t(wipetexture.size()), argb1555, israge);
+    if (page) {
+      const texgroup &g = texgroups.slots[size_t(wipestate.group)];
+      if (g.pagetexture != nullptr && g.pagetexture->texels != nullptr && g.pagewidth == wipetexturesize &&
+          g.pageheight == wipetexturesize)
+        memcpy(g.pagetexture->texels, wipetexture.data(), sizeof wipetexture);
+      texgroupclose();
+    }
     MORVEL_window(2);
     memcpy(wipestate.header.data(), wipestate.grab->base, wipestate.header.size());
     removegrab();
@@ -204,7 +219,8 @@ void wipeflashdraw(int32_t mode, int32_t) {
   GRdrawdisc(320, 240, colour, 0, 0, 1.8f);
   if (isvoodoo != 0) {
     MORVEL_setstate(104, 1);
-    PENDING("the ice's scratch texture group for the additive flash");
+    // Through the ice's scratch group, as the ice's additive sparkle.
+    if (ice.scratchshapes != nullptr) GRsettexture(ice.scratchgroup);
     GRdrawdisc(320, 240, colour, 0, 0, 1.8f);
     MORVEL_setstate(104, 0);
   }

@@ -92,6 +92,20 @@ std::vector<uint8_t> buildoverlaylogo(int32_t team) {
 
 uint32_t overlayteamcolour(int32_t team) { return teamhue(team, 0); }
 
+std::vector<uint8_t> buildoverlaypointer() {
+  fshfile f;
+  f.shapes = {framed("crsr", 16, 16, 24, 25), framed("targ", 20, 20, 26, 25)};
+  f.shapes.push_back(palette({{24, 0xFFFFFFFFu}, {25, 0xFF000000u}, {26, 0xFFFF0000u}}));
+  return buildfsh(f);
+}
+
+std::vector<uint8_t> buildoverlaymakers() {
+  fshfile f;
+  f.shapes = {framed("ZQLG", 64, 32, 27, 25), framed("ZQL2", 64, 32, 28, 25)};
+  f.shapes.push_back(palette({{25, 0xFF000000u}, {27, 0xFF2040C0u}, {28, 0xFFC0C0C0u}}));
+  return buildfsh(f);
+}
+
 std::vector<uint8_t> buildoverlayframe(int32_t) {
   fshfile f;
   f.shapes = {framed("fram", 60, 80, 255, 23)};

@@ -20,6 +20,10 @@ std::vector<uint8_t> buildoverlayshapes();
 std::vector<uint8_t> buildoverlaylogo(int32_t team);
 // A picture frame ("Pfram_%02d.fsh") and a goalie photo ("%04d.fsh").
 std::vector<uint8_t> buildoverlayframe(int32_t team);
+// Game file 129: the match pointer "crsr" and the target "targ".
+std::vector<uint8_t> buildoverlaypointer();
+// Game file 134 (3D path): the maker logos "ZQLG", "ZQL2".
+std::vector<uint8_t> buildoverlaymakers();
 std::vector<uint8_t> buildoverlayphoto(int32_t number);
 // The in-game text strings by number (0..899): neutral words, with "%s" in
 // texts 127 (two), 133, 142 and 563 (one).

@@ -25,9 +25,11 @@ std::vector<vivfile> demooverlaylogos() {
   return files;
 }
 
+std::vector<vivfile> demooverlayrequired() { return {{"MOUSE.FSH", buildoverlaypointer()}}; }
+
 void adddemooverlays(demotree &tree) {
   std::vector<vivfile> frames;
   for (int32_t t = 0; t < demoteams; t++) frames.push_back({named("Pfram_%02d.fsh", t), buildoverlayframe(t)});
   tree.files.push_back({"UGI/PICFRAME.VIV", buildviv(frames)});
-  tree.files.push_back({"UGI/UGI.VIV", buildviv({{"COMMON.FSH", buildoverlayshapes()}})});
+  tree.files.push_back({"UGI/UGI.VIV", buildviv({{"COMMON.FSH", buildoverlayshapes()}, {"ZQ3D.FSH", buildoverlaymakers()}})});
 }

@@ -70,6 +70,7 @@ std::vector<vivfile> requiredentries() {
   std::vector<vivfile> entries = fontentries();
   entries.push_back({"BTNSHAPE.FSH", demobuttonshapes()});
   entries.push_back({"CURSOR.FSH", democursorshapes()});
+  for (vivfile &f : demooverlayrequired()) entries.push_back(std::move(f));
   return entries;
 }
 

@@ -7,18 +7,30 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "data/config.h"
 #include "engine/actors.h"
 #include "engine/gamedata.h"
+#include "fakedriverhost.h"
+#include "filefixture.h"
 #include "frontend/dispman.h"
 #include "frontend/grdraw.h"
 #include "frontend/grpanel.h"
+#include "frontend/pointer.h"
+#include "frontend/texts.h"
+#include "frontfixture.h"
 #include "gamedatawriter.h"
 #include "installtree.h"
+#include "morveldll.h"
 #include "overlayart.h"
+#include "prim3d.h"
+#include "present/params.h"
+#include "present/texgroup.h"
+#include "row.h"
+#include "shape.h"
 #include "teamartwriter.h"
 #include "textwriter.h"
 #include "golden.h"
@@ -340,4 +352,69 @@ TEST(OverlayArt, TeamArtComesFromTheOverlayArchives) {
   overlayfree();
   EXPECT_EQ(overlayart.biglogo[0], nullptr);
   EXPECT_EQ(overlayart.shapes, nullptr);
+}
+
+TEST_F(OverlayPanelTypes, LoadingAgainOrWithoutTheInGameTextsLosesNothing) {
+  open(0);
+  installtree tree;
+  tree.archive("UGI", "UGI.VIV", {{"COMMON.FSH", buildoverlayshapes()}});
+  // No in-game text file and no panel fonts installed: the fonts loaded
+  // before are let go, and the panels print the fallback text.
+  overlayload();
+  EXPECT_NE(overlayart.board99, nullptr);
+  EXPECT_EQ(overlayart.small, nullptr);
+  EXPECT_EQ(overlayart.digitshigh, nullptr);
+  EXPECT_STREQ(overlaytext(127), textfallback);
+  const int32_t blocks = blocksinuse(0) + blocksinuse(1);
+  overlayart.small = GRloadfont(memoryblock(buildoverlayfont(0), "overlay font"));
+  ASSERT_NE(overlayart.small, nullptr);
+  overlayload();
+  EXPECT_EQ(overlayart.small, nullptr);
+  EXPECT_EQ(blocksinuse(0) + blocksinuse(1), blocks);
+  // Installed later, the texts come with the next load.
+  tree.file("UGI", "GAMETEXT.ENG", buildtexts(overlaytexts()));
+  overlayload();
+  EXPECT_STREQ(overlaytext(127), "%s AT %s");
+  overlayfree();
+  EXPECT_EQ(overlayart.shapes, nullptr);
+  EXPECT_EQ(textcount(0), 0);
+}
+
+TEST(OverlayArt, OnTheThreeDPathTheSetsGoIntoTheOverlaysGroupAndThePointerIsCrsr) {
+  drawingmemory(8 << 20);
+  if (rowtables.words == nullptr) initrow();
+  const void *kept = renderabout;
+  auto fake = std::make_unique<fakedriverhold>();
+  ASSERT_EQ(MORVEL_opendll("fakedrv"), 1);
+  resetfrontend3d();
+  renderabout = MORVEL_about();
+  texgroupsinit(1, 0);
+  installtree tree;
+  tree.archive("UGI", "UGI.VIV", {{"COMMON.FSH", buildoverlayshapes()}, {"ZQ3D.FSH", buildoverlaymakers()}});
+  tree.archive("REQUIRED", "REQUIRED.VIV", {{"MOUSE.FSH", buildoverlaypointer()}});
+  matchdata();
+  overlayload();
+  ASSERT_GE(overlayart.group, 0);
+  const texgroup &g = texgroups.slots[size_t(overlayart.group)];
+  EXPECT_EQ(std::string(g.name.data(), 8).substr(0, 8), std::string("Overlays"));
+  // Overlay shapes, pointer and maker logos, packed into pages.
+  EXPECT_EQ(g.setcount, 3);
+  EXPECT_NE(g.pagetexture, nullptr);
+  EXPECT_GE(shapepage(overlayart.board99), 0);
+  ASSERT_NE(overlayart.pointer, nullptr);
+  EXPECT_EQ(matchcursor.shape, trylocateshape(overlayart.pointer, "crsr"));
+  EXPECT_EQ(matchcursor.group, overlayart.group);
+  overlaysetcursor(1);
+  EXPECT_EQ(matchcursor.shape, trylocateshape(overlayart.pointer, "targ"));
+  overlaysetcursor(0);
+  EXPECT_EQ(matchcursor.shape, trylocateshape(overlayart.pointer, "crsr"));
+  overlayfree();
+  EXPECT_EQ(matchcursor.shape, nullptr);
+  EXPECT_EQ(overlayart.pointer, nullptr);
+  texgroupsfree();
+  freecursorback();
+  renderabout = kept;
+  resetfrontend3d();
+  endfakedrivertest();
+  fake.reset();
 }

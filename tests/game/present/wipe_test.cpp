@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "dtexture.h"
 #include "fakedriverhost.h"
 #include "frontend/grpanel.h"
 #include "golden.h"
@@ -21,7 +22,9 @@
 #include "morveldll.h"
 #include "prim3d.h"
 #include "present/render.h"
+#include "present/ice.h"
 #include "present/scene.h"
+#include "present/texgroup.h"
 #include "randnum.h"
 #include "row.h"
 #include "timer.h"
@@ -207,11 +210,13 @@ struct Wipes3d : ::testing::Test {
     timerticks.store(1000);
     GRinit();
     wipestate = wipestaterec{nullptr, -1, -1, 255, 0, -1, {}};
+    texgroupsinit(1, 0);
     wipeinit();
   }
   void TearDown() override {
     for (int32_t i = 0; i < 60 && (wipestate.panel != -1 || wipestate.flash != -1); i++) frame(10);
     wipefree();
+    texgroupsfree();
     GRexit();
     renderabout = kept;
     israge = 0;
@@ -242,14 +247,29 @@ TEST_F(Wipes3d, TheGrabMarksEveryTexelAndTheWipeRuns) {
   screenwipestart(0);
   EXPECT_EQ(windows(), (std::vector<std::string>{"window 1", "window 2"}));
   for (uint16_t t : wipetexture) ASSERT_EQ(t, 0x9234);
+  // The "scrnwipe" group's 256 x 256 texture holds the picture, sent to the card.
+  ASSERT_GE(wipestate.group, 0);
+  const texgroup &g = texgroups.slots[size_t(wipestate.group)];
+  ASSERT_NE(g.pagetexture, nullptr);
+  EXPECT_EQ(g.pagewidth, 256);
+  EXPECT_EQ(g.pageheight, 256);
+  uint16_t texel = 0;
+  memcpy(&texel, g.pagetexture->texels + 2 * (256 * 200 + 100), 2);
+  EXPECT_EQ(texel, 0x9234);
+  EXPECT_EQ(g.pagetexture->loaded, 1);
   EXPECT_EQ(wipestate.grab, nullptr);  // the grab window goes once the texture holds it
   EXPECT_EQ(wipestate.panel, 0);
   frame(10);
   for (int32_t i = 0; i < 60 && wipestate.panel != -1; i++) frame(10);
   EXPECT_EQ(wipestate.panel, -1);
-  // On a Rage with a 5-6-5 texture only black texels change.
+  // On a Rage the group's texture is 5-6-5: only black texels change.
   israge = 1;
   fb565 = 1;
+  wipefree();
+  texgroupsfree();
+  texgroupsinit(1, 0);
+  wipeinit();
+  EXPECT_EQ(texgroupformat(wipestate.group), texformat565);
   fake->state().readanswers = {0x0000};
   wipegrab();
   for (uint16_t t : wipetexture) ASSERT_EQ(t, 1);
@@ -274,4 +294,26 @@ TEST_F(Wipes3d, TheFlashOpensTheWipeAndItsOverlay) {
   screenwipestart(wipe_plain);
   EXPECT_EQ(wipestate.panel, 0);
   EXPECT_EQ(wipestate.laststyle, 0);
+}
+
+TEST_F(Wipes3d, OnAVoodooTheFlashsSecondDiscGoesThroughTheIcesScratchGroup) {
+  const int32_t scratch = texgroupcreate("scratch", 0x54C);
+  uint8_t shapes = 0;
+  ice.scratchgroup = scratch;
+  ice.scratchshapes = &shapes;
+  isvoodoo = 1;
+  alphamod1555 = 1;  // a card that blends the wipe
+  screenwipestart(wipe_flash);
+  ASSERT_NE(wipestate.flash, -1);
+  fake->state().clearlog();
+  grlayer.pendinggroup = 0;
+  frame(10);
+  EXPECT_EQ(grlayer.pendinggroup, scratch);
+  std::vector<std::string> additive;
+  for (const std::string &c : fake->log({"setstate"}))
+    if (c.rfind("setstate 104 ", 0) == 0) additive.push_back(c);
+  EXPECT_EQ(additive, (std::vector<std::string>{"setstate 104 1", "setstate 104 0"}));
+  isvoodoo = 0;
+  ice.scratchshapes = nullptr;
+  ice.scratchgroup = 0;
 }
