@@ -9,6 +9,7 @@
 #include "timer.h"
 #include "present/camctrl.h"
 #include "present/figure.h"
+#include "present/figurelod.h"
 #include "present/ice.h"
 #include "present/ovlpanels.h"
 #include "present/palregion.h"
@@ -206,7 +207,7 @@ void freecross() {
 
 void figurelodview() {
   scenehooknote("figurelodview");
-  PENDING("the figure detail distances");
+  figurelodscale();
 }
 
 void drawfigureshadows(int32_t onice3d) {

@@ -267,3 +267,4 @@ TEST_F(figures_test, CameraPointEasesFromHalfTheHeadUpToAboveIt) {
 }
 
 }  // namespace
+
