@@ -97,31 +97,36 @@ TEST_F(figures_test, SetupWritesTheEntryAndTheStickByKind) {
 }
 
 TEST_F(figures_test, FaceSettersMarkBothFacesOnlyOnAChange) {
-  figure &f = *figureat(5);
+  // One figure through a run of face changes: after each the face bits and
+  // whether both faces were marked for re-morphing.
   struct step {
-    void (*set)(figure &, int32_t);
+    void (*set)(int32_t, int32_t);
     int32_t value;
-    uint32_t bits;
+    uint32_t facebits;
     bool marks;
   };
   const step steps[] = {
-      {setfaceexprof, 2, 2u << ff_exprshift, true}, {setfaceexprof, 2, 2u << ff_exprshift, false},
-      {setfaceexprof, 7, 3u << ff_exprshift, true}, {setfaceeyesof, 1, ff_eyesclosed, true},
-      {setfaceeyesof, 1, ff_eyesclosed, false},     {setfaceeyesof, 0, 0, true},
-      {setfacealtof, 1, ff_facealt, true},          {setfacealtof, 0, 0, true},
+      {setfaceexpr, 2, 2u << ff_exprshift, true},
+      {setfaceexpr, 2, 2u << ff_exprshift, false},
+      {setfaceexpr, 7, 3u << ff_exprshift, true},  // only 0..3 is kept
+      {setfaceeyes, 1, (3u << ff_exprshift) | ff_eyesclosed, true},
+      {setfaceeyes, 5, (3u << ff_exprshift) | ff_eyesclosed, false},
+      {setfacealt, 1, (3u << ff_exprshift) | ff_eyesclosed | ff_facealt, true},
+      {setfaceeyes, 0, (3u << ff_exprshift) | ff_facealt, true},
+      {setfaceexpr, 0, ff_facealt, true},
+      {setfacealt, 0, 0, true},
+      {setfacealt, 0, 0, false},
   };
   const uint32_t facebits = ff_exprmask | ff_eyesclosed | ff_facealt;
+  const uint32_t marks = ff_remorphnear | ff_remorphfar;
+  figure &f = *figureat(5);
+  int32_t n = 0;
   for (const step &s : steps) {
-    f.flags &= ~(ff_remorphnear | ff_remorphfar | ff_eyesclosed | ff_facealt);
-    const uint32_t expr = f.flags & ff_exprmask;
-    f.flags |= s.set == setfaceexprof ? 0u : (s.value != 0 ? 0u : s.bits);
-    if (s.set == setfaceeyesof && s.value == 1 && !s.marks) f.flags |= ff_eyesclosed;
-    if (s.set == setfaceeyesof && s.value == 0) f.flags |= ff_eyesclosed;
-    if (s.set == setfacealtof && s.value == 0) f.flags |= ff_facealt;
-    s.set(f, s.value);
-    const uint32_t want = s.set == setfaceexprof ? s.bits : (expr | s.bits);
-    EXPECT_EQ(f.flags & facebits, want);
-    EXPECT_EQ((f.flags & (ff_remorphnear | ff_remorphfar)) != 0, s.marks);
+    f.flags &= ~marks;
+    s.set(5, s.value);
+    EXPECT_EQ(f.flags & facebits, s.facebits) << "step " << n;
+    EXPECT_EQ(f.flags & marks, s.marks ? marks : 0u) << "step " << n;
+    n++;
   }
 }
 
