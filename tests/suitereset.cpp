@@ -82,6 +82,7 @@
 #include "present/detail.h"
 #include "present/render.h"
 #include "present/sceneobj.h"
+#include "present/figure.h"
 #include "present/camera.h"
 #include "randnum.h"
 #include "row.h"
@@ -222,6 +223,7 @@ class suitereset : public testing::EmptyTestEventListener {
     scenewidth = 640;
     sceneheight = 480;
     // The scene object list, the detail flags and the card flags.
+    freefigures();
     scenelistrestart();
     detailrestart();
     // The camera contexts and their shared flags.

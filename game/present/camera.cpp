@@ -6,6 +6,7 @@
 
 #include "pending.h"
 #include "present/detail.h"
+#include "present/figure.h"
 #include "present/params.h"
 #include "present/scene.h"
 #include "present/scenehooks.h"
@@ -355,18 +356,20 @@ vector3 zambonipos() {
 }
 
 vector3 figureaimpoint(int32_t figure, const vector3 &eye) {
-  (void)eye;
-  PENDING("the figures' aim points");
+  if (const ::figure *f = figureat(figure)) {
+    const float unit = viewprojection.scale * 0.002f;
+    return figurecamerapoint(*f, eye, unit * 75.0f, unit * 600.0f);
+  }
   return figure >= 0 && figure < 42 ? camfigures[size_t(figure)].aim : vector3{};
 }
 
 vector3 figureposition(int32_t figure) {
-  PENDING("the figures' positions");
+  if (const ::figure *f = figureat(figure)) return f->position;
   return figure >= 0 && figure < 42 ? camfigures[size_t(figure)].position : vector3{};
 }
 
 int32_t figurefacing(int32_t figure) {
-  PENDING("the figures' facing");
+  if (const ::figure *f = figureat(figure)) return f->facing;
   return figure >= 0 && figure < 42 ? camfigures[size_t(figure)].facing : 0;
 }
 

@@ -36,6 +36,7 @@
 #include "pending.h"
 #include "pixel.h"
 #include "present/detail.h"
+#include "present/figure.h"
 #include "present/params.h"
 #include "present/render.h"
 #include "present/scenehooks.h"
@@ -61,12 +62,16 @@ void presentframe() { dmanflush(); }
 
 void noframehook() {}
 
-void setfiguremarker(int32_t, int32_t, int32_t) {
-  PENDING("the player markers");
+void setfiguremarker(int32_t figure, int32_t userslot, int32_t holder) {
+  if (const ::figure *f = figureat(figure)) setfiguremarkerat(figure, f->name.data(), userslot, holder);
 }
 
-void setfiguremarkerat(int32_t, const char *, int32_t, int32_t) {
-  PENDING("the player markers");
+void setfiguremarkerat(int32_t figure, const char *, int32_t userslot, int32_t holder) {
+  ::figure *f = figureat(figure);
+  if (f == nullptr) return;
+  setfiguremarkerslot(*f, userslot);
+  setfigurecontrolled(*f, holder);
+  PENDING("registering the player markers");
 }
 
 void seticewear(int32_t level, int32_t fresh) {
@@ -94,22 +99,26 @@ void clearintermissionflag() {
 }
 
 namespace {
-// Until the scene draws them: the display mode last set for each figure.
+// Matches played without a scene keep the display modes here.
 std::array<uint8_t, 42> figuremodes{};
 }  // namespace
 
 void setfiguremode(int32_t figure, int32_t mode) {
-  PENDING("the drawn figures' display modes");
-  if (figure >= 0 && figure < 42) figuremodes[size_t(figure)] = uint8_t(mode & 3);
+  if (figure >= 0 && figure < 42) figuremodes[size_t(figure)] = uint8_t(mode & 7);
+  if (::figure *f = figureat(figure)) setfiguremodeof(*f, mode);
 }
 
 int32_t figuremode(int32_t figure) {
-  PENDING("the drawn figures' display modes");
+  if (const ::figure *f = figureat(figure)) return figuremodeof(*f);
   return figure >= 0 && figure < 42 ? figuremodes[size_t(figure)] : 0;
 }
 
-void posefigure(int32_t, int32_t, int32_t, int32_t, int32_t) {
-  PENDING("the poses of seated figures");
+void posefigure(int32_t figure, int32_t x, int32_t y, int32_t z, int32_t facing) {
+  ::figure *f = figureat(figure);
+  if (f == nullptr) return;
+  setfigurepos(*f, float(x), float(y), float(z));
+  setfigurefacing(*f, facing);
+  benchidle(figure);
 }
 
 void boardhit(float, float, float, int32_t, int32_t, int32_t, float, int32_t) {
@@ -120,16 +129,16 @@ void breakglass(float, float, float, int32_t, int32_t) {
   PENDING("the broken glass");
 }
 
-void takestick(int32_t) {
-  PENDING("the figure's stick");
+void takestick(int32_t figure) {
+  if (::figure *f = figureat(figure)) takestickof(*f);
 }
 
-void setfigurehand(int32_t, int32_t, int32_t) {
-  PENDING("the figure's hands");
+void setfigurehand(int32_t figure, int32_t hand, int32_t state) {
+  if (::figure *f = figureat(figure)) setfigurehandof(*f, hand, state);
 }
 
-void setfaceexpr(int32_t, int32_t) {
-  PENDING("the figure's face");
+void setfaceexpr(int32_t figure, int32_t expression) {
+  if (::figure *f = figureat(figure)) setfaceexprof(*f, expression);
 }
 
 int32_t arenaboxexitx() {
@@ -137,33 +146,33 @@ int32_t arenaboxexitx() {
   return 1978;
 }
 
-void setfacealt(int32_t, int32_t) {
-  PENDING("the figure faces");
+void setfacealt(int32_t figure, int32_t on) {
+  if (::figure *f = figureat(figure)) setfacealtof(*f, on);
 }
 
-void setfaceeyes(int32_t, int32_t) {
-  PENDING("the figure faces");
+void setfaceeyes(int32_t figure, int32_t closed) {
+  if (::figure *f = figureat(figure)) setfaceeyesof(*f, closed);
 }
 
-float figurescale(int32_t) {
-  PENDING("the figure sizes");
-  return 1.0f;
+float figurescale(int32_t figure) {
+  const ::figure *f = figureat(figure);
+  return f != nullptr ? f->scale : 1.0f;
 }
 
 void figurespray(int32_t, int32_t, float) {
   PENDING("the figures' ice spray");
 }
 
-void clearfigurepairings() {
-  PENDING("the figure pairings");
+void clearfigurepairings() { unpairfigures(); }
+
+void pairfigures(int32_t first, int32_t second) {
+  ::figure *f = figureat(first);
+  ::figure *g = figureat(second);
+  if (f != nullptr && g != nullptr) pairfiguresof(*f, *g);
 }
 
-void pairfigures(int32_t, int32_t) {
-  PENDING("the figure pairings");
-}
-
-void dropstick(int32_t) {
-  PENDING("the dropped stick");
+void dropstick(int32_t figure) {
+  if (::figure *f = figureat(figure)) dropstickof(*f);
 }
 
 void scenesetpuck(float x, float y, float z) {
@@ -181,14 +190,15 @@ float *figurepose(int32_t) {
   return nullptr;
 }
 
-uint8_t figurekindbits(int32_t) {
-  PENDING("the figures' kind bits");
-  return 0;
+uint8_t figurekindbits(int32_t figure) {
+  const ::figure *f = figureat(figure);
+  if (f == nullptr) return 0;
+  return (f->kindword & fk_kindmask) > 1 ? uint8_t(fk_notbench) : uint8_t(0);
 }
 
-int32_t figurehasstick(int32_t) {
-  PENDING("the figures' sticks");
-  return 1;
+int32_t figurehasstick(int32_t figure) {
+  const ::figure *f = figureat(figure);
+  return f == nullptr || (f->flags & ff_stick) != 0 ? 1 : 0;
 }
 
 void arenalights(int32_t, float) {

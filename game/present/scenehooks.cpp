@@ -6,7 +6,10 @@
 
 #include "data/gamefile.h"
 #include "pending.h"
+#include "timer.h"
 #include "present/camctrl.h"
+#include "present/figure.h"
+#include "present/figurelod.h"
 #include "present/ice.h"
 #include "present/ovlpanels.h"
 #include "present/palregion.h"
@@ -167,7 +170,8 @@ void drawlightglows() {
 
 void loadplayers(int32_t count, int32_t team0, int32_t team1) {
   scenehooknote(std::string("loadplayers ") + std::to_string(count) + " " + std::to_string(team0) + " " + std::to_string(team1));
-  PENDING("the figures");
+  buildfigures(count, nullptr, timerticks.load());
+  PENDING("the figures' skeleton, models, uniforms and faces");
 }
 
 void playerslatesetup() {
@@ -177,7 +181,8 @@ void playerslatesetup() {
 
 void freeplayers() {
   scenehooknote("freeplayers");
-  PENDING("the figures");
+  freefigures();
+  PENDING("the figures' skeleton, models, uniforms and faces");
 }
 
 void loadmarkers() {
@@ -202,7 +207,7 @@ void freecross() {
 
 void figurelodview() {
   scenehooknote("figurelodview");
-  PENDING("the figure detail distances");
+  figurelodscale();
 }
 
 void drawfigureshadows(int32_t onice3d) {
