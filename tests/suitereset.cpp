@@ -329,6 +329,7 @@ class suitereset : public testing::EmptyTestEventListener {
     decltype(::gamedata) data{};
     possessionwords possession{};
     decltype(::figurepoints) figurepoints{};
+    decltype(::figureposepending) figureposepending{};
     humanslots slots{};
     humanscratch input{};
     humanactionlayer humanlayer{};
@@ -368,6 +369,7 @@ class suitereset : public testing::EmptyTestEventListener {
       data = ::gamedata;
       possession = ::possession;
       figurepoints = ::figurepoints;
+      figureposepending = ::figureposepending;
       slots = hslots;
       input = hinput;
       humanlayer = humanactions;
@@ -404,6 +406,7 @@ class suitereset : public testing::EmptyTestEventListener {
       ::gamedata = data;
       ::possession = possession;
       ::figurepoints = figurepoints;
+      ::figureposepending = figureposepending;
       hslots = slots;
       hinput = input;
       humanactions = humanlayer;
