@@ -336,6 +336,7 @@ class suitereset : public testing::EmptyTestEventListener {
     decltype(::gamedata) data{};
     possessionwords possession{};
     decltype(::figurepoints) figurepoints{};
+    decltype(::figureposepending) figureposepending{};
     humanslots slots{};
     humanscratch input{};
     humanactionlayer humanlayer{};
@@ -375,6 +376,7 @@ class suitereset : public testing::EmptyTestEventListener {
       data = ::gamedata;
       possession = ::possession;
       figurepoints = ::figurepoints;
+      figureposepending = ::figureposepending;
       slots = hslots;
       input = hinput;
       humanlayer = humanactions;
@@ -411,6 +413,7 @@ class suitereset : public testing::EmptyTestEventListener {
       ::gamedata = data;
       ::possession = possession;
       ::figurepoints = figurepoints;
+      ::figureposepending = figureposepending;
       hslots = slots;
       hinput = input;
       humanactions = humanlayer;

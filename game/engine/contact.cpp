@@ -788,7 +788,8 @@ int32_t playerbounds(actor *p) {
     if (p->fz > L - r) boardcontact(p, 0), contact = 1;
     if (p->fz < -(L - r)) boardcontact(p, 0x8000), contact = 1;
   }
-  if (stick) {
+  // A heel well inside the boards needs no look at the points.
+  if (stick && !stickheelsurelyinside(p, W, L, boardzone)) {
     stickheel(p, &hx, &hz);
     if (inrinkpoint(hx, hz) != 0) {
       turnstickin(p, hx, hz);

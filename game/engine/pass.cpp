@@ -35,6 +35,7 @@
 
 possessionwords possession{};
 std::array<std::array<std::array<float, 3>, skeletonpoints>, 13> figurepoints{};
+std::array<uint8_t, 13> figureposepending{};
 
 // clang-format off
 // Pass turn rows by the octant of the target seen from the player's facing.
@@ -935,13 +936,122 @@ const animskeleton *figurelayout(const actor *a) {
   return layout != nullptr && layout->joints != nullptr ? layout : nullptr;
 }
 
+// The skeleton's pose with no turn and no offset, step for step as the
+// library's posing takes it, with its sine, matrix and point maths written
+// out here so the compiler keeps them inline: the figures are posed every
+// tick, and the points must come out exactly as the library places them.
+int32_t posetrunc(double v) {
+  double t = std::trunc(v);
+  if (!(t >= -2147483648.0 && t <= 2147483647.0)) return INT32_MIN;
+  return int32_t(t);
+}
+
+inline void posesincos(int32_t angle, float *sine, float *cosine) {
+  int32_t tableangle = angle >> 6;
+  int32_t quadrant = (tableangle >> 8) & 3;
+  int32_t j = tableangle & 255;
+  int32_t a = sintable[size_t(j)];
+  int32_t b = sintable[size_t(256 - j)];
+  int32_t s, c;
+  switch (quadrant) {
+    case 0: s = a; c = b; break;
+    case 1: s = b; c = -a; break;
+    case 2: s = -a; c = -b; break;
+    default: s = -b; c = a; break;
+  }
+  int32_t r = ((angle & 63) * 411774) >> 9;
+  int32_t fs = s + ((r * (c >> 2)) >> 21);
+  int32_t fc = c - ((r * (s >> 2)) >> 21);
+  *sine = float(fs) / 65536.0f;
+  *cosine = float(fc) / 65536.0f;
+}
+
+inline void poseeuler(matrix3 *m, float a, float b, float c) {
+  float sa, ca, sb, cb, sc, cc;
+  posesincos(posetrunc(a * 64.0f), &sa, &ca);
+  posesincos(posetrunc(b * 64.0f), &sb, &cb);
+  posesincos(posetrunc(c * 64.0f), &sc, &cc);
+  *m = {{
+      {cb * cc, ca * sc + sa * sb * cc, sa * sc - ca * sb * cc},
+      {-cb * sc, ca * cc - sa * sb * sc, sa * cc + ca * sb * sc},
+      {sb, -sa * cb, ca * cb},
+  }};
+}
+
+inline void posematmul(const matrix3 *a, const matrix3 *b, matrix3 *target) {
+  matrix3 r;
+  for (int i = 0; i < 3; i++)
+    for (int j = 0; j < 3; j++) r.m[i][j] = a->m[i][0] * b->m[0][j] + a->m[i][1] * b->m[1][j] + a->m[i][2] * b->m[2][j];
+  *target = r;
+}
+
+inline void poseplace(const vector3 &point, const matrix3 &m, const vector3 &at, vector3 &out) {
+  vector3 p = point;
+  const float(&a)[3][3] = m.m;
+  vector3 q = {p.x * a[0][0] + p.y * a[1][0] + p.z * a[2][0], p.x * a[0][1] + p.y * a[1][1] + p.z * a[2][1],
+               p.x * a[0][2] + p.y * a[1][2] + p.z * a[2][2]};
+  out = {q.x + at.x, q.y + at.y, q.z + at.z};
+}
+
+void posebones(const skeleton *s, const vector3 *rest, const float *pose) {
+  static const matrix3 identity = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+  static const vector3 origin{};
+  const vector3 *relative = s->jointpoints;
+  vector3 *posed = posejoints.data();
+  for (int32_t j = 0; j < s->leading; j++) poseplace(rest[j], identity, origin, posed[j]);
+  if (s->matrices == nullptr) return;
+  matrix3 *matrices = posematrices.data();
+  for (int32_t b = 0; b < s->bonecount; b++) {
+    const skelbone &k = s->bones[b];
+    matrix3 &M = matrices[b];
+    if (k.type <= 2) {
+      matrix3 R;
+      poseeuler(&R, pose[0], pose[1], pose[2]);
+      pose += 3;
+      const matrix3 *P = (k.type == 1 && k.parent >= 0) ? &matrices[k.parent] : &identity;
+      posematmul(&R, P, &M);
+      const vector3 at = posed[k.origin];
+      for (int32_t j = k.first; j < k.first + k.runcount; j++) poseplace(relative[j], M, at, posed[j]);
+      continue;
+    }
+    const vector3 *a[6];
+    for (int32_t i = 0; i < 6; i++) a[i] = &posed[k.aim[i]];
+    vector3 v, d23, d45, row0, row1, row2, w;
+    vecsub(a[1], a[0], &v);
+    vecsub(a[3], a[2], &d23);
+    vecsub(a[5], a[4], &d45);
+    if (k.type == 5)
+      veccrossnorm(&d45, &v, &row0);
+    else
+      vecnorm(&v, &row0);
+    switch (k.type) {
+      case 3: w = d23; break;
+      case 4: vecadd(&d23, &d45, &w); break;
+      case 5: w = v; break;
+      default: veccross(&d23, &d45, &w); break;
+    }
+    veccrossnorm(&row0, &w, &row1);
+    veccross(&row0, &row1, &row2);
+    M = {{{row0.x, row0.y, row0.z}, {row1.x, row1.y, row1.z}, {row2.x, row2.y, row2.z}}};
+  }
+}
+
 }  // namespace
 
 bool hasfigurepoints(const actor *a) { return figurelayout(a) != nullptr; }
 
-bool posefigurepoints(const actor *a) {
-  const animskeleton *layout = figurelayout(a);
-  if (layout == nullptr) return false;
+namespace {
+
+// The pose taken for each actor this tick: the layout and the animation's
+// pose floats, kept until its points are placed.
+struct takenpose {
+  const animskeleton *layout = nullptr;
+  std::vector<float> floats;
+};
+std::array<takenpose, animatedcount> takenposes;
+
+// Takes the actor's animation pose on the skeleton.
+void takepose(const actor *a, const animskeleton *layout) {
   skeleton *s = layout->joints;
   int32_t P = layout->positions, R = layout->rotations;
   // Room for every channel an animation may carry and every group of the
@@ -949,29 +1059,36 @@ bool posefigurepoints(const actor *a) {
   // joints where the skeleton has them, no rotation).
   size_t floats = size_t(3 * (P + R));
   if (floats < size_t(maxanimchannels)) floats = size_t(maxanimchannels);
-  posefloats.assign(floats, 0.0f);
+  takenpose &taken = takenposes[size_t(a->index)];
+  taken.layout = layout;
+  std::vector<float> &f = taken.floats;
+  f.assign(floats, 0.0f);
   for (int32_t j = 0; j < P && j < s->leading; j++) {
-    posefloats[size_t(3 * j)] = s->jointpoints[j].x;
-    posefloats[size_t(3 * j + 1)] = s->jointpoints[j].y;
-    posefloats[size_t(3 * j + 2)] = s->jointpoints[j].z;
+    f[size_t(3 * j)] = s->jointpoints[j].x;
+    f[size_t(3 * j + 1)] = s->jointpoints[j].y;
+    f[size_t(3 * j + 2)] = s->jointpoints[j].z;
   }
-  animpose(currentanim(a), layout, posefloats.data());
+  animpose(currentanim(a), layout, f.data());
+}
+
+// Places the figure points from the taken pose.
+void placepoints(const actor *a) {
+  const takenpose &taken = takenposes[size_t(a->index)];
+  const animskeleton *layout = taken.layout;
+  skeleton *s = layout->joints;
+  int32_t P = layout->positions;
+  const std::vector<float> &f = taken.floats;
   // The leading joints are placed from the pose's position groups, the bones
   // turned by its rotation groups, in the figure's own frame (no turn, no
   // offset: the facing and position are the caller's).
   poseleading.assign(size_t(s->leading), vector3{});
   for (int32_t j = 0; j < s->leading && j < P; j++)
-    poseleading[size_t(j)] = {posefloats[size_t(3 * j)], posefloats[size_t(3 * j + 1)], posefloats[size_t(3 * j + 2)]};
+    poseleading[size_t(j)] = {f[size_t(3 * j)], f[size_t(3 * j + 1)], f[size_t(3 * j + 2)]};
   posematrices.resize(size_t(s->bonecount));
   // Joints no bone moves keep their rest places.
   posejoints.assign(s->jointpoints, s->jointpoints + s->joints);
-  static const matrix3 identity = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-  static const vector3 origin{};
   // The bone matrices go to room of our own, as every figure's do.
-  matrix3 *shared = s->matrices;
-  if (shared != nullptr) s->matrices = posematrices.data();
-  skelpose(s, &identity, &origin, s->jointpoints, poseleading.data(), posefloats.data() + 3 * P, posejoints.data());
-  s->matrices = shared;
+  posebones(s, poseleading.data(), f.data() + 3 * P);
   std::array<std::array<float, 3>, skeletonpoints> &points = figurepoints[a->index];
   for (int32_t p = 0; p < skeletonpoints; p++) {
     int32_t j = figurepointjoint(p);
@@ -979,7 +1096,70 @@ bool posefigurepoints(const actor *a) {
     const vector3 &v = posejoints[size_t(j)];
     points[size_t(p)] = {v.x, v.y, v.z};
   }
+}
+
+float poselength(const vector3 &v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+
+// A bound on the distance of the stick heel's joint from the figure's origin
+// under the taken pose, or a negative number when none is known: every bone
+// turns its run by a rotation, so a joint lies within its rest offset of its
+// bone's origin (with room for the rotations' rounding).
+float heelreach(const actor *a) {
+  const takenpose &taken = takenposes[size_t(a->index)];
+  const skeleton *s = taken.layout->joints;
+  int32_t j = figurepointjoint(fp_stikheel);
+  if (j < 0 || j >= s->joints || s->leading > s->joints) return -1.0f;
+  int32_t bones = s->matrices != nullptr ? s->bonecount : 0;
+  for (int32_t b = 0; b < bones; b++)
+    if (s->bones[b].type > 2) return -1.0f;
+  // From the heel back to its root: the last bone before that places the
+  // joint, then that bone's origin as it stood when the bone was posed.
+  int32_t P = taken.layout->positions;
+  const std::vector<float> &f = taken.floats;
+  float reach = 0.0f;
+  int32_t before = bones;
+  for (;;) {
+    int32_t b = before - 1;
+    while (b >= 0 && !(j >= s->bones[b].first && j < s->bones[b].first + s->bones[b].runcount)) b--;
+    if (b < 0) break;
+    reach += 1.01f * poselength(s->jointpoints[j]) + 1.0f;
+    j = s->bones[b].origin;
+    before = b;
+  }
+  if (j < s->leading)
+    return reach + (j < P ? poselength({f[size_t(3 * j)], f[size_t(3 * j + 1)], f[size_t(3 * j + 2)]}) : 0.0f);
+  return reach + poselength(s->jointpoints[j]);
+}
+
+}  // namespace
+
+bool posefigurepoints(const actor *a) {
+  const animskeleton *layout = figurelayout(a);
+  if (layout == nullptr) return false;
+  figureposepending[size_t(a->index)] = 0;
+  takepose(a, layout);
+  placepoints(a);
   return true;
+}
+
+bool stickheelsurelyinside(actor *a, float halfwidth, float halflength, float corner) {
+  if (a->index >= animatedcount) return false;
+  motionrecord &m = actormotion(a);
+  if ((m.flags & mf_posed) != 0) return false;
+  const animskeleton *layout = figurelayout(a);
+  if (layout == nullptr) return false;
+  // The pose is taken now, as a first look at the points would take it; the
+  // points are placed when they are first looked at.
+  takepose(a, layout);
+  figureposepending[size_t(a->index)] = 1;
+  m.flags |= mf_posed;
+  float reach = heelreach(a);
+  if (!(reach >= 0.0f)) return false;
+  // The facing turns the heel's offset without lengthening it (beyond the
+  // sines' rounding).
+  float margin = 1.01f * reach + 1.0f;
+  float x = std::fabs(a->fx) + margin, z = std::fabs(a->fz) + margin;
+  return (x < halfwidth - corner && z < halflength) || (z < halflength - corner && x < halfwidth);
 }
 
 void figurepointcached(actor *a, int32_t point, float *out) {
@@ -989,6 +1169,9 @@ void figurepointcached(actor *a, int32_t point, float *out) {
   if ((m.flags & mf_posed) == 0) {
     posefigurepoints(a);
     m.flags |= mf_posed;
+  } else if (figureposepending[size_t(a->index)] != 0) {
+    figureposepending[size_t(a->index)] = 0;
+    placepoints(a);
   }
   const std::array<float, 3> &p = figurepoints[a->index][size_t(point)];
   out[0] = p[0];

@@ -154,6 +154,12 @@ extern std::array<std::array<std::array<float, 3>, skeletonpoints>, 13> figurepo
 // Poses the actor's figure: its animation's pose on the figures' skeleton,
 // the joints of the points copied into its points.  False without a skeleton.
 bool posefigurepoints(const actor *a);
+// Per actor: the pose is taken this tick and its points not yet placed.
+extern std::array<uint8_t, 13> figureposepending;
+// Whether the actor's stick heel surely lies inside the rink's straight
+// sides, clear of its corner quarter circles of the given radius, known
+// without placing the points (the tick's pose is taken if it was not).
+bool stickheelsurelyinside(actor *a, float halfwidth, float halflength, float corner);
 // Whether the actor's figure has skeleton points to pose (an animated actor
 // while the figures' skeleton is loaded).
 bool hasfigurepoints(const actor *a);

@@ -291,3 +291,55 @@ TEST(figurepointsmatch, AHarnessMatchPosesItsPlayers) {
   harnessstop();
   EXPECT_EQ(figureskeleton(0), nullptr) << "the harness frees its skeleton";
 }
+
+// The boards' look at the stick heel takes the tick's pose without placing
+// its points: a heel it calls surely inside is inside, and the points placed
+// later are exactly those a first look would have placed, even after the
+// animation changed in the same tick.
+TEST_F(figurepointsfixture, TheBoardsLookTakesThePoseAndPlacesItLater) {
+  constexpr float W = 2040, L = 4800, corner = 960;
+  animfixture fix({figureentry({0, 0, 0}, {0, 0, 0}), figureentry({20, -40, 10}, {100, 30, -200}),
+                   figureentry({0, 40, 0}, {0, 0, 0})});
+  loadfigure();
+  struct row {
+    int32_t entry;
+    float x, z;
+    int32_t facing;
+    bool inside;
+  };
+  const row rows[] = {
+      {0, 0, 0, 0, true},          {1, 500, -3000, 0x2000, true}, {1, 1400, 0, 0x4000, true},
+      {0, 1990, 0, 0x4000, false},  // the heel may reach the side boards
+      {1, 0, 4790, 0, false},       // the end boards
+      {0, 1500, 4200, 0x6000, false},  // the corner
+  };
+  for (const row &r : rows) {
+    actor &a = playing(fix, 3, r.x, r.z, r.facing);
+    animslots[3] = -1;
+    animrequest q = fix.request(r.entry);
+    startanim(&animslots[3], &q);
+    animat(animslots[3])->weight = 1.0f;
+    actormotion(&a).flags &= ~mf_posed;
+    ASSERT_TRUE(posefigurepoints(&a));
+    std::array<std::array<float, 3>, skeletonpoints> eager = figurepoints[3];
+    figurepoints[3] = {};
+    EXPECT_EQ(stickheelsurelyinside(&a, W, L, corner), r.inside) << r.x << ", " << r.z;
+    EXPECT_NE(actormotion(&a).flags & mf_posed, 0u) << "the pose is the tick's";
+    EXPECT_FALSE(stickheelsurelyinside(&a, W, L, corner)) << "taken once a tick";
+    // Another animation in the same tick does not move the taken points.
+    animslots[3] = -1;
+    animrequest other = fix.request(2);
+    startanim(&animslots[3], &other);
+    animat(animslots[3])->weight = 1.0f;
+    for (int32_t p = 0; p < skeletonpoints; p++) {
+      std::array<float, 3> got = cached(a, p);
+      for (int32_t k = 0; k < 3; k++) EXPECT_EQ(got[size_t(k)], eager[size_t(p)][size_t(k)]) << p << " [" << k << "]";
+    }
+    float heel[3];
+    figurepointpos(&a, fp_stikheel, heel);
+    float hx = std::fabs(heel[0]), hz = std::fabs(heel[2]);
+    if (r.inside) {
+      EXPECT_TRUE((hx < W - corner && hz < L) || (hz < L - corner && hx < W)) << hx << ", " << hz;
+    }
+  }
+}
