@@ -17,8 +17,8 @@ const storyareainfo storyareas[storyareacount] = {
     {20, 71, 26, 36, 7},    // skater match: 18 skaters a team
     {272, 97, 17, 1, 5},    // the match
     {277, 114, 30, 4, 8},   // goalie record
-    {309, 144, 57, 36, 15}, // skater record
-    {849, 201, 35, 2, 9},   // team
+    {309, 179, 57, 36, 15}, // skater record
+    {849, 144, 35, 2, 9},   // team
     {867, 236, 7, 3, 2},    // game summary: the last meeting, each side's latest game
     {873, 243, 5, 6, 2},    // form: six team form records
     {885, 248, 8, 2, 2},    // team roster
