@@ -7,6 +7,7 @@
 
 #include "data/crand.h"
 #include "engine/gamedata.h"
+#include "engine/presflow.h"
 #include "events/pbp.h"
 #include "events/statline.h"
 #include "events/storyline.h"
@@ -231,6 +232,78 @@ TEST_F(storylinefixture, TheMatchChoicePostsTheConditionsEventOnce) {
   EXPECT_EQ(storymatchchoice(40), -1);
   EXPECT_EQ(storymatchchoice(-1), -1);
   pbptokenfree();
+}
+
+}  // namespace
+
+namespace {
+
+int32_t storylineentries = 0;
+void countstoryline(int32_t state) { storylineentries += state == pst_storyline; }
+
+TEST_F(storylinefixture, ThePickFollowsTheFeaturedMode) {
+  // Mode 1, the home goalie of line 19 (37): his match condition is spoken,
+  // then his goalie record shows.
+  int32_t none[10] = {41, 41, 41, 41, 41, 41, 41, 41, 41, 41};
+  statisevaluate(fm_goalie, none, 37);
+  setstorystate(sa_goaliematch, 1, 54, cs_strong);
+  setstorystate(sa_goalierecord, 1, 120, cs_strong);
+  EXPECT_EQ(storylinepick(), 37);
+  EXPECT_EQ(storystate(sa_goaliematch, 1, 54), cs_used);
+  storylineused();
+  EXPECT_EQ(storystate(sa_goalierecord, 1, 120), cs_used);
+  EXPECT_EQ(storylinepick(), -1);  // nothing true is left
+  statisevaluate(fm_goalie, none, 5);  // a skater in goalie mode names nobody
+  EXPECT_EQ(storylinepick(), -1);
+  // Mode 2: the last goal's scorer and his skater record.
+  goalsubject = 20;
+  statisevaluate(fm_goal, none, 3);
+  setstorystate(sa_skaterrecord, 20, 200, cs_strong);
+  EXPECT_EQ(storylinepick(), 20);
+  goalsubject = 38;
+  statisevaluate(fm_goal, none, 3);
+  EXPECT_EQ(storylinepick(), -1);
+}
+
+// Without a featured player: every answer is -1, 255 or nobody's, and the
+// player statistic lines (which switch to the storyline state) are told once
+// until the period reset.
+TEST_F(storylinefixture, MatchWideFactsAreToldOnceUntilThePeriodReset) {
+  int32_t none[10] = {41, 41, 41, 41, 41, 41, 41, 41, 41, 41};
+  storylineentries = 0;
+  watchpresentstates(countstoryline);
+  setcrand(71);
+  for (int32_t round = 0; round < 2; round++) {
+    storylineentries = 0;
+    for (int32_t n = 0; n < 300; n++) {
+      statisevaluate(fm_player, none, -1);
+      int32_t answer = storylinepick();
+      EXPECT_TRUE(answer == -1 || answer == 255) << answer;
+    }
+    EXPECT_EQ(storylineentries, 1) << round;
+    storylineperiodreset();
+  }
+  watchpresentstates(nullptr);
+}
+
+// A featured skater: answers are his subject, -1 or 255, and a strong skater
+// record of his is shown at some draw.
+TEST_F(storylinefixture, AFeaturedSkatersRecordIsChosenAtSomeDraw) {
+  int32_t list[10] = {7, 41, 41, 41, 41, 41, 41, 41, 41, 41};
+  bool shown = false;
+  for (uint32_t seed = 1; seed <= 40 && !shown; seed++) {
+    statisinit();
+    statisevaluate(fm_player, list, 7);
+    setstorystate(sa_skaterrecord, 7, 230, cs_strong);
+    setcrand(seed);
+    int32_t answer = storylinepick();
+    EXPECT_TRUE(answer == 7 || answer == -1 || answer == 255) << answer;
+    shown = answer == 7;
+  }
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(storyleaderevent(243), 0x374);
+  EXPECT_EQ(storyleaderevent(247), 0x378);
+  EXPECT_EQ(storyleaderevent(248), -1);
 }
 
 }  // namespace
