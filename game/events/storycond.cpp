@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "data/dbstats.h"
 #include "data/gleanstats.h"
 #include "engine/actors.h"
 #include "engine/gamedata.h"
@@ -176,7 +177,7 @@ int32_t c141(const subject &s) { uint32_t d = pw(s, gg_firstshutout); return yes
 
 
 // Team (the side's summary).  p the period index.
-int32_t c144(const subject &s) { return yes(tw(s, gt_stats + 2 * 1) + tw(s, gt_stats + 2 * 2) + tw(s, gt_stats + 2 * 3) != 0); }
+int32_t c144(const subject &s) { return yes(tw(s, gt_stats + 2 * ts_wins) + tw(s, gt_stats + 2 * ts_losses) + tw(s, gt_stats + 2 * ts_ties) != 0); }
 // Results after a period (leading, trailing, level records of three bytes)
 // when the side is now behind, ahead or level in the next period.
 int32_t afterperiod(const subject &s, int32_t at, int32_t period, bool now) {
@@ -202,7 +203,7 @@ int32_t c161(const subject &s) { return yes(results(s, gt_byline16) && s.side ==
 int32_t c162(const subject &s) { return yes(results(s, gt_byline16) && s.side == 1); }
 int32_t c163(const subject &s) { return yes(results(s, gt_home) && s.side == 0); }
 int32_t c164(const subject &s) { return yes(results(s, gt_away) && s.side == 1); }
-int32_t c165(const subject &s) { return yes(tw(s, gt_stats) > 9 && results(s, gt_lastten)); }
+int32_t c165(const subject &s) { return yes(tw(s, gt_stats + 2 * ts_games) > 9 && results(s, gt_lastten)); }
 int32_t c167(const subject &s) { return yes(tb(s, gt_streaks + 0) >= 3); }
 int32_t c168(const subject &s) { return yes(tb(s, gt_streaks + 3) >= 3); }
 int32_t c169(const subject &s) { return yes(tb(s, gt_streaks + 1) >= 4); }
@@ -319,7 +320,7 @@ int32_t c247(const subject &s) { return yes(formbyte(s, gl_formsize - 1) != 0); 
 // Team roster.
 int32_t c248(const subject &s) { return yes(tw(s, gt_stats + 2 * 14) != 0); }
 int32_t c249(const subject &s) { return yes(tw(s, gt_listc + 4) != 0); }
-int32_t c251(const subject &s) { return yes(tw(s, gt_stats) != 0); }
+int32_t c251(const subject &s) { return yes(tw(s, gt_stats + 2 * ts_games) != 0); }
 int32_t c252(const subject &s) {
   if (gamekind() == 0 || playoffgame()) return 0;
   for (int32_t line = 0; line < 18; line++) {
