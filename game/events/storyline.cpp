@@ -9,6 +9,7 @@
 #include "events/rinkspeech.h"
 #include "events/statline.h"
 #include "events/storycond.h"
+#include "engine/presflow.h"
 #include "mem.h"
 #include "pending.h"
 
@@ -17,8 +18,8 @@ const storyareainfo storyareas[storyareacount] = {
     {20, 71, 26, 36, 7},    // skater match: 18 skaters a team
     {272, 97, 17, 1, 5},    // the match
     {277, 114, 30, 4, 8},   // goalie record
-    {309, 144, 57, 36, 15}, // skater record
-    {849, 201, 35, 2, 9},   // team
+    {309, 179, 57, 36, 15}, // skater record
+    {849, 144, 35, 2, 9},   // team
     {867, 236, 7, 3, 2},    // game summary: the last meeting, each side's latest game
     {873, 243, 5, 6, 2},    // form: six team form records
     {885, 248, 8, 2, 2},    // team roster
@@ -40,6 +41,12 @@ int32_t featuredsubject = -1;
 int32_t subjectlist[10] = {41, 41, 41, 41, 41, 41, 41, 41, 41, 41};
 // The condition last shown on a stat line, for storylineused.
 int32_t shownarea = -1, shownsubject = -1, showncondition = -1;
+// The match-wide facts told (summary lines, team comparisons, player
+// statistic lines, matchup history) and each side's two fact flags (its
+// last game's matchup history, its result fact).
+enum : int32_t { mf_summary, mf_comparisons, mf_playerlines, mf_matchup, mf_count };
+bool factdone[mf_count] = {};
+bool sidefact[2][2] = {};
 
 // The byte and shift of a condition's two bits; false outside the areas.
 bool locate(int32_t area, int32_t subject, int32_t condition, int32_t *byte, int32_t *shift) {
@@ -71,6 +78,8 @@ void statisinit() {
   featuredmode = fm_player, featuredsubject = -1;
   for (int32_t &v : subjectlist) v = 41;
   shownarea = shownsubject = showncondition = -1;
+  for (bool &f : factdone) f = false;
+  for (auto &side : sidefact) side[0] = side[1] = false;
   for (int32_t area = 0; area < storyareacount; area++) storyevaluatearea(area);
 }
 
@@ -178,7 +187,94 @@ int32_t storyrandompick(int32_t area, int32_t subject, int32_t wanted) {
 }
 
 void storylineperiodreset() {
-  PENDING("the storylines");
+  // The matchup history and each side's last-game history are told once a match.
+  factdone[mf_summary] = factdone[mf_comparisons] = factdone[mf_playerlines] = false;
+  sidefact[0][1] = sidefact[1][1] = false;
+}
+
+namespace {
+
+// The event arguments of the match-wide facts, the side facts and the
+// leaders come from the game summaries and team summaries.
+void postfact(int32_t fact, int32_t side) {
+  (void)fact, (void)side;
+  PENDING("the storyline fact events");
+}
+void postleaderevent(int32_t condition, int32_t record) {
+  (void)condition, (void)record;
+  PENDING("the storyline leader events");
+}
+
+// A strong leader condition of a form record posts its leader event and
+// becomes used.
+void leaderchoice(int32_t record) {
+  int32_t condition = storyrandompick(sa_form, record, cs_strong);
+  if (condition < 0) return;
+  postleaderevent(condition, record);
+  setstorystate(sa_form, record, condition, cs_used);
+}
+
+bool skatersubject(int32_t s) { return s >= 0 && s < 36; }
+int32_t subjectside(int32_t s) { return s < 36 ? s / 18 : (s - 36) / 2; }
+
+}  // namespace
+
+int32_t storyleaderevent(int32_t condition) {
+  return condition >= 243 && condition <= 247 ? 0x374 + (condition - 243) : -1;
+}
+
+int32_t storylinepick() {
+  int32_t featured = featuredsubject >= 0 && featuredsubject < 40 ? featuredsubject : -1;
+  // 1. A goalie: the spoken match choice, then his goalie record.
+  if (featuredmode == fm_goalie) {
+    if (featured < 36) return -1;
+    storymatchchoice(featured);
+    return storyrecordchoice(sa_goalierecord, featured - 36);
+  }
+  // 2. The last goal's scorer: his skater record.
+  if (featuredmode == fm_goal) return skatersubject(featured) ? storyrecordchoice(sa_skaterrecord, featured) : -1;
+  // 3. Any other mode.
+  if (featured >= 0 && crand() % 4 == 0) {
+    storymatchchoice(featured);
+    return skatersubject(featured) ? storyrecordchoice(sa_skaterrecord, featured) : -1;
+  }
+  int32_t subject = featured;
+  if (subject < 0) {
+    int32_t entry = subjectlist[crand() % 10];
+    subject = entry < 40 ? entry : -1;
+  }
+  int32_t side = subject >= 0 ? subjectside(subject) : int32_t(crand() % 2);
+  for (int32_t fact = 0; fact < mf_count; fact++) {
+    if (factdone[fact] || crand() % 10 != 0) continue;
+    postfact(fact, side);
+    factdone[fact] = true;
+    if (fact == mf_playerlines) {
+      presentsetstate(pst_storyline);
+      leaderchoice(2 + int32_t(crand() % 2));
+    }
+    return -1;
+  }
+  if (featured >= 0 && crand() % 2 == 0 && skatersubject(featured)) {
+    int32_t answer = storyrecordchoice(sa_skaterrecord, featured);
+    if (answer >= 0) return answer;
+  }
+  storyrecordchoice(sa_team, side);
+  if (crand() % 4 < 3) {
+    if (crand() % 3 < 2 || sidefact[side][0]) {
+      if (crand() % 2 == 0 && !sidefact[side][1]) {
+        postfact(mf_count, side);  // the side's result
+        sidefact[side][1] = true;
+        return 255;
+      }
+      return -1;
+    }
+    postfact(mf_matchup, side);  // the side's last game
+    sidefact[side][0] = true;
+    leaderchoice(side);
+    return 255;
+  }
+  leaderchoice(4 + side);
+  return 255;
 }
 
 int32_t storylinelineup(int32_t *, int32_t) {

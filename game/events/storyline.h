@@ -78,8 +78,17 @@ int32_t storymatchevent(int32_t condition);
 // Marks the condition of the stat line last shown as used.
 void storylineused();
 
-// A new period: resets the storylines.
+// A new period: the summary lines, team comparisons and player statistic
+// lines may be told again, and each side's result fact.
 void storylineperiodreset();
+// Chooses and delivers a storyline by the featured mode of the last
+// evaluation: a goalie's match and record choice, the last scorer's record,
+// or for a player a spoken match choice, a match-wide fact, his record or
+// his side's team record and side facts.  Answers the subject of a record
+// stat line, 255 for a side fact, -1 otherwise.
+int32_t storylinepick();
+// The leader event of a form condition 243..247 (0x374..0x378), -1 otherwise.
+int32_t storyleaderevent(int32_t condition);
 // The starting line-up the storylines choose: up to max figures; the count.
 int32_t storylinelineup(int32_t *figures, int32_t max);
 // Shows statistics line n of the storyline; 0 when there is none.

@@ -49,6 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
   }
   for (int32_t s = -1; s < 41; s++) fuzzcheck(storymatchchoice(s) <= 96);
+  for (int32_t n = 0; n < 12; n++) {
+    statisevaluate(v(size_t(n) + 6) & 3, list, v(size_t(n) + 30));
+    int32_t answer = storylinepick();
+    fuzzcheck(answer == -1 || answer == 255 || (answer >= 0 && answer < 40));
+    storylineused();
+    if (n == 6) storylineperiodreset();
+  }
   for (size_t k = 0; k + 6 < size && k < 600; k += 6) {
     statlineplayer(v(k), v(k + 1), v(k + 2));
     statlinegoal(v(k) * 7, v(k + 1), v(k + 2), v(k + 3), v(k + 4), v(k + 5), v(k) & 1);

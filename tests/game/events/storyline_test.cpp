@@ -2,9 +2,12 @@
 // conditions alone, and the random pick that wraps round an area.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 
 #include "data/crand.h"
+#include "engine/gamedata.h"
+#include "engine/presflow.h"
 #include "events/pbp.h"
 #include "events/statline.h"
 #include "events/storyline.h"
@@ -19,14 +22,22 @@ class storylinefixture : public testing::Test {
   void SetUp() override {
     drawingmemory(1 << 20);
     savedseed = getcrand();
+    savedgame = gamedata;
+    gamedata.fill(0);
     statisinit();
   }
   void TearDown() override {
     statisfree();
     storylinefactsreset();
     setcrand(savedseed);
+    gamedata = savedgame;
+  }
+  // Every state false, as the tests of the buffer's mechanics start.
+  static void clearstates() {
+    if (uint8_t *b = statisbuffer()) std::memset(b, 0, statissize);
   }
   uint32_t savedseed = 1;
+  decltype(gamedata) savedgame{};
 };
 
 TEST_F(storylinefixture, TheBufferIsANamedBlockOfItsAreasInByteOrder) {
@@ -36,42 +47,49 @@ TEST_F(storylinefixture, TheBufferIsANamedBlockOfItsAreasInByteOrder) {
   EXPECT_STREQ(getmemname(b), "STATIS");
   const int32_t offsets[] = {0, 20, 272, 277, 309, 849, 867, 873, 885};
   const int32_t bytes[] = {5, 7, 5, 8, 15, 9, 2, 2, 2};
-  int32_t next = 0, condition = 52;
+  // The skater record area (179-235) lies before the team area (144-178).
+  const int32_t firsts[] = {52, 71, 97, 114, 179, 144, 236, 243, 248};
+  int32_t next = 0, conditions = 0;
   for (int32_t a = 0; a < storyareacount; a++) {
     const storyareainfo &i = storyareas[a];
     EXPECT_EQ(i.offset, offsets[a]);
     EXPECT_EQ(i.offset, next);
     EXPECT_EQ(i.bytes, bytes[a]);
-    EXPECT_EQ(i.first, condition);
+    EXPECT_EQ(i.first, firsts[a]);
     EXPECT_EQ(i.bytes, (i.count + 3) / 4);  // each subject starts on a byte
     next += i.subjects * i.bytes;
-    condition += i.count;
+    conditions += i.count;
   }
   EXPECT_EQ(next, statissize);
-  EXPECT_EQ(condition, 256);
-  for (int32_t k = 0; k < statissize; k++) ASSERT_EQ(b[k], 0) << k;
+  EXPECT_EQ(conditions, 204);
+  // On an empty game-data block only the match's always-true 109-112 hold
+  // (positions 12-15 of the match area: its fourth byte).
+  for (int32_t k = 0; k < statissize; k++) ASSERT_EQ(b[k], k == 275 ? 0xaa : 0) << k;
 }
 
 TEST_F(storylinefixture, StatesArePackedFromTheHighBitsOfASubjectsBytes) {
   uint8_t *b = statisbuffer();
-  // Skater record area, subject team 1 line 2 (20): conditions 144.. from byte 309 + 20 x 15.
-  setstorystate(sa_skaterrecord, 20, 144, cs_strong);
-  setstorystate(sa_skaterrecord, 20, 147, cs_weak);
-  setstorystate(sa_skaterrecord, 20, 148, cs_used);
+  // Skater record area, subject team 1 line 2 (20): conditions 179.. from byte 309 + 20 x 15.
+  setstorystate(sa_skaterrecord, 20, 179, cs_strong);
+  setstorystate(sa_skaterrecord, 20, 182, cs_weak);
+  setstorystate(sa_skaterrecord, 20, 183, cs_used);
   EXPECT_EQ(b[309 + 300], 0x81);
   EXPECT_EQ(b[309 + 301], 0xc0);
-  EXPECT_EQ(storystate(sa_skaterrecord, 20, 148), cs_used);
+  EXPECT_EQ(storystate(sa_skaterrecord, 20, 183), cs_used);
   // Outside an area's conditions or subjects nothing is read or written.
-  setstorystate(sa_skaterrecord, 36, 144, cs_strong);
-  setstorystate(sa_skaterrecord, 0, 201, cs_strong);
+  setstorystate(sa_skaterrecord, 36, 179, cs_strong);
+  setstorystate(sa_skaterrecord, 0, 178, cs_strong);
   setstorystate(9, 0, 52, cs_strong);
-  EXPECT_EQ(storystate(sa_skaterrecord, 36, 144), cs_false);
-  EXPECT_EQ(storystate(sa_team, 0, 200), cs_false);
+  EXPECT_EQ(storystate(sa_skaterrecord, 36, 179), cs_false);
+  EXPECT_EQ(storystate(sa_team, 0, 179), cs_false);
   EXPECT_EQ(b[309 + 36 * 15 - 1], 0);
   EXPECT_EQ(b[849], 0);
 }
 
 TEST_F(storylinefixture, AUsedConditionIsNeverEvaluatedOrChosenAgain) {
+  clearstates();
+  // The match's always-true tests stay used as well.
+  for (int32_t c = 109; c <= 112; c++) setstorystate(sa_match, 0, c, cs_used);
   for (int32_t a = 0; a < storyareacount; a++) {
     const storyareainfo &i = storyareas[a];
     setstorystate(a, i.subjects - 1, i.first + i.count - 1, cs_used);
@@ -87,6 +105,7 @@ TEST_F(storylinefixture, AUsedConditionIsNeverEvaluatedOrChosenAgain) {
 // With only the last condition of an area in the wanted state the pick finds
 // it from every start.
 TEST_F(storylinefixture, ThePickWrapsToFindTheLastConditionFromEveryStart) {
+  clearstates();
   for (int32_t a = 0; a < storyareacount; a++) {
     const storyareainfo &i = storyareas[a];
     int32_t last = i.first + i.count - 1;
@@ -120,15 +139,15 @@ TEST_F(storylinefixture, ANewMemoryPoolGetsANewBuffer) {
 
 TEST_F(storylinefixture, TheInitEmptiesTheFactsAndAFreedBufferReadsFalse) {
   storyfacts.firstgoal = 3;
-  setstorystate(sa_team, 1, 210, cs_used);
+  setstorystate(sa_team, 1, 165, cs_used);
   statisinit();
   EXPECT_EQ(storyfacts.firstgoal, -1);
-  EXPECT_EQ(storystate(sa_team, 1, 210), cs_false);
+  EXPECT_EQ(storystate(sa_team, 1, 165), cs_false);
   statisfree();
   EXPECT_EQ(statisbuffer(), nullptr);
-  EXPECT_EQ(storystate(sa_team, 1, 210), cs_false);
+  EXPECT_EQ(storystate(sa_team, 1, 165), cs_false);
   EXPECT_EQ(storyrandompick(sa_team, 1, cs_strong), -1);
-  setstorystate(sa_team, 1, 210, cs_strong);  // no buffer: nothing happens
+  setstorystate(sa_team, 1, 165, cs_strong);  // no buffer: nothing happens
   statisfree();
 }
 
@@ -213,6 +232,78 @@ TEST_F(storylinefixture, TheMatchChoicePostsTheConditionsEventOnce) {
   EXPECT_EQ(storymatchchoice(40), -1);
   EXPECT_EQ(storymatchchoice(-1), -1);
   pbptokenfree();
+}
+
+}  // namespace
+
+namespace {
+
+int32_t storylineentries = 0;
+void countstoryline(int32_t state) { storylineentries += state == pst_storyline; }
+
+TEST_F(storylinefixture, ThePickFollowsTheFeaturedMode) {
+  // Mode 1, the home goalie of line 19 (37): his match condition is spoken,
+  // then his goalie record shows.
+  int32_t none[10] = {41, 41, 41, 41, 41, 41, 41, 41, 41, 41};
+  statisevaluate(fm_goalie, none, 37);
+  setstorystate(sa_goaliematch, 1, 54, cs_strong);
+  setstorystate(sa_goalierecord, 1, 120, cs_strong);
+  EXPECT_EQ(storylinepick(), 37);
+  EXPECT_EQ(storystate(sa_goaliematch, 1, 54), cs_used);
+  storylineused();
+  EXPECT_EQ(storystate(sa_goalierecord, 1, 120), cs_used);
+  EXPECT_EQ(storylinepick(), -1);  // nothing true is left
+  statisevaluate(fm_goalie, none, 5);  // a skater in goalie mode names nobody
+  EXPECT_EQ(storylinepick(), -1);
+  // Mode 2: the last goal's scorer and his skater record.
+  goalsubject = 20;
+  statisevaluate(fm_goal, none, 3);
+  setstorystate(sa_skaterrecord, 20, 200, cs_strong);
+  EXPECT_EQ(storylinepick(), 20);
+  goalsubject = 38;
+  statisevaluate(fm_goal, none, 3);
+  EXPECT_EQ(storylinepick(), -1);
+}
+
+// Without a featured player: every answer is -1, 255 or nobody's, and the
+// player statistic lines (which switch to the storyline state) are told once
+// until the period reset.
+TEST_F(storylinefixture, MatchWideFactsAreToldOnceUntilThePeriodReset) {
+  int32_t none[10] = {41, 41, 41, 41, 41, 41, 41, 41, 41, 41};
+  storylineentries = 0;
+  watchpresentstates(countstoryline);
+  setcrand(71);
+  for (int32_t round = 0; round < 2; round++) {
+    storylineentries = 0;
+    for (int32_t n = 0; n < 300; n++) {
+      statisevaluate(fm_player, none, -1);
+      int32_t answer = storylinepick();
+      EXPECT_TRUE(answer == -1 || answer == 255) << answer;
+    }
+    EXPECT_EQ(storylineentries, 1) << round;
+    storylineperiodreset();
+  }
+  watchpresentstates(nullptr);
+}
+
+// A featured skater: answers are his subject, -1 or 255, and a strong skater
+// record of his is shown at some draw.
+TEST_F(storylinefixture, AFeaturedSkatersRecordIsChosenAtSomeDraw) {
+  int32_t list[10] = {7, 41, 41, 41, 41, 41, 41, 41, 41, 41};
+  bool shown = false;
+  for (uint32_t seed = 1; seed <= 40 && !shown; seed++) {
+    statisinit();
+    statisevaluate(fm_player, list, 7);
+    setstorystate(sa_skaterrecord, 7, 230, cs_strong);
+    setcrand(seed);
+    int32_t answer = storylinepick();
+    EXPECT_TRUE(answer == 7 || answer == -1 || answer == 255) << answer;
+    shown = answer == 7;
+  }
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(storyleaderevent(243), 0x374);
+  EXPECT_EQ(storyleaderevent(247), 0x378);
+  EXPECT_EQ(storyleaderevent(248), -1);
 }
 
 }  // namespace
