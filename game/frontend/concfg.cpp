@@ -7,6 +7,7 @@
 
 #include "bytes.h"
 #include "frontend/texts.h"
+#include "keyboard.h"
 #include "pending.h"
 
 void concfgscreen(menuword *args) {
@@ -36,6 +37,8 @@ const std::array<concfgsituation, concfgitems> concfgsituations = {{
 }};
 
 namespace {
+
+constexpr int32_t escapekey = 27;
 
 bool rowok(int32_t row) { return row >= 0 && row < userrows; }
 
@@ -152,4 +155,23 @@ void concfgtoggle(concfgstate &s) {
   if (!concfgcantoggle(s)) return;
   s.padmode = s.padmode != 0 ? 0 : 1;
   concfgbuildnames(s);
+}
+
+int32_t concfgkeystep(concfgstate &s, int32_t row) {
+  for (int32_t code : concfgheldkeys)
+    if (keydown(code) != 0) return concfgbindkey(s, row, code) ? concfgbound : concfgrefused;
+  const int32_t typed = pollkey();
+  if (typed == 0) return concfgwaiting;
+  if (typed == escapekey) return concfgcancelled;
+  const int32_t scan = asciitoscan(typed);
+  if (scan == 0) return concfgrefused;
+  return concfgbindkey(s, row, scan) ? concfgbound : concfgrefused;
+}
+
+int32_t concfgpadstep(concfgstate &s, int32_t row, uint32_t held, int32_t key) {
+  if (key != 0) return concfgcancelled;
+  const uint32_t pressed = held & 0xFFFFu;
+  if (pressed == 0) return concfgwaiting;
+  concfgbindpad(s, row, int32_t(pressed & (~pressed + 1)));
+  return concfgbound;
 }

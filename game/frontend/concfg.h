@@ -77,3 +77,14 @@ void concfgkeep(concfgstate &s);
 // The mode toggle is offered only to users beyond the seven default ones.
 bool concfgcantoggle(const concfgstate &s);
 void concfgtoggle(concfgstate &s);
+
+// The captures' answers for one pass.
+enum : int32_t { concfgwaiting = 0, concfgbound = 1, concfgcancelled = 2, concfgrefused = 3 };
+// One pass of a key capture for a row: a held modifier is taken by its scan
+// code, else the next key typed (Escape cancels); a key without a name (or a
+// character no key gives) is refused.
+int32_t concfgkeystep(concfgstate &s, int32_t row);
+// One pass of a pad capture for a row with the buttons held now and the key
+// typed (0 for none): a key ends the capture unbound; else the lowest button
+// held is bound.
+int32_t concfgpadstep(concfgstate &s, int32_t row, uint32_t held, int32_t key);

@@ -11,6 +11,7 @@
 #include "frontend/frontend.h"
 #include "frontend/menu.h"
 #include "frontend/texts.h"
+#include "keyboard.h"
 #include "screenfixture.h"
 #include "shellfixture.h"
 
@@ -187,4 +188,86 @@ TEST(ControllerBindings, ChangesKeptAndTheToggleBeyondTheDefaultUsers) {
   EXPECT_EQ(u.padmode, 1);
   EXPECT_STREQ(u.names[4].data(), "1");
   EXPECT_STREQ(u.names[0].data(), "");
+}
+
+namespace {
+
+int32_t typed = 0;
+int32_t typedkey() {
+  const int32_t k = typed;
+  typed = 0;
+  return k;
+}
+
+struct typing {
+  typing() { setkeyreader(typedkey); }
+  ~typing() {
+    setkeyreader(stdkeyreader);
+    typed = 0;
+  }
+};
+
+struct holding {
+  explicit holding(int32_t s) : scan(s) { keydowntable[size_t(s)].store(1); }
+  ~holding() { keydowntable[size_t(scan)].store(0); }
+  int32_t scan;
+};
+
+}  // namespace
+
+TEST(ControllerBindings, KeyCaptureOnePassAtATime) {
+  bindingsfixture t;
+  typing keys;
+  concfgstate s = t.start(3, 0, 100);
+  EXPECT_EQ(concfgkeystep(s, 12), concfgwaiting);
+  // Escape changes nothing.
+  const concfgstate before = s;
+  typed = 27;
+  EXPECT_EQ(concfgkeystep(s, 12), concfgcancelled);
+  EXPECT_EQ(s.keys, before.keys);
+  // A typed character is taken as its key's scan code.
+  typed = 'q';
+  EXPECT_EQ(concfgkeystep(s, 12), concfgbound);
+  EXPECT_EQ(s.keys[12], asciitoscan('q'));
+  // The modifiers count while held, by scan code.
+  for (int32_t code : {58, 54, 42, 56, 29, 74}) {
+    SCOPED_TRACE(code);
+    holding h(code);
+    EXPECT_EQ(concfgkeystep(s, 13), concfgbound);
+    EXPECT_EQ(s.keys[13], code);
+  }
+}
+
+TEST(ControllerBindings, KeyCaptureRefusesKeysWithoutAName) {
+  bindingsfixture t;
+  typing keys;
+  concfgstate s = t.start(3, 0, 100);
+  const concfgstate before = s;
+  // Home (scan 71) and Delete (83) of the keypad have no name.
+  for (int32_t code : {0x4700, 0x5300}) {
+    ASSERT_EQ(asciitoscan(code), code >> 8);
+    typed = code;
+    EXPECT_EQ(concfgkeystep(s, 12), concfgrefused) << code;
+  }
+  // A character no key gives.
+  for (int32_t c = 1; c < 256; c++)
+    if (asciitoscan(c) == 0) {
+      typed = c;
+      EXPECT_EQ(concfgkeystep(s, 12), concfgrefused) << c;
+      break;
+    }
+  EXPECT_EQ(s.keys, before.keys);
+}
+
+TEST(ControllerBindings, PadCaptureTakesTheLowestButtonAndAKeyEndsIt) {
+  bindingsfixture t;
+  concfgstate s = t.start(3, 1, 10);
+  const concfgstate before = s;
+  EXPECT_EQ(concfgpadstep(s, 9, 0, 0), concfgwaiting);
+  EXPECT_EQ(concfgpadstep(s, 9, 0x30, 'a'), concfgcancelled);
+  EXPECT_EQ(s.pads, before.pads);
+  EXPECT_EQ(concfgpadstep(s, 9, 0x30, 0), concfgbound);
+  EXPECT_EQ(s.pads[9], 0x10);
+  EXPECT_STREQ(s.names[9].data(), "5");
+  EXPECT_EQ(s.pads[10], -1);  // held 0x10 before
 }
