@@ -50,6 +50,9 @@ void drawfan(uint32_t colour, std::array<screenvertex, maxpoints> &v, int32_t n)
     indices[size_t(3 * (k - 1) + 2)] = uint32_t(k + 1);
   }
   texnone();
+  // A screen-space fill has no back face: the culling a model list left on
+  // would drop it by its winding.
+  setcullmode(0);
   if ((colour >> 24) < 0xFF) MORVEL_setstate(state_translucent, 1);
   drawtrimesh3d(n - 2, v.data(), indices.data(), codes.data());
   MORVEL_setstate(state_translucent, 0);

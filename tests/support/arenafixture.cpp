@@ -141,9 +141,10 @@ oriwmodel arenaicemodel(int32_t path) {
     m.faces.push_back(quad({0, 1, 2, 3}, newice, false));
     m.faces.push_back(quad({lp, lp + 1, lp + 2, lp + 3}, logo, true));
     m.faces.push_back(quad({0, 1, 2, 3}, ice0, true));
-    m.parts.push_back({"flatice", 0, 0, 0, {0}, 0});
-    m.parts.push_back({"logos", 0, 0, 0, {1}, 0});
-    m.parts.push_back({"icepolys", 0, 0, 0, {2}, 0});
+    // The hardware list draws range parts only.
+    m.parts.push_back({"flatice", 0x40, 0, 1, {}, 0});
+    m.parts.push_back({"logos", 0x40, 1, 1, {}, 0});
+    m.parts.push_back({"icepolys", 0x40, 2, 1, {}, 0});
     return m;
   }
   // Software: the mip-mapped ice, the centre picture whole, in 4 and in 16.
