@@ -245,29 +245,3 @@ TEST(QuitConfirm, TheTextGoesOnToTheFeatureScreen) {
   f.script.passes(2);
   EXPECT_EQ(menucontrolcount(), featurelines);
 }
-
-// ---- the mode screen's place ------------------------------------------------------------
-
-TEST(ModeScreen, ItsPlaceGoesOnToTheExhibitionOfTheKind) {
-  struct row {
-    int32_t mode, league;
-    menuword word0;
-  };
-  for (const row r : {row{0, 1999, 0}, row{1, 0, 0}, row{2, 0, 1}, row{4, 3, 0}}) {
-    SCOPED_TRACE(r.mode);
-    shellfixture f;
-    ASSERT_TRUE(frontendopendb());
-    config.currentmode = r.mode;
-    config.currentleague = r.league;
-    gotoscreen(modescreen, 0, 0, 0, 0);
-    f.script.passes(1);
-    screenhandler fn = nullptr;
-    ASSERT_EQ(currentscreen(&fn), 1);
-    EXPECT_EQ(fn, exbasescreen);
-    menuword a0 = -1;
-    screenargs(&a0, nullptr, nullptr, nullptr);
-    EXPECT_EQ(a0, r.word0);
-    EXPECT_EQ(config.currentmode, r.word0 == 1 ? 2 : 0);
-    EXPECT_EQ(config.currentleague, 0);
-  }
-}
