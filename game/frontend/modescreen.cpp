@@ -31,7 +31,6 @@
 #include "graphics.h"
 #include "keyboard.h"
 #include "mem.h"
-#include "pending.h"
 #include "randnum.h"
 #include "shape.h"
 #include "systask.h"
@@ -126,7 +125,7 @@ int32_t itemchosen(FEcontrol *c, int32_t event) {
   case 3: { // "TRNT"
     constexpr int32_t kinds[] = {kind_season, kind_playoffs, kind_tournament};
     config.currentmode = kinds[controlbyte(c) - 1];
-    PENDING("the leagues dialog");
+    addscreenhandler(leaguesdialog, 0, 0, 0, 0);
     break;
   }
   case 4: // "QUIK"

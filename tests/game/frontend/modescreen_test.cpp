@@ -19,6 +19,7 @@
 #include "frontend/consetup.h"
 #include "frontend/controls.h"
 #include "frontend/exbase.h"
+#include "frontend/leagues.h"
 #include "frontend/frontend.h"
 #include "frontend/guielem.h"
 #include "frontend/matchsetup.h"
@@ -169,6 +170,10 @@ TEST(ModeScreen, ItemActions) {
     c->user(c, fechosen);
     EXPECT_EQ(config.currentmode, r.kind);
     EXPECT_EQ(config.currentleague, r.league);
+    // The league kinds open the leagues dialog as a screen handler.
+    const auto &handlers = currentmenu->screenhandlers;
+    const bool dialog = std::find(handlers.begin(), handlers.end(), leaguesdialog) != handlers.end();
+    EXPECT_EQ(dialog, r.kind == kind_season || r.kind == kind_playoffs || r.kind == kind_tournament);
     if (r.screen == modescreen) {
       EXPECT_EQ(currentmenu->leave, 0);
       continue;
