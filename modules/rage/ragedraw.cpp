@@ -241,6 +241,11 @@ intptr_t RAGE_tupdate(intptr_t handle, const void *texels, const uint32_t *palet
     RAGE_beginrender();
     return intptr_t{0};
   };
+  // Without the board's library (a failed mode switch lets it go) nothing
+  // can be registered.
+  if (ati.TextureReg == nullptr || ati.TextureUnreg == nullptr || ati.TexturePaletteCreate == nullptr ||
+      ati.TexturePaletteDestroy == nullptr)
+    return fail();
   // An upload again first lets the earlier registration and palette go.
   if (t->texture != 0) ati.TextureUnreg(t->texture);
   if (t->palette != 0) ati.TexturePaletteDestroy(t->palette);

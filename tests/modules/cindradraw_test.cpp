@@ -332,3 +332,24 @@ TEST_F(Cindra, AWindowedFlipCopiesTheBackSurface) {
 
 }  // namespace
 }  // namespace cindratest
+
+// A mode switch the board refuses lets the board's library go: a texture made
+// afterwards is refused at its upload instead of calling the missing library
+// (the fuzz target found the input: a reset, mode 47 with three buffers, then a
+// 1 x 1 texture).
+namespace cindratest {
+
+TEST_F(Cindra, AnUploadAfterARefusedModeSwitchIsRefused) {
+  started();
+  MORVEL_treset();
+  MORVEL_setstate(18, 0);
+  MORVEL_setvideomode(47, 3, 1);
+  const intptr_t t = MORVEL_talloc(1, 1, 4, 0, 0);
+  if (t != 0) {
+    const uint16_t texel = 0x1234;
+    EXPECT_EQ(MORVEL_tupdate(t, &texel, nullptr), 0);
+  }
+  MORVEL_treset();
+}
+
+}  // namespace cindratest
