@@ -19,6 +19,7 @@
 #include "oriprims.h"
 #include "prim3d.h"
 #include "present/drawprim.h"
+#include "present/markings.h"
 #include "present/palregion.h"
 #include "present/params.h"
 #include "present/render.h"

@@ -107,10 +107,6 @@ void drawicelayer() {
   if (d3) popdepthmode();
 }
 
-void drawicemarkings() {
-  PENDING("the ice markings");
-}
-
 void facecrowdtexture(primword *) { PENDING("the crowd's textured faces"); }
 
 int32_t redlineindex() {

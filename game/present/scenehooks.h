@@ -41,7 +41,6 @@ void drawicepass();
 void drawicelayer();
 // The markings over the ice, the crowd's textured faces on the ice and the
 // palette indexes of the red and blue line colours.
-void drawicemarkings();
 union primword;
 void facecrowdtexture(primword *record);
 int32_t redlineindex();
