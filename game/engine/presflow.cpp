@@ -23,6 +23,7 @@
 #include "engine/ratings.h"
 #include "engine/replay.h"
 #include "engine/stateblk.h"
+#include "events/announcer.h"
 #include "events/evhooks.h"
 #include "events/gsnd.h"
 #include "events/pbp.h"
@@ -153,7 +154,9 @@ void entergoal(int32_t) {
   crowdcue(11);
 }
 
-void enterpenalty(int32_t) {
+void enterpenalty(int32_t old) {
+  // The announcer speaks once as the penalties begin, not for each player.
+  if (old != pst_penalty) announcepenalty();
   int32_t figure = nextpenaltyplayer();
   if (figure < 0) return;
   present.featured = int8_t(figure);
@@ -185,7 +188,7 @@ void entershootout(int32_t) {
 
 void enterperiodend(int32_t) {
   overlaypost(42);
-  rinkspeechperiodend();
+  announceperiod();
 }
 
 void enterlineups(int32_t) {
@@ -232,7 +235,7 @@ void enterhomelineup(int32_t) {
   directorstop();
   featuregoalies(0, 9);
   overlaypost(24);
-  rinkspeechlineup(0);
+  announceperiod();
 }
 
 void enterawaylineup(int32_t) {

@@ -1,6 +1,7 @@
 // The match event hooks: statistics, commentary events and crowd cues.
 #include "events/evhooks.h"
 
+#include "events/announcer.h"
 #include "events/statline.h"
 
 #include "engine/actors.h"
@@ -9,6 +10,7 @@
 #include "pending.h"
 
 void evmatchreset() {
+  announcerreset();
   PENDING("the match event hooks");
 }
 
@@ -378,10 +380,6 @@ void refwhistle() {
 
 void refsignal() {
   PENDING("the referee's signal cue");
-}
-
-void announcegoal() {
-  PENDING("the announcer's goal call");
 }
 
 void evrefpenalty(int32_t) {}

@@ -271,17 +271,3 @@ void speechsaid(int32_t event, int32_t kind, int32_t value) {
       break;
   }
 }
-
-// ---- the rink announcer ----------------------------------------------------------------------
-
-void rinkspeechperiodend() {
-  PENDING("the announcer's period end");
-}
-
-void rinkspeechlineup(int32_t) {
-  PENDING("the announcer's line-ups");
-}
-
-void announceplayer(int32_t, int32_t) {
-  PENDING("the announcer's stars");
-}

@@ -89,9 +89,3 @@ extern int32_t pbptimecallthreshold;
 extern int32_t pbpsummarythreshold;
 extern int32_t pbptimecallseconds;
 void pbpsummarytimes();
-
-// The rink announcer's calls.
-void rinkspeechperiodend();
-void rinkspeechlineup(int32_t side);
-// The rink announcer calls a star (0..2) by roster index 0..39.
-void announceplayer(int32_t star, int32_t roster);

@@ -5,6 +5,7 @@
 
 #include "engine/actors.h"
 #include "engine/gamedata.h"
+#include "engine/rules.h"
 
 namespace {
 // Where the penalty record keeps the list of the last assessment: its count,
@@ -40,4 +41,12 @@ void setpenaltyhistory(const std::vector<historyentry> &entries) {
     const historyentry &h = entries[k];
     b[0] = h.side, b[1] = h.slot, b[2] = h.kind, b[3] = h.severity, b[4] = h.server;
   }
+}
+
+void setgoalrecord(int32_t side, int32_t scorer, int32_t assist1, int32_t assist2) {
+  // The rules keep the scoring side as a 16-bit word at byte 12 of their region.
+  put16le(reservebytes(reserve_rules, 12), uint16_t(side & 1));
+  setgoalcredit(0, scorer);
+  setgoalcredit(1, assist1);
+  setgoalcredit(2, assist2);
 }

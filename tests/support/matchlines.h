@@ -16,3 +16,6 @@ void setmatchlinebyte(int32_t side, int32_t slot, int32_t byte, uint8_t value);
 uint8_t matchlinebyte(int32_t side, int32_t slot, int32_t byte);
 // Replaces the penalty list of the last assessment (at most 10 entries).
 void setpenaltyhistory(const std::vector<historyentry> &entries);
+// The goal record the goal credit leaves: the scoring side, the scorer's and
+// the assistants' roster slots (-1 none).
+void setgoalrecord(int32_t side, int32_t scorer, int32_t assist1, int32_t assist2);

@@ -77,6 +77,7 @@ TEST_F(presfixture, TheHomeLineUpGoesOnToTheAwayAfter30000) {
 // With no players chosen by the storylines the line-ups end at once and the
 // goalies' line-up follows on the next frame.
 TEST_F(presfixture, EmptyLineUpsGoStraightToTheGoalies) {
+  for (actor &a : actors) a.active = 0;  // nobody on the ice
   setpresentstate(pst_lineups);
   EXPECT_NE(present.flags & pfl_lineupsdone, 0);
   run(333);
