@@ -31,6 +31,7 @@
 #include "events/gsnd.h"
 #include "events/pbp.h"
 #include "events/rinkspeech.h"
+#include "events/storyline.h"
 #include "events/swing.h"
 #include "events/evhooks.h"
 #include "frontend/dispman.h"
@@ -257,6 +258,7 @@ void endmatch() {
   PENDING("the pause menu's state word");
   replayfree();
   PENDING("the presentation flow's end step");
+  statisfree();
   closematchaudio();
   GSNDclose();
   freeanimstates();

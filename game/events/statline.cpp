@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data/gleanstats.h"
 #include "data/texthelp.h"
 #include "engine/actors.h"
 #include "engine/gamedata.h"
@@ -41,7 +42,10 @@ constexpr int32_t text_playerheading = 728;
 // Next entry of the penalty list the penalty stat lines show.
 int32_t penaltyline = 0;
 
-void clearbuffers() { std::memset(&statlinetext, 0, sizeof statlinetext); }
+void clearbuffers() {
+  std::memset(&statlinetext, 0, sizeof statlinetext);
+  statlinetext.panel = -1;
+}
 
 // A roster entry's text field, bounded by its place in the entry.
 void rostertext(int32_t entry, int32_t at, int32_t width, char *out) {
@@ -53,8 +57,9 @@ void rostertext(int32_t entry, int32_t at, int32_t width, char *out) {
   out[n] = 0;
 }
 
-// The title "%d %s %s - %s" of a roster slot: number, names, position text.
-void settitle(int32_t side, int32_t slot) {
+}  // namespace
+
+void statlinetitle(int32_t side, int32_t slot) {
   int32_t entry = teamblock(side & 1) + team_rosters + rosterentrysize * slot;
   int32_t number = int32_t((gdget32(entry + 40) >> 1) & 0x7f);
   int32_t position = gamedata[size_t(entry + 4)] & 7;
@@ -64,6 +69,8 @@ void settitle(int32_t side, int32_t slot) {
   std::snprintf(statlinetext.title, sizeof statlinetext.title, "%d %s %s - %s", number, first, last,
                 gettext(textslot, text_position + position));
 }
+
+namespace {
 
 // "first last" of a roster slot, bounded.
 void fullname(int32_t side, int32_t slot, char *out, size_t size) {
@@ -155,11 +162,23 @@ void notegoaliechange(int32_t slot, int32_t otherslot, int32_t side) {
   }
 }
 
+int32_t statlineseasongoals(int32_t side, int32_t slot) {
+  if (slot < 0 || slot >= 18) return 0;
+  int32_t kind = gamekind();
+  if (kind < gk_firstleague || kind > gk_lastleague || inshootout()) return 0;
+  for (int32_t s = 0; s < 2; s++) {
+    int32_t id = gamedata[size_t(teamblock(s) + team_id)] & 0x3f;
+    if (id >= 27 && id <= 30) return 0;
+  }
+  int32_t at = gd_glean + (side == 0 ? gl_homeplayers : gl_awayplayers) + gl_playersize * slot + gsk_season + 2;
+  return gdget16(at);
+}
+
 void statlineplayer(int32_t line, int32_t away, int32_t subheading) {
   if (!validslot(line)) return;
   int32_t side = away != 0 ? 1 : 0;
   clearbuffers();
-  settitle(side, line);
+  statlinetitle(side, line);
   std::snprintf(statlinetext.subheading, statcellsize, "%s", gettext(textslot, text_playerheading + subheading));
   int32_t at = statline(side, line);
   if (line >= 18) {
@@ -180,10 +199,11 @@ void statlinegoal(int32_t seconds, int32_t away, int32_t scorer, int32_t assist1
   int32_t side = away != 0 ? 1 : 0;
   goalsubject = int16_t(storylinesubject(side, scorer));
   clearbuffers();
-  settitle(side, scorer);
+  statlinetitle(side, scorer);
   int32_t heading = (kind & 1) != 0 ? text_powerplay : (kind & 2) != 0 ? text_shorthanded : text_evenstrength;
   // The line already holds a credited goal; a goal without credit adds it.
-  int32_t count = gamedata[size_t(statline(side, scorer) + 2)] + (credited != 0 ? 0 : 1);
+  int32_t count = statlineseasongoals(side, scorer) + gamedata[size_t(statline(side, scorer) + 2)] +
+                  (credited != 0 ? 0 : 1);
   std::snprintf(statlinetext.subheading, statcellsize, "%s (%d)", gettext(textslot, heading), count);
   statlinetext.layout = statlayouttext;
   // The named assistants, in order; a line outside the roster names nobody.
@@ -205,25 +225,13 @@ void statlinegoal(int32_t seconds, int32_t away, int32_t scorer, int32_t assist1
   std::snprintf(statlinetext.cells[3], statcellsize, "%d:%02d", elapsed / 60, elapsed % 60);
 }
 
-const char statlinenotext[] = "THIS STAT SHOULDN'T BE HERE, YOU KNOW";
-
-void statlinecondition(int32_t subject, int32_t, int32_t) {
-  clearbuffers();
-  statlinetext.layout = statlayouttext;
-  // A player subject back to his side and roster slot.
-  if (subject >= 0 && subject < 36) settitle(subject / 18, subject % 18);
-  if (subject >= 36 && subject < 40) settitle((subject - 36) / 2, 18 + (subject - 36) % 2);
-  // No condition has a text of its own yet.
-  std::snprintf(statlinetext.subheading, statcellsize, "%s", statlinenotext);
-}
-
 int32_t statlinepenalty() {
   if (penaltyline >= penaltyhistorycount()) return -1;
   historyentry p = penaltyhistoryentry(penaltyline++);
   int32_t side = p.side & 1;
   int32_t slot = p.slot < 20 ? p.slot : 0;
   clearbuffers();
-  settitle(side, slot);
+  statlinetitle(side, slot);
   std::snprintf(statlinetext.subheading, statcellsize, "%s", gettext(textslot, text_penaltyheading));
   statlinetext.layout = statlayouttext;
   int32_t minutes = 2;

@@ -23,6 +23,7 @@ struct statlinebuffers {
   char subheading[statcellsize];
   char cells[statcellcount][statcellsize];
   int32_t layout;
+  int32_t panel;  // the statistics panel's variant for the side and line, -1 none
 };
 extern statlinebuffers statlinetext;
 
@@ -60,6 +61,10 @@ void notegoaliechange(int32_t slot, int32_t otherslot, int32_t side);
 // of the storylines after a goal.
 extern int16_t goalsubject;
 
+// A scorer's goals so far in the season, from his summary: in league play
+// only, and none for all-star teams, coaching drills and shootouts.
+int32_t statlineseasongoals(int32_t side, int32_t slot);
+
 // A player's line: title, subheading text 728 + number and this match's
 // figures (goalie: goals against; skater: goals, assists, plus/minus).
 void statlineplayer(int32_t line, int32_t away, int32_t subheading);
@@ -69,11 +74,18 @@ void statlineplayer(int32_t line, int32_t away, int32_t subheading);
 void statlinegoal(int32_t seconds, int32_t away, int32_t scorer, int32_t assist1, int32_t assist2, int32_t kind,
                   int32_t credited = 1);
 
+// The title "%d %s %s - %s" of a side's roster slot: sweater number, names
+// and position text.
+void statlinetitle(int32_t side, int32_t slot);
+
 // The plain stat line of a chosen record condition: the player subject's
-// title (none for a team, side given), and the condition's subheading, or
-// the stand-in text for a condition without one.
+// title (the side's place name for a team, side given), the condition's
+// subheading and value cells from the condition text table; a condition
+// without a text shows the first stand-in, a text missing from the text
+// file the second.
 void statlinecondition(int32_t subject, int32_t side, int32_t condition);
 extern const char statlinenotext[];
+extern const char statlinenoheading[];
 
 // The next entry of the match's penalty list: the offender's figure
 // (side x 20 + slot), -1 when all are shown.  Records the penalty facts.

@@ -14,6 +14,20 @@
 void statlineinjury(int32_t line, int32_t away);
 // The per-period figures of both sides from a row of the period table.
 void statlineperiod(int32_t row, int32_t value);
-// The storyline system's stat line and storyline line of a featured subject.
+// The condition text table: condition c's subheading is text
+// statlineheadingtext + c; the cells' labels are texts from
+// statlinelabeltext on (season, career, tonight, league rank, team rank,
+// wins, losses, ties, games, goals, assists).
+constexpr int32_t statlineheadingtext = 2000;
+constexpr int32_t statlinelabeltext = 2001;
+constexpr int32_t statlinelabels = 11;
+// The conditions the table has texts for, by position.
+int32_t statlinetextcount();
+int32_t statlinetextcondition(int32_t n);
+
+// The storyline system's lines of the condition last chosen, when it is the
+// featured subject's (or a team's): the plain stat line, and the
+// storyline's line with the season or the side's place name in its
+// subheading.  Both prepare the statistics panel.
 void statlineshow(int32_t subject);
 void storylineshow(int32_t subject);

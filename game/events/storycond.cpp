@@ -132,6 +132,20 @@ int32_t c91(const subject &s) {
   uint32_t d = pw(s, gsk_firstgoal);
   return yes(ml(s, 2) != 0 && (d == 0 || d == 0xFFFF));
 }
+// Listed first in his team's list A or list B (the top-four lists by games),
+// with 1-4 games against today's opponent, a count that differs from the
+// list's key, outside a league playoff game.
+int32_t c92(const subject &s) {
+  uint32_t id = gdget32(teamblock(s.side) + team_rosters + rosterentrysize * s.slot) & 0xfff;
+  uint32_t versus = pb(s, gsk_versusgames);
+  if (versus < 1 || versus > 4 || playoffgame()) return 0;
+  for (int32_t list : {gt_listaids, gt_listbids}) {
+    uint32_t listed = tw(s, list);
+    uint32_t key = tw(s, list - 8);
+    if (listed != gl_noplayer && listed == id && versus != key) return 2;
+  }
+  return 0;
+}
 int32_t c93(const subject &s) { return yes(ml(s, 2) + ml(s, 3) >= 2); }
 int32_t c94(const subject &s) { return yes((pb(s, gsk_flags) & gskf_value1) != 0); }
 int32_t c95(const subject &s) { return yes(ml16(s, 0) > 1200); }
@@ -349,7 +363,7 @@ const std::array<conditiontest, conditioncount> &tests() {
     // Skater match.
     at(71, c71), at(72, c72), at(73, c73), at(74, c74), at(75, c75), at(76, c76), at(77, c77), at(78, c78);
     at(79, c79), at(80, c80), at(81, c81), at(83, c83), at(84, c84), at(85, c85), at(86, c86), at(88, c88);
-    at(89, c89), at(90, c90), at(91, c91), at(93, c93), at(94, c94), at(95, c95);
+    at(89, c89), at(90, c90), at(91, c91), at(92, c92), at(93, c93), at(94, c94), at(95, c95);
     // The match.
     at(106, c106), at(107, c107), at(108, c108), at(109, always), at(110, always), at(111, always);
     at(112, always), at(113, c113);

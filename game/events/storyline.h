@@ -72,9 +72,18 @@ int32_t storyrecordchoice(int32_t area, int32_t subject);
 // or skater match area posts its event with his name sample and becomes
 // used; the condition, -1 when none is strong.
 int32_t storymatchchoice(int32_t subject);
+// The storyline speech request of the rink announcer: the match choice of a
+// side's line (a skater below 18, a goalie at 18 and 19).
+int32_t storylinespeech(int32_t team, int32_t line);
+// Posts a storyline event: the commentary's kind-4 memory is forgotten first
+// so that the storyline is not taken for a repeat.
+void storypost(int32_t id, int32_t count, const int32_t *args);
 // The event a match condition posts (-1 none).
 int32_t storymatchevent(int32_t condition);
 
+// The condition of the stat line last shown (-1 none), its area and the
+// subject index within the area.
+int32_t storylineshown(int32_t *area, int32_t *index);
 // Marks the condition of the stat line last shown as used.
 void storylineused();
 

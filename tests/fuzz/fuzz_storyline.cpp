@@ -8,12 +8,29 @@
 
 #include "engine/actors.h"
 #include "engine/gamedata.h"
+#include "engine/presflow.h"
+#include "engine/rules.h"
+#include "events/announcer.h"
+#include "events/gsndlib.h"
 #include "events/statline.h"
+#include "events/statlines.h"
 #include "events/storyline.h"
 #include "fuzzmain.h"
 #include "mem.h"
 
-void fuzzsetup() { initmem(4 << 20); }
+namespace {
+int32_t quietcall(const int32_t *) { return 0; }
+void quietclear() {}
+int32_t quietupdate() { return 0; }
+}  // namespace
+
+void fuzzsetup() {
+  initmem(4 << 20);
+  // The announcer's calls go nowhere.
+  gsndlib.SPCH_AddEvent = quietcall;
+  gsndlib.SPCH_ClearEvents = quietclear;
+  gsndlib.SPCH_Update = quietupdate;
+}
 
 std::vector<fuzzbytes> fuzzseeds() { return {fuzzbytes(64, 0), fuzzbytes(512, 0xff)}; }
 
@@ -49,6 +66,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
   }
   for (int32_t s = -1; s < 41; s++) fuzzcheck(storymatchchoice(s) <= 96);
+  // The line-up with skaters of the input's slots on the ice, and the
+  // storyline lines of whatever was chosen.
+  for (int32_t i = 0; i < playercount; i++) {
+    actors[size_t(i)].active = 1;
+    actors[size_t(i)].position = int16_t(v(size_t(i) + 40) % 8 - 1);
+    actors[size_t(i)].rosterslot = uint8_t(v(size_t(i) + 52));
+  }
+  present.featured = int8_t(v(7));
+  int32_t figures[10];
+  int32_t count = storylinelineup(figures, 10);
+  fuzzcheck(count >= 0 && count <= 10);
+  for (int32_t k = 0; k < count; k++) fuzzcheck(figures[k] >= 0 && figures[k] < 40);
+  for (int32_t s = -1; s < 41; s++) {
+    statlineshow(s);
+    storylineshow(s);
+    fuzzcheck(std::strlen(statlinetext.subheading) < statcellsize);
+  }
+  storylinestatline(0);
+  for (int32_t c = 52; c < 256; c++) statlinecondition(v(size_t(c)), v(size_t(c) + 1), c);
+  // The announcer's calls on the same data.
+  for (size_t k = 0; k + 4 < size && k < 120; k += 4) {
+    setgoalcredit(0, v(k)), setgoalcredit(1, v(k + 1)), setgoalcredit(2, v(k + 2));
+    announcegoal();
+    announceinfraction(v(k), v(k + 1), v(k + 2), v(k + 3));
+    announceplayer(v(k) % 4, v(k + 1));
+    announceshooter(v(k), v(k + 1), v(k + 2));
+  }
   for (int32_t n = 0; n < 12; n++) {
     statisevaluate(v(size_t(n) + 6) & 3, list, v(size_t(n) + 30));
     int32_t answer = storylinepick();

@@ -59,3 +59,23 @@ void setgleanformbyte(int32_t record, int32_t at, uint8_t value) {
   gamedata[size_t(gd_glean + base + at)] = value;
 }
 void cleargleanarea() { std::memset(&gamedata[gd_glean], 0, gl_size); }
+
+void setgleangameword(int32_t record, int32_t at, uint16_t value) {
+  const int32_t games[3] = {gl_lastmeeting, gl_homelastgame, gl_awaylastgame};
+  if (record < 0 || record > 2) return;
+  word(gd_glean + games[record] + at, value);
+}
+
+void setgleanothergame(int32_t k, uint8_t home, uint8_t away, const uint8_t (&homegoals)[4],
+                       const uint8_t (&awaygoals)[4], uint16_t scorer, uint16_t name) {
+  if (k < 0 || k >= gl_othergamecount) return;
+  int32_t at = gd_glean + gl_othergames + gl_othergamesize * k;
+  word(at + go_scorer, scorer);
+  word(at + go_scorername, name);
+  gamedata[size_t(at + go_home)] = home;
+  gamedata[size_t(at + go_away)] = away;
+  for (int32_t p = 0; p < 4; p++) {
+    gamedata[size_t(at + go_homegoals + p)] = homegoals[p];
+    gamedata[size_t(at + go_awaygoals + p)] = awaygoals[p];
+  }
+}

@@ -29,3 +29,9 @@ void setgleangamebyte(int32_t record, int32_t at, uint8_t value);
 void setgleanformbyte(int32_t record, int32_t at, uint8_t value);
 // Zeroes the whole glean area.
 void cleargleanarea();
+// A 16-bit field of a game summary (gm_*).
+void setgleangameword(int32_t record, int32_t at, uint16_t value);
+// Other game k of the day (0-11): the teams and each side's cumulative goals
+// after periods 1, 2, 3 and overtime, and its notable scorer (0 none).
+void setgleanothergame(int32_t k, uint8_t home, uint8_t away, const uint8_t (&homegoals)[4],
+                       const uint8_t (&awaygoals)[4], uint16_t scorer = 0, uint16_t name = 0);

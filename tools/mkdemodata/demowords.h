@@ -28,7 +28,7 @@ struct demoword {
 const std::vector<demoword> &demowords();
 
 // The number of texts each file holds (the highest text number used, plus one).
-constexpr int32_t demotextcount = 1924;
+constexpr int32_t demotextcount = 2236;
 
 // The text of an id in a language (0..4) as written (Latin-1); "[n]" for an
 // id the table has no words for.

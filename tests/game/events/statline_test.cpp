@@ -12,6 +12,7 @@
 #include "events/statline.h"
 #include "frontend/texts.h"
 #include "frontfixture.h"
+#include "gleanwriter.h"
 #include "golden.h"
 #include "matchlines.h"
 #include "textwriter.h"
@@ -242,6 +243,38 @@ TEST_F(statlinefixture, TheGoalLineShowsKindCountAssistantsAndElapsedTime) {
   // A scorer outside the roster shows nothing and keeps the subject.
   statlinegoal(0, 1, 20, -1, -1, 0);
   EXPECT_EQ(goalsubject, 39);
+}
+
+// The count adds his season goals from his summary in league play only.
+TEST_F(statlinefixture, TheGoalCountAddsSeasonGoalsInLeaguePlay) {
+  texts();
+  setrosterplayer(1, 4, 9, 1, "Teemu", "Lahti");
+  setmatchlinebyte(1, 4, 2, 1);
+  setgleanseason(1, 4, 1, 20);
+  struct row {
+    uint8_t kind;
+    int32_t homeid, period;
+    const char *subheading;
+  };
+  const row rows[] = {
+      {gk_firstleague, 3, 0, "t209 (21)"}, {gk_lastleague, 3, 1, "t209 (21)"},
+      {gk_exhibition, 3, 0, "t209 (1)"},   {gk_drill, 3, 0, "t209 (1)"},
+      {gk_firstleague, 28, 0, "t209 (1)"},  // an all-star team
+      {gk_firstleague, 3, shootoutperiod, "t209 (1)"},
+  };
+  for (const row &r : rows) {
+    gamedata[gd_gamekind] = r.kind;
+    gamedata[size_t(gd_hometeam + team_id)] = uint8_t(r.homeid);
+    mstate.period = int16_t(r.period);
+    statlinegoal(100, 1, 4, -1, -1, 0);
+    EXPECT_STREQ(statlinetext.subheading, r.subheading) << int(r.kind) << " " << r.homeid;
+    EXPECT_EQ(statlineseasongoals(1, 4), r.subheading[6] == '2' ? 20 : 0);
+  }
+  // Goalies have no season goals of a skater.
+  gamedata[gd_gamekind] = gk_firstleague;
+  gamedata[size_t(gd_hometeam + team_id)] = 3;
+  mstate.period = 0;
+  EXPECT_EQ(statlineseasongoals(1, 18), 0);
 }
 
 TEST_F(statlinefixture, ThePlayerLineShowsSkaterOrGoalieFigures) {

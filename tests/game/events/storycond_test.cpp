@@ -127,6 +127,48 @@ TEST_F(storycondfixture, ListCLinesOutsideTheSkatersNameNobody) {
   EXPECT_EQ(storycondition(86, 3), 0);
 }
 
+// Condition 92: the player's id first in list A or list B of his team.
+TEST_F(storycondfixture, TopFourListsNameThePlayerById) {
+  // Away line 6 (subject 24) is player 1203.
+  gdput32(teamblock(1) + team_rosters + rosterentrysize * 6, 1203u | 77u << 12);
+  struct row {
+    int32_t list;      // gt_listaids or gt_listbids; -1 not listed
+    uint16_t key;      // the list's value
+    uint8_t versus;    // games against today's opponent
+    uint8_t kind, mode;
+    int32_t answer;
+  };
+  const row rows[] = {
+      {gt_listaids, 9, 2, 0, 0, 2},  {gt_listbids, 9, 2, 0, 0, 2},  {-1, 9, 2, 0, 0, 0},
+      {gt_listaids, 2, 2, 0, 0, 0},  // the count equals the list's value
+      {gt_listaids, 9, 0, 0, 0, 0},  {gt_listaids, 9, 5, 0, 0, 0},  {gt_listbids, 9, 4, 0, 0, 2},
+      {gt_listaids, 9, 1, 5, 2, 0},  // a league playoff game
+      {gt_listaids, 9, 1, 5, 1, 2},  // the league's regular season
+      {gt_listaids, 9, 1, 2, 2, 2},  // the mode byte counts only in league kinds
+  };
+  for (const row &r : rows) {
+    cleargleanarea();
+    for (int32_t list : {gt_listaids, gt_listbids}) setgleanteamword(1, list, gl_noplayer);
+    if (r.list >= 0) {
+      setgleanteamword(1, r.list, 1203);
+      setgleanteamword(1, r.list - 8, r.key);
+    }
+    setgleanplayerbyte(1, 6, gsk_versusgames, r.versus);
+    gdput8(gd_gamekind, r.kind);
+    gdput8(gd_modebyte, r.mode);
+    EXPECT_EQ(storycondition(92, 24), r.answer) << r.list << " " << r.key << " " << int(r.versus) << " " << int(r.kind);
+  }
+  // Listed second, or the home player of that line, is not this condition.
+  cleargleanarea();
+  setgleanteamword(1, gt_listaids + 2, 1203);
+  setgleanplayerbyte(1, 6, gsk_versusgames, 2);
+  gdput8(gd_gamekind, 0);
+  EXPECT_EQ(storycondition(92, 24), 0);
+  setgleanteamword(1, gt_listaids, 1203);
+  EXPECT_EQ(storycondition(92, 24), 2);
+  EXPECT_EQ(storycondition(92, 6), 0);
+}
+
 TEST_F(storycondfixture, TheMatchSectionAndTheEmptyPositions) {
   for (int32_t c = 97; c <= 105; c++) EXPECT_EQ(storycondition(c, 0), 0) << c;
   for (int32_t c = 109; c <= 112; c++) EXPECT_EQ(storycondition(c, 0), 2) << c;

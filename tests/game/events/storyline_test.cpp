@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "data/crand.h"
 #include "engine/gamedata.h"
@@ -12,8 +14,19 @@
 #include "events/statline.h"
 #include "events/storyline.h"
 #include "frontfixture.h"
+#include "data/dbstats.h"
+#include "data/gleanstats.h"
+#include "demowords.h"
+#include "engine/actors.h"
+#include "events/rinkspeech.h"
+#include "events/speechbank.h"
+#include "events/statlines.h"
+#include "frontend/texts.h"
+#include "gleanwriter.h"
 #include "golden.h"
+#include "matchlines.h"
 #include "mem.h"
+#include "textwriter.h"
 
 namespace {
 
@@ -170,7 +183,11 @@ TEST_F(storylinefixture, TheRecordChoiceFollowsItsDrawAndAnswersTheSubject) {
       bool wantsstrong = crand() % 4 < 3;
       setcrand(seed);
       EXPECT_EQ(storyrecordchoice(r.area, r.subject), r.answer);
-      EXPECT_STREQ(statlinetext.subheading, statlinenotext);
+      // No text file here: a condition of the table shows the second stand-in.
+      int32_t chosen = wantsstrong ? strong : weak;
+      bool listed = false;
+      for (int32_t n = 0; n < statlinetextcount(); n++) listed = listed || statlinetextcondition(n) == chosen;
+      EXPECT_STREQ(statlinetext.subheading, listed ? statlinenoheading : statlinenotext) << chosen;
       storylineused();
       EXPECT_EQ(storystate(r.area, r.subject, wantsstrong ? strong : weak), cs_used) << seed;
       EXPECT_EQ(storystate(r.area, r.subject, wantsstrong ? weak : strong), wantsstrong ? cs_weak : cs_strong);
@@ -304,6 +321,276 @@ TEST_F(storylinefixture, AFeaturedSkatersRecordIsChosenAtSomeDraw) {
   EXPECT_EQ(storyleaderevent(243), 0x374);
   EXPECT_EQ(storyleaderevent(247), 0x378);
   EXPECT_EQ(storyleaderevent(248), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// The facts, the line-up and the storyline's lines, over a glean area with
+// known teams and players.  Team samples: the home and away teams answer
+// 900 and 901, the other teams 3, 5 and 8 are the featured teams 0-2 (their
+// banks 5000 + table entry); roster names are 700 + 20 x team + slot.
+class storyfactsfixture : public storylinefixture {
+ protected:
+  void SetUp() override {
+    storylinefixture::SetUp();
+    savedactors = actors;
+    savedpresent = present;
+    rinkspeechreset();
+    speechbankreset();
+    table.assign(size_t(speechenglish.defined), speechbankentry{nullptr, -1, -1, 0});
+    for (size_t k = 0; k < table.size(); k++) table[k].bank = 5000 + int32_t(k);
+    speechbanks.table = table.data();
+    speechbanks.defined = speechenglish.defined;
+    speechbanks.layout = &speechenglish;
+    speechbanks.team = {900, 901};
+    speechbanks.featuredteamid = {3, 5, 8, -1, -1, -1};
+    speechbanks.featuredid.fill(-1);
+    speechbanks.featuredid[0] = 1200;  // a player of another club: bank 5381
+    rinkspeech.started = 1;
+    pbpsamples.roster = [](int32_t team, int32_t slot) { return 700 + 20 * team + slot; };
+    pbpsituation = 0x1000;
+    gdput8(gd_homeid, 20);
+    gdput8(gd_awayid, 21);
+    gdput8(gd_hometeam + team_id, 20);
+    gdput8(gd_awayteam + team_id, 21);
+  }
+  void TearDown() override {
+    pbptokenfree();
+    pbpsamples = {};
+    speechbankreset();
+    rinkspeechreset();
+    actors = savedactors;
+    present = savedpresent;
+    freetexts(0);
+    storylinefixture::TearDown();
+  }
+  // Picks with seed after seed until event id is in the history: its
+  // arguments (none found: empty).
+  std::vector<int32_t> pickuntil(int32_t id, int32_t featured = -1, int32_t mode = fm_player) {
+    const int32_t none[10] = {41, 41, 41, 41, 41, 41, 41, 41, 41, 41};
+    for (uint32_t seed = 1; seed <= 4000; seed++) {
+      pbptokeninit(4096);
+      statisinit();
+      statisevaluate(mode, none, featured);
+      setcrand(seed);
+      storylinepick();
+      int32_t token = pbpfindlast(id, -1, 0, nullptr);
+      if (token < 0) continue;
+      std::vector<int32_t> args;
+      int32_t n = int32_t((pbptokens.ring[size_t(token)] >> 16) & 0xff);
+      for (int32_t k = 0; k < n; k++) args.push_back(pbptokenarg(token, k));
+      return args;
+    }
+    return {};
+  }
+  std::vector<speechbankentry> table;
+  decltype(actors) savedactors{};
+  presentrecord savedpresent{};
+};
+
+TEST_F(storyfactsfixture, TheSummaryLinesTellTheDaysOtherResults) {
+  setgleanothergame(0, 3, 5, {1, 2, 4, 4}, {0, 1, 2, 2});   // 4-2 in regulation
+  setgleanothergame(1, 8, 3, {0, 1, 2, 2}, {1, 1, 2, 2});   // a 2-2 tie
+  setgleanothergame(2, 5, 8, {0, 0, 0, 0}, {1, 2, 3, 3});   // an away shutout
+  setgleanothergame(3, 3, 8, {2, 2, 2, 3}, {0, 1, 2, 2});   // decided in overtime
+  setgleanothergame(4, 8, 5, {0, 0, 3, 3}, {1, 2, 2, 2}, 1200, 33);  // a comeback, with a scorer
+  setgleanothergame(5, 5, 3, {2, 4, 6, 6}, {0, 1, 1, 1});   // a rout
+  setgleanothergame(6, 3, 5, {2, 4, 6, 6}, {2, 3, 5, 5});   // a high-scoring game
+  ASSERT_EQ(pickuntil(0x365), (std::vector<int32_t>{1, 5403, 5404, 4, 2}));
+  struct row {
+    int32_t id;
+    std::vector<int32_t> args;
+  };
+  const row rows[] = {
+      {0x369, {2, 5405, 5403, 2}}, {0x366, {2, 5405, 5404, 3}}, {0x368, {2, 5403}},
+      {0x36a, {2, 5405}},          {0x367, {2, 5404, 5403, 5}}, {0x36c, {4, 5403, 5404, 11}},
+      {0x36b, {2, 5381}},
+  };
+  for (const row &r : rows) {
+    int32_t token = pbpfindlast(r.id, -1, 0, nullptr);
+    ASSERT_GE(token, 0) << r.id;
+    for (size_t k = 0; k < r.args.size(); k++) EXPECT_EQ(pbptokenarg(token, int32_t(k)), r.args[k]) << r.id << " " << k;
+  }
+  // Only the game with a notable scorer names him.
+  int32_t scorer = pbpfindlast(0x36b, -1, 0, nullptr);
+  EXPECT_EQ(pbpfindprev(scorer, 0x36b, -1, 0, nullptr), -1);
+}
+
+TEST_F(storyfactsfixture, MatchupComparisonsAndTheSideResult) {
+  // The last meeting: 20 beat 21 2-1.
+  setgleangamebyte(0, gm_home, 20), setgleangamebyte(0, gm_away, 21);
+  setgleangamebyte(0, gm_homegoals, 2), setgleangamebyte(0, gm_awaygoals, 1);
+  // Records: home 5-2-1 and 40 goals, away 3-4-1 and 31.
+  const int32_t home[] = {8, 5, 2, 1, 40}, away[] = {8, 3, 4, 1, 31};
+  for (int32_t f = 0; f < 5; f++) {
+    setgleanteamword(0, gt_stats + 2 * f, uint16_t(home[f]));
+    setgleanteamword(1, gt_stats + 2 * f, uint16_t(away[f]));
+  }
+  // The home side wins four in a row; the away side's latest game: 3-1 at team 8.
+  setgleanteambyte(0, gt_streaks, 4);
+  setgleangamebyte(2, gm_home, 8), setgleangamebyte(2, gm_away, 21);
+  setgleangamebyte(2, gm_homegoals, 1), setgleangamebyte(2, gm_awaygoals, 3);
+  struct row {
+    int32_t id;
+    std::vector<int32_t> args;
+  };
+  const row rows[] = {
+      {0x372, {1, 900, 901, 2, 1, 1, -1, -1, -1, -1, 0}},
+      {0x35d, {900, 901, 4}},
+      {0x35f, {5, 2, 1, 3, 4, 1, 1}},
+      {0x360, {900, 901, 40, 31, 1}},
+      {0x364, {900, 1, 4}},
+      {0x381, {900, 1, 4}},
+      {0x37d, {901, 5405, 3, 1, 1}},
+  };
+  for (const row &r : rows) EXPECT_EQ(pickuntil(r.id), r.args) << r.id;
+  // Neither side with a game this season: the plain comparison.
+  for (int32_t side = 0; side < 2; side++)
+    for (int32_t f = 1; f < 4; f++) setgleanteamword(side, gt_stats + 2 * f, 0);
+  setgleanteambyte(0, gt_streaks, 0);
+  EXPECT_EQ(pickuntil(0x35c), (std::vector<int32_t>{900, 901}));
+  EXPECT_TRUE(pickuntil(0x35d).empty());
+}
+
+TEST_F(storyfactsfixture, PlayerLinesAndLeaderEvents) {
+  setgleanseason(0, 4, 3, 30), setgleanseason(0, 4, 1, 12);
+  setgleanseason(1, 7, 3, 20), setgleanseason(1, 7, 1, 9);
+  setgleanseason(1, 2, 1, 11);
+  EXPECT_EQ(pickuntil(0x379), (std::vector<int32_t>{704, 30, 12, 727, 20, 9}));
+  EXPECT_EQ(pickuntil(0x37b), (std::vector<int32_t>{704, 12, 722, 11}));
+  EXPECT_TRUE(pickuntil(0x37a).empty());  // nobody has penalty minutes
+  // Leaders: the first other game's home team (8) with team grade 2 and
+  // player grade 4 of its player 1200 (a featured player of another club).
+  setgleanformbyte(2, gfm_team, 8);
+  setgleanformbyte(2, gfm_teamgrade, 2);
+  setgleanformbyte(2, gfm_playergrade, 4);
+  setgleanformbyte(2, gfm_player, 0xb0), setgleanformbyte(2, gfm_player + 1, 4);
+  EXPECT_EQ(pickuntil(0x374), (std::vector<int32_t>{2, 1, 5405}));
+  setgleanformbyte(2, gfm_name, 0xe7), setgleanformbyte(2, gfm_name + 1, 3);
+  EXPECT_EQ(pickuntil(0x375), (std::vector<int32_t>{4, 1, 5381, 5405}));
+  EXPECT_TRUE(pickuntil(0x376).empty());
+}
+
+TEST_F(storyfactsfixture, TheLineUpListsTheSkatersOnTheIce) {
+  for (actor &a : actors) a.active = 0;
+  struct placed {
+    int32_t actor, position, slot;
+  };
+  // Goalies, players off their places and slots past the skaters stay out.
+  const placed players[] = {{0, 0, 18}, {1, 1, 3}, {2, 2, 4}, {3, -1, 5}, {4, 3, 19}, {6, 0, 19},
+                            {7, 1, 0},  {8, 4, 17}, {11, 6, 9}};
+  for (const placed &p : players) {
+    actors[size_t(p.actor)].active = 1;
+    actors[size_t(p.actor)].position = int16_t(p.position);
+    actors[size_t(p.actor)].rosterslot = uint8_t(p.slot);
+  }
+  actors[5].active = 0;
+  struct row {
+    int32_t featured;
+    uint8_t stoppage;
+    int32_t mode, subject;
+  };
+  const row rows[] = {{-1, 0, fm_player, -1}, {5, 0, fm_player, 5},   {38, 0, fm_goalie, 38},
+                      {25, 7, fm_goal, -1},   {39, 7, fm_goalie, 39}};
+  for (const row &r : rows) {
+    present.featured = int8_t(r.featured);
+    setstoppagekind(r.stoppage);
+    goalsubject = -1;
+    int32_t figures[10] = {};
+    ASSERT_EQ(storylinelineup(figures, 10), 5);
+    EXPECT_EQ(std::vector<int32_t>(figures, figures + 5), (std::vector<int32_t>{3, 4, 20, 37, 29}));
+    const int32_t subjects[10] = {3, 4, 18, 35, 27, 41, 41, 41, 41, 41};
+    for (int32_t n = 0; n < 10; n++) EXPECT_EQ(storylistsubject(n), subjects[n]);
+    EXPECT_EQ(storyfeaturedmode(), r.mode) << r.featured;
+    EXPECT_EQ(storyfeaturedsubject(), r.subject) << r.featured;
+  }
+  // A short list: only as many figures as asked for.
+  int32_t two[2] = {};
+  EXPECT_EQ(storylinelineup(two, 2), 2);
+  setstoppagekind(0);
+}
+
+// The lines of a chosen record condition: the plain line, the storyline's
+// line, and the stand-ins for a condition without text.
+TEST_F(storyfactsfixture, TheStorylineLinesShowTheChosenCondition) {
+  std::vector<std::string> texts;
+  for (int32_t n = 0; n < 2300; n++) texts.push_back("t" + std::to_string(n));
+  ASSERT_EQ(settextfile(0, memoryblock(buildtexts(texts), "texts"), "GAMETEXT"), 0);
+  statisinit();
+  setrosterplayer(1, 2, 44, 2, "ANNA", "KOSKI");
+  std::memcpy(&gamedata[size_t(gd_awayteam + team_texts)], "HARBOUR CITY", 13);
+  // Away line 2 (subject 20): 14 goals this season, 52 in his career.
+  setgleanseason(1, 2, 1, 14);
+  setgleancareer(1, 2, 1, 52);
+  setgleanleaguerank(1, 2, 1, 50);
+  setgleanteamrank(1, 2, 1, 50);
+  // Only the condition under test is true.
+  auto only = [](int32_t area, int32_t subject, int32_t condition) {
+    const storyareainfo &i = storyareas[area];
+    for (int32_t c = i.first; c < i.first + i.count; c++) setstorystate(area, subject, c, cs_false);
+    setstorystate(area, subject, condition, cs_strong);
+  };
+  only(sa_skaterrecord, 20, 209);
+  setcrand(3);
+  ASSERT_EQ(storyrecordchoice(sa_skaterrecord, 20), 20);
+  EXPECT_STREQ(statlinetext.title, "44 ANNA KOSKI - t291");
+  EXPECT_STREQ(statlinetext.subheading, "t2209");
+  EXPECT_EQ(statlinetext.layout, statlayoutfigures);
+  const char *cells[6] = {"t2001", "14", "t2002", "52", "", ""};
+  for (int32_t k = 0; k < 6; k++) EXPECT_STREQ(statlinetext.cells[k], cells[k]) << k;
+  // The plain line again for him; nothing for another subject.
+  std::memset(&statlinetext, 0, sizeof statlinetext);
+  statlineshow(19);
+  EXPECT_STREQ(statlinetext.subheading, "");
+  statlineshow(20);
+  EXPECT_STREQ(statlinetext.subheading, "t2209");
+  EXPECT_EQ(statlinetext.panel, 1);
+  // The storyline's line: the season and the side's place name; then used.
+  statisevaluate(fm_player, nullptr, 20);
+  EXPECT_EQ(storylinestatline(0), 1);
+  EXPECT_STREQ(statlinetext.subheading, "'97-'98 HARBOUR CITY");
+  EXPECT_EQ(storystate(sa_skaterrecord, 20, 209), cs_used);
+  EXPECT_EQ(storylinestatline(1), 0);
+  // A career figure keeps its words behind the place name.
+  only(sa_skaterrecord, 20, 213);
+  ASSERT_EQ(storyrecordchoice(sa_skaterrecord, 20), 20);
+  storylineshow(20);
+  EXPECT_STREQ(statlinetext.subheading, "HARBOUR CITY t2213");
+  // A team condition: the side's name as the title, its record as cells.
+  setgleanteamword(1, gt_stats + 2 * ts_wins, 6);
+  only(sa_team, 1, 144);
+  ASSERT_EQ(storyrecordchoice(sa_team, 1), -1);
+  EXPECT_STREQ(statlinetext.title, "HARBOUR CITY");
+  EXPECT_STREQ(statlinetext.cells[1], "6");
+  // Without a text: the first stand-in; a text missing from the file: the second.
+  statlinecondition(20, 1, 134);
+  EXPECT_STREQ(statlinetext.subheading, statlinenotext);
+  freetexts(0);
+  statlinecondition(20, 1, 209);
+  EXPECT_STREQ(statlinetext.subheading, statlinenoheading);
+}
+
+// Every condition a record choice can show has a text of its own, and the
+// demo's match texts hold words for each.
+TEST_F(storyfactsfixture, EveryChoosableConditionHasAText) {
+  std::set<int32_t> listed;
+  for (int32_t n = 0; n < statlinetextcount(); n++) listed.insert(statlinetextcondition(n));
+  EXPECT_EQ(statlinetextcondition(-1), -1);
+  EXPECT_EQ(statlinetextcondition(statlinetextcount()), -1);
+  const std::set<int32_t> alwaysfalse = {134, 142, 143, 177, 178};
+  for (int32_t area : {sa_goalierecord, sa_team, sa_skaterrecord}) {
+    const storyareainfo &i = storyareas[area];
+    for (int32_t c = i.first; c < i.first + i.count; c++) {
+      EXPECT_EQ(listed.count(c), alwaysfalse.count(c) != 0 ? 0u : 1u) << c;
+      if (listed.count(c) == 0) continue;
+      std::string words = demotext(wordfile::match, 0, statlineheadingtext + c);
+      EXPECT_NE(words.front(), '[') << c;
+      EXPECT_LT(words.size(), statcellsize) << c;
+    }
+  }
+  for (int32_t n = 0; n < statlinelabels; n++) EXPECT_NE(demotext(wordfile::match, 0, statlinelabeltext + n).front(), '[');
 }
 
 }  // namespace
