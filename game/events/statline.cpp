@@ -1,6 +1,7 @@
 // The stat lines of the commentary and the storyline facts they record.
 #include "events/statline.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -38,6 +39,7 @@ constexpr int32_t text_goals = 273;
 constexpr int32_t text_assists = 274;
 constexpr int32_t text_plusminus = 276;
 constexpr int32_t text_playerheading = 728;
+constexpr int32_t text_stars = 503;
 
 // Next entry of the penalty list the penalty stat lines show.
 int32_t penaltyline = 0;
@@ -181,10 +183,21 @@ void statlineplayer(int32_t line, int32_t away, int32_t subheading) {
   statlinetitle(side, line);
   std::snprintf(statlinetext.subheading, statcellsize, "%s", gettext(textslot, text_playerheading + subheading));
   int32_t at = statline(side, line);
+  // In league play a player with star selections shows them.
+  int32_t kind = gamekind();
+  int32_t summary = gd_glean + (side == 0 ? gl_homeplayers : gl_awayplayers) + gl_playersize * line;
+  int32_t stars = line >= 18 ? gdget16(summary + gg_season + 2 * 15) : gdget16(summary + gsk_season + 2 * 11);
+  if (kind >= gk_firstleague && kind <= gk_lastleague && stars != 0) {
+    statlinetext.layout = statlayouttext;
+    std::snprintf(statlinetext.cells[0], statcellsize, "%s %d", gettext(textslot, text_stars), stars * 5);
+    return;
+  }
   if (line >= 18) {
+    // Goals against and saves: the shots faced less the goals.
     statlinetext.layout = statlayoutgoalie;
-    figure(0, text_goalsagainst, gamedata[size_t(at + 6)]);
-    std::snprintf(statlinetext.cells[2], statcellsize, "%s", gettext(textslot, text_saves));
+    int32_t against = gamedata[size_t(at + 6)];
+    figure(0, text_goalsagainst, against);
+    figure(1, text_saves, std::max(0, int32_t(gdget16(at + 2)) - against));
   } else {
     statlinetext.layout = statlayoutfigures;
     figure(0, text_goals, gamedata[size_t(at + 2)]);

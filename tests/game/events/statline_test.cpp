@@ -289,12 +289,37 @@ TEST_F(statlinefixture, ThePlayerLineShowsSkaterOrGoalieFigures) {
   EXPECT_EQ(statlinetext.layout, statlayoutfigures);
   const char *skater[] = {"t273", "2", "t274", "1", "t276", "-3"};
   for (size_t k = 0; k < 6; k++) EXPECT_STREQ(statlinetext.cells[k], skater[k]) << k;
-  setmatchlinebyte(0, 18, 6, 4);
+  // A goalie: goals against and saves (shots faced less goals); more goals
+  // than shots show no saves below 0.
+  struct row {
+    uint8_t shots, against;
+    const char *saves;
+  };
+  const row rows[] = {{31, 4, "27"}, {0, 0, "0"}, {2, 3, "0"}};
+  for (const row &r : rows) {
+    setmatchlinebyte(0, 18, 2, r.shots);
+    setmatchlinebyte(0, 18, 6, r.against);
+    statlineplayer(18, 0, 0);
+    EXPECT_EQ(statlinetext.layout, statlayoutgoalie);
+    EXPECT_STREQ(statlinetext.subheading, "t728");
+    const std::string goalie[] = {"t267", std::to_string(r.against), "t289", r.saves};
+    for (size_t k = 0; k < 4; k++) EXPECT_EQ(statlinetext.cells[k], goalie[k]) << k;
+  }
+  // In league play a player with star selections shows their count x 5.
+  setgleanseason(1, 3, 11, 3);
+  setgleangoalieseason(0, 18, 15, 2);
+  statlineplayer(3, 1, 2);
+  EXPECT_STREQ(statlinetext.cells[2], "t274");  // outside league play: tonight's figures
+  gamedata[gd_gamekind] = gk_firstleague;
+  statlineplayer(3, 1, 2);
+  EXPECT_EQ(statlinetext.layout, statlayouttext);
+  EXPECT_STREQ(statlinetext.cells[0], "t503 15");
+  EXPECT_STREQ(statlinetext.cells[2], "");
   statlineplayer(18, 0, 0);
-  EXPECT_EQ(statlinetext.layout, statlayoutgoalie);
-  EXPECT_STREQ(statlinetext.subheading, "t728");
-  EXPECT_STREQ(statlinetext.cells[0], "t267");
-  EXPECT_STREQ(statlinetext.cells[1], "4");
+  EXPECT_STREQ(statlinetext.cells[0], "t503 10");
+  setgleanseason(1, 3, 11, 0);
+  statlineplayer(3, 1, 2);
+  EXPECT_STREQ(statlinetext.cells[0], "t273");
 }
 
 }  // namespace
