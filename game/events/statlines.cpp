@@ -8,6 +8,8 @@
 
 #include "data/gleanstats.h"
 #include "engine/gamedata.h"
+#include "events/pbp.h"
+#include "events/speechbank.h"
 #include "events/storyline.h"
 #include "frontend/texts.h"
 #include "pending.h"
@@ -356,6 +358,20 @@ void storylineshow(int32_t subject) {
   std::memcpy(statlinetext.subheading, line, n);
   statlinetext.subheading[n] = 0;
   statlinetext.panel = overlaystatpanel(side, slot < 0 ? 0 : slot);
+  // The spoken comment: a player's with his extra sample, name and team
+  // (2 a skater, 3 a goalie); a team's with its record sample (1 a winning
+  // record this season, else 3).
+  if (t == nullptr) return;
+  if (slot >= 0) {
+    int32_t args[5] = {speechkind8slot(side, slot), pbprostername(side, slot), pbpteamword(side),
+                       pbpintensity(pbpsituation), slot >= 18 ? 3 : 2};
+    storypost(0x12d, 5, args);
+  } else {
+    int32_t team = teamsummary(side);
+    bool winning = gw(team + gt_stats + 2 * ts_wins) > gw(team + gt_stats + 2 * ts_losses);
+    int32_t args[2] = {speechbanks.team9[size_t(side)], winning ? 1 : 3};
+    storypost(0x12f, 2, args);
+  }
 }
 
 void statlineinjury(int32_t, int32_t) {

@@ -28,6 +28,7 @@ int32_t statlinetextcondition(int32_t n);
 // The storyline system's lines of the condition last chosen, when it is the
 // featured subject's (or a team's): the plain stat line, and the
 // storyline's line with the season or the side's place name in its
-// subheading.  Both prepare the statistics panel.
+// subheading.  Both prepare the statistics panel; the storyline's line
+// also posts its spoken comment (0x12d for a player, 0x12f for a team).
 void statlineshow(int32_t subject);
 void storylineshow(int32_t subject);

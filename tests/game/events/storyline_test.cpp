@@ -398,7 +398,12 @@ TEST_F(storyfactsfixture, TheSummaryLinesTellTheDaysOtherResults) {
   setgleanothergame(4, 8, 5, {0, 0, 3, 3}, {1, 2, 2, 2}, 1200, 33);  // a comeback, with a scorer
   setgleanothergame(5, 5, 3, {2, 4, 6, 6}, {0, 1, 1, 1});   // a rout
   setgleanothergame(6, 3, 5, {2, 4, 6, 6}, {2, 3, 5, 5});   // a high-scoring game
+  // A storyline post forgets the commentary's kind-4 memory first.
+  rinkspeech.kind4value = 7;
+  rinkspeech.kind4time = 4000;
   ASSERT_EQ(pickuntil(0x365), (std::vector<int32_t>{1, 5403, 5404, 4, 2}));
+  EXPECT_EQ(rinkspeech.kind4value, -1);
+  EXPECT_EQ(rinkspeech.kind4time, 0);
   struct row {
     int32_t id;
     std::vector<int32_t> args;
@@ -519,6 +524,7 @@ TEST_F(storyfactsfixture, TheStorylineLinesShowTheChosenCondition) {
   for (int32_t n = 0; n < 2300; n++) texts.push_back("t" + std::to_string(n));
   ASSERT_EQ(settextfile(0, memoryblock(buildtexts(texts), "texts"), "GAMETEXT"), 0);
   statisinit();
+  pbptokeninit(4096);
   setrosterplayer(1, 2, 44, 2, "ANNA", "KOSKI");
   std::memcpy(&gamedata[size_t(gd_awayteam + team_texts)], "HARBOUR CITY", 13);
   // Away line 2 (subject 20): 14 goals this season, 52 in his career.
@@ -552,6 +558,11 @@ TEST_F(storyfactsfixture, TheStorylineLinesShowTheChosenCondition) {
   EXPECT_EQ(storylinestatline(0), 1);
   EXPECT_STREQ(statlinetext.subheading, "'97-'98 HARBOUR CITY");
   EXPECT_EQ(storystate(sa_skaterrecord, 20, 209), cs_used);
+  // Its spoken comment: extra sample, name, team, I, a skater.
+  int32_t comment = pbpfindlast(0x12d, -1, 0, nullptr);
+  ASSERT_GE(comment, 0);
+  const int32_t spoken[5] = {5431, 722, 901, 1, 2};
+  for (int32_t k = 0; k < 5; k++) EXPECT_EQ(pbptokenarg(comment, k), spoken[k]) << k;
   EXPECT_EQ(storylinestatline(1), 0);
   // A career figure keeps its words behind the place name.
   only(sa_skaterrecord, 20, 213);
@@ -564,6 +575,12 @@ TEST_F(storyfactsfixture, TheStorylineLinesShowTheChosenCondition) {
   ASSERT_EQ(storyrecordchoice(sa_team, 1), -1);
   EXPECT_STREQ(statlinetext.title, "HARBOUR CITY");
   EXPECT_STREQ(statlinetext.cells[1], "6");
+  speechbanks.team9 = {61, 62};
+  storylineshow(-1);
+  comment = pbpfindlast(0x12f, -1, 0, nullptr);
+  ASSERT_GE(comment, 0);
+  EXPECT_EQ(pbptokenarg(comment, 0), 62);
+  EXPECT_EQ(pbptokenarg(comment, 1), 1);  // six wins, no losses
   // Without a text: the first stand-in; a text missing from the file: the second.
   statlinecondition(20, 1, 134);
   EXPECT_STREQ(statlinetext.subheading, statlinenotext);
