@@ -22,6 +22,7 @@
 #include "row.h"
 #include "mem.h"
 #include "morveldll.h"
+#include "palette.h"
 #include "pixtab.h"
 #include "prim3d.h"
 #include "oriinst.h"
@@ -390,6 +391,12 @@ struct facefixture {
     target = createwindowadr(64, 64, 8, defaultmemtype);
     fillwindowpixels(target, background);
     setcurrentwindow(target);
+    // Colours to look at the written frames by: the shape white, the flat
+    // fill grey, the background dark blue.
+    const uint32_t look[3] = {0xFFFFFFFFu, 0xFF808080u, 0xFF102040u};
+    setargbpalette(5, 1, &look[0]);
+    setargbpalette(9, 1, &look[1]);
+    setargbpalette(int32_t(background), 1, &look[2]);
     fshfile file;
     fshshape s;
     s.tag = "five";
@@ -468,6 +475,7 @@ TEST(DrawLayer, SoftwareFaceRoutinesMapTheirShapeOrFill) {
     EXPECT_EQ(facecamera, keptcamera);
     EXPECT_EQ(facescreen, keptscreen);
     const int32_t n = f.changed();
+    writewindowpng("golden-out/drawprim-face-" + std::to_string(&r - rows.data()) + ".png", f.target);
     if (!r.drawn) {
       EXPECT_EQ(n, 0);
       continue;
