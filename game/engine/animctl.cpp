@@ -866,11 +866,33 @@ void placedrawfigures(int32_t lag) {
     if (ax > float(hw) && ax < float(hw) + 960.0f) y += (ax - float(hw)) / (x <= 0.0f ? 5.0f : 7.0f);
     drawpositions[size_t(i)] = {x, y, z};
   }
-  // The drawn puck: its drawing position and the axis of its flip.
+  // The drawn puck: its drawing position and the axis of its flip. A loose
+  // puck carries on between ticks as its next motion step moves it, so that
+  // a whole tick on it stands where that step will put it: over the fraction
+  // f its velocity turns toward the next step's (the speed less the ice's
+  // 0.125 along its heading; gravity, 2.0 while it rises and 2.8 as it
+  // falls, on a flying puck), the change weighted by f squared, never below
+  // the ice; and it turns by its flip rate less that step's 91 of decay.
   if (puckactor->active) {
-    const std::array<float, 3> &d = drawpositions[size_t(puckindex)];
+    std::array<float, 3> &d = drawpositions[size_t(puckindex)];
+    const actor &p = *puckactor;
+    const motionrecord &pm = actormotion(puckactor);
+    float flip = pm.driftspeed;
+    if (p.holder < 0 && f > 0.0f) {
+      const float ff = f * f;
+      const float s = p.speed > 0.125f ? p.speed - 0.125f : 0.0f;
+      d[0] += ff * (s * float(fixsin(p.heading & 0xFFFF)) / 65536.0f - p.fvx);
+      d[2] += ff * (s * float(fixcos(p.heading & 0xFFFF)) / 65536.0f - p.fvz);
+      if (p.fvy != 0.0f || p.fy > 0.0f) {
+        d[1] -= (p.fvy > 0.0f ? 2.0f : 2.8f) * ff;
+        if (d[1] < 0.0f) d[1] = 0.0f;
+      }
+      int32_t rate = pm.turnstep;
+      rate = rate > 91 ? rate - 91 : rate < -91 ? rate + 91 : 0;
+      flip += f * float(rate);
+    }
     const vector3 position{d[0], d[1], d[2]};
-    const vector3 axis = puckaxisof(actormotion(puckactor).driftspeed);
+    const vector3 axis = puckaxisof(flip);
     setpuckpos(&position, &axis);
     // The point the cameras and the director follow moves with the drawn
     // puck in play too, not only when a replay seeks.

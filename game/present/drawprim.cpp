@@ -16,6 +16,8 @@
 #include "present/texgroup.h"
 #include "primlist.h"
 #include "scaled.h"
+#include "shape3d.h"
+#include "texpoly.h"
 #include "oridraw.h"
 #include "oriinst.h"
 #include "orimodel.h"
@@ -63,13 +65,45 @@ void setquadstate(const void *shape) {
   facesetstate(4u | uint32_t(shapepage(shape) & 0xFF) << 8);
 }
 
-// The shadow outlines turned by the view's camera rotation, once a view.
+// The shadow outlines turned by the view's camera rotation, once a view:
+// the puck's discs, the large discs and the small ones.
 struct discoutline {
   int32_t count;
   std::array<vector3, 14> points;
   bool turned;
 };
-std::array<discoutline, 3> discs{};
+std::array<discoutline, 3> discs{}, discsz{}, discssmall{};
+
+// The outline for a depth (6, 10 or 14 points for the normal and large
+// discs), turned by the view's rotation the first time in a view.
+const discoutline &outlinefor(std::array<discoutline, 3> &set, const std::array<int32_t, 3> &counts, float radius,
+                              float depth) {
+  const int32_t which = depth > 5000.0f ? 0 : depth > 2500.0f ? 1 : 2;
+  discoutline &d = set[size_t(which)];
+  if (!d.turned) {
+    d.count = counts[size_t(which)];
+    const auto *m = reinterpret_cast<const matrix3 *>(scenecamera.m);
+    for (int32_t k = 0; k < d.count; k++) {
+      const vector3 p = discpoint(radius, k, d.count);
+      transformpoint(&p, m, &d.points[size_t(k)]);
+    }
+    d.turned = true;
+  }
+  return d;
+}
+
+// A disc's outline around a view-space centre, projected to whole pixels
+// and filled flat.
+void drawflatdisc(std::array<discoutline, 3> &set, const std::array<int32_t, 3> &counts, float radius,
+                  const vector3 *centre, uint32_t colour) {
+  if (centre == nullptr || !(centre->z > viewprojection.nearz + radius)) return;
+  const discoutline &d = outlinefor(set, counts, radius, centre->z);
+  std::array<vector3, 14> points{};
+  std::array<screenpointint, 14> screen{};
+  for (int32_t k = 0; k < d.count; k++) vecadd(&d.points[size_t(k)], centre, &points[size_t(k)]);
+  projectpoints(d.count, points.data(), screen.data());
+  drawpoly2d3d(colour, d.count, screen.data(), -1, (colour & 0x80000000u) ? 1 : 0);
+}
 
 }  // namespace
 
@@ -215,27 +249,49 @@ vector3 discpoint(float radius, int32_t k, int32_t n) {
 }
 
 void resetshadowdiscs() {
-  for (discoutline &d : discs) d.turned = false;
+  for (auto *set : {&discs, &discsz, &discssmall})
+    for (discoutline &d : *set) d.turned = false;
 }
 
-void drawshadowdisc(const vector3 *centre, uint32_t colour) {
-  if (centre == nullptr || !(centre->z > viewprojection.nearz + 80.0f)) return;
-  const int32_t which = centre->z > 5000.0f ? 0 : centre->z > 2500.0f ? 1 : 2;
-  discoutline &d = discs[size_t(which)];
-  if (!d.turned) {
-    d.count = which == 0 ? 6 : which == 1 ? 10 : 14;
-    const auto *m = reinterpret_cast<const matrix3 *>(scenecamera.m);
-    for (int32_t k = 0; k < d.count; k++) {
-      const vector3 p = discpoint(80.0f, k, d.count);
-      transformpoint(&p, m, &d.points[size_t(k)]);
-    }
-    d.turned = true;
-  }
+void drawshadowdisc(const vector3 *centre, uint32_t colour) { drawflatdisc(discs, {6, 10, 14}, 80.0f, centre, colour); }
+
+void drawshadowdiscsmall(const vector3 *centre, uint32_t colour) {
+  drawflatdisc(discssmall, {4, 6, 8}, 40.0f, centre, colour);
+}
+
+void drawshadowdiscz(const vector3 *centre, uint32_t colour) {
+  if (centre == nullptr || !(centre->z > viewprojection.nearz + 110.0f)) return;
+  const discoutline &d = outlinefor(discsz, {6, 10, 14}, 110.0f, centre->z);
   std::array<vector3, 14> points{};
-  std::array<screenpointint, 14> screen{};
+  std::array<screenpoint, 14> screen{};
+  std::array<vector3, 14> drawn{};
   for (int32_t k = 0; k < d.count; k++) vecadd(&d.points[size_t(k)], centre, &points[size_t(k)]);
-  projectpoints(d.count, points.data(), screen.data());
-  drawpoly2d3d(colour, d.count, screen.data(), -1, (colour & 0x80000000u) ? 1 : 0);
+  projectpointsxy(d.count, points.data(), screen.data());
+  // Each point keeps its own depth.
+  for (int32_t k = 0; k < d.count; k++)
+    drawn[size_t(k)] = {screen[size_t(k)].x, screen[size_t(k)].y, points[size_t(k)].z};
+  drawpolyz(colour, d.count, drawn.data(), -1, (colour & 0x80000000u) ? 1 : 0);
+}
+
+void drawline3dview(const vector3 *a, const vector3 *b, uint32_t colour) {
+  if (a == nullptr || b == nullptr) return;
+  const float plane = viewprojection.nearz;
+  vector3 p = *a, q = *b;
+  const bool ain = p.z > plane, bin = q.z > plane;
+  if (!ain && !bin) return;
+  // The end at or before the near plane moves to where the line crosses it.
+  vector3 cut{};
+  if (!ain) {
+    clipz(&q, &p, &cut, plane);
+    p = cut;
+  } else if (!bin) {
+    clipz(&p, &q, &cut, plane);
+    q = cut;
+  }
+  const vector3 ends[2] = {p, q};
+  screenpointint s[2];
+  projectpoints(2, ends, s);
+  drawline2d3d(&s[0], &s[1], colour);
 }
 
 namespace {
@@ -260,6 +316,61 @@ void flatnear(primword *record, float plane, int32_t kind) {
 void faceflatnear(primword *record) { flatnear(record, float(int32_t(viewprojection.nearz)), 0); }
 
 void faceflatnear2(primword *record) { flatnear(record, float(int32_t(viewprojection.nearz) / 2), 1); }
+
+namespace {
+
+// The four screen and camera points of a quad face record.
+bool quadpoints(const primword *record, screenpointint *screen, vector3 *camera) {
+  if (record == nullptr) return false;
+  for (int32_t i = 0; i < 4; i++) {
+    const auto *s = static_cast<const screenpointint *>(record[primquadscreen + i].address);
+    const auto *c = static_cast<const vector3 *>(record[primquadcamera + i].address);
+    if (s == nullptr || c == nullptr) return false;
+    screen[i] = *s;
+    camera[i] = *c;
+  }
+  return true;
+}
+
+}  // namespace
+
+void faceshape(primword *record) {
+  screenpointint screen[4];
+  vector3 camera[4];
+  if (!quadpoints(record, screen, camera)) return;
+  mapshapeonquad(record[primquadtexture].address, screen);
+}
+
+void faceshapefront(primword *record) {
+  screenpointint screen[4];
+  vector3 camera[4];
+  if (!quadpoints(record, screen, camera)) return;
+  for (const vector3 &c : camera)
+    if (c.z <= viewprojection.nearz) return;
+  mapshapeonquad(record[primquadtexture].address, screen);
+}
+
+void faceflat(primword *record) {
+  screenpointint screen[4];
+  vector3 camera[4];
+  if (!quadpoints(record, screen, camera)) return;
+  // The flat fill works on the current face tables: this face's four points
+  // stand in for them during the fill.
+  const vector3 *keptcamera = facecamera;
+  const screenpointint *keptscreen = facescreen;
+  const texcoord *keptuv = faceuv;
+  setfacetables(camera, screen, keptuv);
+  static const int32_t indices[4] = {0, 1, 2, 3};
+  drawflatpoly(4, indices);
+  setfacetables(keptcamera, keptscreen, keptuv);
+}
+
+void faceshape3d(primword *record) {
+  screenpointint screen[4];
+  vector3 camera[4];
+  if (!quadpoints(record, screen, camera) || record[primquadtexture].address == nullptr) return;
+  drawshape3d(record[primquadtexture].address, screen, camera, 0);
+}
 
 void drawshapesprite(const void *shape, float scale, float x, float y, float depth) {
   if (shape == nullptr) return;

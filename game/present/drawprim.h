@@ -37,13 +37,25 @@ void drawline2d3d(const screenpointint *a, const screenpointint *b, uint32_t col
 vector3 discpoint(float radius, int32_t k, int32_t n);
 // A disc of radius 80 on the ice around a view-space centre.
 void drawshadowdisc(const vector3 *centre, uint32_t colour);
+// A disc of radius 110 drawn at its points' depths, and one of radius 40.
+void drawshadowdiscz(const vector3 *centre, uint32_t colour);
+void drawshadowdiscsmall(const vector3 *centre, uint32_t colour);
 // Forgets the outlines turned for the last view.
 void resetshadowdiscs();
+// A line between two view-space points, cut at the near plane.
+void drawline3dview(const vector3 *a, const vector3 *b, uint32_t colour);
 
 // Face routines of flat decals: clipped at the near distance (faceflatnear)
 // or half of it (faceflatnear2) and filled.
 void faceflatnear(primword *record);
 void faceflatnear2(primword *record);
+// Face routines of quads: the material's shape on the face's quad (the
+// second only for faces wholly beyond the near plane), a flat polygon, and
+// the shape mapped on the four camera-space points.
+void faceshape(primword *record);
+void faceshapefront(primword *record);
+void faceflat(primword *record);
+void faceshape3d(primword *record);
 
 // A sprite of a shape scaled about its hot spot.
 void drawshapesprite(const void *shape, float scale, float x, float y, float depth);

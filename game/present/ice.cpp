@@ -356,18 +356,43 @@ void finishicematerials() {
   }
 }
 
+namespace {
+
+// Half the absolute cross-product sum over the points (halved toward zero),
+// 40000 when a camera point lies at or before the near plane.
+int32_t polygonarea(int32_t count, const screenpointint *const *screen, const vector3 *const *camera) {
+  for (int32_t i = 0; i < count; i++)
+    if (camera[i]->z <= viewprojection.nearz) return 40000;
+  int64_t sum = 0;
+  for (int32_t i = 0; i < count; i++) {
+    const screenpointint &a = *screen[i], &b = *screen[(i + 1) % count];
+    sum += int64_t(a.x) * b.y - int64_t(b.x) * a.y;
+  }
+  return int32_t((sum < 0 ? -sum : sum) / 2);
+}
+
+}  // namespace
+
 int32_t icefacearea(const primword *record) {
   screenpointint s[4];
   vector3 c[4];
   if (!facepoints(record, s, c)) return 0;
-  for (const vector3 &p : c)
-    if (p.z <= viewprojection.nearz) return 40000;
-  int64_t sum = 0;
-  for (int32_t i = 0; i < 4; i++) {
-    const screenpointint &a = s[i], &b = s[(i + 1) % 4];
-    sum += int64_t(a.x) * b.y - int64_t(b.x) * a.y;
+  const screenpointint *sp[4] = {&s[0], &s[1], &s[2], &s[3]};
+  const vector3 *cp[4] = {&c[0], &c[1], &c[2], &c[3]};
+  return polygonarea(4, sp, cp);
+}
+
+int32_t iceindexedarea(int32_t count, const int32_t *indices) {
+  if (indices == nullptr || facescreen == nullptr || facecamera == nullptr || count < 3) return 0;
+  constexpr int32_t most = 16;
+  if (count > most) count = most;
+  const screenpointint *sp[most];
+  const vector3 *cp[most];
+  for (int32_t i = 0; i < count; i++) {
+    sp[i] = &facescreen[indices[i]];
+    cp[i] = &facecamera[indices[i]];
   }
-  return int32_t((sum < 0 ? -sum : sum) / 2);
+  return polygonarea(count, sp, cp);
 }
 
 void faceicemip(primword *record) {
@@ -389,35 +414,65 @@ void faceicecentre(primword *record) {
   else drawpart(ice.center16);
 }
 
-int32_t faceicehw(oriinstance *in, const uint8_t *face) {
+namespace {
+
+// The list face of a model face and its four vertices and outcodes; false
+// when the face is not a quad of the instance's hardware list.
+bool listquad(oriinstance *in, const uint8_t *face, const listface *&lf, const screenvertex *v[4], uint8_t codes[4]) {
   oriprimlist *l = in != nullptr ? in->primlist : nullptr;
-  if (l == nullptr || face == nullptr) return 0;
+  if (l == nullptr || face == nullptr) return false;
   int32_t f = -1;
   for (int32_t i = 0; i < l->facecount && f < 0; i++)
     if (origetface(in->model, i) == face) f = i;
-  if (f < 0 || l->faces[f].count != 4) return 0;
-  const listface &lf = l->faces[f];
-  uint8_t codes[4];
+  if (f < 0 || l->faces[f].count != 4) return false;
+  lf = &l->faces[f];
+  for (int32_t i = 0; i < 4; i++) {
+    v[i] = &l->vertices[lf->indices[i]];
+    codes[i] = l->outcodes[lf->indices[i]];
+  }
+  return true;
+}
+
+}  // namespace
+
+int32_t faceicehw(oriinstance *in, const uint8_t *face) {
+  const listface *lf = nullptr;
   const screenvertex *v[4];
+  uint8_t codes[4];
+  if (!listquad(in, face, lf, v, codes)) return 0;
   uint8_t all = 0xFF, any = 0;
   for (int32_t i = 0; i < 4; i++) {
-    v[i] = &l->vertices[lf.indices[i]];
-    codes[i] = l->outcodes[lf.indices[i]];
     all &= codes[i];
     any |= codes[i];
   }
   if (all != 0) return 0;
   if (any == 0) {
-    MORVEL_drawquadmesh(1, l->vertices, lf.indices);
+    MORVEL_drawquadmesh(1, in->primlist->vertices, lf->indices);
   } else if (any & outcode_near) {
     std::array<vector3, 5> camera{};
     std::array<screenpointint, 5> screen{};
-    for (int32_t i = 0; i < 4; i++) camera[size_t(i)] = in->camerapoints[lf.points[i]];
+    for (int32_t i = 0; i < 4; i++) camera[size_t(i)] = in->camerapoints[lf->points[i]];
     projectpoints(4, camera.data(), screen.data());
     const int32_t n = clippolynear(4, camera.data(), screen.data(), 5.0f);
     if (n >= 3) drawpoly2d3d(v[0]->colour, n, screen.data(), 0, 0);
   } else {
     drawquadclip(v, codes);
   }
+  return 0;
+}
+
+int32_t faceicequad(oriinstance *in, const uint8_t *face) {
+  const listface *lf = nullptr;
+  const screenvertex *v[4];
+  uint8_t codes[4];
+  if (!listquad(in, face, lf, v, codes)) return 0;
+  uint8_t all = 0xFF, any = 0;
+  for (int32_t i = 0; i < 4; i++) {
+    all &= codes[i];
+    any |= codes[i];
+  }
+  if (all != 0) return 0;
+  if (any == 0) MORVEL_drawquadmesh(1, in->primlist->vertices, lf->indices);
+  else drawquadclip(v, codes);
   return 0;
 }

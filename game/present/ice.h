@@ -55,6 +55,11 @@ void faceicemip(primword *record);
 void faceiceshape(primword *record);
 void faceicecentre(primword *record);
 int32_t faceicehw(oriinstance *instance, const uint8_t *face);
+// The same without the near-plane fill: clipped or sent straight.
+int32_t faceicequad(oriinstance *instance, const uint8_t *face);
+// The screen area of an indexed polygon of the current face tables, counted
+// as icefacearea counts a face.
+int32_t iceindexedarea(int32_t count, const int32_t *indices);
 // The sparkle's colour for a camera height and field of view (radians).
 uint32_t icesparklecolour(float height, float fov);
 

@@ -9,6 +9,7 @@
 #include "createw.h"
 #include "errors.h"
 #include "graphics.h"
+#include "keyboard.h"
 #include "mem.h"
 #include "palette.h"
 #include "pixtab.h"
@@ -190,6 +191,22 @@ void paletteselect(int32_t region) {
 void palettedeselect() {
   palettes.selected = -1;
   palettes.mergeflags = 0;
+}
+
+void palettesetflags(int32_t flags) { palettes.mergeflags |= flags; }
+
+void paletteclearflags(int32_t flags) { palettes.mergeflags &= ~flags; }
+
+void showpalette() {
+  // The 256 display entries as a 16 x 16 grid of 16-pixel boxes, shown until
+  // a key is pressed.
+  std::array<uint32_t, 256> argb{};
+  if (currentwindow.bpp != 8) getargbpalette(0, 256, argb.data());
+  for (int32_t i = 0; i < 256; i++) {
+    const uint32_t pixel = currentwindow.bpp == 8 ? uint32_t(i) : getcolour(argb[size_t(i)] | 0xFF000000u);
+    fillrect((i & 15) * 16, (i >> 4) * 16, 16, 16, pixel);
+  }
+  inkey();
 }
 
 void palettesetfixed(const void *block) {

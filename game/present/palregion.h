@@ -60,6 +60,11 @@ int32_t paletteaddregion(const char *name, int32_t first, int32_t last);
 void paletteselect(int32_t region);
 void palettedeselect();
 void palettesetfixed(const void *paletteblock);
+// Sets or clears bits of the merge flags.
+void palettesetflags(int32_t flags);
+void paletteclearflags(int32_t flags);
+// Shows the display palette as a grid in the current window until a key.
+void showpalette();
 void paletteshapehook(void *set);
 void paletteaddhist(const char *name, int32_t region, void *set, const uint8_t *rgb, int32_t first, int32_t count,
                     int32_t flags);

@@ -14,6 +14,8 @@
 #include "graphics.h"
 #include "mem.h"
 #include "morvel.h"
+#include "oriinst.h"
+#include "orimodel.h"
 #include "pixtab.h"
 #include "present/palregion.h"
 #include "present/params.h"
@@ -535,6 +537,31 @@ void texgroupsfree() {
 void setemptytexel(uint16_t colour) { texgroups.emptytexel = colour; }
 
 void texinfo() { dtexinfo(); }
+
+oriinstance *texgroupmodel(const char *name, uint32_t flags, uint32_t memory) {
+  if (!validgroup(texgroups.current) || name == nullptr) return nullptr;
+  orimodel *model = oriload(name, memory);
+  if (model == nullptr) return nullptr;
+  shapefile *set = oriloadtextures(model, memory);
+  if (set != nullptr) {
+    addset(set);
+    // Software pictures always join the palette region; pages keep their own
+    // colours when the group says so.
+    if (texgroups.d3 == 0) paletteshapehook(set);
+    else mergecolours(slot(texgroups.current), set);
+  }
+  oriinstance *instance = oricreateinstance(model, memory, flags);
+  if (instance != nullptr && set != nullptr) orisetdefaultmaterialtextures(instance, set);
+  return instance;
+}
+
+void texgroupfreemodel(oriinstance *instance) {
+  if (instance == nullptr) return;
+  // The pictures stay in the group's run: the group's delete frees them.
+  orimodel *model = instance->model;
+  orideleteinstance(instance);
+  if (model != nullptr && model->instancecount == 0) oripurge(model);
+}
 
 void ragepalettestep(void *shape) {
   if (israge == 0 || shape == nullptr) return;

@@ -106,6 +106,11 @@ void texgroupdelete(int32_t group);
 void texgroupsfree();
 void setemptytexel(uint16_t colour);
 void texinfo();
+// A model and its own picture file loaded into the current group, and an
+// instance of it with its materials on those pictures; and freeing both.
+struct oriinstance;
+oriinstance *texgroupmodel(const char *name, uint32_t flags, uint32_t memory);
+void texgroupfreemodel(oriinstance *instance);
 
 // Packs group g into pages (the 3D path).
 void texgrouppack(int32_t group);

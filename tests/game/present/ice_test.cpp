@@ -14,6 +14,7 @@
 
 #include "arenafixture.h"
 #include "data/config.h"
+#include "fillpoly.h"
 #include "fakedriverhost.h"
 #include "morveldll.h"
 #include "oriinst.h"
@@ -90,34 +91,46 @@ TEST(IceSurface, HardwareIceFacesByTheirOutcodes) {
     struct row {
       const char *what;
       std::array<uint8_t, 4> codes;
-      const char *call;  // the driver call expected, null for none
+      // The driver call expected of faceicehw and of faceicequad (which has
+      // no near-plane fill), null for none.
+      const char *hwcall, *quadcall;
     };
-    const std::vector<row> rows = {{"all off one side", {0x10, 0x10, 0x11, 0x30}, nullptr},
-                                   {"all inside", {0, 0, 0, 0}, "drawquadmesh"},
-                                   {"one past the near plane", {0, 1, 0, 0}, "drawtrimesh"},
-                                   {"one off the left", {0, 0x10, 0, 0}, "clip"}};
+    const std::vector<row> rows = {{"all off one side", {0x10, 0x10, 0x11, 0x30}, nullptr, nullptr},
+                                   {"all inside", {0, 0, 0, 0}, "drawquadmesh", "drawquadmesh"},
+                                   {"one past the near plane", {0, 1, 0, 0}, "drawtrimesh", "clip"},
+                                   {"one off the left", {0, 0x10, 0, 0}, "clip", "clip"}};
+    using routine = int32_t (*)(oriinstance *, const uint8_t *);
     for (const row &w : rows) {
-      SCOPED_TRACE(w.what);
-      for (int32_t i = 0; i < 4; i++) {
-        l->outcodes[lf.indices[i]] = w.codes[size_t(i)];
-        l->vertices[lf.indices[i]] = {float(100 + 50 * i), 100.0f, 0.5f, 0.001f, 0xFF808080u, 0, 0.0f, 0.0f};
-      }
-      fake.state().clearlog();
-      faceicehw(ice.instance, face);
-      std::vector<std::string> draws;
-      for (const fakecall &c : fake.state().calls)
-        if (c.name.rfind("draw", 0) == 0) draws.push_back(c.name);
-      if (w.call == nullptr) {
-        EXPECT_TRUE(draws.empty());
-      } else if (std::string(w.call) == "clip") {
-        // Clipped by the front-end: drawn, but not as the one straight quad.
-        EXPECT_FALSE(draws.empty());
-        EXPECT_EQ(std::count(draws.begin(), draws.end(), "drawquadmesh"), 0);
-      } else {
-        ASSERT_FALSE(draws.empty());
-        EXPECT_EQ(draws.front(), w.call);
+      for (routine draw : {routine(faceicehw), routine(faceicequad)}) {
+        SCOPED_TRACE(std::string(w.what) + (draw == faceicehw ? " (hw)" : " (quad)"));
+        const char *call = draw == faceicehw ? w.hwcall : w.quadcall;
+        for (int32_t i = 0; i < 4; i++) {
+          l->outcodes[lf.indices[i]] = w.codes[size_t(i)];
+          l->vertices[lf.indices[i]] = {float(100 + 50 * i), 100.0f, 0.5f, 0.001f, 0xFF808080u, 0, 0.0f, 0.0f};
+        }
+        fake.state().clearlog();
+        draw(ice.instance, face);
+        std::vector<std::string> draws;
+        for (const fakecall &c : fake.state().calls)
+          if (c.name.rfind("draw", 0) == 0) draws.push_back(c.name);
+        if (call == nullptr) {
+          EXPECT_TRUE(draws.empty());
+        } else if (std::string(call) == "clip") {
+          // Clipped by the front-end: drawn, but not as the one straight quad.
+          EXPECT_FALSE(draws.empty());
+          EXPECT_EQ(std::count(draws.begin(), draws.end(), "drawquadmesh"), 0);
+        } else {
+          ASSERT_FALSE(draws.empty());
+          EXPECT_EQ(draws.front(), call);
+        }
       }
     }
+    // A face of no list draws nothing.
+    const uint8_t stranger[64] = {};
+    fake.state().clearlog();
+    faceicequad(ice.instance, stranger);
+    faceicequad(nullptr, face);
+    EXPECT_TRUE(fake.log({"drawquadmesh", "drawtrimesh"}).empty());
   }
   if (env != nullptr) setenv("MORVEL_DRIVERNAME", keptenv.c_str(), 1);
   isvoodoo = israge = 0;
@@ -193,4 +206,31 @@ TEST(IceSurface, FaceAreasCountANearCornerAsFortyThousand) {
   EXPECT_EQ(icefacearea(record), 5000);
   camera[2].z = 100.0f;
   EXPECT_EQ(icefacearea(record), 40000);
+}
+
+TEST(IceSurface, IndexedAreasOfTheCurrentFaceTables) {
+  setnearz(100.0f);
+  // A 100 x 50 rectangle and a triangle of it, wound either way.
+  const screenpointint screen[6] = {{0, 0}, {100, 0}, {100, 50}, {0, 50}, {7, 7}, {30, 30}};
+  vector3 camera[6] = {{0, 0, 500}, {0, 0, 500}, {0, 0, 500}, {0, 0, 500}, {0, 0, 500}, {0, 0, 100}};
+  const vector3 *keptcamera = facecamera;
+  const screenpointint *keptscreen = facescreen;
+  const texcoord *keptuv = faceuv;
+  setfacetables(camera, screen, nullptr);
+  struct row {
+    const char *what;
+    std::vector<int32_t> indices;
+    int32_t area;
+  };
+  const std::vector<row> rows = {{"rectangle", {0, 1, 2, 3}, 5000},
+                                 {"rectangle reversed", {3, 2, 1, 0}, 5000},
+                                 {"triangle", {0, 1, 2}, 2500},
+                                 {"odd area halved toward zero", {0, 1, 4}, 350},
+                                 {"a point on the near plane", {0, 1, 5, 3}, 40000},
+                                 {"fewer than three points", {0, 1}, 0}};
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.what);
+    EXPECT_EQ(iceindexedarea(int32_t(r.indices.size()), r.indices.data()), r.area);
+  }
+  setfacetables(keptcamera, keptscreen, keptuv);
 }

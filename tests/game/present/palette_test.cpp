@@ -8,7 +8,10 @@
 #include <cstring>
 #include <vector>
 
+#include "createw.h"
 #include "fshwriter.h"
+#include "graphics.h"
+#include "keyboard.h"
 #include "golden.h"
 #include "row.h"
 #include "mem.h"
@@ -258,4 +261,46 @@ TEST(PaletteFades, StepsMoveTowardTheTargetAndTheThreeDPathDoesNothing) {
   palettefade(1, 0, 4);
   EXPECT_EQ(palettes.faderunning, 0);
   EXPECT_EQ(palettefadelevel(), 0xC000);
+}
+
+TEST(PaletteRegions, MergeFlagsSetAndClearedGoWithTheNextHistogram) {
+  palettefixture f;
+  const int32_t region = paletteaddregion("render", 0, 63);
+  paletteselect(region);
+  palettesetflags(0x8 | 0x1);
+  paletteclearflags(0x1);
+  EXPECT_EQ(palettes.mergeflags, 0x8);
+  void *set = memoryset({palshape("aaaa", {1, 2}, {0x000000, 0xFF0000, 0x00FF00})});
+  paletteshapehook(set);
+  ASSERT_NE(palettes.regions[size_t(region)].histograms, nullptr);
+  EXPECT_EQ(palettes.regions[size_t(region)].histograms->flags, 0x8);
+  // Selecting a region starts from no flags.
+  paletteselect(region);
+  EXPECT_EQ(palettes.mergeflags, 0);
+  palettesettleall();
+  purgememadr(set);
+}
+
+namespace {
+
+int32_t pressedkey() { return 13; }
+
+}  // namespace
+
+TEST(PaletteRegions, ShowingThePaletteDrawsEveryEntryAsABox) {
+  palettefixture f;
+  window *w = createwindowadr(256, 256, 8, defaultmemtype);
+  fillwindowpixels(w, 0);
+  setcurrentwindow(w);
+  setkeyreader(pressedkey);
+  showpalette();
+  setkeyreader(stdkeyreader);
+  for (int32_t i = 0; i < 256; i++) {
+    const int32_t x = (i & 15) * 16, y = (i >> 4) * 16;
+    const auto *p = static_cast<const uint8_t *>(w->base);
+    EXPECT_EQ(p[w->rows[y] + x], i);
+    EXPECT_EQ(p[w->rows[y + 15] + x + 15], i);
+  }
+  clearcurrentwindow();
+  removewindow(w);
 }

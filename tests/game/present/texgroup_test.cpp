@@ -10,17 +10,25 @@
 
 #include "abortcatch.h"
 #include "dtexture.h"
+#include "errors.h"
 #include "fakedriverhost.h"
 #include "convshp.h"
 #include "filefixture.h"
 #include "fshwriter.h"
 #include "golden.h"
+#include "loadcall.h"
+#include "loadfile.h"
 #include "row.h"
 #include "mem.h"
 #include "morveldll.h"
+#include "oriinst.h"
+#include "orimodel.h"
+#include "oriwriter.h"
+#include "present/palregion.h"
 #include "present/params.h"
 #include "present/render.h"
 #include "present/scene.h"
+#include "palette.h"
 #include "pixtab.h"
 #include "primlist.h"
 #include "shape.h"
@@ -414,4 +422,83 @@ TEST(TextureGroups, SixteenBitTablesFromThePaletteShapeOrTheCommonOne) {
   EXPECT_EQ(pixeltable[1], 0xF800u);
   texgroupdelete(own);
   texgroupdelete(common);
+}
+
+TEST(TextureGroups, ModelsBringTheirPicturesIntoTheGroup) {
+  struct row {
+    const char *what;
+    int32_t d3, flags;
+    bool merged;
+  };
+  // Software pictures always join the palette region; on the 3D path a group
+  // that keeps its colours does not merge them.
+  const std::vector<row> rows = {{"software", 0, 0x4, true},
+                                 {"software, group without merge", 0, 0xC, true},
+                                 {"3D", 1, 0x4, true},
+                                 {"3D, group without merge", 1, 0xC, false}};
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.what);
+    drawingpool pool;
+    tempdrive drive;
+    const postloadproc keptcheck = postloadcallback;
+    postloadcallback = vkrloadfilecallback;
+    setoripath("C:");
+    oriwmodel cube = oricube();
+    cube.texturename = "C:\\cubeart.fsh";
+    writeori(drive.host("cube.ori"), cube);
+    fshfile art;
+    art.shapes = {sheetshape("texr", 0, 0, 4, 4, 2), sheetshape("side", 8, 0, 2, 2)};
+    writebytes(drive.host("cubeart.fsh"), buildfsh(art));
+    resettexgroups();
+    texgroupsinit(r.d3, 0);
+    resetpalettes();
+    paletteinit(r.d3, 0);
+    const int32_t region = paletteaddregion("render", 8, 231);
+    paletteselect(region);
+    const int32_t g = texgroupcreate("cube", r.flags);
+    const int32_t before = blocksinuse();
+    oriinstance *in = texgroupmodel("cube", 0x200, defaultmemtype);
+    ASSERT_NE(in, nullptr);
+    const texgroup &grp = texgroups.slots[size_t(g)];
+    ASSERT_EQ(grp.setcount, 1);
+    const void *set = texgroups.sets[size_t(grp.firstset)];
+    ASSERT_NE(set, nullptr);
+    // The textured material shows its picture; the plain ones none.
+    const int32_t label = oriinstlocatematerial(in, "label");
+    ASSERT_GE(label, 0);
+    EXPECT_EQ(in->slots[label].texture, locateshape(set, "texr"));
+    EXPECT_EQ(in->slots[oriinstlocatematerial(in, "side0")].texture, nullptr);
+    const palregion &pr = palettes.regions[size_t(region)];
+    EXPECT_EQ(pr.pending, r.merged ? 1 : 0);
+    EXPECT_EQ(pr.histograms != nullptr, r.merged);
+    // Freeing the model leaves the pictures to the group.
+    texgroupfreemodel(in);
+    EXPECT_EQ(texgroups.slots[size_t(g)].setcount, 1);
+    palettesettleall();
+    texgroupdelete(g);
+    freeinversetable();  // (the settle's)
+    EXPECT_EQ(blocksinuse(), before);
+    texgroupsfree();
+    resettexgroups();
+    resetpalettes();
+    setoripath("");
+    postloadcallback = keptcheck;
+  }
+}
+
+TEST(TextureGroups, AModelWithoutAGroupOrAFileLoadsNothing) {
+  drawingpool pool;
+  tempdrive drive;
+  resettexgroups();
+  texgroupsinit(0, 0);
+  setoripath("C:");
+  // No current group.
+  EXPECT_EQ(texgroupmodel("cube", 0x200, defaultmemtype), nullptr);
+  texgroupcreate("cube", 0);
+  EXPECT_EQ(quietly([] { return texgroupmodel("absent", 0x200, defaultmemtype); }), nullptr);
+  EXPECT_EQ(texgroups.setcount, 0);
+  texgroupfreemodel(nullptr);
+  setoripath("");
+  texgroupsfree();
+  resettexgroups();
 }
