@@ -56,14 +56,14 @@ canvas modebutton(int32_t mode, const char *words) {
   return c;
 }
 
-// The corner logo: a disc with the company's letters that turns towards
-// the viewer (frames 0-4) and glows (frames 5-9).
+// The corner logo: a disc with the company's letters that turns away from
+// the viewer (frames 0-4, frame 0 the logo at rest) and glows (frames 5-9).
 canvas logoframe(int32_t frame) {
   canvas c(logosize, logosize);
   const double centre = logosize / 2.0;
   const int32_t step = frame % 5;
   const bool glow = frame >= 5;
-  const double squeeze = glow ? 1.0 : 0.4 + 0.15 * step;
+  const double squeeze = glow ? 1.0 : 1.0 - 0.15 * step;
   const uint32_t face = glow ? mixargb(0xFFE0A020u, 0xFFFFF0C0u, step / 4.0) : 0xFFE0A020u;
   c.fill([=](double x, double y) { return std::hypot((x - centre) / (28 * squeeze), (y - centre) / 28) <= 1; },
          face);

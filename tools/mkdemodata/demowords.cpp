@@ -64,6 +64,15 @@ const std::vector<demoword> table = {
     {F, 1912, "Start the practice", {}},
     {F, 1913, "Start the shootout", {}},
     {F, 50, "Player", {"Pelaaja", "Spieler", "Spelare", "Joueur"}},
+    // ---- front end: the mode screen's help lines ----
+    {F, 1519, "Play a single game", {}},
+    {F, 1520, "Play a whole season", {}},
+    {F, 1521, "Go straight to the playoffs", {}},
+    {F, 1522, "Play a tournament", {}},
+    {F, 1523, "Jump straight into a game", {}},
+    {F, 1524, "Practise on an empty rink", {}},
+    {F, 1525, "Settle it in a shootout", {}},
+    {F, 1526, "Play against a friend over a network", {}},
     // ---- front end: the controller configuration ----
     {F, 124, "Keyboard", {"Näppäimistö", "Tastatur", "Tangentbord", "Clavier"}},
     {F, 123, "Game Pad", {"Peliohjain", "Gamepad", "Handkontroll", "Manette"}},

@@ -316,7 +316,11 @@ void mainroad() {
       if (!onscreen(modescreen, modecontrolcount) || !settled()) return;
       queuemove(restx, resty);
       queueshot("08-mode");
-      queuemove(modestate.controls[2].boxx + 20, modestate.controls[2].boxy + 10);  // the first mode's item
+      {  // the pointer on the first mode's item
+        int32_t x = 0, y = 0;
+        pointon(&modestate.controls[2], &x, &y);
+        queuemove(x, y);
+      }
       next(26);
       return;
     case 26:  // its preview plays a second after the focus came
