@@ -183,7 +183,9 @@ void concfgscreen(menuword *args) {
   makecancelbutton(&c[concfgcback], concfgx + backx, concfgy + backy, concfgbackchosen);
   v.item = 1;
   makeitemselector(0);
-  makelabel(&c[concfgcname], v.edit->record.name(), fontrightx | fontshadow, concfgx + namex, concfgy + namey, 0);
+  // The record's 16 name bytes need not end in a zero.
+  snprintf(v.name.data(), v.name.size(), "%.16s", v.edit->record.name());
+  makelabel(&c[concfgcname], v.name.data(), fontrightx | fontshadow, concfgx + namex, concfgy + namey, 0);
   makeshapecontrol(&c[concfgckeyicon], concfgx + iconx, concfgy + icony, cfgshape("CKEY"), drawopacity);
   makeshapecontrol(&c[concfgcpadicon], concfgx + iconx, concfgy + icony, cfgshape("CJOY"), drawopacity);
   maketogglebutton(&c[concfgctoggle], toggletexts.data(), 2, v.edit->padmode, 1, concfgx + togglex,

@@ -126,14 +126,15 @@ enum : int32_t {
 
 // The screen while it is open: the bindings (block "CONCFG", the names in
 // it), the shape file, the controls, the item shown (1-9), the item texts,
-// the joystick whose buttons a pad capture reads (-1 none), and the row a
-// capture waits for (-1 none).
+// the user's name (bounded), the joystick whose buttons a pad capture reads,
+// and the row a capture waits for (-1 none).
 struct concfgview {
   concfgstate *edit;
   void *shapes;
   FEcontrol *controls;
   int32_t item;
   std::array<const char *, concfgitems> itemtexts;
+  std::array<char, 17> name;
   int32_t joystick;
   int32_t capturerow;
 };
