@@ -7,7 +7,8 @@
 #include "data/userfile.h"
 #include "frontend/menu.h"
 
-// The screen handler (word 0: the user record index, word 1: the device).
+// The screen handler (word 0: the user record index, word 1: the device):
+// the 500 x 400 dialog at (50, 50) over the set-up screen's picture.
 void concfgscreen(menuword *args);
 // Opens the screen for a user record index and a device, as choosing the user
 // in the controller set-up's list does.
@@ -88,3 +89,65 @@ int32_t concfgkeystep(concfgstate &s, int32_t row);
 // typed (0 for none): a key ends the capture unbound; else the lowest button
 // held is bound.
 int32_t concfgpadstep(concfgstate &s, int32_t row, uint32_t held, int32_t key);
+
+// ---- the screen --------------------------------------------------------------------
+
+// The dialog's place and size, and its texts: the title, the mode toggle's
+// two choices (keyboard, pad), the capture boxes (keyboard, pad), OK's
+// message for a required row unset.
+constexpr int32_t concfgx = 50, concfgy = 50, concfgwidth = 500, concfgheight = 400;
+constexpr int32_t concfgtitletext = 121;
+constexpr int32_t concfgkeyboardtext = 124, concfgpadtext = 123;
+constexpr int32_t concfgkeyboxtext = 892, concfgpadboxtext = 893;
+constexpr int32_t concfgunsettext = 1316;
+// The label of each row beside its button.
+extern const std::array<int32_t, userrows> concfgrowlabels;
+// Binding buttons in one column (items 1-8): x, the first y and the step, the
+// labels' x; in the directions' cross (item 9) the four places, the labels
+// 30 pixels right of the buttons.  All relative to the dialog.
+constexpr int32_t concfgcolumnx = 40, concfgcolumny = 90, concfgcolumnstep = 30, concfglabelx = 190;
+constexpr std::array<std::array<int16_t, 2>, 4> concfgcross = {{{170, 140}, {240, 200}, {170, 260}, {90, 200}}};
+constexpr int32_t concfgcrosslabelgap = 30;
+
+// The controls in their list's order.
+enum : int32_t {
+  concfgcbox,
+  concfgcok,
+  concfgcback,
+  concfgcselector,
+  concfgcname,
+  concfgckeyicon,
+  concfgcpadicon,
+  concfgctoggle,
+  concfgcbuttons,                             // 9 binding buttons
+  concfgclabels = concfgcbuttons + 9,         // their 9 labels
+  concfgcontrolcount = concfgclabels + 9,
+};
+
+// The screen while it is open: the bindings (block "CONCFG", the names in
+// it), the shape file, the controls, the item shown (1-9), the item texts,
+// the user's name (bounded), the joystick whose buttons a pad capture reads,
+// and the row a capture waits for (-1 none).
+struct concfgview {
+  concfgstate *edit;
+  void *shapes;
+  FEcontrol *controls;
+  int32_t item;
+  std::array<const char *, concfgitems> itemtexts;
+  std::array<char, 17> name;
+  int32_t joystick;
+  int32_t capturerow;
+};
+extern concfgview concfgshown;
+
+// Shows a situation (the item offered for it): its buttons and labels only.
+void concfgshowitem(int32_t item);
+// A binding button chosen: the capture box for its row.
+int32_t concfgbindchosen(FEcontrol *control, int32_t event);
+// The capture waiting as a screen handler, one poll a pass.
+void concfgcapture(menuword *args);
+int32_t concfgokchosen(FEcontrol *control, int32_t event);
+int32_t concfgbackchosen(FEcontrol *control, int32_t event);
+int32_t concfgtogglechosen(FEcontrol *control, int32_t event);
+// The yes/no question's answer: yes keeps both tables and writes the record.
+void concfgsaveanswered(menuword owner, int32_t choice);

@@ -88,15 +88,18 @@ void makeholder(FEcontrol *c) {
   c->tag = fetagbtn;
 }
 
-// A playing preview stops: its video closed and the holder built anew.
+// A playing preview stops: the holder's video element closes its video
+// when the holder is freed, and the holder is built anew.
 void stoppreview() {
   FEcontrol *h = holder();
-  if (modestate.video != nullptr)
-    videoclose(modestate.video);
+  videonode *video = modestate.video;
   modestate.video = nullptr;
   modestate.previewstate = previewnone;
-  if (h == nullptr)
+  if (h == nullptr) {
+    if (video != nullptr)
+      videoclose(video);
     return;
+  }
   freecontrols(h, 1);
   makeholder(h);
   layoutcontrol(h);
@@ -256,10 +259,9 @@ void showtitle() {
 
 void modeclose(menuword *) {
   removescreenhandler(modelogo, 0);
-  // A playing preview's video belongs to the screen.
+  // A playing preview's video goes with the holder's element when the
+  // controls close.
   if (modestate.previewstate == previewplaying) {
-    if (modestate.video != nullptr)
-      videoclose(modestate.video);
     modestate.video = nullptr;
     modestate.previewstate = previewnone;
   }

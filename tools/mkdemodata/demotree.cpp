@@ -8,11 +8,13 @@
 #include "demoarena.h"
 #include "demoart.h"
 #include "democommentary.h"
+#include "democoncfg.h"
 #include "democpl.h"
 #include "demodb.h"
 #include "demofonts.h"
 #include "demooverlays.h"
 #include "demolayouts.h"
+#include "demomodes.h"
 #include "demotitle.h"
 #include "democrowd.h"
 #include "demospeech.h"
@@ -97,7 +99,9 @@ demotree builddemotree(uint32_t seed) {
   tree.files.push_back({"REQUIRED/REQUIRED.VIV", buildviv(requiredentries())});
   tree.files.push_back({"REQUIRED/ZEP99.CPL", democpl()});
   tree.files.push_back({"GUI/BG.VIV", lookarchive()});
-  tree.files.push_back({"GUI/MISC.VIV", buildviv({{"CTRL.FSH", democontrolshapes()}})});
+  std::vector<vivfile> misc = {{"CTRL.FSH", democontrolshapes()}, {"CONCFG.FSH", democoncfgshapes()}};
+  for (vivfile &f : demomodepictures()) misc.push_back(std::move(f));
+  tree.files.push_back({"GUI/MISC.VIV", buildviv(misc)});
   tree.files.push_back({"GUI/TEAMNAME.VIV", buildviv(demoteamnames())});
   tree.files.push_back({"GUI/TEAMLOGO.VIV", buildviv(demoteamlogos())});
   std::vector<vivfile> overlays = demoteambars();
@@ -110,6 +114,7 @@ demotree builddemotree(uint32_t seed) {
   tree.files.push_back({"GAMEDATA/ANIMS.VIV", matchanimsviv()});
   tree.files.push_back({demofontlicencename, licencebytes()});
   adddemojingles(tree);
+  adddemomodepreviews(tree);
   tree.folders.push_back("USER");
   adddemosounds(tree);
   adddemocrowd(tree);

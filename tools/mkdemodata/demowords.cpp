@@ -64,6 +64,130 @@ const std::vector<demoword> table = {
     {F, 1912, "Start the practice", {}},
     {F, 1913, "Start the shootout", {}},
     {F, 50, "Player", {"Pelaaja", "Spieler", "Spelare", "Joueur"}},
+    // ---- front end: the mode screen's help lines ----
+    {F, 1519, "Play a single game", {}},
+    {F, 1520, "Play a whole season", {}},
+    {F, 1521, "Go straight to the playoffs", {}},
+    {F, 1522, "Play a tournament", {}},
+    {F, 1523, "Jump straight into a game", {}},
+    {F, 1524, "Practise on an empty rink", {}},
+    {F, 1525, "Settle it in a shootout", {}},
+    {F, 1526, "Play against a friend over a network", {}},
+    // ---- front end: the controller configuration ----
+    {F, 124, "Keyboard", {"Näppäimistö", "Tastatur", "Tangentbord", "Clavier"}},
+    {F, 123, "Game Pad", {"Peliohjain", "Gamepad", "Handkontroll", "Manette"}},
+    {F, 892, "Press a key (Esc cancels)", {}},
+    {F, 893, "Press a pad button (any key cancels)", {}},
+    {F, 609, "That key cannot be used", {}},
+    {F, 1316, "Every main control needs a key or a button", {}},
+    {F, 1331, "Attacking", {}},
+    {F, 1332, "Defending", {}},
+    {F, 1333, "Goaltending", {}},
+    {F, 1334, "Loose Puck", {}},
+    {F, 1261, "Face-off", {}},
+    {F, 1279, "Line Changes", {}},
+    {F, 1280, "Other Controls", {}},
+    {F, 1353, "Directions", {}},
+    {F, 1335, "Up", {}},
+    {F, 1336, "Down", {}},
+    {F, 1337, "Left", {}},
+    {F, 1338, "Right", {}},
+    {F, 1339, "Pass", {}},
+    {F, 1340, "Shoot", {}},
+    {F, 1341, "Check", {}},
+    {F, 1342, "Speed Burst", {}},
+    {F, 1343, "Pause", {}},
+    {F, 1344, "Forward Lines", {}},
+    {F, 1345, "Defence Pairs", {}},
+    {F, 1346, "Pull the Goalie", {}},
+    {F, 1347, "Camera", {}},
+    {F, 1348, "Replay", {}},
+    {F, 1349, "Strategy", {}},
+    {F, 1350, "Hook", {}},
+    {F, 1351, "Dump the Puck", {}},
+    {F, 1352, "Deke", {}},
+    {F, 1354, "Goalie Control", {}},
+    {F, 1355, "Taunt", {}},
+    // The keys' names, by scan code from text 519 on.
+    {F, 520, "Esc", {}},  // scan code 1
+    {F, 521, "1", {}},  // scan code 2
+    {F, 522, "2", {}},  // scan code 3
+    {F, 523, "3", {}},  // scan code 4
+    {F, 524, "4", {}},  // scan code 5
+    {F, 525, "5", {}},  // scan code 6
+    {F, 526, "6", {}},  // scan code 7
+    {F, 527, "7", {}},  // scan code 8
+    {F, 528, "8", {}},  // scan code 9
+    {F, 529, "9", {}},  // scan code 10
+    {F, 530, "0", {}},  // scan code 11
+    {F, 531, "-", {}},  // scan code 12
+    {F, 532, "=", {}},  // scan code 13
+    {F, 533, "Backspace", {}},  // scan code 14
+    {F, 534, "Tab", {}},  // scan code 15
+    {F, 535, "Q", {}},  // scan code 16
+    {F, 536, "W", {}},  // scan code 17
+    {F, 537, "E", {}},  // scan code 18
+    {F, 538, "R", {}},  // scan code 19
+    {F, 539, "T", {}},  // scan code 20
+    {F, 540, "Y", {}},  // scan code 21
+    {F, 541, "U", {}},  // scan code 22
+    {F, 542, "I", {}},  // scan code 23
+    {F, 543, "O", {}},  // scan code 24
+    {F, 544, "P", {}},  // scan code 25
+    {F, 545, "[", {}},  // scan code 26
+    {F, 546, "]", {}},  // scan code 27
+    {F, 547, "Enter", {}},  // scan code 28
+    {F, 548, "Ctrl", {}},  // scan code 29
+    {F, 549, "A", {}},  // scan code 30
+    {F, 550, "S", {}},  // scan code 31
+    {F, 551, "D", {}},  // scan code 32
+    {F, 552, "F", {}},  // scan code 33
+    {F, 553, "G", {}},  // scan code 34
+    {F, 554, "H", {}},  // scan code 35
+    {F, 555, "J", {}},  // scan code 36
+    {F, 556, "K", {}},  // scan code 37
+    {F, 557, "L", {}},  // scan code 38
+    {F, 558, ";", {}},  // scan code 39
+    {F, 559, "'", {}},  // scan code 40
+    {F, 560, "`", {}},  // scan code 41
+    {F, 561, "Left Shift", {}},  // scan code 42
+    {F, 562, "\\", {}},  // scan code 43
+    {F, 563, "Z", {}},  // scan code 44
+    {F, 564, "X", {}},  // scan code 45
+    {F, 565, "C", {}},  // scan code 46
+    {F, 566, "V", {}},  // scan code 47
+    {F, 567, "B", {}},  // scan code 48
+    {F, 568, "N", {}},  // scan code 49
+    {F, 569, "M", {}},  // scan code 50
+    {F, 570, ",", {}},  // scan code 51
+    {F, 571, ".", {}},  // scan code 52
+    {F, 572, "/", {}},  // scan code 53
+    {F, 573, "Right Shift", {}},  // scan code 54
+    {F, 574, "Pad *", {}},  // scan code 55
+    {F, 575, "Alt", {}},  // scan code 56
+    {F, 576, "Space", {}},  // scan code 57
+    {F, 577, "Caps Lock", {}},  // scan code 58
+    {F, 578, "F1", {}},  // scan code 59
+    {F, 579, "F2", {}},  // scan code 60
+    {F, 580, "F3", {}},  // scan code 61
+    {F, 581, "F4", {}},  // scan code 62
+    {F, 582, "F5", {}},  // scan code 63
+    {F, 583, "F6", {}},  // scan code 64
+    {F, 584, "F7", {}},  // scan code 65
+    {F, 585, "F8", {}},  // scan code 66
+    {F, 586, "F9", {}},  // scan code 67
+    {F, 587, "F10", {}},  // scan code 68
+    {F, 588, "Num Lock", {}},  // scan code 69
+    {F, 589, "Scroll Lock", {}},  // scan code 70
+    {F, 591, "Up", {}},  // scan code 72
+    {F, 593, "Pad -", {}},  // scan code 74
+    {F, 594, "Left", {}},  // scan code 75
+    {F, 595, "Pad 5", {}},  // scan code 76
+    {F, 596, "Right", {}},  // scan code 77
+    {F, 597, "Pad +", {}},  // scan code 78
+    {F, 599, "Down", {}},  // scan code 80
+    {F, 606, "F11", {}},  // scan code 87
+    {F, 607, "F12", {}},  // scan code 88
     // ---- front end: dialogs ----
     {F, 896, "Quit the game", {"Lopeta peli", "Spiel beenden", "Avsluta spelet", "Quitter le jeu"}},
     {F, 1395, "Cancel", {"Peruuta", "Abbrechen", "Avbryt", "Annuler"}},

@@ -28,6 +28,7 @@
 #include "engine/gamemain.h"
 #include "engine/tickcmd.h"
 #include "frontend/buttons.h"
+#include "frontend/concfg.h"
 #include "frontend/title.h"
 #include "frontend/consetup.h"
 #include "frontend/controls.h"
@@ -35,6 +36,7 @@
 #include "frontend/feature.h"
 #include "frontend/felook.h"
 #include "frontend/menu.h"
+#include "frontend/modescreen.h"
 #include "frontend/texts.h"
 #include "graphics.h"
 #include "plat/clock.h"
@@ -268,6 +270,35 @@ void mainroad() {
       if (menucontrolcount() != consetcontrolcount || menulayer() != 0 || FElook.titlestep < FElook.titlesteps) return;
       queuemove(restx, resty);
       queueshot("03-controller-set-up");
+      next(20);
+      return;
+    case 20:  // the first user's bindings, as the user list opens them
+      if (conset.usercount < 1) return;
+      concfgopen(conset.users[0].index(), conset.users[0].device());
+      next(21);
+      return;
+    case 21:
+      if (!onscreen(concfgscreen, concfgcontrolcount) || !settled()) return;
+      queuemove(restx, resty);
+      queueshot("03-controller-configuration");
+      queueclick(&concfgshown.controls[concfgcbuttons]);
+      next(22);
+      return;
+    case 22:
+      if (menulayer() != 1) return;
+      queuemove(restx, resty);
+      queueshot("03-controller-configuration-capture");
+      queuekey(0x1B, 1);  // Escape: nothing bound
+      next(23);
+      return;
+    case 23:
+      if (menulayer() != 0 || concfgshown.capturerow >= 0) return;
+      queueclick(&concfgshown.controls[concfgcback]);
+      next(24);
+      return;
+    case 24:
+      if (menucontrolcount() != consetcontrolcount || menulayer() != 0 || FElook.titlestep < FElook.titlesteps) return;
+      queuemove(restx, resty);
       queuekey(0x27, 77);  // the keyboard to the away side
       queueshot("04-controller-set-up-away");
       next(3);
@@ -276,8 +307,28 @@ void mainroad() {
       if (FEcontrol *play = controlwithhelp(gettext(0, 1532))) queueclick(play);
       next(6);
       return;
-    case 7:  // the exhibition again after the match
+    case 7:  // the exhibition again after the match, then the mode screen
       if (!exhibitionatrest()) return;
+      backtomodes();
+      next(25);
+      return;
+    case 25:
+      if (!onscreen(modescreen, modecontrolcount) || !settled()) return;
+      queuemove(restx, resty);
+      queueshot("08-mode");
+      {  // the pointer on the first mode's item
+        int32_t x = 0, y = 0;
+        pointon(&modestate.controls[2], &x, &y);
+        queuemove(x, y);
+      }
+      next(26);
+      return;
+    case 26:  // its preview plays a second after the focus came
+      if (modestate.previewstate != previewplaying || walk.frames < walk.at + 30) return;
+      queueshot("08-mode-preview");
+      next(27);
+      return;
+    case 27:
       for (int32_t i = 0; i < menucontrolcount(); i++)
         if (menucontrols()[i].look == idlebuttonlook) {
           queueclick(&menucontrols()[i]);

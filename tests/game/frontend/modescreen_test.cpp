@@ -16,6 +16,7 @@
 #include "data/dbsettings.h"
 #include "data/loadtable.h"
 #include "demolayouts.h"
+#include "demomodes.h"
 #include "frontend/consetup.h"
 #include "frontend/controls.h"
 #include "frontend/exbase.h"
@@ -63,12 +64,25 @@ void modeart(screenfixture &f) {
     f.shell.tree.db.tree.file("VIDEO", name, buildmad(mad));
 }
 
+// The demo installation's mode pictures and previews instead.
+void demomodeart(screenfixture &f) {
+  std::vector<vivfile> misc = {{"CTRL.FSH", buildctrlshapes()}};
+  for (vivfile &v : demomodepictures()) misc.push_back(std::move(v));
+  f.shell.tree.db.tree.archive("GUI", "MISC.VIV", misc);
+  const char *names[] = {"MODE_EX.MAD", "MODE_SN.MAD", "MODE_PO.MAD", "MODE_TR.MAD",
+                         "MODE_QK.MAD", "MODE_DR.MAD", "MODE_SH.MAD", "MODE_RM.MAD"};
+  for (int32_t i = 0; i < 8; i++) f.shell.tree.db.tree.file("VIDEO", names[i], demomodepreview(i));
+}
+
 struct modefixture {
   explicit modefixture(const settingsplan &settings = answeredsettings(),
-                       int32_t kind = kind_drill)
+                       int32_t kind = kind_drill, bool demo = false)
       : f(settings, 27, kind) {
     loadtableinit(12);
-    modeart(f);
+    if (demo)
+      demomodeart(f);
+    else
+      modeart(f);
     f.enter(modescreen);
   }
   ~modefixture() {
@@ -354,5 +368,41 @@ TEST(ModeScreen, FirstRunDialogWhileUnanswered) {
     p.options = isanswered ? answered : 0;
     modefixture m(p);
     EXPECT_EQ(menulayer() > 0, !isanswered);
+  }
+}
+
+TEST(ModeScreen, TheDemoButtonsFitTheLayoutAndEveryDemoPreviewPlays) {
+  for (int32_t language = 0; language <= lang_french; language++) {
+    SCOPED_TRACE(language);
+    modefixture m(answeredsettings(), kind_drill, true);
+    // The screen again with the language's buttons.
+    const int32_t kept = config.language;
+    m.f.leave();
+    config.language = language;
+    m.f.enter(modescreen);
+    config.language = kept;
+    ASSERT_NE(modestate.buttons, nullptr);
+    EXPECT_EQ(getshapecount(modestate.buttons), modeitemcount);
+    ASSERT_NE(modestate.logo, nullptr);
+    EXPECT_EQ(getshapecount(modestate.logo), 10);
+    const std::vector<demoitem> layout = modeitems();
+    for (int32_t i = 0; i < modeitemcount; i++) {
+      const auto at = std::find_if(layout.begin(), layout.end(),
+                                   [&](const demoitem &d) { return d.name == modeitemlist[size_t(i)].code; });
+      ASSERT_NE(at, layout.end());
+      EXPECT_EQ(m.item(i)->elements[0].rct.width, at->width) << i;
+      EXPECT_EQ(m.item(i)->elements[0].rct.height, at->height) << i;
+    }
+    if (language != 0) continue;
+    for (int32_t i = 0; i < modeitemcount; i++) {
+      SCOPED_TRACE(i);
+      m.focus(i);
+      m.f.script.idle(130);
+      m.f.passes(1);
+      m.untilloaded();
+      ASSERT_EQ(modestate.previewstate, previewplaying);
+      ASSERT_NE(modestate.video, nullptr);
+      m.focus(i == 0 ? 1 : 0);
+    }
   }
 }
