@@ -6,6 +6,7 @@
 
 #include "animsynth.h"
 #include "demoarena.h"
+#include "demomarkers.h"
 #include "demoart.h"
 #include "democommentary.h"
 #include "democpl.h"
@@ -116,6 +117,7 @@ demotree builddemotree(uint32_t seed) {
   adddemospeech(tree);
   adddemocommentary(tree);
   adddemoarena(tree);
+  adddemomarkers(tree);
   adddemooverlays(tree);
   return tree;
 }
