@@ -210,6 +210,8 @@ void drawtext(const char *textin, int32_t x, int32_t y, uint32_t argb, bool cent
   std::array<uint8_t, textstatesize> saved{};
   savetextstate(saved.data());
   if (drawpath3d()) {
+    // Made at the first text drawn, when the texture manager has its pools.
+    if (markers.font == nullptr) markers.font = createvramfont(getsystemfont4());
     if (markers.font == nullptr) {
       restoretextstate(saved.data());
       return;
@@ -283,7 +285,6 @@ void loadmarkers(int32_t hardware3d) {
     markers.arrow =
         oricreateinstance(markers.arrowmodel, defaultmemtype, hardware3d != 0 ? arrowoptions3d : arrowoptionssoft);
   markers.arrowfresh = 1;
-  if (hardware3d != 0 && markers.font == nullptr) markers.font = createvramfont(getsystemfont4());
   selectedplayer = {};
 }
 
@@ -523,11 +524,12 @@ void drawlabel() {
     const int32_t good = icelabel.first * labelsegments / 80;
     const int32_t x0 = int32_t(std::lround(p.x)) - 40, y = int32_t(std::lround(p.y)) + 20;
     const int32_t empty = level + 1 < 18 ? level + 1 : 18;
-    const uint32_t black = fillvalue(0xFF000000u);
+    // (The rectangles take ARGB colours on every path.)
+    const uint32_t black = 0xFF000000u;
     for (int32_t i = 0; i < labelsegments; i++) {
       const int32_t x = x0 + 5 * i;
       if (i < empty) {
-        drawrect2d3d(x, y, 4, 13, fillvalue(i < good ? 0xFF10DF10u : 0xFFDF0000u));
+        drawrect2d3d(x, y, 4, 13, i < good ? 0xFF10DF10u : 0xFFDF0000u);
       } else {
         drawrect2d3d(x, y, 4, 1, black);
         drawrect2d3d(x, y + 12, 4, 1, black);
@@ -537,7 +539,7 @@ void drawlabel() {
     }
   } else if (icelabel.kind == label_text) {
     const int32_t w = mainviewwidth(), h = mainviewheight();
-    drawrect2d3d(w - 70, h - 36, 60, 26, fillvalue(0xFF000000u));
+    drawrect2d3d(w - 70, h - 36, 60, 26, 0xFF000000u);
     drawtext(icelabel.text.data(), w - 60, h - 30, 0xFFFFFFFFu, false);
   }
   if (drawpath3d()) popdepthmode();

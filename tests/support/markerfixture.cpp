@@ -3,7 +3,6 @@
 
 #include <array>
 
-#include "arenafixture.h"
 #include "orimodel.h"
 
 namespace {
@@ -12,7 +11,8 @@ oriwface face(std::vector<int32_t> v, int32_t material) {
   oriwface f;
   f.vertices = std::move(v);
   f.material = material;
-  f.kind = 10;
+  // Flat faces: kind 3 for a triangle, 10 for a quad.
+  f.kind = f.vertices.size() == 3 ? 3 : 10;
   f.flags = fd_twosided;
   return f;
 }
@@ -70,10 +70,4 @@ oriwmodel markercrossmodel() {
 
 std::vector<vivfile> markerentries() {
   return {{"plarrow.ori", buildori(markerarrowmodel())}, {"cross.ori", buildori(markercrossmodel())}};
-}
-
-std::vector<uint8_t> markerarenaviv() {
-  std::vector<vivfile> entries = arenaentries();
-  for (vivfile &f : markerentries()) entries.push_back(std::move(f));
-  return buildviv(entries);
 }

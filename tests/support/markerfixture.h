@@ -2,7 +2,7 @@
 // points along +z (a square shaft and a pyramid head) with its three
 // materials (top, sides, underside and back), and
 // "cross", the flat cross on the ice.  The tests and the demo installation
-// write the same models, in the arena archive beside the ice and the puck.
+// write the same models: the arena writer puts them in its archive.
 #pragma once
 
 #include <cstdint>
@@ -22,5 +22,3 @@ oriwmodel markerarrowmodel();
 oriwmodel markercrossmodel();
 // The two models as archive entries ("plarrow.ori", "cross.ori").
 std::vector<vivfile> markerentries();
-// The arena archive of the tests' arena writer with the two models added.
-std::vector<uint8_t> markerarenaviv();

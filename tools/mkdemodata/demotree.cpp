@@ -6,7 +6,6 @@
 
 #include "animsynth.h"
 #include "demoarena.h"
-#include "demomarkers.h"
 #include "demoart.h"
 #include "democommentary.h"
 #include "democpl.h"
@@ -117,7 +116,6 @@ demotree builddemotree(uint32_t seed) {
   adddemospeech(tree);
   adddemocommentary(tree);
   adddemoarena(tree);
-  adddemomarkers(tree);
   adddemooverlays(tree);
   return tree;
 }

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "ai/aistate.h"
-#include "arenafixture.h"
 #include "data/config.h"
 #include "data/gamefile.h"
 #include "dtexture.h"
@@ -20,13 +19,12 @@
 #include "fakedriverhost.h"
 #include "frontend/dispman.h"
 #include "golden.h"
-#include "installtree.h"
+#include "arenainstall.h"
 #include "markerfixture.h"
 #include "mem.h"
 #include "morveldll.h"
 #include "oriinst.h"
 #include "palette.h"
-#include "plat/files.h"
 #include "prim3d.h"
 #include "present/drawprim.h"
 #include "present/figure.h"
@@ -38,7 +36,6 @@
 #include "presentdriver.h"
 #include "primlist.h"
 #include "row.h"
-#include "setbig.h"
 #include "timer.h"
 #include "vecmath.h"
 
@@ -139,6 +136,14 @@ size_t countcolour(const std::vector<screenvertex> &v, uint32_t colour) {
   return n;
 }
 
+// The arena archive of the fixture made current: the indicator models load from it.
+void openarena() {
+  drawingmemory(16 << 20);
+  if (rowtables.words == nullptr) initrow();
+  arenainstall();
+  opengamebigbyname("arena.viv");
+}
+
 }  // namespace
 
 TEST(Markers, RegistrationKeepsSlotsAndTheSelectedName) {
@@ -198,6 +203,7 @@ TEST(Markers, LoadsSlotColoursByPath) {
   for (const row &r : std::vector<row>{{"8-bit", 0, 0, true}, {"16-bit", 0, 1, false}, {"3D", 1, 0, false}}) {
     SCOPED_TRACE(r.what);
     markerglobals g;
+    openarena();
     sceneparams.soft16 = r.soft16;
     paletteinit(0, 0);
     const int32_t marks = paletteaddregion("marks", 240, 251);
@@ -320,6 +326,7 @@ TEST(Markers, EdgeArrowsSitThirtyPixelsIn) {
 TEST(Markers, RingDrawsOnTheThreeDPath) {
   markerglobals g;
   fake3d d;
+  openarena();
   buildfigures(4, nullptr, 0);
   loadmarkers(1);
   const vector3 near{0.0f, -300.0f, 1500.0f};
@@ -371,6 +378,7 @@ TEST(Markers, RingDrawsOnTheThreeDPath) {
 TEST(Markers, SharedSlotDrawsOneRingOnlyForControl) {
   markerglobals g;
   fake3d d;
+  openarena();
   buildfigures(4, nullptr, 0);
   loadmarkers(1);
   const uint32_t c12 = markerslotcolours[sharedmarkerslot];
@@ -405,6 +413,7 @@ TEST(Markers, SharedSlotDrawsOneRingOnlyForControl) {
 TEST(Markers, SelectedNameAndLabelShowOnlyWhenTheyShould) {
   markerglobals g;
   fake3d d;
+  openarena();
   buildfigures(2, nullptr, 0);
   loadmarkers(1);
   placefigure(0, {0.0f, -300.0f, 1500.0f}, true);
@@ -441,20 +450,9 @@ TEST(Markers, SelectedNameAndLabelShowOnlyWhenTheyShould) {
 TEST(Markers, ArrowsOnlyForMarkedFiguresOutOfView) {
   markerglobals g;
   fake3d d;
+  openarena();
   buildfigures(3, nullptr, 0);
-  std::vector<vivfile> entries = markerentries();
-  // The arrow comes from the current archive.
-  static installtree *tree = new installtree;
-  if (!std::filesystem::exists(tree->host("GAMEDATA", "ARENA.VIV")))
-    tree->file("GAMEDATA", "ARENA.VIV", buildviv(entries));
-  lockbig();
-  currentbig = archivehook{};
-  unlockbig();
-  plat::setdrive('C', tree->game.root.c_str(), plat::drivekind::fixed);
-  plat::changedir("C:\\");
-  std::snprintf(config.gamedirectory.data(), config.gamedirectory.size(), "%s", "C:\\");
-  for (datafolder &f : datafolders) f.installed = 0;
-  opengamebigbyname("arena.viv");
+  openarena();
   loadmarkers(1);
   figure &a = placefigure(0, {6000.0f, -300.0f, 1500.0f}, false);
   setfiguremarker(0, 1, 0);
@@ -465,10 +463,12 @@ TEST(Markers, ArrowsOnlyForMarkedFiguresOutOfView) {
   float sumx = 0.0f;
   for (const screenvertex &v : arrow) sumx += v.x;
   EXPECT_NEAR(sumx / float(arrow.size()), 610.0f, markerarrowhalfwidth);
-  EXPECT_GT(countcolour(arrow, tintcolour(0xFFFFFFFFu, markerslotcolours[1])) +
-                countcolour(arrow, tintcolour(0xFFAFAFAFu, markerslotcolours[1])) +
-                countcolour(arrow, tintcolour(0xFF8F8F8Fu, markerslotcolours[1])),
-            0u);
+  // (The model's list keeps the red, green and blue of a material colour.)
+  size_t tinted = 0;
+  for (const screenvertex &v : arrow)
+    for (uint32_t grey : {0xFFFFFFFFu, 0xFFAFAFAFu, 0xFF8F8F8Fu})
+      tinted += (v.colour & 0xFFFFFF) == (tintcolour(grey, markerslotcolours[1]) & 0xFFFFFF) ? 1 : 0;
+  EXPECT_EQ(tinted, arrow.size());
   struct row {
     const char *what;
     bool visible;
@@ -488,9 +488,6 @@ TEST(Markers, ArrowsOnlyForMarkedFiguresOutOfView) {
     viewmode = 0;
   }
   freemarkers();
-  lockbig();
-  currentbig = archivehook{};
-  unlockbig();
 }
 
 namespace {
@@ -505,28 +502,17 @@ uint32_t pixel565(uint32_t argb) {
   return ((argb >> 19) & 0x1F) << 11 | ((argb >> 10) & 0x3F) << 5 | ((argb >> 3) & 0x1F);
 }
 
-// A match scene on a software path from a fixed camera, with the arena
-// archive holding the indicator models, and four figures on the ice: a
+// A match scene on a software path from a fixed camera with four figures on the ice: a
 // controlled player with the shot-power bar, an uncontrolled marked one, a
 // controlled one without a marker and a marked one out of view to the right.
 struct markerscene {
   int32_t keptnames = config.names, keptmeter = presswitches.shotmeter, keptshot = aim.shotopen;
   presentdriver r;
-  std::array<vector3, 4> world{{{-300.0f, 0.0f, -1300.0f},
-                                {250.0f, 0.0f, -1000.0f},
-                                {-50.0f, 0.0f, -700.0f},
-                                {1900.0f, 0.0f, -2300.0f}}};
+  std::array<vector3, 4> world{{{-300.0f, 0.0f, 300.0f},
+                                {350.0f, 0.0f, 700.0f},
+                                {-700.0f, 0.0f, 1200.0f},
+                                {1900.0f, 0.0f, -1800.0f}}};
   explicit markerscene(int32_t soft16) {
-    static installtree *tree = new installtree;
-    if (!std::filesystem::exists(tree->host("GAMEDATA", "ARENA.VIV")))
-      tree->file("GAMEDATA", "ARENA.VIV", markerarenaviv());
-    lockbig();
-    currentbig = archivehook{};
-    unlockbig();
-    plat::setdrive('C', tree->game.root.c_str(), plat::drivekind::fixed);
-    plat::setdrive('D', tree->cd.root.c_str(), plat::drivekind::cdrom);
-    plat::changedir("C:\\");
-    for (datafolder &f : datafolders) f.installed = 0;
     config.names = 1;
     presswitches.shotmeter = 1;
     r.setup.soft16 = soft16;
@@ -552,11 +538,12 @@ struct markerscene {
     labelattach(0, 50, 50, 170);
     labelsetvalue(60);
   }
+  // (The player selected last is figure 0: his name is the one shown.)
   void frame() {
-    setfiguremarker(0, 0, 1);
-    setfiguremarker(1, 3, 0);
     setfiguremarker(2, -1, 1);
+    setfiguremarker(1, 3, 0);
     setfiguremarker(3, 6, 0);
+    setfiguremarker(0, 0, 1);
     drawmatchscene(101);
   }
   ~markerscene() {
@@ -565,13 +552,16 @@ struct markerscene {
     config.names = keptnames;
     presswitches.shotmeter = keptmeter;
     aim.shotopen = keptshot;
-    resetmarkers();
+    icelabel = {};
+    // The scene's teardown frees the markers and the cross.
   }
   const window *view() const { return viewports[0].item != nullptr ? viewports[0].item->win : nullptr; }
-  screenpoint at(int32_t i) const {
+  // The projection of a point of the ice beside figure i.
+  screenpoint at(int32_t i, float dx = 0.0f, float dz = 0.0f) const {
     screenpoint s{};
     vector3 v{};
-    sceneviewpos(&world[size_t(i)], &v, &s);
+    const vector3 p{world[size_t(i)].x + dx, 0.0f, world[size_t(i)].z + dz};
+    sceneviewpos(&p, &v, &s);
     return s;
   }
 };
@@ -591,13 +581,11 @@ TEST(MarkerFrame, EightBitRingsArrowAndBar) {
   writewindowpng(markerpng("markers8"), w);
   // The controlled player's filled ring in palette entry 240, the marked
   // one's band (between radius 80 and 110) in 243 with the ice inside.
-  const screenpoint p0 = s.at(0), p1 = s.at(1);
-  EXPECT_EQ(markerpixel(w, int32_t(p0.x), int32_t(p0.y)), 240u);
+  const screenpoint p0 = s.at(0), p1 = s.at(1), fill = s.at(0, 0.0f, 65.0f);
+  EXPECT_EQ(markerpixel(w, int32_t(fill.x), int32_t(fill.y)), 240u);
   EXPECT_EQ(palette[240] & 0xFFFFFF, markerslotcolours[0] & 0xFFFFFF);
   EXPECT_NE(markerpixel(w, int32_t(p1.x), int32_t(p1.y)), 243u);
-  vector3 edge{s.world[1].x + 95.0f, 0.0f, s.world[1].z}, v{};
-  screenpoint e{};
-  sceneviewpos(&edge, &v, &e);
+  const screenpoint e = s.at(1, 95.0f, 0.0f);
   EXPECT_EQ(markerpixel(w, int32_t(std::lround(e.x)), int32_t(std::lround(e.y))), 243u);
   // The figure out of view to the right gets the arrow 30 pixels in from the edge.
   bool arrow = false;
@@ -622,8 +610,8 @@ TEST(MarkerFrame, SixteenBitRingsArrowAndSpeed) {
   const window *w = s.view();
   ASSERT_NE(w, nullptr);
   writewindowpng(markerpng("markers16"), w);
-  const screenpoint p0 = s.at(0);
-  EXPECT_EQ(markerpixel(w, int32_t(p0.x), int32_t(p0.y)), pixel565(markerslotcolours[0]));
+  const screenpoint p0 = s.at(0), fill = s.at(0, 0.0f, 65.0f);
+  EXPECT_EQ(markerpixel(w, int32_t(fill.x), int32_t(fill.y)), pixel565(markerslotcolours[0]));
   // The star lies over the ring's centre: its greys, not the slot colour,
   // just above the centre point.
   const uint32_t star = markerpixel(w, int32_t(p0.x), int32_t(p0.y) - 6);
@@ -634,4 +622,13 @@ TEST(MarkerFrame, SixteenBitRingsArrowAndSpeed) {
   for (int32_t y = 480 - 30; y < 480 - 12; y++)
     for (int32_t x = 640 - 60; x < 640 - 12; x++) text = text || markerpixel(w, x, y) == 0xFFFFu;
   EXPECT_TRUE(text);
+  // Without the label the selected player's name shows, black, 20 pixels
+  // below his feet.
+  labelclear();
+  s.frame();
+  writewindowpng(markerpng("markers16-name"), w);
+  int32_t dark = 0;
+  for (int32_t y = int32_t(p0.y) + 20; y < int32_t(p0.y) + 32; y++)
+    for (int32_t x = int32_t(p0.x) - 40; x < int32_t(p0.x) + 40; x++) dark += markerpixel(w, x, y) == 0u ? 1 : 0;
+  EXPECT_GT(dark, 10);
 }
