@@ -19,6 +19,8 @@
 #include "oriinst.h"
 #include "orimodel.h"
 #include "palette.h"
+#include "pixel.h"
+#include "pixtab.h"
 #include "prim3d.h"
 #include "present/drawprim.h"
 #include "present/figure.h"
@@ -79,12 +81,28 @@ bool live() { return viewmode == 0; }
 
 const matrix3 *cameraturn() { return reinterpret_cast<const matrix3 *>(scenecamera.m); }
 
-// The colour a slot's shapes are filled with on the current path: the slot
-// colour itself on the 3D path and as the palette index on the 8-bit path;
-// the 16-bit fill takes the ARGB colour as a pixel value.
+// The pixel value of an ARGB colour on the current path: the colour itself
+// on the 3D path; in 8 bits the nearest display index, found as the scene
+// finds its text colours (the inverse table, then the palette manager's
+// remap).
+uint32_t argbfill(uint32_t argb) {
+  if (drawpath3d()) return argb;
+  if (currentwindow.bpp > 8) return getcolour(argb);
+  const uint32_t r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
+  const int32_t index =
+      inversetable != nullptr ? inversetable[inverseindex(r, g, b)] : nearestcolour(palette.data(), argb);
+  return colourremaptable[size_t(index & 0xFF)];
+}
+
+// A slot's fill: its palette index on the 8-bit path, else its ARGB colour.
 uint32_t fillvalue(uint32_t colour) {
-  if (drawpath3d() || currentwindow.bpp <= 8) return colour;
-  return getcolour(colour);
+  if (!drawpath3d() && currentwindow.bpp <= 8) return colour;
+  return argbfill(colour);
+}
+
+void fillbox(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t argb) {
+  if (drawpath3d()) drawrect2d3d(x, y, width, height, argb);
+  else fillrect(x, y, width, height, argbfill(argb));
 }
 
 // Turns n figure-centred points by the camera, moves them to the figure's
@@ -168,7 +186,7 @@ void drawstar(const vector3 &view) {
   for (int32_t k = 0; k < starpoints; k++) {
     const screenpointint t[3] = {rounded(centre), rounded(screen[size_t(k)]),
                                  rounded(screen[size_t((k + 1) % starpoints)])};
-    drawpoly2d3d(fillvalue(starfillgreys[size_t(k)]), 3, t, 0, 0);
+    drawpoly2d3d(argbfill(starfillgreys[size_t(k)]), 3, t, 0, 0);
   }
 }
 
@@ -220,7 +238,7 @@ void drawtext(const char *textin, int32_t x, int32_t y, uint32_t argb, bool cent
     vramfontcolour(argb);
   } else {
     setfont(getsystemfont());
-    textcolour(getcolour(argb), getcolour(argb));
+    textcolour(argbfill(argb), argbfill(argb));
   }
   const int32_t left = centred ? x - textpixels(t.data()) / 2 : x;
   fortextxy(t.data(), left, y);
@@ -524,22 +542,21 @@ void drawlabel() {
     const int32_t good = icelabel.first * labelsegments / 80;
     const int32_t x0 = int32_t(std::lround(p.x)) - 40, y = int32_t(std::lround(p.y)) + 20;
     const int32_t empty = level + 1 < 18 ? level + 1 : 18;
-    // (The rectangles take ARGB colours on every path.)
     const uint32_t black = 0xFF000000u;
     for (int32_t i = 0; i < labelsegments; i++) {
       const int32_t x = x0 + 5 * i;
       if (i < empty) {
-        drawrect2d3d(x, y, 4, 13, i < good ? 0xFF10DF10u : 0xFFDF0000u);
+        fillbox(x, y, 4, 13, i < good ? 0xFF10DF10u : 0xFFDF0000u);
       } else {
-        drawrect2d3d(x, y, 4, 1, black);
-        drawrect2d3d(x, y + 12, 4, 1, black);
-        drawrect2d3d(x, y, 1, 13, black);
-        drawrect2d3d(x + 3, y, 1, 13, black);
+        fillbox(x, y, 4, 1, black);
+        fillbox(x, y + 12, 4, 1, black);
+        fillbox(x, y, 1, 13, black);
+        fillbox(x + 3, y, 1, 13, black);
       }
     }
   } else if (icelabel.kind == label_text) {
     const int32_t w = mainviewwidth(), h = mainviewheight();
-    drawrect2d3d(w - 70, h - 36, 60, 26, 0xFF000000u);
+    fillbox(w - 70, h - 36, 60, 26, 0xFF000000u);
     drawtext(icelabel.text.data(), w - 60, h - 30, 0xFFFFFFFFu, false);
   }
   if (drawpath3d()) popdepthmode();
