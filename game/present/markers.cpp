@@ -500,8 +500,8 @@ void drawselectedname() {
 
 void labelattach(int32_t figure, int32_t first, int32_t second, int32_t duration) {
   icelabel.owner = figureat(figure);
-  icelabel.first = first * 80 / 100;
-  icelabel.second = second * 80 / 100;
+  icelabel.first = int32_t(int64_t(first) * 80 / 100);
+  icelabel.second = int32_t(int64_t(second) * 80 / 100);
   icelabel.start = getgameclock();
   icelabel.duration = duration;
   icelabel.value = -1;
@@ -511,10 +511,10 @@ void labelattach(int32_t figure, int32_t first, int32_t second, int32_t duration
 void labelclear() { icelabel.kind = label_none; }
 
 void labelsetvalue(int32_t value) {
-  int32_t v = value * labelsegments / 100;
+  int64_t v = int64_t(value) * labelsegments / 100;
   if (v < 0) v = 0;
   if (v > labelsegments) v = labelsegments;
-  icelabel.value = v;
+  icelabel.value = int32_t(v);
 }
 
 void labelshotspeed(int32_t speed) {

@@ -23,6 +23,7 @@
 #include "markerfixture.h"
 #include "mem.h"
 #include "morveldll.h"
+#include "oridraw.h"
 #include "oriinst.h"
 #include "palette.h"
 #include "prim3d.h"
@@ -204,6 +205,7 @@ TEST(Markers, LoadsSlotColoursByPath) {
     SCOPED_TRACE(r.what);
     markerglobals g;
     openarena();
+    const palettestate keptpalettes = palettes;
     sceneparams.soft16 = r.soft16;
     paletteinit(0, 0);
     const int32_t marks = paletteaddregion("marks", 240, 251);
@@ -225,6 +227,7 @@ TEST(Markers, LoadsSlotColoursByPath) {
     EXPECT_EQ(markerslots[0].colour, 7u);
     freemarkers();
     sceneregions = keptregions;
+    palettes = keptpalettes;
   }
   EXPECT_EQ(markerslotcolours[0], 0xA05A5AE6u);
   EXPECT_EQ(markerslotcolours[10], 0xA0F694C5u);
@@ -488,6 +491,44 @@ TEST(Markers, ArrowsOnlyForMarkedFiguresOutOfView) {
     viewmode = 0;
   }
   freemarkers();
+}
+
+TEST(Markers, CrossIsScaledLiftedAndPutBack) {
+  markerglobals g;
+  fake3d d;
+  openarena();
+  loadcross();
+  oriinstance *in = crossinstance();
+  ASSERT_NE(in, nullptr);
+  EXPECT_NE(in->status & os_clip, 0u);
+  const std::vector<vector3> before(in->working, in->working + in->points);
+  // The camera at the origin looking along +z, as the view set-up leaves it
+  // for the model code.
+  matrix3 identity{};
+  identity.m[0][0] = identity.m[1][1] = identity.m[2][2] = 1.0f;
+  const vector3 eye{0.0f, 0.0f, 0.0f};
+  orisetcameramatrix(&identity);
+  orisetcameraposition(&eye);
+  const vector3 at{100.0f, -200.0f, 2000.0f};
+  drawcross(in, 0.0f, at, 1.5f, 0xFF00AA00u);
+  const std::vector<screenvertex> drawn = d.vertices();
+  ASSERT_FALSE(drawn.empty());
+  for (const screenvertex &v : drawn) EXPECT_EQ(v.colour & 0xFFFFFF, 0x00AA00u);
+  // Point 0 is the arm's corner (arm, 0, -half-width): scaled by 1.5 and
+  // lifted by 5.
+  EXPECT_NEAR(in->camerapoints[0].x, at.x + 1.5f * markercrossarm, 1e-3);
+  EXPECT_NEAR(in->camerapoints[0].y, at.y + 5.0f, 1e-3);
+  EXPECT_NEAR(in->camerapoints[0].z, at.z - 1.5f * markercrosshalfwidth, 1e-3);
+  for (int32_t i = 0; i < in->points; i++) {
+    EXPECT_EQ(in->working[i].x, before[size_t(i)].x) << i;
+    EXPECT_EQ(in->working[i].z, before[size_t(i)].z) << i;
+  }
+  // A quarter turn about y takes the arm from x onto z.
+  drawcross(in, 1.5707963f, at, 1.0f, 0xFFAA0000u);
+  EXPECT_NEAR(std::fabs(in->camerapoints[0].z - at.z), markercrossarm, 0.5f);
+  EXPECT_NEAR(std::fabs(in->camerapoints[0].x - at.x), markercrosshalfwidth, 0.5f);
+  freecross();
+  EXPECT_EQ(crossinstance(), nullptr);
 }
 
 namespace {
