@@ -22,6 +22,7 @@
 #include "pixel.h"
 #include "pixtab.h"
 #include "prim3d.h"
+#include "primlist.h"
 #include "present/drawprim.h"
 #include "present/figure.h"
 #include "present/overlay.h"
@@ -446,6 +447,9 @@ void drawmarkerarrow(int32_t slot) {
     orisetmaterialcolour(in, 0, tintcolour(0xFFFFFFFFu, c));
     orisetmaterialcolour(in, 1, tintcolour(0xFFAFAFAFu, c));
     orisetmaterialcolour(in, 2, tintcolour(0xFF8F8F8Fu, c));
+    // The model's list keeps a material's red, green and blue: the tint's
+    // alpha goes on every face.
+    if ((in->status & os_primlist) != 0) orisetpartalpha(in, -1, int32_t(tintcolour(0xFFFFFFFFu, c) >> 24));
   } else {
     orisetmaterialindex(in, 2, 240 + slot);
   }

@@ -19,6 +19,13 @@
 #include "fakedriverhost.h"
 #include "frontend/dispman.h"
 #include "golden.h"
+#include "graphics.h"
+#include "voodoo.h"
+#include "presentsvc.h"
+#include "present/services.h"
+#include "present/render.h"
+#include "plat/glide.h"
+#include "createw.h"
 #include "arenainstall.h"
 #include "markerfixture.h"
 #include "mem.h"
@@ -553,12 +560,16 @@ struct markerscene {
                                 {350.0f, 0.0f, 700.0f},
                                 {-700.0f, 0.0f, 1200.0f},
                                 {1900.0f, 0.0f, -1800.0f}}};
+  // soft16 -1: the 3D path through the board the caller started.
   explicit markerscene(int32_t soft16) {
     config.names = 1;
     presswitches.shotmeter = 1;
-    r.setup.soft16 = soft16;
+    if (soft16 < 0) std::snprintf(r.setup.drivername.data(), r.setup.drivername.size(), "%s", "voodoo");
+    r.setup.soft16 = soft16 < 0 ? 0 : soft16;
     r.setup.arena = 3;
     r.open();
+    // The match's start sizes the texture pools once the scene is loaded.
+    if (soft16 < 0) finishscenetextures();
     viewmode = 0;
     setaspect(1.0f);
     setviewangle(0.5f, 640, 480);
@@ -604,6 +615,40 @@ struct markerscene {
     const vector3 p{world[size_t(i)].x + dx, 0.0f, world[size_t(i)].z + dz};
     sceneviewpos(&p, &v, &s);
     return s;
+  }
+};
+
+// The built-in Voodoo Graphics driver (slot 1) on the board stand-in in
+// 640 x 480, bound as the live driver, and everything put back afterwards.
+struct markerboard {
+  std::string keptenv;
+  bool hadenv = false;
+  presentservices keptservices{};
+  markerboard() {
+    if (const char *env = std::getenv("MORVEL_DRIVERNAME"); env != nullptr) hadenv = true, keptenv = env;
+    unsetenv("MORVEL_DRIVERNAME");
+    plat::glide::reset();
+    resetvoodoo();
+    selectdriverslot(1);
+    EXPECT_EQ(MORVEL_init(), 1);
+    EXPECT_EQ(MORVEL_setvideomode(1, 2, 1), 1);
+    keptservices = presentsvc;
+    installpresentservices();
+  }
+  ~markerboard() {
+    setpresentservices(&keptservices);
+    MORVEL_restore();
+    resetvoodoo();
+    plat::glide::reset();
+    resetdriverslots();
+    isvoodoo = israge = 0;
+    hasgouraud = 1;
+    renderrestart();
+    if (hadenv) setenv("MORVEL_DRIVERNAME", keptenv.c_str(), 1);
+  }
+  static uint16_t pixel(int32_t x, int32_t y) {
+    const uint16_t *back = plat::glide::buffer(1);
+    return back != nullptr ? back[size_t(y) * size_t(plat::glide::screenwidth()) + size_t(x)] : 0xDEAD;
   }
 };
 
@@ -672,4 +717,35 @@ TEST(MarkerFrame, SixteenBitRingsArrowAndSpeed) {
   for (int32_t y = int32_t(p0.y) + 20; y < int32_t(p0.y) + 32; y++)
     for (int32_t x = int32_t(p0.x) - 40; x < int32_t(p0.x) + 40; x++) dark += markerpixel(w, x, y) == 0u ? 1 : 0;
   EXPECT_GT(dark, 10);
+}
+
+TEST(MarkerFrame, ThreeDRingsAndArrowThroughTheBuiltInDriver) {
+  markerboard board;
+  markerscene s(-1);
+  ASSERT_NE(renderabout, nullptr) << "the scene is on the 3D path";
+  s.frame();
+  window *picture = createwindowadr(640, 480, 16, defaultmemtype);
+  ASSERT_NE(picture, nullptr);
+  for (int32_t y = 0; y < 480; y++) {
+    const uint16_t *row = plat::glide::buffer(1) + size_t(y) * size_t(plat::glide::screenwidth());
+    std::memcpy(static_cast<uint8_t *>(picture->base) + picture->rows[y], row, 640 * 2);
+  }
+  writewindowpng(markerpng("markers3d"), picture);
+  removewindow(picture);
+  // The filled ring is the slot colour blended over the bright ice: blue
+  // above red and green.
+  const screenpoint fill = s.at(0, 0.0f, 65.0f);
+  const uint16_t ring = markerboard::pixel(int32_t(fill.x), int32_t(fill.y));
+  EXPECT_GT(ring & 0x1F, ring >> 11) << std::hex << ring;
+  // The marked figure's band, its centre left clear.
+  const screenpoint band = s.at(1, 95.0f, 0.0f), centre = s.at(1);
+  const uint16_t b = markerboard::pixel(int32_t(band.x), int32_t(band.y));
+  const uint16_t c = markerboard::pixel(int32_t(centre.x), int32_t(centre.y));
+  EXPECT_NE(b, c);
+  // The arrow near the right edge.
+  int32_t arrow = 0;
+  const uint16_t ice = markerboard::pixel(600, 300);
+  for (int32_t y = 0; y < 480; y++)
+    for (int32_t x = 580; x < 640; x++) arrow += (markerboard::pixel(x, y) >> 11) > 24 && (markerboard::pixel(x, y) & 0x1F) < 12 ? 1 : 0;
+  EXPECT_GT(arrow, 20) << std::hex << ice;
 }
