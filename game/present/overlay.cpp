@@ -149,22 +149,6 @@ void freeoverlayfonts() {
   PENDING("the panel fonts");
 }
 
-void labelattach(int32_t, int32_t, int32_t, int32_t) {
-  PENDING("the on-ice label");
-}
-
-void labelclear() {
-  PENDING("the on-ice label");
-}
-
-void labelsetvalue(int32_t) {
-  PENDING("the on-ice label");
-}
-
-void labelshotspeed(int32_t) {
-  PENDING("the on-ice label");
-}
-
 int32_t overlayclockoption() { return config.clock != 0 ? 1 : 0; }
 
 int32_t overlaypuckout() { return (puckactor->flags & 1) != 0 ? 1 : 0; }

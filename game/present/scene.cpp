@@ -37,6 +37,7 @@
 #include "pixel.h"
 #include "present/detail.h"
 #include "present/figure.h"
+#include "present/markers.h"
 #include "present/params.h"
 #include "present/render.h"
 #include "present/scenehooks.h"
@@ -66,12 +67,13 @@ void setfiguremarker(int32_t figure, int32_t userslot, int32_t holder) {
   if (const ::figure *f = figureat(figure)) setfiguremarkerat(figure, f->name.data(), userslot, holder);
 }
 
-void setfiguremarkerat(int32_t figure, const char *, int32_t userslot, int32_t holder) {
+void setfiguremarkerat(int32_t figure, const char *label, int32_t userslot, int32_t holder) {
   ::figure *f = figureat(figure);
   if (f == nullptr) return;
   setfiguremarkerslot(*f, userslot);
   setfigurecontrolled(*f, holder);
-  PENDING("registering the player markers");
+  registermarker(int32_t((f->flags & ff_markermask) >> ff_markershift), (f->flags & ff_controlled) != 0 ? 1 : 0,
+                 label, &f->viewposition.x);
 }
 
 void seticewear(int32_t level, int32_t fresh) {

@@ -181,26 +181,6 @@ void freeplayers() {
   PENDING("the figures' skeleton, models, uniforms and faces");
 }
 
-void loadmarkers() {
-  scenehooknote("loadmarkers");
-  PENDING("the player markers");
-}
-
-void freemarkers() {
-  scenehooknote("freemarkers");
-  PENDING("the player markers");
-}
-
-void loadcross() {
-  scenehooknote("loadcross");
-  PENDING("the controlled-player cross");
-}
-
-void freecross() {
-  scenehooknote("freecross");
-  PENDING("the controlled-player cross");
-}
-
 void figurelodview() {
   scenehooknote("figurelodview");
   figurelodscale();
@@ -209,31 +189,6 @@ void figurelodview() {
 void drawfigureshadows(int32_t onice3d) {
   scenehooknote(std::string("drawfigureshadows ") + std::to_string(onice3d));
   PENDING("the figure shadows");
-}
-
-void drawmarkerrings() {
-  scenehooknote("drawmarkerrings");
-  PENDING("the player markers");
-}
-
-void drawmarkerarrows() {
-  scenehooknote("drawmarkerarrows");
-  PENDING("the player markers");
-}
-
-void drawselectedname() {
-  scenehooknote("drawselectedname");
-  PENDING("the player labels");
-}
-
-void drawlabels() {
-  scenehooknote("drawlabels");
-  PENDING("the player labels");
-}
-
-void clearmarkers() {
-  scenehooknote("clearmarkers");
-  PENDING("the player markers");
 }
 
 void figuresprayupdate() {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "fshwriter.h"
+#include "markerfixture.h"
 #include "shape.h"
 
 namespace {
@@ -264,6 +265,7 @@ std::vector<vivfile> arenaentries(int32_t count) {
     entries.push_back({std::string(name) + ".ori", buildori(arenamarkingmodel(name))});
   entries.push_back({"scratch.fsh", arenascratchshapes()});
   entries.push_back({"puck.fsh", arenapuckshapes()});
+  for (vivfile &f : markerentries()) entries.push_back(std::move(f));
   for (int32_t a = 0; a < count; a++) {
     char name[32];
     const std::vector<uint8_t> ice = arenaiceshapes(a);

@@ -16,6 +16,7 @@
 #include "palette.h"
 #include "pixtab.h"
 #include "row.h"
+#include "text.h"
 
 namespace {
 
@@ -244,6 +245,8 @@ void drawingmemory(int32_t bytes) {
     currentwindow = window{};
     removerowspace();
     inversetable = nullptr;
+    // The text's draw buffer lives in the pool as well.
+    text.fontdraw = nullptr;
     closemem();
   }
   initmem(std::max(bytes, 16 << 20));
