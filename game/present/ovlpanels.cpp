@@ -3,12 +3,13 @@
 #include "present/ovlpanels.h"
 
 #include <algorithm>
-#include <utility>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "bytes.h"
+#include "createw.h"
 #include "data/config.h"
 #include "data/gamefile.h"
 #include "engine/actors.h"
@@ -16,7 +17,6 @@
 #include "engine/gamedata.h"
 #include "engine/lines.h"
 #include "engine/penalty.h"
-#include "createw.h"
 #include "frontend/grdraw.h"
 #include "frontend/matchup.h"
 #include "frontend/pointer.h"
@@ -1116,7 +1116,8 @@ int32_t overlaysetlevel(const void *set) { return setlevels(set).first; }
 void overlayuploadshapes(int32_t level, const void *set) {
   if (renderabout == nullptr || set == nullptr || level < 0 || level >= overlaylevelcount) return;
   overlaymoveset(set, level);
-  const auto [first, last] = setlevels(set);
+  const std::pair<int32_t, int32_t> levels = setlevels(set);
+  const int32_t first = levels.first, last = levels.second;
   if (first < 0) return;
   // The set takes its pages whole: what was drawn there goes.
   ingroup([&] {
@@ -1136,8 +1137,8 @@ void overlayreupload(int32_t first, int32_t last) {
       for (const overlaylevelset &r : sets) {
         if (r.set == nullptr) continue;
         overlaymoveset(r.set, r.level);
-        const auto [from, to] = setlevels(r.set);
-        if (from < 0 || level < from || level > to) continue;
+        const std::pair<int32_t, int32_t> span = setlevels(r.set);
+        if (span.first < 0 || level < span.first || level > span.second) continue;
         if (!drawn) {
           // The first set clears the page; the others are drawn over it.
           texbindpage(level + 1);

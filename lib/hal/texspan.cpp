@@ -207,6 +207,13 @@ void copyrow(const uint8_t *row, int32_t u, int32_t du, uint8_t *d, int32_t n) {
     return;
   }
   if (slack > columnrunslack || slack < -columnrunslack) {
+    // Scaled: a texel a pixel, four pixels a word.
+    for (; n >= 4; n -= 4, d += 4) {
+      const int32_t u1 = step(u, du), u2 = step(u1, du), u3 = step(u2, du);
+      store32(d, uint32_t(row[u >> 16]) | uint32_t(row[u1 >> 16]) << 8 | uint32_t(row[u2 >> 16]) << 16 |
+                     uint32_t(row[u3 >> 16]) << 24);
+      u = step(u3, du);
+    }
     for (int32_t i = 0; i < n; i++, u = step(u, du)) d[i] = row[u >> 16];
     return;
   }
