@@ -6,7 +6,10 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
+#include "bytes.h"
+#include "createw.h"
 #include "data/config.h"
 #include "data/gamefile.h"
 #include "engine/actors.h"
@@ -20,9 +23,9 @@
 #include "frontend/texts.h"
 #include "loadfile.h"
 #include "mem.h"
-#include "pending.h"
 #include "present/overlay.h"
 #include "present/ovldraw.h"
+#include "present/palregion.h"
 #include "present/params.h"
 #include "present/texgroup.h"
 #include "shape.h"
@@ -70,8 +73,11 @@ constexpr std::array<GRtransition, overlaymotioncount> builtmotions = {{
 constexpr uint32_t white = 0xFFFFFFFFu, black = 0xFF000000u, red = 0xFFFF0000u;
 constexpr uint32_t navy = 0xFF0A133Au, greyframe = 0xFF7F7F7Fu, backdrop = 0x7F404040u;
 
+// On the 3D path the shapes are textures of the "Overlays" group.
 void drawshape(int32_t x, int32_t y, const void *shape) {
-  if (shape != nullptr) GRdrawshape(x, y, shape);
+  if (shape == nullptr) return;
+  if (renderabout != nullptr) GRsettexture(overlayart.group);
+  GRdrawshape(x, y, shape);
 }
 
 void setfont(GRFONT *f) { GRsetfont(f); }
@@ -842,7 +848,46 @@ void overlaysetshapes(void *shapes) {
   filestripe(&stripebars[stripeneutral], shapes, "STP1");
 }
 
-void overlayloadteamart(int32_t) {
+namespace {
+
+// The text colours' ramps of the software paths, 16 steps each: grey
+// (255, k, k), yellow (255, 255, k), red (k, 0, 0) and olive (k, k, 0).
+void addramps(int32_t region) {
+  for (int32_t ramp = 0; ramp < 4; ramp++) {
+    std::array<uint8_t, 48> rgb{};
+    for (int32_t i = 0; i < 16; i++) {
+      const uint8_t k = uint8_t(16 * i);
+      const uint8_t c[4][3] = {{255, k, k}, {255, 255, k}, {k, 0, 0}, {k, k, 0}};
+      std::memcpy(&rgb[size_t(3 * i)], c[ramp], 3);
+    }
+    paletteaddcolours("FFC", region, 16, rgb.data(), 0);
+  }
+}
+
+// A file's "!pal" as RGB triples; false when it has none.
+bool filepalette(const void *file, std::array<uint8_t, 768> &rgb) {
+  const void *pal = quietshape(file, "!pal");
+  if (pal == nullptr || shapewidth(pal) != 256 || (shapetypebyte(pal) & 0x7F) != 0x2A) return false;
+  const uint8_t *p = shapepixels(pal);
+  for (size_t i = 0; i < 256; i++) {
+    const uint32_t c = get32le(p + 4 * i);
+    rgb[3 * i] = uint8_t(c >> 16);
+    rgb[3 * i + 1] = uint8_t(c >> 8);
+    rgb[3 * i + 2] = uint8_t(c);
+  }
+  return true;
+}
+
+// A file's pictures join the region with its 256 colours: the settling of
+// the region re-indexes them to the display palette.
+void joinregion(int32_t region, void *file, const char *name) {
+  std::array<uint8_t, 768> rgb{};
+  if (file != nullptr && filepalette(file, rgb)) paletteaddhist(name, region, file, rgb.data(), 0, 256, 0);
+}
+
+}  // namespace
+
+void overlayloadteamart(int32_t region) {
   char name[32];
   for (int32_t side = 0; side < 2; side++) {
     const int32_t n = teamnumber(side);
@@ -853,25 +898,35 @@ void overlayloadteamart(int32_t) {
     snprintf(name, sizeof name, "Pfram_%02d.fsh", n);
     overlaysetteamfiles(side, logo, bars, loadfromfolder(framefolder, name));
   }
+  if (renderabout != nullptr) return;
+  // Software: the ramps, and the logos' and overlay shapes' palettes join
+  // the scene's region (the overlay shapes are loaded here for it).
+  overlaysetshapes(loadgamefileq(130, artclass));
+  opengamebigrow(in_nobig);
+  addramps(region);
+  joinregion(region, overlayart.logofile[0], "LOGO");
+  joinregion(region, overlayart.logofile[1], "LOGO");
+  joinregion(region, overlayart.shapes, "OVERLAY");
 }
 
 namespace {
 
-// 3D path: the "Overlays" group with the shape sets in the order of their
-// levels (the overlay shapes and the pointer, the home and away logos, the
-// home picture frame, the maker logos), packed into its pages.
+// 3D path: the "Overlays" group, one fixed 256 x 256 page a level; each
+// level is drawn from the sets registered there.
 void overlayloadgroup() {
-  if (overlayart.group < 0) overlayart.group = texgroupcreate("Overlays", overlaygroupflags);
-  if (overlayart.group < 0) return;
-  texgroupselect(overlayart.group);
-  for (const void *set : {static_cast<const void *>(overlayart.shapes), static_cast<const void *>(overlayart.pointer),
-                          static_cast<const void *>(overlayart.logofile[0]),
-                          static_cast<const void *>(overlayart.logofile[1]),
-                          static_cast<const void *>(overlayart.framefile[0]),
-                          static_cast<const void *>(overlayart.makers)})
-    if (set != nullptr) texgroupadd(set);
-  texgroupdone();
-  texgroupdeselect();
+  // A group left from an earlier scene's table is made anew.
+  if (overlayart.group >= 0) {
+    const texgroup &g = texgroups.slots[size_t(overlayart.group)];
+    if ((g.flags & tg_inuse) == 0 || std::memcmp(g.name.data(), "Overlays", 8) != 0) overlayart.group = -1;
+  }
+  if (overlayart.group < 0) {
+    overlayart.group = texgroupcreate("Overlays", overlaygroupflags);
+    if (overlayart.group < 0) return;
+    texgrouppackfixed(overlayart.group, overlaylevelcount);
+    texgroupdeselect();
+  }
+  for (const overlaylevelset &r : overlayregistered()) overlaymoveset(r.set, r.level);
+  overlayreupload(0, overlaylevelcount - 1);
 }
 
 GRFONT **panelfont(size_t i) {
@@ -884,6 +939,31 @@ void freepanelfont(size_t i) {
   GRFONT *&font = *panelfont(i);
   if (font != nullptr) GRfreefont(font);
   font = nullptr;
+}
+
+// Software: each panel font's colour tables of the panels' text colours,
+// built on an 8-bit window, the depth of the panels' windows.
+void buildfonttables() {
+  bool any = false;
+  for (size_t i = 0; i < 4; i++) any = any || *panelfont(i) != nullptr;
+  if (!any) return;
+  window *w = createwindowadr(1, 1, 8, defaultmemtype);
+  if (w == nullptr) return;
+  uint8_t saved[windowsavesize];
+  savewindows(saved);
+  setcurrentwindow(w);
+  GRFONT *kept = grcolours.font;
+  const uint32_t keptcolour = grcolours.textcolour;
+  for (size_t i = 0; i < 4; i++) {
+    GRFONT *font = *panelfont(i);
+    if (font == nullptr) continue;
+    GRsetfont(font);
+    for (uint32_t colour : overlayfontcolours) GRsetcolour(colour);
+  }
+  grcolours.font = kept;
+  grcolours.textcolour = keptcolour;
+  restorewindows(saved);
+  removewindow(w);
 }
 
 }  // namespace
@@ -916,10 +996,17 @@ void overlayload() {
   overlayresettypes();
   overlaystat = overlaystatrec{-1, 1, {}, {}, {}};
   overlayshootout = {};
-  overlaysetshapes(loadgamefileq(130, artclass));
+  // Software: the overlay shapes the team art brought joined the palette;
+  // shapes loaded now, and the pointer, are re-indexed to it at once.
+  const bool soft = renderabout == nullptr;
+  if (!soft || overlayart.shapes == nullptr) {
+    overlaysetshapes(loadgamefileq(130, artclass));
+    if (soft && overlayart.shapes != nullptr) paletteaddshapes(0, overlayart.shapes, 0);
+  }
   opengamebigrow(in_nobig);
   release(overlayart.pointer);
   overlayart.pointer = checked(loadgamefileq(pointerrow, artclass));
+  if (soft && overlayart.pointer != nullptr) paletteaddshapes(0, overlayart.pointer, 0);
   if (renderabout != nullptr) {
     release(overlayart.makers);
     overlayart.makers = checked(loadgamefileq(makersrow, artclass));
@@ -941,11 +1028,17 @@ void overlayload() {
     freepanelfont(i);
     void *file = loadgamefileq(fontrows[i], artclass);
     if (file == nullptr) continue;
-    // The panel font takes the file; a file it refuses is let go.
+    // The panel font takes the file; a file it refuses is let go, and so is
+    // a font the 3D path cannot make a hardware font of (it could not print).
     *panelfont(i) = GRloadfont(file);
-    if (*panelfont(i) == nullptr) purgememadr(file);
+    if (*panelfont(i) == nullptr) {
+      purgememadr(file);
+    } else if (renderabout != nullptr && (*panelfont(i))->hardware == nullptr) {
+      freepanelfont(i);
+    }
   }
   opengamebigrow(in_nobig);
+  if (soft) buildfonttables();
 }
 
 void overlaysetcursor(int32_t set) {
@@ -957,19 +1050,117 @@ void overlaysetcursor(int32_t set) {
   setcursorshape(shape);
 }
 
-void overlayuploadshapes(int32_t, int32_t) {
-  if (renderabout == nullptr) return;
-  PENDING("the overlay texture levels");
+namespace {
+
+int32_t pagebits(const void *shape) { return (get16le(static_cast<const uint8_t *>(shape) + 12) >> 8) & 7; }
+
+bool pictureshape(const void *shape) {
+  const int32_t type = shapetypebyte(shape) & 0x7F;
+  return type == bpptotype(8) || type == bpptotype(16) || type == bpptotype(32);
 }
 
-void overlayreupload(int32_t, int32_t) {
+// The first and last level a set's pictures lie on (-1 for a set without).
+std::pair<int32_t, int32_t> setlevels(const void *set) {
+  int32_t first = -1, last = -1;
+  const int32_t n = set != nullptr ? getshapecount(set) : 0;
+  for (int32_t i = 0; i < n; i++) {
+    const void *shape = getshape(set, i);
+    if (shape == nullptr || !pictureshape(shape)) continue;
+    const int32_t p = pagebits(shape);
+    if (first < 0 || p < first) first = p;
+    if (p > last) last = p;
+  }
+  return {first, last};
+}
+
+// Runs f with the "Overlays" group selected, and puts the selection back.
+template <typename F>
+void ingroup(F f) {
+  if (renderabout == nullptr || overlayart.group < 0) return;
+  const int32_t kept = texgroups.current;
+  texgroupselect(overlayart.group);
+  f();
+  texgroupuse(kept);
+  if (kept < 0) texgroupdeselect();
+  // The panels bind their pages again at the next shape.
+  grlayer.currenttexture = grtexunknown;
+}
+
+}  // namespace
+
+std::array<overlaylevelset, overlaysetcount> overlayregistered() {
+  const void *photo = overlayart.photoside >= 0 ? overlayart.photofile[size_t(overlayart.photoside & 1)] : nullptr;
+  return {{{overlayart.shapes, 0},
+           {overlayart.pointer, 0},
+           {overlayart.logofile[0], 3},
+           {overlayart.logofile[1], 4},
+           {photo, 5},
+           {overlayart.framefile[0], 6},
+           {overlayart.makers, 7}}};
+}
+
+void overlaymoveset(const void *set, int32_t level) {
+  const int32_t first = setlevels(set).first;
+  if (first < 0) return;
+  const int32_t n = getshapecount(set);
+  for (int32_t i = 0; i < n; i++) {
+    auto *shape = static_cast<uint8_t *>(getshape(set, i));
+    if (shape == nullptr) continue;
+    const int32_t p = std::clamp(pagebits(shape) - first + level, 0, overlaylevelcount - 1);
+    put16le(shape + 12, uint16_t((get16le(shape + 12) & ~0x0700) | (p << 8)));
+  }
+}
+
+int32_t overlaysetlevel(const void *set) { return setlevels(set).first; }
+
+void overlayuploadshapes(int32_t level, const void *set) {
+  if (renderabout == nullptr || set == nullptr || level < 0 || level >= overlaylevelcount) return;
+  overlaymoveset(set, level);
+  const std::pair<int32_t, int32_t> levels = setlevels(set);
+  const int32_t first = levels.first, last = levels.second;
+  if (first < 0) return;
+  // The set takes its pages whole: what was drawn there goes.
+  ingroup([&] {
+    for (int32_t p = first; p <= last; p++) {
+      texbindpage(p + 1);
+      texgroupredraw(const_cast<void *>(set));
+    }
+  });
+}
+
+void overlayreupload(int32_t first, int32_t last) {
   if (renderabout == nullptr) return;
-  PENDING("the overlay texture levels");
+  const auto sets = overlayregistered();
+  ingroup([&] {
+    for (int32_t level = std::max(first, 0); level <= std::min(last, overlaylevelcount - 1); level++) {
+      bool drawn = false;
+      for (const overlaylevelset &r : sets) {
+        if (r.set == nullptr) continue;
+        overlaymoveset(r.set, r.level);
+        const std::pair<int32_t, int32_t> span = setlevels(r.set);
+        if (span.first < 0 || level < span.first || level > span.second) continue;
+        if (!drawn) {
+          // The first set clears the page; the others are drawn over it.
+          texbindpage(level + 1);
+          texgroupredraw(const_cast<void *>(r.set));
+          drawn = true;
+          continue;
+        }
+        const int32_t n = getshapecount(r.set);
+        for (int32_t i = 0; i < n; i++) {
+          void *shape = getshape(r.set, i);
+          if (shape != nullptr && pictureshape(shape) && pagebits(shape) == level) texgroupupdateshape(shape);
+        }
+      }
+      // A level nobody holds keeps what was drawn last: no shape refers to it.
+    }
+  });
 }
 
 void overlayloadbars() {
   if (renderabout == nullptr) return;
-  PENDING("the team bars in overlay texture levels 3 and 5");
+  overlayuploadshapes(3, overlayart.barfile[0]);
+  overlayuploadshapes(5, overlayart.barfile[1]);
 }
 
 int32_t overlaystatpanel(int32_t team, int32_t slot) {
@@ -981,5 +1172,9 @@ int32_t overlaystatpanel(int32_t team, int32_t slot) {
   overlayart.photofile[size_t(side)] = checked(loadfromfolder(photofolder, name));
   overlayart.photo[size_t(side)] =
       overlayart.photofile[size_t(side)] != nullptr ? getshape(overlayart.photofile[size_t(side)], 0) : nullptr;
+  // 3D path: the photo into level 5 and the team's frame into level 6.
+  overlayart.photoside = side;
+  overlayuploadshapes(5, overlayart.photofile[size_t(side)]);
+  overlayuploadshapes(6, overlayart.framefile[size_t(side)]);
   return (side == 0 ? 100 : 102) + slot - 18;
 }

@@ -51,8 +51,13 @@ struct overlayartrec {
   void *shapes, *pointer, *makers;
   std::array<void *, 4> fontfiles;
   int32_t group = -1;  // the "Overlays" texture group (3D path), -1 none
+  int32_t photoside = -1;  // the team whose goalie photo level 5 holds, -1 none
 };
 extern overlayartrec overlayart;
+
+// The text colours whose font colour tables the software paths build at
+// load: red, black, white and the light yellow.
+constexpr std::array<uint32_t, 4> overlayfontcolours = {0xFFFF0000u, 0xFF000000u, 0xFFFFFFFFu, 0xFFFFFF50u};
 
 // The statistics panel's contents, filled by the stat lines and storylines.
 struct overlaystatrec {
@@ -84,8 +89,25 @@ void overlaysetteamfiles(int32_t side, void *logo, void *bars, void *frame);
 void overlaysetshapes(void *shapes);
 void overlayfree();
 void overlaysetcursor(int32_t set);
-// 3D path: a shape set's pages to a level, and sets back to their own.
-void overlayuploadshapes(int32_t level, int32_t set);
+// 3D path: the "Overlays" group's eight levels, fixed 256-texel pages.  Each
+// registered set has its level (the overlay shapes and the pointer 0, the
+// home logos 3, the away logos 4, the goalie photo 5, the home picture frame
+// 6, the maker logos 7); a set's shapes keep their places on the sheet,
+// moved by whole pages so that its first page is its level.
+constexpr int32_t overlaylevelcount = 8;
+constexpr int32_t overlaysetcount = 7;
+struct overlaylevelset {
+  const void *set;
+  int32_t level;
+};
+std::array<overlaylevelset, overlaysetcount> overlayregistered();
+// Moves a set's pages so that its first one is the level; a set's first
+// level (-1 for a set without pictures).
+void overlaymoveset(const void *set, int32_t level);
+int32_t overlaysetlevel(const void *set);
+// A shape set's pages to a level, drawn there (what the level held goes);
+// the registered sets of levels first..last back at their own levels.
+void overlayuploadshapes(int32_t level, const void *set);
 void overlayreupload(int32_t first, int32_t last);
 // 3D path: the two teams' bar pictures into levels 3 and 5.
 void overlayloadbars();

@@ -633,3 +633,38 @@ void texgrouppack(int32_t group) {
   slot(group).pagecount = pages;
   restorewindows(saved);
 }
+
+void texgrouppackfixed(int32_t group, int32_t pages) {
+  if (texgroups.d3 == 0 || !validgroup(group) || pages < 1) return;
+  uint8_t saved[windowsavesize];
+  savewindows(saved);
+  int32_t p = group;
+  for (int32_t page = 0; page < pages; page++) {
+    texgroup &g = slot(p);
+    g.pagexbase = page * 256;
+    g.pagewidth = g.pageheight = 256;
+    g.uscale = g.vscale = 1.0f / 256.0f;
+    makepagetexture(g);
+    if (g.pagetexture != nullptr) dtexupload(g.pagetexture);
+    if (openpage(g) != nullptr) {
+      fillpage(g, 0, 0, 256, 256);
+      for (int32_t k = 0; k < g.setcount; k++) drawsetintopage(g, texgroups.sets[size_t(g.firstset + k)]);
+      finishtexels(g, 0, 0, 256, 256, false);
+      closepage(g);
+    }
+    g.flags = (g.flags | tg_pagemade) & ~(tg_packpending | (1u << 5));
+    if (page + 1 == pages) break;
+    const int32_t s = lowestfreeslot();
+    if (s < 0) break;
+    g.nextpage = s;
+    slot(s) = g;
+    slot(s).nextpage = 0;
+    slot(s).pagetexture = nullptr;
+    slot(s).pagewindow = nullptr;
+    p = s;
+  }
+  int32_t count = 1;
+  for (int32_t s = group; slot(s).nextpage != 0; s = slot(s).nextpage) count++;
+  slot(group).pagecount = count;
+  restorewindows(saved);
+}

@@ -114,6 +114,10 @@ void texgroupfreemodel(oriinstance *instance);
 
 // Packs group g into pages (the 3D path).
 void texgrouppack(int32_t group);
+// Packs group g into a fixed run of pages, each 256 x 256 whatever its
+// shapes' extent, so that sets can later be drawn into any of them
+// (texbindpage, texgroupredraw): the overlays keep their sets at fixed pages.
+void texgrouppackfixed(int32_t group, int32_t pages);
 // The Rage's step on a shape's palette: near-black entries get blue 8.
 void ragepalettestep(void *shape);
 // The module as the program starts.

@@ -1,7 +1,9 @@
 // The span routines of the textured fill.
 #include "texspan.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "filter.h"
 #include "pixel.h"
@@ -176,7 +178,98 @@ void span8slow(int32_t u, int32_t v, uint8_t *d, int32_t n) {
 
 }  // namespace
 
-void span8copy(int32_t u, int32_t v, uint8_t *d, int32_t n) { span8<copyrule>(u, v, d, n); }
+namespace {
+
+// Pixels from (u, v) of the opaque copy inside the texture before the texel
+// row changes: a row's texels are copied in runs.
+int32_t rowrun(int32_t v, int32_t dv, int32_t n) {
+  if (dv > 0) {
+    const int64_t left = (int64_t((v >> 16) + 1) << 16) - v;
+    return int32_t(std::min<int64_t>(n, (left + dv - 1) / dv));
+  }
+  if (dv < 0) {
+    const int64_t left = int64_t(v & 0xFFFF);
+    return int32_t(std::min<int64_t>(n, left / -int64_t(dv) + 1));
+  }
+  return n;
+}
+
+// The steps within which runs pay: a row kept at least 4 pixels, a column
+// that follows the pixel one to one for at least 16.
+constexpr int32_t rowrunstep = 0x4000, columnrunslack = 0x1000;
+
+// n pixels of one texel row from column u (16.16) stepping du: stretches
+// where the column follows the pixel one to one are copied whole.
+void copyrow(const uint8_t *row, int32_t u, int32_t du, uint8_t *d, int32_t n) {
+  const int32_t slack = du - 0x10000;
+  if (slack == 0) {
+    std::memcpy(d, row + (u >> 16), size_t(n));
+    return;
+  }
+  if (slack > columnrunslack || slack < -columnrunslack) {
+    // Scaled: a texel a pixel, four pixels a word.
+    for (; n >= 4; n -= 4, d += 4) {
+      const int32_t u1 = step(u, du), u2 = step(u1, du), u3 = step(u2, du);
+      store32(d, uint32_t(row[u >> 16]) | uint32_t(row[u1 >> 16]) << 8 | uint32_t(row[u2 >> 16]) << 16 |
+                     uint32_t(row[u3 >> 16]) << 24);
+      u = step(u3, du);
+    }
+    for (int32_t i = 0; i < n; i++, u = step(u, du)) d[i] = row[u >> 16];
+    return;
+  }
+  while (n > 0) {
+    // The column moves one texel off the pixel once the fraction wraps.
+    const int32_t frac = u & 0xFFFF;
+    int32_t k = slack > 0 ? (0x10000 - frac + slack - 1) / slack : frac / -slack + 1;
+    if (k > n) k = n;
+    std::memcpy(d, row + (u >> 16), size_t(k));
+    d += k;
+    n -= k;
+    u = step(u, int32_t(uint32_t(k) * uint32_t(du)));
+  }
+}
+
+// A steep span inside the texture: a texel a pixel, four pixels a word.
+// Row r of the texture starts r x its row bytes after the first texel (the
+// row-offset table holds the same).
+void copysteep(int32_t u, int32_t v, int32_t du, int32_t dv, uint8_t *d, int32_t n) {
+  const uint8_t *texels = spantexels;
+  const size_t rowbytes = size_t(spanrowbytes);
+  auto at = [&](int32_t uu, int32_t vv) { return uint32_t(texels[size_t(vv >> 16) * rowbytes + size_t(uu >> 16)]); };
+  for (; n >= 4; n -= 4, d += 4) {
+    const int32_t u1 = step(u, du), v1 = step(v, dv), u2 = step(u1, du), v2 = step(v1, dv);
+    const int32_t u3 = step(u2, du), v3 = step(v2, dv);
+    store32(d, at(u, v) | at(u1, v1) << 8 | at(u2, v2) << 16 | at(u3, v3) << 24);
+    u = step(u3, du);
+    v = step(v3, dv);
+  }
+  for (int32_t i = 0; i < n; i++, u = step(u, du), v = step(v, dv)) d[i] = uint8_t(at(u, v));
+}
+
+}  // namespace
+
+void span8copy(int32_t u, int32_t v, uint8_t *d, int32_t n) {
+  const int32_t du = spandu, dv = spandv;
+  if (n <= 0 || !spaninside(u, v, n)) {
+    span8<copyrule>(u, v, d, n);
+    return;
+  }
+  if (dv > rowrunstep || dv < -rowrunstep) {
+    copysteep(u, v, du, dv, d, n);
+    return;
+  }
+  // Inside the texture every texel is the one the pixel walk reads: the row
+  // of v and the column of u, taken run by run.
+  const int32_t *rows = texrowtable.data() + (spanrowstart >> 16);
+  while (n > 0) {
+    const int32_t k = rowrun(v, dv, n);
+    copyrow(spantexels + rows[v >> 16], u, du, d, k);
+    d += k;
+    n -= k;
+    u = step(u, int32_t(uint32_t(k) * uint32_t(du)));
+    v = step(v, int32_t(uint32_t(k) * uint32_t(dv)));
+  }
+}
 void span8key(int32_t u, int32_t v, uint8_t *d, int32_t n) { span8<keyrule>(u, v, d, n); }
 void span8shade(int32_t u, int32_t v, uint8_t *d, int32_t n) { span8<shaderule>(u, v, d, n); }
 void span8map(int32_t u, int32_t v, uint8_t *d, int32_t n) { span8<maprule>(u, v, d, n); }

@@ -1,7 +1,8 @@
 // Fuzz target: the overlays' team art.  The input is taken as a team's logo
 // file, team-bar file and picture frame at once (each a copy); a file that
 // fails the shape check counts as missing, and what remains must give stripe
-// descriptions inside their tables and pictures inside their files.
+// descriptions inside their tables and pictures inside their files, and
+// sets that move to any texture level.
 #include <cstring>
 
 #include "fshwriter.h"
@@ -52,6 +53,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   for (const void *bar : overlayart.bars[0]) fuzzcheck(inside(bar, overlayart.barfile[0]));
   fuzzcheck(inside(overlayart.makersmall, overlayart.shapes));
   (void)teamcolour(0);
+  // The texture levels: a set moves to any level inside its file (shapes
+  // that share bytes may move twice, so only the range is certain).
+  int32_t level = 0;
+  for (const void *file : {overlayart.logofile[0], overlayart.barfile[0], overlayart.framefile[0], overlayart.shapes}) {
+    if (file == nullptr) continue;
+    level = (level + 3) % overlaylevelcount;
+    overlaymoveset(file, level);
+    const int32_t first = overlaysetlevel(file);
+    fuzzcheck(first >= -1 && first < overlaylevelcount);
+  }
   overlayfree();
   return 0;
 }

@@ -42,12 +42,18 @@ fshshape stripe(const std::string &tag, const std::vector<std::pair<uint8_t, int
   return s;
 }
 
-// The palette shape "!pal": 256 ARGB entries, the colours the art uses at
-// the indices given, grey elsewhere.
-fshshape palette(const std::vector<std::pair<uint8_t, uint32_t>> &colours) {
+// 256 ARGB entries: the colours the art uses at the indices given, grey
+// elsewhere.
+std::vector<uint32_t> colourtable(const std::vector<std::pair<uint8_t, uint32_t>> &colours) {
   std::vector<uint32_t> argb(256);
   for (uint32_t i = 0; i < 256; i++) argb[i] = 0xFF000000u | (i << 16) | (i << 8) | i;
   for (const auto &c : colours) argb[c.first] = c.second;
+  return argb;
+}
+
+// The palette shape "!pal" of those colours.
+fshshape palette(const std::vector<std::pair<uint8_t, uint32_t>> &colours) {
+  const std::vector<uint32_t> argb = colourtable(colours);
   fshshape s;
   s.tag = "!pal";
   s.type = 0x2A;
@@ -55,6 +61,26 @@ fshshape palette(const std::vector<std::pair<uint8_t, uint32_t>> &colours) {
   s.height = 1;
   s.pixels = fshentries(0x2A, argb);
   return s;
+}
+
+// A file of 8-bit pictures at their places on the texture sheet (x, y),
+// each carrying the file's palette (the 3D path draws them into texture
+// pages through it), then "!pal".
+std::vector<uint8_t> placed(std::vector<fshshape> shapes, const std::vector<std::pair<int16_t, int16_t>> &at,
+                            const std::vector<std::pair<uint8_t, uint32_t>> &colours) {
+  const std::vector<uint32_t> argb = colourtable(colours);
+  fshfile f;
+  for (size_t i = 0; i < shapes.size(); i++) {
+    fshshape &s = shapes[i];
+    if (i < at.size()) {
+      s.positionx = at[i].first;
+      s.positiony = at[i].second;
+    }
+    s.attached.push_back(fshpalette(0x2A, 256, fshentries(0x2A, argb)));
+    f.shapes.push_back(s);
+  }
+  f.shapes.push_back(palette(colours));
+  return buildfsh(f);
 }
 
 uint32_t teamhue(int32_t team, int32_t which) {
@@ -65,57 +91,53 @@ uint32_t teamhue(int32_t team, int32_t which) {
 
 }  // namespace
 
-std::vector<uint8_t> buildoverlayfont(int32_t which) {
+std::vector<uint8_t> buildoverlayfont(int32_t which, int32_t bits) {
   const uint8_t w = which == 0 ? 6 : which == 1 ? 9 : 12;
   const uint8_t h = which == 0 ? 10 : which == 1 ? 16 : 22;
-  return buildffn(ffncells(printable(), 1, w, h));
+  return buildffn(ffncells(printable(), bits, w, h));
 }
 
 std::vector<uint8_t> buildoverlayshapes() {
-  fshfile f;
-  f.shapes = {framed("ZQSM", 20, 16, 40, 10),  framed("ZQB1", 48, 24, 41, 10), framed("ZQB2", 48, 24, 42, 10),
-              framed("ADZQ", 96, 24, 43, 10),  framed("AD99", 96, 24, 44, 10), framed("RPLA", 32, 16, 45, 10),
-              framed("PLUS", 12, 12, 46, 10),  framed("MNUS", 12, 12, 47, 10), framed("SLD1", 8, 12, 48, 10),
-              framed("SLD2", 8, 12, 49, 10),   framed("SLD3", 8, 12, 50, 10),  framed("BAL1", 10, 10, 51, 10),
-              framed("BAL2", 10, 10, 52, 10),  stripe("STP1", {{60, 12}, {61, 6}, {62, 12}})};
-  f.shapes.push_back(palette({{60, 0xFF404040u}, {61, 0xFFA0A0A0u}, {62, 0xFF606060u}}));
-  return buildfsh(f);
+  // Level 0 of the overlay textures, beside the pointer's row (y 64).
+  return placed({framed("ZQSM", 20, 16, 40, 10), framed("ZQB1", 48, 24, 41, 10), framed("ZQB2", 48, 24, 42, 10),
+                 framed("ADZQ", 96, 24, 43, 10), framed("AD99", 96, 24, 44, 10), framed("RPLA", 32, 16, 45, 10),
+                 framed("PLUS", 12, 12, 46, 10), framed("MNUS", 12, 12, 47, 10), framed("SLD1", 8, 12, 48, 10),
+                 framed("SLD2", 8, 12, 49, 10), framed("SLD3", 8, 12, 50, 10), framed("BAL1", 10, 10, 51, 10),
+                 framed("BAL2", 10, 10, 52, 10), stripe("STP1", {{60, 12}, {61, 6}, {62, 12}})},
+                {{192, 0}, {0, 0}, {48, 0}, {96, 0}, {0, 24}, {212, 0}, {96, 24}, {108, 24}, {120, 24}, {128, 24},
+                 {136, 24}, {144, 24}, {154, 24}, {164, 24}},
+                {{10, 0xFF000000u}, {40, 0xFF2040C0u}, {41, 0xFFC02020u}, {42, 0xFF2040C0u}, {43, 0xFFE0E0E0u},
+                 {44, 0xFFE0C020u}, {45, 0xFFC02020u}, {46, 0xFF20A040u}, {47, 0xFFC02020u}, {48, 0xFFA0A0A0u},
+                 {49, 0xFFC0C0C0u}, {50, 0xFF808080u}, {51, 0xFFFFFFFFu}, {52, 0xFF202020u}, {60, 0xFF404040u},
+                 {61, 0xFFA0A0A0u}, {62, 0xFF606060u}});
 }
 
 std::vector<uint8_t> buildoverlaylogo(int32_t team) {
-  fshfile f;
-  f.shapes = {framed("LGBG", 56, 32, 20, 21), framed("LGSM", 24, 18, 22, 21),
-              stripe("STP1", {{20, 10}, {22, 4}, {254, 6}, {20, 10}}), stripe("STP2", {{22, 8}, {20, 16}})};
-  f.shapes.push_back(palette({{20, teamhue(team, 0)}, {21, 0xFF000000u}, {22, teamhue(team, 1)}}));
-  return buildfsh(f);
+  return placed({framed("LGBG", 56, 32, 20, 21), framed("LGSM", 24, 18, 22, 21),
+                 stripe("STP1", {{20, 10}, {22, 4}, {254, 6}, {20, 10}}), stripe("STP2", {{22, 8}, {20, 16}})},
+                {{0, 0}, {56, 0}, {0, 32}, {0, 33}}, {{20, teamhue(team, 0)}, {21, 0xFF000000u}, {22, teamhue(team, 1)}});
 }
 
 uint32_t overlayteamcolour(int32_t team) { return teamhue(team, 0); }
 
 std::vector<uint8_t> buildoverlaypointer() {
-  fshfile f;
-  f.shapes = {framed("crsr", 16, 16, 24, 25), framed("targ", 20, 20, 26, 25)};
-  f.shapes.push_back(palette({{24, 0xFFFFFFFFu}, {25, 0xFF000000u}, {26, 0xFFFF0000u}}));
-  return buildfsh(f);
+  // Level 0 with the overlay shapes, on the row below them.
+  return placed({framed("crsr", 16, 16, 24, 25), framed("targ", 20, 20, 26, 25)}, {{0, 64}, {16, 64}},
+                {{24, 0xFFFFFFFFu}, {25, 0xFF000000u}, {26, 0xFFFF0000u}});
 }
 
 std::vector<uint8_t> buildoverlaymakers() {
-  fshfile f;
-  f.shapes = {framed("ZQLG", 64, 32, 27, 25), framed("ZQL2", 64, 32, 28, 25)};
-  f.shapes.push_back(palette({{25, 0xFF000000u}, {27, 0xFF2040C0u}, {28, 0xFFC0C0C0u}}));
-  return buildfsh(f);
+  return placed({framed("ZQLG", 64, 32, 27, 25), framed("ZQL2", 64, 32, 28, 25)}, {{0, 0}, {64, 0}},
+                {{25, 0xFF000000u}, {27, 0xFF2040C0u}, {28, 0xFFC0C0C0u}});
 }
 
 std::vector<uint8_t> buildoverlayframe(int32_t) {
-  fshfile f;
-  f.shapes = {framed("fram", 60, 80, 255, 23)};
-  return buildfsh(f);
+  return placed({framed("fram", 60, 80, 255, 23)}, {{0, 0}}, {{23, 0xFFD0D0D0u}});
 }
 
 std::vector<uint8_t> buildoverlayphoto(int32_t number) {
-  fshfile f;
-  f.shapes = {framed("phot", 60, 80, uint8_t(100 + number % 50), 24)};
-  return buildfsh(f);
+  return placed({framed("phot", 60, 80, uint8_t(100 + number % 50), 24)}, {{0, 0}},
+                {{24, 0xFF202020u}, {uint8_t(100 + number % 50), 0xFFB08060u}});
 }
 
 std::vector<std::string> overlaytexts() {

@@ -10,8 +10,9 @@
 #include <vector>
 
 // The fonts: 0 small, 1 big, 2 digits 0-4, 3 digits 5-9 (the digit fonts
-// also hold the other digits, so any text prints).
-std::vector<uint8_t> buildoverlayfont(int32_t which);
+// also hold the other digits, so any text prints); 1-bit glyphs, or 4-bit
+// ones (the hardware fonts of the 3D path take only those).
+std::vector<uint8_t> buildoverlayfont(int32_t which, int32_t bits = 1);
 // The overlay shapes: "ZQSM", "ZQB1", "ZQB2", "ADZQ", "AD99", "RPLA", "PLUS",
 // "MNUS", "SLD1"-"SLD3", "BAL1", "BAL2", "STP1", "!pal".
 std::vector<uint8_t> buildoverlayshapes();

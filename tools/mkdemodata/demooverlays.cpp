@@ -1,6 +1,6 @@
 // The match overlays' art of the demo: each team's logo file beside its
-// team bars, the picture frames, and the overlay shapes and maker logos of
-// the match's own archive.
+// team bars, the picture frames, the goalies' photos, and the overlay shapes
+// and maker logos of the match's own archive.
 #include "demooverlays.h"
 
 #include <cstdio>
@@ -32,4 +32,6 @@ void adddemooverlays(demotree &tree) {
   for (int32_t t = 0; t < demoteams; t++) frames.push_back({named("Pfram_%02d.fsh", t), buildoverlayframe(t)});
   tree.files.push_back({"UGI/PICFRAME.VIV", buildviv(frames)});
   tree.files.push_back({"UGI/UGI.VIV", buildviv({{"COMMON.FSH", buildoverlayshapes()}, {"ZQ3D.FSH", buildoverlaymakers()}})});
+  // The goalies' photos by photo number: every demo player carries number 0.
+  tree.files.push_back({"UGI/GOLYFACE.VIV", buildviv({{"0000.fsh", buildoverlayphoto(0)}})});
 }

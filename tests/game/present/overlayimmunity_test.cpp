@@ -12,6 +12,7 @@
 
 #include "data/config.h"
 #include "engine/gamerand.h"
+#include "graphics.h"
 #include "matchharness.h"
 #include "overlayfixture.h"
 #include "present/overlay.h"
@@ -85,4 +86,6 @@ TEST(OverlayImmunity, PanelsAndWipesLeaveTheSimulationAlone) {
     ASSERT_EQ(a.size(), b.size()) << "tick " << t;
     for (size_t i = 0; i < a.size(); i++) ASSERT_EQ(b[i], a[i]) << "tick " << t;
   }
+  // The matches' text drawing buffer lies in their memory: it goes with them.
+  removetextdraw();
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -14,9 +16,14 @@
 #include "data/config.h"
 #include "engine/actors.h"
 #include "engine/gamedata.h"
+#include "convshp.h"
+#include "createw.h"
+#include "dtexture.h"
 #include "fakedriverhost.h"
+#include "fshwriter.h"
 #include "filefixture.h"
 #include "frontend/dispman.h"
+#include "frontend/fonts.h"
 #include "frontend/grdraw.h"
 #include "frontend/grpanel.h"
 #include "frontend/pointer.h"
@@ -24,11 +31,20 @@
 #include "frontfixture.h"
 #include "gamedatawriter.h"
 #include "installtree.h"
+#include "mem.h"
 #include "morveldll.h"
+#include "plat/glide.h"
 #include "overlayart.h"
 #include "prim3d.h"
+#include "present/palregion.h"
 #include "present/params.h"
+#include "present/render.h"
+#include "present/scene.h"
+#include "present/services.h"
+#include "presentdriver.h"
+#include "presentsvc.h"
 #include "present/texgroup.h"
+#include "randnum.h"
 #include "row.h"
 #include "shape.h"
 #include "teamartwriter.h"
@@ -39,6 +55,7 @@
 #include "present/overlay.h"
 #include "present/ovldraw.h"
 #include "timer.h"
+#include "voodoo.h"
 
 namespace {
 
@@ -380,41 +397,370 @@ TEST_F(OverlayPanelTypes, LoadingAgainOrWithoutTheInGameTextsLosesNothing) {
   EXPECT_EQ(textcount(0), 0);
 }
 
-TEST(OverlayArt, OnTheThreeDPathTheSetsGoIntoTheOverlaysGroupAndThePointerIsCrsr) {
+TEST(OverlayArt, OnSoftwareTheRampsAndTheArtsPalettesJoinTheSceneRegion) {
   drawingmemory(8 << 20);
   if (rowtables.words == nullptr) initrow();
-  const void *kept = renderabout;
-  auto fake = std::make_unique<fakedriverhold>();
-  ASSERT_EQ(MORVEL_opendll("fakedrv"), 1);
-  resetfrontend3d();
-  renderabout = MORVEL_about();
-  texgroupsinit(1, 0);
+  // The settling builds the display's inverse table: it goes with the test.
+  drawingstate guard;
   installtree tree;
-  tree.archive("UGI", "UGI.VIV", {{"COMMON.FSH", buildoverlayshapes()}, {"ZQ3D.FSH", buildoverlaymakers()}});
-  tree.archive("REQUIRED", "REQUIRED.VIV", {{"MOUSE.FSH", buildoverlaypointer()}});
-  matchdata();
+  matchdata();  // home team 4, away team 9
+  installoverlayfiles(tree, 4, 9);
+  paletteinit(0, 0);
+  const int32_t region = paletteaddregion("render", 0, 231);
+  overlayloadteamart(region);
+  std::vector<std::string> names;
+  for (const palhist *h = palettes.regions[size_t(region)].histograms; h != nullptr; h = h->next)
+    names.emplace_back(h->name.data(), strnlen(h->name.data(), h->name.size()));
+  // Linked at the head: the latest first.
+  EXPECT_EQ(names, (std::vector<std::string>{"OVERLAY", "LOGO", "LOGO", "FFC", "FFC", "FFC", "FFC"}));
+  palettesettle(region);
+  const palregion &r = palettes.regions[size_t(region)];
+  auto colourof = [&](const void *shape) {
+    const uint8_t index = shapepixels(shape)[size_t(3 * shaperowbytes(shape) + 3)];
+    return r.colours[index] & 0xFFFFFFu;
+  };
+  auto has = [&](uint32_t rgb) {
+    for (int32_t i = r.first; i < r.first + r.count; i++)
+      if ((r.colours[size_t(i)] & 0xFFFFFFu) == rgb) return true;
+    return false;
+  };
+  // Every step of the four ramps is a colour of the region.
+  for (uint32_t k = 0; k < 256; k += 16) {
+    SCOPED_TRACE(k);
+    EXPECT_TRUE(has(0xFF0000u | k << 8 | k));
+    EXPECT_TRUE(has(0xFFFF00u | k));
+    EXPECT_TRUE(has(k << 16));
+    EXPECT_TRUE(has(k << 16 | k << 8));
+  }
+  // The logos and the overlay shapes now hold the region's indexes of their
+  // own colours.
+  EXPECT_EQ(colourof(overlayart.biglogo[0]), overlayteamcolour(4) & 0xFFFFFFu);
+  EXPECT_EQ(colourof(overlayart.biglogo[1]), overlayteamcolour(9) & 0xFFFFFFu);
+  EXPECT_EQ(colourof(overlayart.board99), 0xE0C020u);
+  overlayfree();
+  resetpalettes();
+}
+
+namespace {
+
+int32_t rampsbuilt = 0;
+void countramp(const uint32_t *ramp) {
+  rampsbuilt++;
+  fontlibrarycolourcalls.ramp8(ramp);
+}
+
+}  // namespace
+
+TEST_F(OverlayPanelTypes, OnSoftwareThePanelFontsComeWithTheirTextColoursTables) {
+  open(0);
+  installtree tree;
+  installoverlayfiles(tree, 4, 9);
   overlayload();
-  ASSERT_GE(overlayart.group, 0);
+  for (GRFONT *font : {overlayart.small, overlayart.big, overlayart.digitslow, overlayart.digitshigh}) {
+    ASSERT_NE(font, nullptr);
+    const fontslot *slot = nullptr;
+    for (int32_t i = 0; i < fontslotcount(); i++)
+      if (fontslots()[i].id == font->slot) slot = &fontslots()[i];
+    ASSERT_NE(slot, nullptr);
+    std::vector<uint32_t> colours;
+    for (int32_t i = 0; i < slot->used; i++) colours.push_back(slot->cache[i].colour);
+    EXPECT_EQ(colours, std::vector<uint32_t>(overlayfontcolours.begin(), overlayfontcolours.end()));
+  }
+  // Drawing the panels in those colours builds no table.
+  rampsbuilt = 0;
+  fontcolourcalls.ramp8 = countramp;
+  show(0);
+  show(11);
+  fontcolourcalls = fontlibrarycolourcalls;
+  EXPECT_EQ(rampsbuilt, 0);
+}
+
+namespace {
+
+// The 3D path over the fake driver, the texture groups reset, the overlays'
+// files installed and loaded.
+struct OverlayLevels : ::testing::Test {
+  const void *kept = nullptr;
+  std::unique_ptr<fakedriverhold> fake;
+  std::unique_ptr<installtree> tree;
+  void SetUp() override {
+    drawingmemory(8 << 20);
+    if (rowtables.words == nullptr) initrow();
+    kept = renderabout;
+    fake = std::make_unique<fakedriverhold>();
+    ASSERT_EQ(MORVEL_opendll("fakedrv"), 1);
+    resetfrontend3d();
+    renderabout = MORVEL_about();
+    texgroupsinit(1, 0);
+    matchdata();
+    tree = std::make_unique<installtree>();
+    installoverlayfiles(*tree, 4, 9);
+    overlayloadteamart(0);
+    overlayload();
+    ASSERT_GE(overlayart.group, 0);
+  }
+  void TearDown() override {
+    overlayfree();
+    texgroupsfree();
+    freecursorback();
+    renderabout = kept;
+    resetfrontend3d();
+    tree.reset();
+    endfakedrivertest();
+    fake.reset();
+  }
+  // The page of a level (0-based) and a texel of it.
+  static const texgroup &page(int32_t level) {
+    int32_t s = overlayart.group;
+    for (int32_t i = 0; i < level && texgroups.slots[size_t(s)].nextpage != 0; i++) s = texgroups.slots[size_t(s)].nextpage;
+    return texgroups.slots[size_t(s)];
+  }
+  static uint16_t texel(int32_t level, int32_t x, int32_t y) {
+    const texgroup &g = page(level);
+    if (g.pagetexture == nullptr || g.pagetexture->texels == nullptr) return 0xDEAD;
+    uint16_t t;
+    memcpy(&t, g.pagetexture->texels + 2 * (size_t(y) * size_t(g.pagewidth) + size_t(x)), 2);
+    return t;
+  }
+  // A picture's texel inside its frame, at its place on the sheet.
+  static uint16_t inside(const void *shape) {
+    const int32_t x = shapeposx(shape) & 0xFF, y = shapeposy(shape) & 0xFF;
+    return texel(shapepage(shape) - 1, x + 3, y + 3);
+  }
+};
+
+// An opaque colour as a drawn texel of a 1-5-5-5 page.
+uint16_t drawn1555(uint32_t argb) {
+  return uint16_t(0x8000 | ((argb >> 19) & 31) << 10 | ((argb >> 11) & 31) << 5 | ((argb >> 3) & 31));
+}
+
+}  // namespace
+
+TEST_F(OverlayLevels, EverySetHasItsLevelInEightFixedPages) {
   const texgroup &g = texgroups.slots[size_t(overlayart.group)];
-  EXPECT_EQ(std::string(g.name.data(), 8).substr(0, 8), std::string("Overlays"));
-  // Overlay shapes, pointer and maker logos, packed into pages.
-  EXPECT_EQ(g.setcount, 3);
-  EXPECT_NE(g.pagetexture, nullptr);
-  EXPECT_GE(shapepage(overlayart.board99), 0);
-  ASSERT_NE(overlayart.pointer, nullptr);
+  EXPECT_EQ(std::string(g.name.data(), 8), std::string("Overlays"));
+  ASSERT_EQ(g.format, texformat1555);
+  EXPECT_EQ(g.pagecount, overlaylevelcount);
+  for (int32_t level = 0; level < overlaylevelcount; level++) {
+    SCOPED_TRACE(level);
+    EXPECT_EQ(page(level).pagewidth, 256);
+    EXPECT_EQ(page(level).pagexbase, level * 256);
+  }
+  // Each picture on its set's level, inside the page it was drawn into.
+  struct at {
+    const void *shape;
+    int32_t level;
+    uint32_t colour;
+  };
+  const at pictures[] = {
+      {overlayart.board99, 0, 0xFFE0C020u},
+      {overlayart.makersmall, 0, 0xFF2040C0u},
+      {trylocateshape(overlayart.pointer, "crsr"), 0, 0xFFFFFFFFu},
+      {overlayart.biglogo[0], 3, overlayteamcolour(4)},
+      {overlayart.biglogo[1], 4, overlayteamcolour(9)},
+      {overlayart.frame[0], 6, 0},
+      {trylocateshape(overlayart.makers, "ZQLG"), 7, 0xFF2040C0u},
+  };
+  for (const at &p : pictures) {
+    ASSERT_NE(p.shape, nullptr);
+    EXPECT_EQ(shapepage(p.shape), p.level + 1);
+    if (p.colour != 0) {
+      EXPECT_EQ(inside(p.shape), drawn1555(p.colour)) << "level " << p.level;
+    }
+  }
+  // The installed fonts have 1-bit glyphs, which the hardware fonts cannot
+  // take: they are let go, so the panels print nothing rather than fail.
+  EXPECT_EQ(overlayart.small, nullptr);
+  EXPECT_EQ(overlayart.digitshigh, nullptr);
+  // The pointer is "crsr" of the group.
   EXPECT_EQ(matchcursor.shape, trylocateshape(overlayart.pointer, "crsr"));
   EXPECT_EQ(matchcursor.group, overlayart.group);
   overlaysetcursor(1);
   EXPECT_EQ(matchcursor.shape, trylocateshape(overlayart.pointer, "targ"));
-  overlaysetcursor(0);
-  EXPECT_EQ(matchcursor.shape, trylocateshape(overlayart.pointer, "crsr"));
+}
+
+TEST_F(OverlayLevels, BorrowedLevelsComeBackWithTheirOwnSets) {
+  const uint16_t logo = inside(overlayart.biglogo[0]);
+  const uint16_t frame = inside(overlayart.frame[0]);
+  // The intermission card: the team bars take levels 3 and 5.
+  overlayloadbars();
+  EXPECT_EQ(shapepage(overlayart.bars[0][0]), 4);
+  EXPECT_EQ(shapepage(overlayart.bars[1][0]), 6);
+  EXPECT_EQ(inside(overlayart.bars[0][0]), inside(overlayart.bars[1][0]));
+  EXPECT_NE(inside(overlayart.biglogo[0]), logo);
+  // Level 4, not borrowed, keeps the away logos.
+  EXPECT_EQ(inside(overlayart.biglogo[1]), drawn1555(overlayteamcolour(9)));
+  overlayreupload(3, 6);
+  EXPECT_EQ(inside(overlayart.biglogo[0]), logo);
+  EXPECT_EQ(shapepage(overlayart.biglogo[0]), 4);
+  // A goalie's statistics: the photo into level 5, his team's frame into 6;
+  // going back puts the home frame in 6 and keeps the photo in 5.
+  EXPECT_EQ(overlaystatpanel(1, 18), 102);
+  ASSERT_NE(overlayart.photo[1], nullptr);
+  EXPECT_EQ(shapepage(overlayart.photo[1]), 6);
+  EXPECT_EQ(shapepage(overlayart.frame[1]), 7);
+  const uint16_t photo = inside(overlayart.photo[1]);
+  EXPECT_EQ(photo, drawn1555(0xFFB08060u));
+  overlayreupload(1, 7);
+  EXPECT_EQ(inside(overlayart.photo[1]), photo);
+  EXPECT_EQ(inside(overlayart.frame[0]), frame);
+  EXPECT_EQ(inside(overlayart.biglogo[0]), logo);
+  // The software paths have no levels: nothing moves.
+  renderabout = nullptr;
+  overlayuploadshapes(2, overlayart.shapes);
+  EXPECT_EQ(shapepage(overlayart.board99), 1);
+  renderabout = MORVEL_about();
+}
+
+TEST_F(OverlayLevels, AnUploadTakesTheLevelsWholeAndAReuploadClearsThem) {
+  // A set of two pages (a picture at x 300 beside one at 10) put at level 1
+  // covers levels 1 and 2; the overlay shapes of level 0 stay.
+  fshfile f;
+  for (int16_t x : {int16_t(10), int16_t(300)}) {
+    fshshape s;
+    s.tag = x < 256 ? "lft" : "rgt";
+    s.type = 0x7B;
+    s.width = s.height = 8;
+    s.positionx = x;
+    s.pixels.assign(size_t(fshrowbytes(0x7B, 8)) * 8, 7);
+    f.shapes.push_back(s);
+  }
+  void *set = memoryblock(buildfsh(f), "viewer shapes");
+  const uint16_t board = inside(overlayart.board99);
+  overlayuploadshapes(1, set);
+  EXPECT_EQ(shapepage(getshape(set, 0)), 2);
+  EXPECT_EQ(shapepage(getshape(set, 1)), 3);
+  EXPECT_EQ(texel(1, 10, 0) & 0x8000, 0x8000);
+  EXPECT_EQ(texel(2, 300 - 256, 0) & 0x8000, 0x8000);
+  EXPECT_EQ(inside(overlayart.board99), board);
+  // Levels 1 and 2 belong to no set: the re-upload leaves them as they are,
+  // and level 0 is drawn anew the same.
+  overlayreupload(0, 7);
+  EXPECT_EQ(inside(overlayart.board99), board);
+  EXPECT_EQ(inside(trylocateshape(overlayart.pointer, "targ")), drawn1555(0xFFFF0000u));
+  purgememadr(set);
+}
+
+
+namespace {
+
+// The board started in 640 x 480 with two buffers and depth, bound as the
+// live driver (driver slot 1, the built-in Voodoo Graphics driver), a match
+// scene loaded on it, and everything put back afterwards.
+struct boardoverlays {
+  std::string keptenv;
+  bool hadenv = false;
+  presentservices keptservices{};
+  boardoverlays() {
+    if (const char *env = std::getenv("MORVEL_DRIVERNAME"); env != nullptr) hadenv = true, keptenv = env;
+    unsetenv("MORVEL_DRIVERNAME");
+    plat::glide::reset();
+    resetvoodoo();
+    selectdriverslot(1);
+    EXPECT_EQ(MORVEL_init(), 1);
+    EXPECT_EQ(MORVEL_setvideomode(1, 2, 1), 1);
+    keptservices = presentsvc;
+    installpresentservices();
+  }
+  ~boardoverlays() {
+    setpresentservices(&keptservices);
+    MORVEL_restore();
+    resetvoodoo();
+    plat::glide::reset();
+    resetdriverslots();
+    isvoodoo = israge = 0;
+    hasgouraud = 1;
+    renderrestart();
+    if (hadenv) setenv("MORVEL_DRIVERNAME", keptenv.c_str(), 1);
+  }
+};
+
+// The back buffer's picture as a 16-bit window (removed by the caller).
+window *backbuffer() {
+  window *picture = createwindowadr(640, 480, 16, defaultmemtype);
+  if (picture == nullptr) return nullptr;
+  for (int32_t y = 0; y < 480; y++) {
+    const uint16_t *row = plat::glide::buffer(1) + size_t(y) * size_t(plat::glide::screenwidth());
+    memcpy(static_cast<uint8_t *>(picture->base) + picture->rows[y], row, 640 * 2);
+  }
+  return picture;
+}
+
+uint16_t backat(int32_t x, int32_t y) {
+  return plat::glide::buffer(1)[size_t(y) * size_t(plat::glide::screenwidth()) + size_t(x)];
+}
+
+// An opaque colour through a 1-5-5-5 texture onto the 5-6-5 screen (green's
+// fifth bit repeated below it).
+uint16_t through1555(uint32_t argb) {
+  const uint32_t g5 = (argb >> 11) & 31;
+  return uint16_t(((argb >> 19) & 31) << 11 | ((g5 << 1) | (g5 >> 4)) << 5 | ((argb >> 3) & 31));
+}
+
+}  // namespace
+
+TEST(OverlayBoardFrames, ClockScoreBarLineupAndIntermissionThroughTheBuiltInDriver) {
+  boardoverlays board;
+  presentdriver r;
+  // The drawing memory is new: art an earlier test left loaded is forgotten.
+  overlayart = overlayartrec{};
+  std::snprintf(r.setup.drivername.data(), r.setup.drivername.size(), "%s", "voodoo");
+  r.setup.arena = 3;
+  r.open();
+  ASSERT_NE(renderabout, nullptr) << "the scene is on the 3D path";
+  finishscenetextures();
+  r.camera(0, 0.0f, 1400.0f, -2600.0f, 0.0f, -0.45f, 0.5f);
+  {
+    installtree tree;
+    matchdata();
+    installoverlayfiles(tree, 4, 9, 4);
+    overlayloadteamart(0);
+    overlayload();
+  }
+  ASSERT_GE(overlayart.group, 0);
+  ASSERT_NE(overlayart.small, nullptr);
+  config.clock = 1;
+  timerticks.store(1000);
+  // The panels' glint on this board draws the library's random numbers.
+  seedrandomnum(1);
+  overlayinit();
+  std::filesystem::create_directories("golden-out");
+  // Where each panel shows a picture of the "Overlays" group: a pixel inside
+  // it in the picture's colour (types at rest, design units = pixels).
+  struct probe {
+    const char *name;
+    int32_t code;
+    int32_t x, y;
+    uint32_t colour;
+  };
+  const probe probes[] = {
+      {"clock", 0, 10 + 4 + 5, 10 + 4 + 5, 0xFF2040C0u},                    // the maker's small logo
+      {"scorebar", 11, 20 + 20 + 10, 370 + 34 + 10, overlayteamcolour(4)},  // the home big logo
+      {"lineup", 28, 20 + 10, 240 + 10, overlayteamcolour(4)},              // the home big logo
+      {"intermission", 42, 0, 0, 0},
+  };
+  for (const probe &p : probes) {
+    SCOPED_TRACE(p.name);
+    overlaycloseall();
+    overlaypost(p.code);
+    timerticks.store(timerticks.load() + 1);
+    overlayupdate();
+    for (int32_t i = 0; i < 12; i++) {
+      timerticks.store(timerticks.load() + 20);
+      drawmatchscene(timerticks.load());
+    }
+    window *picture = backbuffer();
+    ASSERT_NE(picture, nullptr);
+    const std::string name = std::string("overlay-") + p.name + "-3d";
+    writewindowpng("golden-out/" + name + ".png", picture);
+    EXPECT_TRUE(matchesgolden(name.c_str(), picture, 0x10000));
+    removewindow(picture);
+    if (p.colour != 0) {
+      EXPECT_EQ(backat(p.x, p.y), through1555(p.colour));
+    }
+  }
+  overlaystop();
   overlayfree();
-  EXPECT_EQ(matchcursor.shape, nullptr);
-  EXPECT_EQ(overlayart.pointer, nullptr);
-  texgroupsfree();
-  freecursorback();
-  renderabout = kept;
-  resetfrontend3d();
-  endfakedrivertest();
-  fake.reset();
+  // The 4-bit panel fonts made the text state's draw buffer: it goes too.
+  removetextdraw();
 }

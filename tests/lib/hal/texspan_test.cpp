@@ -363,3 +363,56 @@ TEST_F(spantest, RoundedStepsPastTheLastRowOrColumnStayInsideTheTexture) {
       for (int32_t x = 0; x < 100; x++) ASSERT_EQ(rw.pixel(x, y), expected) << c.what << " at " << x << "," << y;
   }
 }
+
+// The opaque copy takes the texture row by row and column runs whole: for
+// every kind of step (one texel a pixel, close to it either way, scaled, a
+// row kept or changing at every pixel, backwards) it writes what the pixel
+// walk reads, on a texture whose rows use the variable offset table.
+TEST_F(spantest, TheCopysRunsEqualThePixelWalk) {
+  constexpr int32_t width = 300, height = 90;
+  rastertexture t(width, height, 8);
+  std::mt19937 random(77);
+  for (int32_t y = 0; y < height; y++)
+    for (int32_t x = 0; x < width; x++) t.set(x, y, uint8_t(random()));
+  selecttexture(t.shape());
+  struct steps {
+    const char *what;
+    int32_t du, dv;
+  };
+  const steps cases[] = {
+      {"one to one", 0x10000, 0},
+      {"one to one, falling row", 0x10000, -0x300},
+      {"a little short of one", 0x10000 - 0x37, 0},
+      {"a little past one, rising row", 0x10000 + 0x121, 0x800},
+      {"just inside the run slack", 0x10000 - 0x1000, 0x3FFF},
+      {"just outside the run slack", 0x10000 + 0x1001, -0x4000},
+      {"magnified", 0x5A3C, 0},
+      {"shrunk", 0x2C000, 0x1234},
+      {"backwards", -0x10000, 0},
+      {"backwards, near one", -0xFF00, 0x2000},
+      {"steep, down", 0x9000, 0x4001},
+      {"steep, up", 0x13000, -0x9ABC},
+      {"column kept, rows only", 0, 0x8000},
+  };
+  for (const steps &c : cases) {
+    SCOPED_TRACE(c.what);
+    spandu = c.du;
+    spandv = c.dv;
+    for (int32_t trial = 0; trial < 60; trial++) {
+      const int32_t length = 1 + int32_t(random() % 100);
+      // A start from which the whole span stays inside the texture.
+      auto start = [&](int32_t d, int32_t size) {
+        const int64_t span = int64_t(d) * (length - 1);
+        const int64_t low = span < 0 ? -span : 0, high = (int64_t(size) << 16) - 1 - (span > 0 ? span : 0);
+        return int32_t(low + int64_t(random()) % (high - low + 1));
+      };
+      const int32_t u = start(c.du, width), v = start(c.dv, height);
+      const int32_t offset = int32_t(random() % 4);
+      std::vector<uint8_t> a(112), b(112);
+      for (size_t i = 0; i < a.size(); i++) a[i] = b[i] = uint8_t(random());
+      span8copy(u, v, a.data() + offset, length);
+      span8perpixel(0, u, v, b.data() + offset, length);
+      ASSERT_EQ(a, b) << "length " << length << " from " << u << ", " << v;
+    }
+  }
+}
