@@ -84,8 +84,8 @@ bool materialfacesfit(const orimodel *m, int32_t material, bool textured, const 
 
 // Binds one level: the post tags and the parts.  A missing tag or part
 // (but "CNTRPOST") is a fatal report.
-bool bindlevel(netlevel &l, const char *name) {
-  l.model = oriload(name, defaultmemtype);
+bool bindlevel(netlevel &l, orimodel *model, const char *name) {
+  l.model = model;
   if (l.model == nullptr) return false;
   const orimodel *m = l.model;
   l.ltag = orilocatetag(m, "LPOST");
@@ -240,7 +240,14 @@ void resetnets() {
 
 void loadnets() {
   freenets();
-  if (!bindlevel(nets.levels[0], "lonet") || !bindlevel(nets.levels[1], "hinet")) return;
+  orimodel *low = oriload("lonet", defaultmemtype);
+  orimodel *high = low != nullptr ? oriload("hinet", defaultmemtype) : nullptr;
+  bindnets(low, high);
+}
+
+void bindnets(orimodel *low, orimodel *high) {
+  const bool bound = bindlevel(nets.levels[0], low, "lonet");
+  if (!bindlevel(nets.levels[1], high, "hinet") || !bound) return;
   texgroupselect(netboards.group);
   const uint32_t options = d3() ? 0x1200u : 0x200u;
   for (int32_t n = 0; n < 2; n++)

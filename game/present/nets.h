@@ -49,6 +49,10 @@ struct netboardsource {
 extern netboardsource netboards;
 
 void loadnets();
+// The nets from their two loaded models ("lonet", "hinet"), which they keep
+// until freenets: bound, instanced, placed on the ice's goal tags, given
+// their face routines and put into the scene.  loadnets loads and binds.
+void bindnets(orimodel *low, orimodel *high);
 void freenets();
 void resetnetmaterials();
 void netsadd();
