@@ -248,7 +248,8 @@ void initicelines() {
 
 void rotatemarkings() {
   const auto *m = reinterpret_cast<const matrix3 *>(scenecamera.m);
-  markings.height = int32_t(std::nearbyint(scenecamera.y));
+  const float height = scenecamera.y;
+  floatstoints(1, &height, &markings.height);
   markingtables &t = markings.turned;
   if (d3() || soft16()) {
     turnmodel(ice.focircle, markings.turnedcircle, m);

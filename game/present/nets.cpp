@@ -60,7 +60,13 @@ int32_t netof(const void *user) {
 
 bool loaded() { return nets.instances[0][0] != nullptr; }
 
-int32_t roundint(float f) { return int32_t(std::nearbyint(f)); }
+// Rounded to the nearest; a depth with no integer value gives INT32_MIN, as
+// the library's conversions do.
+int32_t roundint(float f) {
+  int32_t i = 0;
+  floatstoints(1, &f, &i);
+  return i;
+}
 
 // The face kinds whose records hold four screen and camera points, and of
 // those the ones that hold texture coordinates and a texture.
@@ -204,9 +210,11 @@ void netface(primword *record, int32_t seethrough, bool mesh) {
   if (record == nullptr) return;
   const void *shape = record[primquadtexture].address;
   if (shape == nullptr) return;
-  std::array<screenpointint, 5> screen{};
-  std::array<vector3, 5> camera{};
-  std::array<texcoord, 5> uv{};
+  // Room for what the near clip makes of any quad: a bent one may cross the
+  // plane at every edge.
+  std::array<screenpointint, 8> screen{};
+  std::array<vector3, 8> camera{};
+  std::array<texcoord, 8> uv{};
   std::array<const screenpointint *, 4> pointers{};
   for (int32_t i = 0; i < 4; i++) {
     const auto *s = static_cast<const screenpointint *>(record[primquadscreen + i].address);
@@ -358,7 +366,8 @@ int32_t netlod(void *user) {
   const vector3 &p = nets.position[size_t(n)];
   const double dx = std::nearbyint(double(scenecamera.x) - double(p.x));
   const double dz = std::nearbyint(double(scenecamera.z) - double(p.z));
-  const int32_t d = int32_t(hypot2d(dx, dz));
+  const double length = hypot2d(dx, dz);
+  const int32_t d = length < 2147483647.0 ? int32_t(length) : INT32_MAX;
   // The projection scale x 3000 x 0.002: six times the scale, so a zoomed
   // camera keeps the detailed net farther away.
   const float limit = viewprojection.scale * 6.0f;

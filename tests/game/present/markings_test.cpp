@@ -25,9 +25,11 @@
 #include "golden.h"
 #include "graphics.h"
 #include "mem.h"
+#include "oridraw.h"
 #include "oriinst.h"
 #include "orimodel.h"
 #include "palette.h"
+#include "present/detail.h"
 #include "present/drawprim.h"
 #include "present/ice.h"
 #include "present/scene.h"
@@ -458,4 +460,79 @@ TEST(MarkingFrame, EightAndSixteenBitMarkings) {
       EXPECT_GT(pixel & 0x1F, pixel >> 11) << std::hex << pixel;
     }
   }
+}
+
+TEST(MarkingBoardLines, SixteenBitLinesInTheBoardsColour) {
+  markscene m(1);
+  const window *w = m.view();
+  ASSERT_NE(w, nullptr);
+  setcurrentwindow(w);
+  // A line face record as the model's primitives hold it.
+  std::array<uint8_t, 12> face{};
+  face[0] = 2;     // two points
+  face[3] = 1;     // kind 1: a line
+  screenpointint a{100, 100}, b{200, 100};
+  vector3 ca{0, 0, 500}, cb{100, 0, 500};
+  primword record[11]{};
+  record[0].routine = drawprimline;
+  record[1].address = face.data();
+  record[primlinescreen].address = &a;
+  record[primlinescreen + 1].address = &b;
+  record[primlinecamera].address = &ca;
+  record[primlinecamera + 1].address = &cb;
+  record[primlinepixel].value = 0x001F;
+  markingarena.boardlinecolour = 0xF800;
+  primclipflag = 0;
+  faceboardlines(record);
+  const uint8_t *p = static_cast<const uint8_t *>(w->base) + w->rows[100] + w->columns[150];
+  EXPECT_EQ(uint32_t(p[0]) | uint32_t(p[1]) << 8, 0xF800u);
+  // The face keeps its own colour.
+  EXPECT_EQ(record[primlinepixel].value, 0x001F);
+  // A face that is not a line is left alone.
+  face[3] = 10;
+  b = {200, 120};
+  faceboardlines(record);
+  const uint8_t *q = static_cast<const uint8_t *>(w->base) + w->rows[110] + w->columns[150];
+  EXPECT_NE(uint32_t(q[0]) | uint32_t(q[1]) << 8, 0xF800u);
+  clearcurrentwindow();
+}
+
+TEST(MarkingBoardLines, EightBitLinesFromTheInstanceTheDetailChooses) {
+  markscene m(0);
+  const window *w = m.view();
+  ASSERT_NE(w, nullptr);
+  m.look(0.0f, 300.0f, -900.0f, 0.0f, -0.2f);
+  drawmatchscene(100);
+  setcurrentwindow(w);
+  // A model of line faces standing for the boards: the ice model's lines,
+  // with 16.16 screen points.
+  oriinstance *in = oricreateinstance(ice.model, defaultmemtype, 0x300);
+  ASSERT_NE(in, nullptr);
+  oritransforminstance(in);
+  oriprojectinstance(in);
+  int32_t line = -1;
+  for (int32_t f = 0; f < ice.model->faces && line < 0; f++)
+    if (facekind(orifacedraw(ice.model, f)) == 1) line = f;
+  ASSERT_GE(line, 0);
+  primword *record = in->prims[line];
+  ASSERT_NE(record, nullptr);
+  markingarena.boardlinetable = markingarena.redtable;
+  const int32_t keptdetail = boardsdetail;
+  struct row {
+    int32_t detail;
+    bool main, low, drawn;
+  };
+  for (const row &r : {row{1, true, false, true}, row{0, true, false, false}, row{0, false, true, true}, row{1, false, true, false}}) {
+    boardsdetail = r.detail;
+    markingarena.boardsmain = r.main ? in : nullptr;
+    markingarena.boardslow = r.low ? in : nullptr;
+    fillwindowpixels(const_cast<window *>(w), 0);
+    const uint64_t blank = pixelhash(w);
+    faceboardlines(record);
+    EXPECT_EQ(pixelhash(w) != blank, r.drawn) << r.detail << r.main << r.low;
+  }
+  boardsdetail = keptdetail;
+  markingarena.boardsmain = markingarena.boardslow = nullptr;
+  orideleteinstance(in);
+  clearcurrentwindow();
 }

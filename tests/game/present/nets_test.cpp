@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -40,6 +41,11 @@
 #include "present/markings.h"
 #include "present/puck.h"
 #include "present/render.h"
+#include "present/services.h"
+#include "presentsvc.h"
+#include "plat/glide.h"
+#include "morveldll.h"
+#include "voodoo.h"
 #include "present/scene.h"
 #include "present/sceneobj.h"
 #include "present/texgroup.h"
@@ -482,4 +488,95 @@ TEST(NetsFrame, EightAndSixteenBitNetsFromInAndOutside) {
       }
     EXPECT_GT(red, 0);
   }
+}
+
+namespace {
+
+// The built-in Voodoo Graphics driver (slot 1) over the board stand-in,
+// started in 640 x 480 and bound as the live driver; everything put back.
+struct netboard {
+  std::string keptenv;
+  bool hadenv = false;
+  presentservices keptservices{};
+  netboard() {
+    if (const char *env = std::getenv("MORVEL_DRIVERNAME"); env != nullptr) hadenv = true, keptenv = env;
+    unsetenv("MORVEL_DRIVERNAME");
+    plat::glide::reset();
+    resetvoodoo();
+    selectdriverslot(1);
+    EXPECT_EQ(MORVEL_init(), 1);
+    EXPECT_EQ(MORVEL_setvideomode(1, 2, 1), 1);
+    keptservices = presentsvc;
+    installpresentservices();
+  }
+  ~netboard() {
+    setpresentservices(&keptservices);
+    MORVEL_restore();
+    resetvoodoo();
+    plat::glide::reset();
+    resetdriverslots();
+    isvoodoo = israge = 0;
+    hasgouraud = 1;
+    renderrestart();
+    if (hadenv) setenv("MORVEL_DRIVERNAME", keptenv.c_str(), 1);
+  }
+};
+
+}  // namespace
+
+TEST(NetsFrame, ThroughTheBuiltInDriver) {
+  netboard board;
+  const int32_t keptice = config.icetexture;
+  presentdriver r;
+  std::snprintf(r.setup.drivername.data(), r.setup.drivername.size(), "%s", "voodoo");
+  config.icetexture = 1;
+  r.setup.arena = 3;
+  loadmatchscene(r.setup);
+  ASSERT_NE(renderabout, nullptr);
+  opengamebigbyname("arena.viv");
+  makeboards();
+  texgroupdone();
+  loadnets();
+  initicelines();
+  openmatchview();
+  finishscenetextures();
+  EXPECT_EQ(netobjects(), (std::vector<std::string>{"net 1", "net 0"}));
+  r.camera(0, -150.0f, 300.0f, 2700.0f, 0.0f, -0.2f, 0.5f);
+  mstate.puckinnet = -1;
+  const int32_t depth = depthstackindex;
+  // (The renderer's start leaves additive blending on until the ice's
+  // sparkle turns it off: the second frame is the one to look at.)
+  drawmatchscene(100);
+  drawmatchscene(112);
+  // The depth stack is where the frame found it.
+  EXPECT_EQ(depthstackindex, depth);
+  window *picture = createwindowadr(640, 480, 16, defaultmemtype);
+  ASSERT_NE(picture, nullptr);
+  for (int32_t y = 0; y < 480; y++) {
+    const uint16_t *row = plat::glide::buffer(1) + size_t(y) * size_t(plat::glide::screenwidth());
+    std::memcpy(static_cast<uint8_t *>(picture->base) + picture->rows[y], row, 640 * 2);
+  }
+  writewindowpng(outpng("net3d-front"), picture);
+  removewindow(picture);
+  // The net stands over the crossbar's middle against the dark clear colour
+  // behind it (its pictures come from the arena's packed board pages, which
+  // this scene does not build: the hardware list draws it in its vertex
+  // white).
+  vector3 view{};
+  screenpoint at{};
+  const vector3 bar{0.0f, 192.0f, 3400.0f};
+  ASSERT_EQ(sceneviewpos(&bar, &view, &at), 1);
+  int32_t red = 0;
+  for (int32_t dy = -3; dy <= 3; dy++)
+    for (int32_t dx = -3; dx <= 3; dx++) {
+      const uint16_t p = plat::glide::buffer(1)[size_t(int32_t(at.y) + dy) * size_t(plat::glide::screenwidth()) + size_t(int32_t(at.x) + dx)];
+      red += (p >> 11) >= 16 ? 1 : 0;
+    }
+  EXPECT_EQ(red, 49);
+  // Above the net the clear colour stays.
+  const vector3 above{0.0f, 400.0f, 3400.0f};
+  ASSERT_EQ(sceneviewpos(&above, &view, &at), 1);
+  EXPECT_LT(plat::glide::buffer(1)[size_t(at.y) * size_t(plat::glide::screenwidth()) + size_t(at.x)] >> 11, 8u);
+  freenets();
+  config.icetexture = keptice;
 }
