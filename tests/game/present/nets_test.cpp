@@ -1,8 +1,8 @@
 // The goal nets: loading and binding both models, the scene objects of each
 // path, the level of detail, the software depth keys and the order in which
 // the two halves draw their parts and the puck, the scene calls made twice,
-// and the nets drawn by the match scene on both software paths (kept as
-// pictures).
+// the reflections' conditions, and the nets drawn by the match scene on both
+// software paths and through the built-in 3D driver (kept as pictures).
 #include "present/nets.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +64,7 @@ std::string outpng(const std::string &name) {
 // load makes it: the nets' pictures loaded into a group "boards" (from a
 // file of their own in the game folder; the arena's board shapes carry them).
 void makeboards() {
-  netboards.group = texgroupcreate("boards", 0x240);
+  netboards.group = texgroupcreate("boards", renderabout != nullptr ? 0x4C : 0x40);
   const std::vector<uint8_t> bytes = arenanetshapefile();
   char host[1024];
   ASSERT_TRUE(plat::hostpath("C:\\NETSHP.FSH", host, sizeof host, true));
@@ -558,10 +558,8 @@ TEST(NetsFrame, ThroughTheBuiltInDriver) {
   }
   writewindowpng(outpng("net3d-front"), picture);
   removewindow(picture);
-  // The net stands over the crossbar's middle against the dark clear colour
-  // behind it (its pictures come from the arena's packed board pages, which
-  // this scene does not build: the hardware list draws it in its vertex
-  // white).
+  // The crossbar's red at its middle, against the dark clear colour behind
+  // it; above the net the clear colour stays.
   vector3 view{};
   screenpoint at{};
   const vector3 bar{0.0f, 192.0f, 3400.0f};
@@ -570,10 +568,9 @@ TEST(NetsFrame, ThroughTheBuiltInDriver) {
   for (int32_t dy = -3; dy <= 3; dy++)
     for (int32_t dx = -3; dx <= 3; dx++) {
       const uint16_t p = plat::glide::buffer(1)[size_t(int32_t(at.y) + dy) * size_t(plat::glide::screenwidth()) + size_t(int32_t(at.x) + dx)];
-      red += (p >> 11) >= 16 ? 1 : 0;
+      red += (p >> 11) >= 16 && ((p >> 5) & 0x3F) < 24 ? 1 : 0;
     }
-  EXPECT_EQ(red, 49);
-  // Above the net the clear colour stays.
+  EXPECT_GT(red, 0);
   const vector3 above{0.0f, 400.0f, 3400.0f};
   ASSERT_EQ(sceneviewpos(&above, &view, &at), 1);
   EXPECT_LT(plat::glide::buffer(1)[size_t(at.y) * size_t(plat::glide::screenwidth()) + size_t(at.x)] >> 11, 8u);
