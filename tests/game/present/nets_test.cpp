@@ -577,3 +577,71 @@ TEST(NetsFrame, ThroughTheBuiltInDriver) {
   freenets();
   config.icetexture = keptice;
 }
+
+namespace {
+
+uint64_t pixelsum(const window *w) {
+  uint64_t h = 1469598103934665603ull;
+  for (int32_t y = 0; y < w->height; y++) {
+    const uint8_t *row = static_cast<const uint8_t *>(w->base) + w->rows[y];
+    for (int32_t x = 0; x < w->width; x++) h = (h ^ row[x]) * 1099511628211ull;
+  }
+  return h;
+}
+
+}  // namespace
+
+TEST(NetsFaces, ClippedAtHalfTheNearDistanceAndDrawnByTheirWinding) {
+  netscene s(0);
+  window *w = const_cast<window *>(s.view());
+  ASSERT_NE(w, nullptr);
+  setcurrentwindow(w);
+  const void *mesh = locateshape(netboards.shapes, "PST1");
+  ASSERT_NE(mesh, nullptr);
+  struct row {
+    const char *what;
+    float nearz, farz;  // depths of the quad's first and last two corners
+    bool front;         // wound as a face seen from its front
+    int32_t nearswitch, reverse, top;
+    bool mesh, drawn;
+  };
+  const row rows[] = {
+      {"beyond the plane", 200.0f, 400.0f, true, 0, 0, 0, false, true},
+      {"its back", 200.0f, 400.0f, false, 0, 0, 0, false, false},
+      {"its back while reversed faces draw", 200.0f, 400.0f, false, 0, 1, 0, false, true},
+      {"near, across half the near distance", 40.0f, 400.0f, true, 1, 0, 0, false, true},
+      {"near, wholly nearer than 50", 30.0f, 45.0f, true, 1, 0, 0, false, false},
+      {"near, its back", 60.0f, 400.0f, false, 1, 0, 0, false, false},
+      {"near, the mesh's back under the top switch", 60.0f, 400.0f, false, 1, 0, 1, true, true},
+      {"the post's back under the top switch", 60.0f, 400.0f, false, 1, 0, 1, false, false},
+  };
+  for (const row &r : rows) {
+    std::array<vector3, 4> camera = {vector3{-40.0f, -30.0f, r.nearz}, vector3{40.0f, -30.0f, r.nearz},
+                                     vector3{40.0f, -30.0f, r.farz}, vector3{-40.0f, -30.0f, r.farz}};
+    // Corners in this order lie on the screen the way round a back face does.
+    if (r.front) std::swap(camera[1], camera[3]);
+    std::array<screenpointint, 4> screen{};
+    projectpoints(4, camera.data(), screen.data());
+    primword record[27]{};
+    for (int32_t i = 0; i < 4; i++) {
+      record[primquadscreen + i].address = &screen[size_t(i)];
+      record[primquadcamera + i].address = &camera[size_t(i)];
+    }
+    record[primquaduv + 2].value = 7 << 16;
+    record[primquaduv + 4].value = 7 << 16;
+    record[primquaduv + 5].value = 7 << 16;
+    record[primquaduv + 7].value = 7 << 16;
+    record[primquadtexture].address = mesh;
+    nets.nearswitch = r.nearswitch;
+    primreverse = r.reverse;
+    nets.topswitch = r.top;
+    fillwindowpixels(w, 0);
+    const uint64_t blank = pixelsum(w);
+    if (r.mesh) facenetmesh(record);
+    else facenetpost(record);
+    EXPECT_EQ(pixelsum(w) != blank, r.drawn) << r.what;
+  }
+  primreverse = 0;
+  nets.topswitch = nets.nearswitch = 0;
+  clearcurrentwindow();
+}
