@@ -22,6 +22,7 @@
 #include "present/ice.h"
 #include "present/params.h"
 #include "present/scene.h"
+#include "primlist.h"
 
 markingtables marktables{};
 markingstate markings{};
@@ -232,7 +233,13 @@ void initicelines() {
   }
   if (ice.focircle != nullptr) markings.turnedcircle.assign(size_t(ice.focircle->model->points), vector3{});
   if (ice.crease != nullptr) markings.turnedcrease.assign(size_t(ice.crease->model->points), vector3{});
-  if (d3()) return;
+  if (d3()) {
+    // The hardware list's vertex colours come without alpha and the board
+    // blends by the source alpha: the markings are opaque.
+    for (oriinstance *m : {ice.focircle, ice.ctrcirc, ice.crease})
+      if (m != nullptr) orisetpartalpha(m, -1, 0xFF);
+    return;
+  }
   if (soft16()) {
     for (const char *m : {"fat_red_lines", "fat_blue_lines", "thin_red_lines"}) setroutine(in, m, faceflatnear, true);
     setcolour(ice.crease, "blue", 0xFF1CA6E7u);

@@ -574,6 +574,11 @@ TEST(NetsFrame, ThroughTheBuiltInDriver) {
   const vector3 above{0.0f, 400.0f, 3400.0f};
   ASSERT_EQ(sceneviewpos(&above, &view, &at), 1);
   EXPECT_LT(plat::glide::buffer(1)[size_t(at.y) * size_t(plat::glide::screenwidth()) + size_t(at.x)] >> 11, 8u);
+  // The goal crease before the net, opaque blue over the ice.
+  const vector3 crease{0.0f, 0.0f, 3250.0f};
+  ASSERT_EQ(sceneviewpos(&crease, &view, &at), 1);
+  const uint16_t c = plat::glide::buffer(1)[size_t(at.y) * size_t(plat::glide::screenwidth()) + size_t(at.x)];
+  EXPECT_GT(c & 0x1F, (c >> 11) + 8u) << std::hex << c;
   freenets();
   config.icetexture = keptice;
 }
