@@ -203,6 +203,14 @@ bool posts(int32_t n, vector3 &l, vector3 &r) {
   return true;
 }
 
+// The fills take screen points within +/-65536 pixels: a face reaching past
+// them (a point at or behind the eye) is not drawn.
+bool fillable(const screenpointint *points, int32_t count) {
+  for (int32_t i = 0; i < count; i++)
+    if (points[i].x < -65536 || points[i].x > 65536 || points[i].y < -65536 || points[i].y > 65536) return false;
+  return true;
+}
+
 // The net face routines: clipped at half the near distance while the near
 // switch is set, drawn by their winding (both sides while the library
 // draws reversed faces, and for the mesh while the top switch is set).
@@ -227,13 +235,14 @@ void netface(primword *record, int32_t seethrough, bool mesh) {
   }
   if (nets.nearswitch != 0) {
     const int32_t count = clippolynearuv(4, camera.data(), screen.data(), uv.data(), float(nearzint / 2));
-    if (count < 3) return;
+    if (count < 3 || !fillable(screen.data(), count)) return;
     int32_t w = pointarea(screen[0], screen[1], screen[2]);
     if (mesh && nets.topswitch != 0) w = 0;
     else if (!(w < 0 || primreverse != 0)) return;
     texpoly(shape, count, uv.data(), screen.data(), w, seethrough);
     return;
   }
+  if (!fillable(screen.data(), 4)) return;
   const int32_t w = pointarea(screen[0], screen[1], screen[2]);
   if (!(w < 0 || primreverse != 0)) return;
   texpolyv(shape, 4, uv.data(), pointers.data(), w, seethrough);
