@@ -94,6 +94,8 @@
 // point types, which another header here defines its own way).
 void resetdrawprim();
 void resetice();
+void resetmarkings();
+void resetnets();
 #include "startup.h"
 #include "systask.h"
 #include "threads.h"
@@ -235,6 +237,8 @@ class suitereset : public testing::EmptyTestEventListener {
     resetdrawprim();
     resetpuck();
     resetice();
+    resetnets();
+    resetmarkings();
     lockbig();
     if (currentbig.header != nullptr) purgememadr(currentbig.header);
     currentbig = archivehook{};

@@ -24,6 +24,7 @@
 #include "engine/replay.h"
 #include "engine/rules.h"
 #include "engine/skate.h"
+#include "present/nets.h"
 #include "present/puck.h"
 #include "present/scene.h"
 #include "engine/staterng.h"
@@ -898,5 +899,16 @@ void placedrawfigures(int32_t lag) {
     // puck in play too, not only when a replay seeks.
     puckreference = {d[0], d[1], d[2]};
   }
-  PENDING("placing the figures and nets in the scene");
+  // The nets: net 0 stands at the +z goal line (actor 15), net 1 at the -z
+  // one (actor 14); a net model faces its goal mouth half a turn from the
+  // actor's facing.
+  for (int32_t n = 0; n < 2; n++) {
+    const int32_t i = n == 0 ? net15index : net14index;
+    const actor &a = actors[size_t(i)];
+    if (!a.active) continue;
+    const std::array<float, 3> &d = drawpositions[size_t(i)];
+    setnetpos(n, vector3{d[0], d[1], d[2]});
+    setnetangle(n, (int32_t(a.facing) - 0x8000) & 0xFFFF);
+  }
+  PENDING("placing the figures in the scene");
 }

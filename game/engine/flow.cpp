@@ -27,6 +27,7 @@
 #include "frontend/ingame.h"
 #include "frontend/pausemenu.h"
 #include "pending.h"
+#include "present/nets.h"
 #include "present/scene.h"
 
 int32_t skatesoundson = 0;
@@ -310,7 +311,7 @@ void fsbetween() {
   mstate.seatwant[refindex] = 40;  // the referee's figure
   resetforfaceoff(0);
   flownextfaceoff();
-  addnetstoscene();
+  netsadd();
 }
 
 void fsstarshown() {
@@ -560,7 +561,7 @@ void flownextfaceoff() {
   // flag again for each attempt.
   if (!inshootoutperiod()) mstate.penaltyshot = 0;
   for (int32_t pass = 0; pass < 2; pass++) {
-    addnetstoscene();
+    netsadd();
     if (indrill()) {
       setflowstate(fs_drillstart);
       return;
@@ -665,7 +666,7 @@ void flowdroppuck() {
     resetforfaceoff(0);
   mstate.playflags[1] &= uint8_t(~pf_setupdue);
   faceoffsetup();
-  addnetstoscene();
+  netsadd();
   setarenalight(7, 0);
   setarenalight(6, 0);
   mstate.playflags[1] |= pf1_faceoff;

@@ -326,19 +326,7 @@ void camerarestart() {
 
 // ---- what the cameras read of modules drawn elsewhere -------------------------
 
-namespace {
-
-std::array<vector3, 2> netpositions{};
-
-}  // namespace
-
 std::array<camfigure, 42> camfigures{};
-
-void setnetpos(int32_t net, const vector3 &p) {
-  if (net == 0 || net == 1) netpositions[size_t(net)] = p;
-}
-
-vector3 netpos(int32_t net) { return net == 1 ? netpositions[1] : netpositions[0]; }
 
 vector3 blimppos() {
   PENDING("the blimp");

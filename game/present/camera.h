@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "present/camchan.h"
+#include "present/nets.h"
 #include "vecmath.h"
 
 // Position modes: how the desired eye position is derived.
@@ -94,9 +95,7 @@ void camcommit(cameractx &ctx);
 void camerarestart();
 
 // What the cameras read of modules drawn elsewhere: the nets' positions
-// (stored as given), the blimp, the Zamboni and the figures.
-void setnetpos(int32_t net, const vector3 &p);
-vector3 netpos(int32_t net);
+// (present/nets.h), the blimp, the Zamboni and the figures.
 vector3 blimppos();
 int32_t zambonirunning();
 vector3 zambonipos();

@@ -80,10 +80,6 @@ void seticewear(int32_t level, int32_t fresh) {
   seticetint(level, fresh);
 }
 
-void addnetstoscene() {
-  PENDING("the nets of the scene");
-}
-
 void setarenalight(int32_t, int32_t) {
   PENDING("the arena lights");
 }

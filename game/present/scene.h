@@ -31,8 +31,6 @@ void setfiguremarker(int32_t figure, int32_t userslot, int32_t holder);
 void setfiguremarkerat(int32_t figure, const char *name, int32_t userslot, int32_t holder);
 // The share of the period the ice shows worn, 0..65536.
 void seticewear(int32_t level, int32_t fresh);
-// Adds the nets to the scene.
-void addnetstoscene();
 // Switches an arena light on or off.
 void setarenalight(int32_t light, int32_t on);
 // Clears the marks on the glass.

@@ -201,16 +201,6 @@ void stopfigurespray(int32_t figure) {
   PENDING("the ice spray");
 }
 
-void drawnetreflections() {
-  scenehooknote("drawnetreflections");
-  PENDING("the nets");
-}
-
-void drawnetshadows() {
-  scenehooknote("drawnetshadows");
-  PENDING("the nets");
-}
-
 void particleinit(int32_t count) {
   scenehooknote(std::string("particleinit ") + std::to_string(count));
   PENDING("the particles");

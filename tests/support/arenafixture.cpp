@@ -1,6 +1,7 @@
 // The ice and puck of the arena archive.
 #include "arenafixture.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -49,8 +50,9 @@ void rinkpoints(oriwmodel &m) {
     m.tags.push_back({name, int32_t(m.points.size())});
     m.points.push_back({x, 0.0f, z});
   };
-  named("goal0", 0.0f, -3400.0f);
-  named("goal1", 0.0f, 3400.0f);
+  // Net 0 stands on the goal line at +z, net 1 at -z.
+  named("goal0", 0.0f, 3400.0f);
+  named("goal1", 0.0f, -3400.0f);
   named("refc", w, 0.0f);
   named("center", 0.0f, 0.0f);
   const float ex = 1100.0f, ez = 2700.0f, nz = 900.0f;
@@ -174,18 +176,10 @@ oriwmodel arenaicemodel(int32_t path) {
       }
     m.parts.push_back(part);
   }
+  arenaicelines(m, path);
   return m;
 }
 
-oriwmodel arenamarkingmodel(const std::string &name) {
-  oriwmodel m;
-  const bool blue = name == "ctrcirc";
-  const int32_t mt = material(m, blue ? "blue" : "red", "", blue ? 0x2040C0u : 0xC02020u, false);
-  const int32_t p = addquadpoints(m, -60.0f, 60.0f, -60.0f, 60.0f);
-  m.faces.push_back(quad({p, p + 1, p + 2, p + 3}, mt, false));
-  if (name == "crease") material(m, "blue", "", 0x1CA6E7, false);
-  return m;
-}
 
 std::vector<uint8_t> arenaiceshapes(int32_t arena) {
   const std::vector<uint32_t> pal = icepalette();
@@ -263,6 +257,7 @@ std::vector<vivfile> arenaentries(int32_t count) {
   entries.push_back({"ice.ori", buildori(arenaicemodel(2))});
   for (const char *name : {"focircle", "ctrcirc", "crease"})
     entries.push_back({std::string(name) + ".ori", buildori(arenamarkingmodel(name))});
+  arenanetentries(entries);
   entries.push_back({"scratch.fsh", arenascratchshapes()});
   entries.push_back({"puck.fsh", arenapuckshapes()});
   for (vivfile &f : markerentries()) entries.push_back(std::move(f));
@@ -278,3 +273,241 @@ std::vector<vivfile> arenaentries(int32_t count) {
 }
 
 std::vector<uint8_t> arenaviv(int32_t count) { return buildviv(arenaentries(count)); }
+
+// ---- the markings and the nets ---------------------------------------------------
+
+namespace {
+
+constexpr uint32_t twosided = 1u << 8;
+
+vector3 minus(const vector3 &a, const vector3 &b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+
+// A quad of four new points, wound so that it is drawn from the side its
+// outward normal points to (the winding's right-hand normal points away).
+oriwface facingquad(oriwmodel &m, std::array<vector3, 4> p, const vector3 &outward, int32_t mt, bool tex) {
+  const vector3 u = minus(p[1], p[0]), v = minus(p[2], p[1]);
+  const vector3 n{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
+  if (n.x * outward.x + n.y * outward.y + n.z * outward.z > 0.0f) std::swap(p[1], p[3]);
+  const int32_t first = int32_t(m.points.size());
+  for (const vector3 &q : p) m.points.push_back(q);
+  return quad({first, first + 1, first + 2, first + 3}, mt, tex);
+}
+
+// A flat band on the ice from a to b, width wide, seen from both sides.
+oriwface iceband(oriwmodel &m, const vector3 &a, const vector3 &b, float width, int32_t mt) {
+  const float dx = b.x - a.x, dz = b.z - a.z, l = std::sqrt(dx * dx + dz * dz), h = 0.5f * width / l;
+  const float ox = -dz * h, oz = dx * h;
+  const int32_t first = int32_t(m.points.size());
+  m.points.push_back({a.x + ox, 0.0f, a.z + oz});
+  m.points.push_back({b.x + ox, 0.0f, b.z + oz});
+  m.points.push_back({b.x - ox, 0.0f, b.z - oz});
+  m.points.push_back({a.x - ox, 0.0f, a.z - oz});
+  oriwface f = quad({first, first + 1, first + 2, first + 3}, mt, false);
+  f.flags |= twosided;
+  return f;
+}
+
+// The ice's lines: the blue lines, the centre line and the goal lines,
+// from board to board.
+struct iceline {
+  const char *material;
+  float z, width;
+  bool centre;
+};
+constexpr iceline icelines[] = {{"fat_blue_lines", 1050.0f, 40.0f, false},
+                                {"fat_blue_lines", -1050.0f, 40.0f, false},
+                                {"fat_red_lines", 0.0f, 40.0f, true},
+                                {"thin_red_lines", 3400.0f, 16.0f, false},
+                                {"thin_red_lines", -3400.0f, 16.0f, false}};
+
+int32_t findpart(oriwmodel &m, const std::string &name) {
+  for (size_t i = 0; i < m.parts.size(); i++)
+    if (m.parts[i].name == name) return int32_t(i);
+  return -1;
+}
+
+// The ring of the faceoff circle: 32 outer, then 32 inner points.
+void circlering(oriwmodel &m, int32_t mt) {
+  const int32_t first = int32_t(m.points.size());
+  for (int32_t ring = 0; ring < 2; ring++)
+    for (int32_t k = 0; k < 32; k++) {
+      const float a = float(k) * 3.14159265f / 16.0f, r = ring == 0 ? 728.0f : 712.0f;
+      m.points.push_back({r * std::sin(a), 0.0f, r * std::cos(a)});
+    }
+  for (int32_t k = 0; k < 32; k++) {
+    const int32_t j = (k + 1) % 32;
+    oriwface f = quad({first + k, first + j, first + 32 + j, first + 32 + k}, mt, false);
+    f.flags |= twosided;
+    m.faces.push_back(f);
+  }
+}
+
+// The goal crease of the 3D and 16-bit paths, opening toward +z from its
+// goal line: the area, then its outline.
+void creasemodel(oriwmodel &m, int32_t area, int32_t outline) {
+  static const float outer[10][2] = {{213.5f, 0.0f},    {213.5f, 213.5f},  {144.0f, 248.6f},  {90.7f, 273.3f},
+                                     {31.3f, 286.3f},   {-31.3f, 286.3f},  {-90.7f, 273.3f},  {-144.0f, 248.6f},
+                                     {-213.5f, 213.5f}, {-213.5f, 0.0f}};
+  const int32_t first = int32_t(m.points.size());
+  for (const auto &p : outer) m.points.push_back({p[0], 0.0f, p[1]});
+  for (int32_t k = 1; k + 1 < 10; k++) {
+    oriwface f;
+    f.kind = 3;
+    f.material = area;
+    f.flags = twosided;
+    f.vertices = {first, first + k, first + k + 1};
+    m.faces.push_back(f);
+  }
+  for (int32_t k = 0; k + 1 < 10; k++)
+    m.faces.push_back(iceband(m, m.points[size_t(first + k)], m.points[size_t(first + k + 1)], 16.0f, outline));
+}
+
+// A box of four upright sides around a bar from a to b (x0 .. x1 wide).
+void postbox(oriwmodel &m, float x0, float x1, float y0, float y1, float z0, float z1, int32_t mt, float mirror = 1.0f) {
+  auto v = [&](float x, float y, float z) { return vector3{x, mirror * y, z}; };
+  m.faces.push_back(facingquad(m, {v(x0, y0, z0), v(x0, y1, z0), v(x0, y1, z1), v(x0, y0, z1)}, {-1, 0, 0}, mt, true));
+  m.faces.push_back(facingquad(m, {v(x1, y0, z0), v(x1, y1, z0), v(x1, y1, z1), v(x1, y0, z1)}, {1, 0, 0}, mt, true));
+  m.faces.push_back(facingquad(m, {v(x0, y0, z0), v(x1, y0, z0), v(x1, y1, z0), v(x0, y1, z0)}, {0, 0, -1}, mt, true));
+  m.faces.push_back(facingquad(m, {v(x0, y0, z1), v(x1, y0, z1), v(x1, y1, z1), v(x0, y1, z1)}, {0, 0, 1}, mt, true));
+}
+
+// A range part over the faces added since first.
+void rangepart(oriwmodel &m, const char *name, int32_t first) {
+  m.parts.push_back({name, 0x40, int16_t(first), int16_t(int32_t(m.faces.size()) - first), {}, 0});
+}
+
+}  // namespace
+
+void arenaicelines(oriwmodel &m, int32_t path) {
+  if (path == 0) return;
+  std::array<int32_t, 3> mt{};
+  const char *const names[3] = {"fat_red_lines", "fat_blue_lines", "thin_red_lines"};
+  const uint32_t colours[3] = {0xC02020u, 0x2040C0u, 0xC02020u};
+  for (int32_t i = 0; i < 3; i++) mt[size_t(i)] = material(m, names[i], "", colours[i], false);
+  auto materialof = [&](const char *name) {
+    for (int32_t i = 0; i < 3; i++)
+      if (std::string(name) == names[i]) return mt[size_t(i)];
+    return 0;
+  };
+  if (path == 1) {
+    // 16 bits: flat bands drawn with the logos, over the ice and the centre.
+    const int32_t logos = findpart(m, "logos");
+    for (const iceline &l : icelines) {
+      m.faces.push_back(iceband(m, {-w, 0.0f, l.z}, {w, 0.0f, l.z}, l.width, materialof(l.material)));
+      if (logos >= 0) m.parts[size_t(logos)].faces.push_back(int32_t(m.faces.size() - 1));
+    }
+    return;
+  }
+  // 8 bits: two-point line faces in the parts "ice_line" and "ctr_line".
+  oriwpart lines{"ice_line", 0, 0, 0, {}, 0}, centre{"ctr_line", 0, 0, 0, {}, 0};
+  for (const iceline &l : icelines) {
+    oriwface f;
+    f.kind = 1;
+    f.material = materialof(l.material);
+    const int32_t first = int32_t(m.points.size());
+    m.points.push_back({-w, 0.0f, l.z});
+    m.points.push_back({w, 0.0f, l.z});
+    f.vertices = {first, first + 1};
+    m.faces.push_back(f);
+    (l.centre ? centre : lines).faces.push_back(int32_t(m.faces.size() - 1));
+  }
+  m.parts.push_back(lines);
+  m.parts.push_back(centre);
+}
+
+oriwmodel arenamarkingmodel(const std::string &name) {
+  oriwmodel m;
+  if (name == "crease") {
+    const int32_t blue = material(m, "blue", "", 0x1CA6E7, false), red = material(m, "red", "", 0xC02020u, false);
+    creasemodel(m, blue, red);
+    return m;
+  }
+  // The centre circle's points are the first points of the faceoff circle.
+  const bool centre = name == "ctrcirc";
+  const int32_t mt = material(m, centre ? "blue" : "red", "", centre ? 0x2040C0u : 0xC02020u, false);
+  circlering(m, mt);
+  if (centre) return m;
+  for (const float sx : {1.0f, -1.0f})
+    for (const float sz : {1.0f, -1.0f})
+      m.faces.push_back(iceband(m, {sx * 712.0f, 0.0f, sz * 72.0f}, {sx * 808.0f, 0.0f, sz * 72.0f}, 16.0f, mt));
+  return m;
+}
+
+oriwmodel arenanetmodel(int32_t level, bool centrepost) {
+  oriwmodel m;
+  const int32_t mesh = material(m, "MSH2", "MSH2", 0xFFFFFF, true);
+  const int32_t post = material(m, "PST1", "PST1", 0xFFFFFF, true);
+  const int32_t back = level == 1 ? material(m, "PST2", "PST2", 0xFFFFFF, true) : post;
+  const int32_t shadow = material(m, "shadow", "", 0x303030, false);
+  // The mouth on z = 0 between the posts at x -/+144, 192 high; the net runs
+  // back to +z, 176 deep at the ice and 64 under the crossbar.
+  const float px = 144.0f, t = 4.0f, height = 192.0f, deep = 176.0f, shallow = 64.0f;
+  int32_t first = 0;
+  postbox(m, -px - t, -px + t, 0.0f, height, -t, t, post);
+  rangepart(m, "LPOST", first);
+  first = int32_t(m.faces.size());
+  postbox(m, px - t, px + t, 0.0f, height, -t, t, post);
+  rangepart(m, "RPOST", first);
+  first = int32_t(m.faces.size());
+  postbox(m, -px, px, height - t, height + t, -t, t, post);
+  rangepart(m, "XPOST", first);
+  if (centrepost) {
+    first = int32_t(m.faces.size());
+    postbox(m, -t, t, 0.0f, 2.0f * t, t, deep, back);
+    rangepart(m, "CNTRPOST", first);
+  }
+  first = int32_t(m.faces.size());
+  const vector3 lb{-px, 0.0f, deep}, rb{px, 0.0f, deep}, lt{-px, height, shallow}, rt{px, height, shallow};
+  m.faces.push_back(facingquad(m, {vector3{-px, 0.0f, 0.0f}, vector3{-px, height, 0.0f}, lt, lb}, {-1, 0, 0}, mesh, true));
+  m.faces.push_back(facingquad(m, {vector3{px, 0.0f, 0.0f}, vector3{px, height, 0.0f}, rt, rb}, {1, 0, 0}, mesh, true));
+  m.faces.push_back(facingquad(m, {lb, rb, rt, lt}, {0, 0.5f, 1}, mesh, true));
+  rangepart(m, "MESH", first);
+  first = int32_t(m.faces.size());
+  m.faces.push_back(facingquad(m, {vector3{-px, height, 0.0f}, vector3{px, height, 0.0f}, rt, lt}, {0, 1, 0}, mesh, true));
+  rangepart(m, "TOP", first);
+  m.parts.push_back({"norefl", 0x40, 0, int16_t(m.faces.size()), {}, 0});
+  first = int32_t(m.faces.size());
+  m.faces.push_back(facingquad(m, {vector3{-px - 24.0f, 0.0f, -12.0f}, vector3{px + 24.0f, 0.0f, -12.0f},
+                                   vector3{px + 24.0f, 0.0f, deep + 24.0f}, vector3{-px - 24.0f, 0.0f, deep + 24.0f}},
+                               {0, 1, 0}, shadow, false));
+  rangepart(m, "shadow", first);
+  // The reflection: the posts mirrored under the ice.
+  first = int32_t(m.faces.size());
+  postbox(m, -px - t, -px + t, 0.0f, height, -t, t, post, -1.0f);
+  postbox(m, px - t, px + t, 0.0f, height, -t, t, post, -1.0f);
+  rangepart(m, "reflect", first);
+  m.tags.push_back({"LPOST", int32_t(m.points.size())});
+  m.points.push_back({-px, 0.0f, 0.0f});
+  m.tags.push_back({"RPOST", int32_t(m.points.size())});
+  m.points.push_back({px, 0.0f, 0.0f});
+  return m;
+}
+
+std::vector<fshshape> arenanetshapes() {
+  // Index 1 the mesh's white cords, 2 the posts' red, 3 the back bar's
+  // darker red; 255 the key colour the mesh shows through.
+  std::vector<uint32_t> pal(4, 0xFF000000u);
+  pal[1] = 0xFFF0F0F0u;
+  pal[2] = 0xFFD02020u;
+  pal[3] = 0xFF902020u;
+  std::vector<fshshape> shapes;
+  shapes.push_back(shape8("MSH2", 32, 32, 0, 0, picture(32, 32, [](float u, float v) {
+                            const int32_t x = int32_t(u * 32.0f), y = int32_t(v * 32.0f);
+                            return uint8_t(x % 8 == 0 || y % 8 == 0 ? 1 : 255);
+                          }), &pal));
+  shapes.push_back(shape8("PST1", 8, 8, 32, 0, std::vector<uint8_t>(64, 2), &pal));
+  shapes.push_back(shape8("PST2", 8, 8, 40, 0, std::vector<uint8_t>(64, 3), &pal));
+  return shapes;
+}
+
+std::vector<uint8_t> arenanetshapefile() {
+  fshfile f;
+  f.directorytag = "NETS";
+  f.shapes = arenanetshapes();
+  return buildfsh(f);
+}
+
+void arenanetentries(std::vector<vivfile> &entries) {
+  entries.push_back({"lonet.ori", buildori(arenanetmodel(0))});
+  entries.push_back({"hinet.ori", buildori(arenanetmodel(1))});
+}

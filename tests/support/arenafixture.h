@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fshwriter.h"
 #include "oriwriter.h"
 #include "vivwriter.h"
 
@@ -25,7 +26,9 @@ constexpr uint32_t arenacleanice = 0xDCDCE6;
 
 // path: 0 the 3D model "icex", 1 "16ice", 2 "ice".
 oriwmodel arenaicemodel(int32_t path);
-// "focircle", "ctrcirc", "crease".
+// "focircle" (a ring and the hash marks), "ctrcirc" (the same ring: the
+// centre circle's points are the faceoff circle's first points) and "crease"
+// (the area and its outline, opening toward +z).
 oriwmodel arenamarkingmodel(const std::string &name);
 // The ice pictures of an arena (the same file on every path; the name says
 // which path loads it), the scratch layer and the puck frames.
@@ -35,3 +38,20 @@ std::vector<uint8_t> arenapuckshapes();
 // Every entry of the archive for the arenas 0 .. count - 1.
 std::vector<vivfile> arenaentries(int32_t count = arenacount);
 std::vector<uint8_t> arenaviv(int32_t count = arenacount);
+
+// The ice's lines added to the ice model of a path: flat bands drawn with
+// the logos at 16 bits, two-point line faces in the parts "ice_line" and
+// "ctr_line" at 8 bits, none on the 3D path.
+void arenaicelines(oriwmodel &m, int32_t path);
+// The goal nets: level 0 "lonet", level 1 "hinet", the mouth between the
+// post tags "LPOST" (x -144) and "RPOST" (x 144) facing -z, the net behind
+// it; parts "LPOST", "RPOST", "XPOST", "CNTRPOST" (left out when centrepost
+// is false), "MESH", "TOP", "norefl" (all of those), "shadow" and "reflect";
+// materials "MSH2", "PST1", "PST2" (level 1) and "shadow".
+oriwmodel arenanetmodel(int32_t level, bool centrepost = true);
+// The nets' pictures "MSH2", "PST1" and "PST2", which ride in the board
+// shapes, and a shape file of them alone.
+std::vector<fshshape> arenanetshapes();
+std::vector<uint8_t> arenanetshapefile();
+// The nets' models as archive entries.
+void arenanetentries(std::vector<vivfile> &entries);
