@@ -69,6 +69,7 @@
 #include "fixmath.h"
 #include "graphics.h"
 #include "mem.h"
+#include "text.h"
 #include "iocoord.h"
 #include "joystick.h"
 #include "keyboard.h"
@@ -132,6 +133,7 @@ class suitereset : public testing::EmptyTestEventListener {
     startfight = fight;
     startworld.save();
     startnearz = nearzint;
+    starttext = text;
   }
 
   void OnTestEnd(const testing::TestInfo &) override {
@@ -246,6 +248,9 @@ class suitereset : public testing::EmptyTestEventListener {
     removerowspace();
     rowtables = startrows;
     closesysfiles();
+    // The text state as at start: its draw buffer and font lie in the memory
+    // closed below.
+    text = starttext;
     closemem();
     clearmemclasses();
     defaultmemtype = startmemtype;
@@ -443,6 +448,7 @@ class suitereset : public testing::EmptyTestEventListener {
   gameworld startworld{};
   projectionvalues startview{};
   decltype(nearzint) startnearz{};
+  textstate starttext{};
 };
 
 // Installed before main runs the tests.

@@ -107,8 +107,17 @@ int32_t clipnear(int32_t count, vector3 *points, screenpointint *screen, texcoor
   int32_t kind = classifynear(count, points, plane);
   if (kind == 1) return 0;
   if (kind == 2) return count;
-  // A polygon the copies cannot hold is not drawn.
+  // A polygon the copies cannot hold is not drawn, nor one whose clip would
+  // not fit the caller's count + 1 entries: only a polygon that crosses the
+  // plane more than twice (a bent or concave one) gives more.
   if (count > nearcopy) return 0;
+  int32_t inside = 0, crossings = 0;
+  for (int32_t i = 0; i < count; i++) {
+    bool pin = points[i].z > plane, qin = points[i + 1 == count ? 0 : i + 1].z > plane;
+    inside += pin ? 1 : 0;
+    crossings += pin != qin ? 1 : 0;
+  }
+  if (inside + crossings > count + 1) return 0;
   for (int32_t i = 0; i < count; i++) {
     nearpoints[i] = points[i];
     nearscreen[i] = screen[i];

@@ -45,7 +45,9 @@ void clipzprojectuv(const vector3 *a, const vector3 *b, vector3 *outpoint, scree
                     const texcoord *uva, const texcoord *uvb, texcoord *outuv, float plane);
 // 2: every z above the plane; 1: every z at or below it; 0: mixed.
 int32_t classifynear(int32_t count, const vector3 *points, float plane);
-// Rebuild the polygon in the caller's arrays, which hold count + 1 entries.
+// Rebuild the polygon in the caller's arrays, which hold count + 1 entries;
+// a polygon whose clip would need more (it crosses the plane more than
+// twice) gives 0.
 int32_t clippolynear(int32_t count, vector3 *points, screenpointint *screen, float plane);
 int32_t clippolynearuv(int32_t count, vector3 *points, screenpointint *screen, texcoord *uv, float plane);
 // entries: four words a vertex, the first the vertex index.  out holds count + 1.

@@ -39,6 +39,13 @@ TEST(NearPlane, ClassifiesAndClips) {
       {{100, 100, 10}, 0, 4},       // one behind: a quadrilateral
       {{100, 10, 10}, 0, 3},        // two behind: a triangle
       {{50.0001f, 60, 70}, 2, 3},   // just beyond
+      // A bent quad crossing four times would need six entries, more than
+      // the caller's count + 1: not drawn rather than written past them.
+      {{100, 10, 100, 10}, 0, 0},
+      // Six points crossing four times, whose clip fits seven entries; with
+      // two more points in front it would not.
+      {{100, 10, 100, 10, 10, 10}, 0, 6},
+      {{100, 100, 10, 100, 100, 10}, 0, 0},
   };
   for (const cas &c : table) {
     std::vector<vector3> cam(c.z.size() + 1);
