@@ -255,10 +255,10 @@ TEST(DemoMarker, AnOlderTreeIsRewrittenAndKeepsTheProgramsFiles) {
   const std::string dir = freshfolder("older");
   std::string message;
   ASSERT_TRUE(write(dir, 1, message)) << message;
-  // The program has run: its log, a changed database and a file of its own.
+  // The program has run: its log, a changed database and a league file of its own.
   writetext(dir + "/USER/USER.LOG", "the program's log");
   writetext(dir + "/DB/ZEP99001.DBF", "changed settings");
-  writetext(dir + "/DB/ZEP99002.DBF", "a league");
+  writetext(dir + "/DB/ZEP99050.DBF", "a league of the user's");
   // An older version of the tool wrote it, listing a file the tree no longer has.
   std::string text = std::string("mkdemodata version 0\nseed 1\nfile OLD/GONE.VIV\n");
   for (const demofile &f : treeof(1).files) text += "file " + f.path + "\n";
@@ -268,7 +268,7 @@ TEST(DemoMarker, AnOlderTreeIsRewrittenAndKeepsTheProgramsFiles) {
   ASSERT_TRUE(write(dir, 1, message)) << message;
   const auto after = snapshot(dir);
   EXPECT_EQ(after.at("USER/USER.LOG"), "the program's log");
-  EXPECT_EQ(after.at("DB/ZEP99002.DBF"), "a league");
+  EXPECT_EQ(after.at("DB/ZEP99050.DBF"), "a league of the user's");
   EXPECT_EQ(after.at("OLD/GONE.VIV"), "old");
   // The database is the demo's again, and nothing is left half-written.
   const std::string fresh = freshfolder("fresh");
@@ -387,8 +387,8 @@ TEST(DemoTree, TheStockScheduleMeetsEveryPairOnceAndNoClubTwiceADay) {
     ASSERT_LT(away, 27);
     ASSERT_NE(home, away);
     pairs[{std::min(home, away), std::max(home, away)}]++;
-    EXPECT_EQ(++days[{home, date}], 1);
-    EXPECT_EQ(++days[{away, date}], 1);
+    EXPECT_EQ(++days[std::make_pair(home, date)], 1);
+    EXPECT_EQ(++days[std::make_pair(away, date)], 1);
   }
   EXPECT_EQ(pairs.size(), size_t(27 * 26 / 2));
   for (const auto &[pair, count] : pairs) EXPECT_EQ(count, 1);
