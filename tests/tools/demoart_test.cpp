@@ -132,9 +132,11 @@ TEST(DemoWords, TheTextsOfTheBuiltScreensHaveWordsInEveryLanguage) {
                               11,   12,   186,  1531, 1527, 1528, 1529, 1530, 1532, 1545, 1554, 1533, 1534,
                               1535, 1536, 121,  1058, 1922, 1912, 1913, 50,   896,  1395, 1231, 1232, 1921,
                               1206, 1207, 1208, 1209, 1472, 1479, 1480, 165,  166,  167,  168,  1071, 1072,
-                              1075, 1076, 1607, 1608};
+                              1075, 1076, 1607, 1608, 129,  60,   305,  306,  1174, 1175, 1176, 1180, 1181,
+                              1182, 1724, 1852, 1855, 1025};
   for (int32_t n = 1546; n <= 1553; n++) ids.push_back(n);
-  for (int32_t n = 129; n <= 141; n++) ids.push_back(n);
+  // The month names, 130 + the month.
+  for (int32_t n = 131; n <= 142; n++) ids.push_back(n);
   for (int32_t n = 180; n <= 185; n++) ids.push_back(n);
   for (int32_t language = 0; language < wordlanguages; language++)
     for (int32_t id : ids) {

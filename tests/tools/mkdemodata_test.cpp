@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -15,7 +16,11 @@
 #include "data/dblines.h"
 #include "data/dbrecords.h"
 #include "data/gamefile.h"
+#include "bytes.h"
+#include "data/texthelp.h"
 #include "demodb.h"
+#include "demoleagues.h"
+#include "engine/gamedata.h"
 #include "demotree.h"
 #include "demowords.h"
 #include "demowrite.h"
@@ -250,10 +255,10 @@ TEST(DemoMarker, AnOlderTreeIsRewrittenAndKeepsTheProgramsFiles) {
   const std::string dir = freshfolder("older");
   std::string message;
   ASSERT_TRUE(write(dir, 1, message)) << message;
-  // The program has run: its log, a changed database and a file of its own.
+  // The program has run: its log, a changed database and a league file of its own.
   writetext(dir + "/USER/USER.LOG", "the program's log");
   writetext(dir + "/DB/ZEP99001.DBF", "changed settings");
-  writetext(dir + "/DB/ZEP99002.DBF", "a league");
+  writetext(dir + "/DB/ZEP99050.DBF", "a league of the user's");
   // An older version of the tool wrote it, listing a file the tree no longer has.
   std::string text = std::string("mkdemodata version 0\nseed 1\nfile OLD/GONE.VIV\n");
   for (const demofile &f : treeof(1).files) text += "file " + f.path + "\n";
@@ -263,7 +268,7 @@ TEST(DemoMarker, AnOlderTreeIsRewrittenAndKeepsTheProgramsFiles) {
   ASSERT_TRUE(write(dir, 1, message)) << message;
   const auto after = snapshot(dir);
   EXPECT_EQ(after.at("USER/USER.LOG"), "the program's log");
-  EXPECT_EQ(after.at("DB/ZEP99002.DBF"), "a league");
+  EXPECT_EQ(after.at("DB/ZEP99050.DBF"), "a league of the user's");
   EXPECT_EQ(after.at("OLD/GONE.VIV"), "old");
   // The database is the demo's again, and nothing is left half-written.
   const std::string fresh = freshfolder("fresh");
@@ -323,4 +328,68 @@ TEST(DemoMarker, TheMarkerReadsBackAndRefusesWhatItDoesNotKnow) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(parsemarker(bad, back));
   }
+}
+
+TEST(DemoTree, LeaguesOfEveryKindWithTheirSavedGames) {
+  const demotree &tree = treeof(1);
+  const std::vector<demoleague> &all = demoleagues();
+  int32_t kinds[8] = {};
+  for (size_t i = 0; i < all.size(); i++) {
+    const demoleague &l = all[i];
+    SCOPED_TRACE(l.name);
+    const int32_t number = int32_t(2 + i);
+    kinds[l.kind]++;
+    const demofile *f = find(tree, "DB/" + dbfilename(number));
+    ASSERT_NE(f, nullptr);
+    const dbparsed db = parsedbfile(f->bytes);
+    EXPECT_EQ(db.number, number);
+    EXPECT_EQ(db.name, l.name);
+    const dbchunkplan *league = nullptr;
+    for (const dbchunkplan &c : db.chunks)
+      if (c.key == DBK_league) league = &c;
+    ASSERT_NE(league, nullptr);
+    ASSERT_EQ(league->data.size(), 8457u);
+    EXPECT_EQ(league->data[12] & 7, l.kind);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(league->data.data() + 8069)), l.name);
+    // A season has its schedule, the playoffs and a seeded bracket their
+    // first series, a round robin its group games.
+    const uint32_t gameskey = l.kind == 5 || (l.kind == 7 && l.flag != 0) ? DBK_series : DBK_schedule;
+    bool games = false;
+    for (const dbchunkplan &c : db.chunks)
+      if (c.key == gameskey && c.count > 0) games = true;
+    EXPECT_TRUE(games);
+
+    const demofile *saved = find(tree, "USER/ZEP99" + dbfilename(number).substr(5, 3) + ".GAM");
+    ASSERT_EQ(saved != nullptr, l.savedgame);
+    if (saved == nullptr) continue;
+    ASSERT_EQ(saved->bytes.size(), size_t(gamedatasetupsize));
+    saveheader h{};
+    decodesaveheader(saved->bytes.data(), &h);
+    EXPECT_EQ(h.magic, savegamemagic);
+    EXPECT_EQ(h.version, saveversion);
+    EXPECT_EQ(h.dbnumber, number);
+    EXPECT_STREQ(h.dbname, l.name);
+    EXPECT_EQ(get32le(saved->bytes.data() + gd_filenumber), uint32_t(number));
+  }
+  for (int32_t kind : {4, 5, 7}) EXPECT_GE(kinds[kind], 2) << kind;
+  // Nothing past the leagues.
+  EXPECT_EQ(find(tree, "DB/" + dbfilename(int32_t(2 + all.size()))), nullptr);
+}
+
+TEST(DemoTree, TheStockScheduleMeetsEveryPairOnceAndNoClubTwiceADay) {
+  const std::vector<uint8_t> bytes = demostockschedule();
+  ASSERT_EQ(bytes.size() % 8, 0u);
+  std::map<std::pair<int, int>, int> pairs;
+  std::map<std::pair<int, int>, int> days;
+  for (size_t at = 0; at < bytes.size(); at += 8) {
+    const int home = bytes[at], away = bytes[at + 1], date = bytes[at + 4] | bytes[at + 5] << 8;
+    ASSERT_LT(home, 27);
+    ASSERT_LT(away, 27);
+    ASSERT_NE(home, away);
+    pairs[{std::min(home, away), std::max(home, away)}]++;
+    EXPECT_EQ(++days[std::make_pair(home, date)], 1);
+    EXPECT_EQ(++days[std::make_pair(away, date)], 1);
+  }
+  EXPECT_EQ(pairs.size(), size_t(27 * 26 / 2));
+  for (const auto &[pair, count] : pairs) EXPECT_EQ(count, 1);
 }

@@ -14,6 +14,7 @@
 #include "demofonts.h"
 #include "demooverlays.h"
 #include "demolayouts.h"
+#include "demoleagues.h"
 #include "demomodes.h"
 #include "demotitle.h"
 #include "democrowd.h"
@@ -116,6 +117,7 @@ demotree builddemotree(uint32_t seed) {
   adddemojingles(tree);
   adddemomodepreviews(tree);
   tree.folders.push_back("USER");
+  adddemoleagues(tree, db, seed);
   adddemosounds(tree);
   adddemocrowd(tree);
   adddemospeech(tree);

@@ -326,6 +326,18 @@ void mainroad() {
     case 26:  // its preview plays a second after the focus came
       if (modestate.previewstate != previewplaying || walk.frames < walk.at + 30) return;
       queueshot("08-mode-preview");
+      queueclick(&modestate.controls[3]);  // the season item: its leagues dialog
+      next(28);
+      return;
+    case 28:
+      if (menulayer() != 1 || !settled()) return;
+      queuemove(restx, resty);
+      queueshot("08-leagues-season");
+      queueclick(&menutopcontrols()->children[2]);  // cancel
+      next(29);
+      return;
+    case 29:
+      if (!onscreen(modescreen, modecontrolcount) || !settled()) return;
       next(27);
       return;
     case 27:

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,10 +16,13 @@
 #include "data/leaguecreate.h"
 #include "data/texthelp.h"
 #include "dbwriter.h"
+#include "demodb.h"
+#include "demoleagues.h"
 #include "events/fesound.h"
 #include "frontend/frontend.h"
 #include "frontend/guielem.h"
 #include "frontend/leagues.h"
+#include "frontend/matchup.h"
 #include "frontend/menu.h"
 #include "frontend/panels.h"
 #include "frontend/pointer.h"
@@ -41,8 +46,10 @@ fetreedesc withquestion() {
 // The front end started on one box, with leagues of the given names and
 // kinds created; the dialog kind set.
 struct dialogfixture {
-  explicit dialogfixture(const std::vector<std::pair<std::string, int32_t>> &made, int32_t kind)
+  explicit dialogfixture(const std::vector<std::pair<std::string, int32_t>> &made, int32_t kind,
+                         const std::function<void(shellfixture &)> &install = nullptr)
       : f(withquestion()) {
+    if (install) install(f);
     EXPECT_TRUE(frontendopendb());
     frontendstart();
     menushowcontrols(makeboxes(1), 1);
@@ -283,5 +290,60 @@ TEST(SavedGameExists, NeedsTheMagicAndTheLeaguesNumber) {
     }
     EXPECT_EQ(countblocks("MODE"), blocks);
     EXPECT_EQ(savedgameexists(6), nullptr);
+  }
+}
+
+TEST(LeaguesDialog, TheDemosLeaguesListedByNameAndDateAndOneDeleted) {
+  demotree demo;
+  adddemoleagues(demo, demodatabase(1), 1);
+  const auto install = [&](shellfixture &f) {
+    for (const demofile &file : demo.files) {
+      const size_t slash = file.path.find('/');
+      f.tree.db.tree.file(file.path.substr(0, slash), file.path.substr(slash + 1), file.bytes);
+    }
+  };
+  std::time_t now = std::time(nullptr);
+  std::tm today{};
+  localtime_r(&now, &today);
+  for (int32_t kind : {4, 5, 7}) {
+    SCOPED_TRACE(kind);
+    dialogfixture t({}, kind, install);
+    char date[64];
+    formatdayno(date, sizeof date, datetodays(today.tm_year + 1900, today.tm_mon + 1, today.tm_mday));
+    std::vector<std::string> names;
+    std::vector<int32_t> numbers;
+    for (size_t i = 0; i < demoleagues().size(); i++)
+      if (demoleagues()[i].kind == kind) {
+        names.push_back(demoleagues()[i].name);
+        numbers.push_back(int32_t(2 + i));
+      }
+    t.open();
+    ASSERT_EQ(menulayer(), 1);
+    EXPECT_EQ(t.box()->elements[0].rct.width, 565);
+    statsort(t.list(), 0);
+    statrefresh(t.list());
+    std::vector<std::string> sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(t.shownnames(), sorted);
+    for (int32_t row = 1; row <= int32_t(names.size()); row++) {
+      const FEcontrol *cell = statcell(t.list(), 1, row);
+      ASSERT_NE(cell, nullptr);
+      // The files' date, as far as the table's cells hold it.
+      const std::string shown = cell->elements[1].txt.text;
+      EXPECT_FALSE(shown.empty()) << row;
+      EXPECT_EQ(std::string(date).substr(0, shown.size()), shown) << row;
+    }
+    // The first league in the order found goes with its saved game, when it
+    // has one; the others stay listed.
+    const size_t first = size_t(std::find(sorted.begin(), sorted.end(), names[0]) - sorted.begin());
+    const bool hadsaved = std::filesystem::exists(t.savedgame(numbers[0]));
+    EXPECT_TRUE(hadsaved);
+    t.deleterow(int32_t(first), true);
+    EXPECT_FALSE(std::filesystem::exists(t.f.tree.db.tree.host("DB", dbfilename(numbers[0]))));
+    EXPECT_FALSE(std::filesystem::exists(t.savedgame(numbers[0])));
+    // The list is built again in the order found.
+    EXPECT_EQ(t.shownnames(), std::vector<std::string>(names.begin() + 1, names.end()));
+    for (size_t i = 1; i < numbers.size(); i++)
+      EXPECT_TRUE(std::filesystem::exists(t.f.tree.db.tree.host("DB", dbfilename(numbers[i])))) << i;
   }
 }
