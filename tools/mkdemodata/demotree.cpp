@@ -10,6 +10,7 @@
 #include "democommentary.h"
 #include "democpl.h"
 #include "demodb.h"
+#include "demofigures.h"
 #include "demofonts.h"
 #include "demooverlays.h"
 #include "demolayouts.h"
@@ -116,6 +117,7 @@ demotree builddemotree(uint32_t seed) {
   adddemospeech(tree);
   adddemocommentary(tree);
   adddemoarena(tree);
+  adddemofigures(tree);
   adddemooverlays(tree);
   return tree;
 }
