@@ -17,7 +17,6 @@
 #include "orimodel.h"
 #include "palette.h"
 #include "pending.h"
-#include "present/figskel.h"
 #include "present/figure.h"
 #include "present/figureparts.h"
 #include "present/palregion.h"
@@ -46,6 +45,8 @@ const std::array<const char *, bodymodelcount> bodymodelnames{
 namespace {
 
 figureassetstate &A = figureassets;
+
+void dressuniform(int32_t slot);
 
 bool d3() { return renderabout != nullptr; }
 bool soft16() { return !d3() && sceneparams.soft16 != 0; }
@@ -164,6 +165,8 @@ void loadfaces() {
   opengamebigbyname("faces99.viv");
   A.farface = oriload("loface", defaultmemtype);
   A.nearface = oriload("hiface", defaultmemtype);
+  for (orimodel *m : {A.farface, A.nearface})
+    if (m != nullptr && A.skeletons[0] != nullptr) skelbindmodel(m, A.skeletons[0]);
   A.facepalette.fill(0);
   if (canopenfile("facepal.fsh") != 0) {
     shapefile *pal = loadshapeadr("facepal.fsh", defaultmemtype);
@@ -271,14 +274,14 @@ void makejerseysoftware(figure &f, const uniformslot &u) {
   if (n != nullptr) drawshape(n, x, 26);
 }
 
-void makejersey3d(figure &f, const uniformslot &u) {
+void makejersey3d(figure &f, const uniformslot &u, bool newname = true) {
   const uint32_t colour = letteringcolour(u);
   const uint16_t text = israge != 0 ? to565(colour) : to1555(colour, 1);
   const uint16_t ground = israge != 0 ? 0 : to1555(colour, 0);
   if (f.jerseydecal == nullptr) f.jerseydecal = instance(A.decal, A.instanceoptions);
   auto *decal = static_cast<oriinstance *>(f.jerseydecal);
   applyshapes(decal, u.shapes);
-  if (A.namecount < jerseynamemax) {
+  if (newname && A.namecount < jerseynamemax) {
     const int32_t k = A.namecount;
     drawnamestrip(A.namegroup, k / 12, (k % 12) * 10, f.name.data(), u.font, text, ground);
     char tag[16];
@@ -346,6 +349,8 @@ int32_t faceblockpairs(const uint8_t *block, const uint8_t *end, const float **p
   // The block's extent: to the next block of the chain, else to the end.
   const uint32_t next = get32le(block) >> 8;
   const uint8_t *limit = next != 0 && next <= uint32_t(end - block) ? block + next : end;
+  // A block too short for its count word carries no pairs.
+  if (limit - block < 8) return 0;
   const uint32_t count = get32le(block + 4);
   if (count > uint32_t(limit - block - 8) / 8) return 0;
   *pairs = reinterpret_cast<const float *>(block + 8);
@@ -425,11 +430,9 @@ void setfigureface(figure &f, int32_t face) {
     setmaterialtexture(far, "fac1", texture);
     setmaterialtexture(near, "fac1", texture);
   }
-  for (oriinstance *in : {far, near}) {
-    if (in == nullptr) continue;
-    if (A.skeletons[0] != nullptr) skelbindmodel(in->model, A.skeletons[0]);
-    oriresetpoints(in);
-  }
+  // The models were bound to the skeleton once, as they were loaded.
+  for (oriinstance *in : {far, near})
+    if (in != nullptr) oriresetpoints(in);
 }
 
 void replacefigureface(int32_t n, int32_t face) {
@@ -500,14 +503,23 @@ void loaduniform(int32_t slot, int32_t number, bool officials) {
   const uint32_t seatedoptions = d3() ? 0x1000u : 0x200u;
   deleteinstance(u.seated);
   u.seated = instance(slot == 2 ? A.peztime : A.bench, seatedoptions);
-  applyshapes(u.seated, u.shapes);
   if (!officials) {
     opengamebigbyname("uniforms.viv");
     purgeblock(u.font);
     u.font = canopenfile("a2z.ffn") != 0 ? loadfileadr("a2z.ffn", defaultmemtype) : nullptr;
     u.torb = u.shapes != nullptr ? trylocateshape(u.shapes, "TORB") : nullptr;
   }
-  // The officials dress as slot 0 of their models.
+  dressuniform(slot);
+}
+
+namespace {
+
+// The uniform's shapes on the instances it dresses: the officials' slot on
+// the referee's models, a team's on its body models, reflections and sticks.
+void dressuniform(int32_t slot) {
+  const uniformslot &u = A.uniforms[size_t(slot)];
+  applyshapes(u.seated, u.shapes);
+  const bool officials = slot == 2;
   const int32_t s = officials ? 0 : slot;
   const int32_t first = officials ? 0 : 2, last = officials ? 1 : bodymodelcount - 1;
   for (int32_t n = first; n <= last; n++) applyshapes(A.bodies[size_t(n)].instances[size_t(s)], u.shapes);
@@ -518,6 +530,39 @@ void loaduniform(int32_t slot, int32_t number, bool officials) {
     for (oriinstance *in : A.goaliesets[size_t(s & 1)].entries) applyshapes(in, u.shapes);
   } else {
     applyshapes(A.bodies[bm_refereereflection].instances[0], u.shapes);
+  }
+}
+
+void resetmaterials(oriinstance *in) {
+  if (in != nullptr) oriresetmaterials(in);
+}
+
+}  // namespace
+
+void figurelatesetup() {
+  if (!A.loaded) return;
+  // The material colours become pixels of the palette as it has settled.
+  for (bodymodel &b : A.bodies)
+    for (oriinstance *in : b.instances) resetmaterials(in);
+  for (uniformslot &u : A.uniforms) resetmaterials(u.seated);
+  for (oriinstance *in : A.stickinstances) resetmaterials(in);
+  for (stickset &g : A.goaliesets)
+    for (oriinstance *in : g.entries) resetmaterials(in);
+  resetmaterials(A.visor);
+  resetmaterials(A.cupinstance);
+  applyshapes(A.cupinstance, A.cupshapes);
+  for (int32_t k = 0; k < uniformslots; k++) dressuniform(k);
+  for (figure &f : figures()) {
+    for (void *p : {f.farface, f.nearface}) {
+      auto *in = static_cast<oriinstance *>(p);
+      resetmaterials(in);
+      setmaterialtexture(in, "fac1", f.facetexture);
+    }
+    auto *decal = static_cast<oriinstance *>(f.jerseydecal);
+    if (decal != nullptr) {
+      resetmaterials(decal);
+      makejersey3d(f, uniformof(f), false);
+    }
   }
 }
 
@@ -539,7 +584,6 @@ void loadfigureassets(int32_t home, int32_t away) {
     A.skeletons[k] = skelload("pcskel", defaultmemtype);
     A.ownmatrices[k] = A.skeletons[k] != nullptr ? A.skeletons[k]->matrices : nullptr;
   }
-  setfigureskeleton(A.skeletons[0]);
   locatefigurejoints(A.skeletons[0]);
   loadfaces();
   for (figure &f : figures()) {
@@ -587,7 +631,6 @@ void freefigureassets() {
   purgemodel(A.peztime);
   purgemodel(A.farface);
   purgemodel(A.nearface);
-  setfigureskeleton(nullptr);
   for (size_t k = 0; k < 2; k++)
     if (A.skeletons[k] != nullptr) {
       A.skeletons[k]->matrices = A.ownmatrices[k];

@@ -104,6 +104,9 @@ void loadfigureassets(int32_t home, int32_t away);
 void freefigureassets();
 
 void loaduniform(int32_t slot, int32_t number, bool officials);
+// After the palette has settled: every figure instance's materials anew,
+// dressed again in its uniform, face and jersey textures.
+void figurelatesetup();
 // The figure's set-up by the engine: the record, the jersey, the face and
 // the stick set.
 void setupfigure(int32_t n, const figuresetup &entry);

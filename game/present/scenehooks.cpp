@@ -174,7 +174,7 @@ void loadplayers(int32_t count, int32_t team0, int32_t team1) {
 
 void playerslatesetup() {
   scenehooknote("playerslatesetup");
-  PENDING("the figures");
+  figurelatesetup();
 }
 
 void freeplayers() {

@@ -13,6 +13,8 @@ namespace {
 constexpr uint32_t textured = 1u << 20;
 constexpr int32_t officialsnumber = 9999;
 
+vector3 boneorigin(const std::string &bone);
+
 int32_t material(oriwmodel &m, const std::string &name, uint32_t colour, bool tex) {
   for (size_t i = 0; i < m.materials.size(); i++)
     if (m.materials[i].name == name) return int32_t(i);
@@ -25,6 +27,10 @@ int32_t material(oriwmodel &m, const std::string &name, uint32_t colour, bool te
 void box(oriwmodel &m, const std::string &part, const std::string &bone, vector3 c, vector3 h, int32_t mat,
          bool tex = false) {
   const int32_t first = int32_t(m.points.size());
+  // The box is given about the bone's origin; the model holds it where the
+  // figure stands at rest.
+  const vector3 o = boneorigin(bone);
+  c = {c.x + o.x, c.y + o.y, c.z + o.z};
   for (int32_t i = 0; i < 8; i++)
     m.points.push_back({c.x + ((i & 1) ? h.x : -h.x), c.y + ((i & 2) ? h.y : -h.y), c.z + ((i & 4) ? h.z : -h.z)});
   const int32_t quads[6][4] = {{1, 3, 2, 0}, {6, 7, 5, 4}, {4, 5, 1, 0}, {3, 7, 6, 2}, {2, 6, 4, 0}, {5, 7, 3, 1}};
@@ -214,7 +220,10 @@ uint32_t jerseycolour(int32_t n) {
 
 }  // namespace
 
-skelwfile figureskel() {
+namespace {
+
+// The skeleton with each bone's run given relative to its origin joint.
+skelwfile relativeskel() {
   skelwfile s;
   s.joints = {{"root", {0, 0, 0}},       {"pelvis", {0, 92, 0}},    {"back", {0, 30, 0}},
               {"neck", {0, 63, 0}},      {"chin", {0, 72, 7}},      {"lshldr", {-19, 58, 0}},
@@ -246,6 +255,35 @@ skelwfile figureskel() {
   return s;
 }
 
+// The skeleton's joints where they stand at rest, in the figure's space.
+const skelwfile &restskel() {
+  static const skelwfile s = [] {
+    skelwfile r = relativeskel();
+    for (const skelwbone &b : r.bones)
+      for (int32_t j = b.first; j < b.first + b.runcount; j++) {
+        const vector3 o = r.joints[size_t(b.origin)].point;
+        vector3 &p = r.joints[size_t(j)].point;
+        p = {p.x + o.x, p.y + o.y, p.z + o.z};
+      }
+    return r;
+  }();
+  return s;
+}
+
+// Where a bone's origin joint stands at rest (the figure's root for none).
+vector3 boneorigin(const std::string &bone) {
+  for (const skelwbone &b : restskel().bones)
+    if (b.name == bone) return restskel().joints[size_t(b.origin)].point;
+  return {0, 0, 0};
+}
+
+}  // namespace
+
+// The file holds the joints where they stand; the loader makes each run
+// relative to its bone's origin, and binding a model does the same to its
+// points.
+skelwfile figureskel() { return restskel(); }
+
 oriwmodel figurebodymodel(int32_t n) {
   oriwmodel m;
   if (n == 0) bodymodel(m, false, true, 1);
@@ -267,8 +305,9 @@ oriwmodel figurefacemodel(bool nearface) {
   const int32_t columns = points / 2;
   for (int32_t c = 0; c < columns; c++) {
     const float x = -6.0f + 12.0f * float(c) / float(columns - 1);
-    m.points.push_back({x, 22.0f, 9.6f});
-    m.points.push_back({x, 10.0f, 9.6f});
+    const vector3 o = boneorigin("head");
+    m.points.push_back({o.x + x, o.y + 22.0f, o.z + 9.6f});
+    m.points.push_back({o.x + x, o.y + 10.0f, o.z + 9.6f});
   }
   for (int32_t c = 0; c + 1 < columns; c++) {
     oriwface f;

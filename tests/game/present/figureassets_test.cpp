@@ -16,7 +16,7 @@
 #include "installtree.h"
 #include "oriinst.h"
 #include "plat/files.h"
-#include "present/figskel.h"
+#include "present/figdraw.h"
 #include "present/figure.h"
 #include "present/figureparts.h"
 #include "present/scene.h"
@@ -25,6 +25,7 @@
 #include "setbig.h"
 #include "shape.h"
 #include "skeleton.h"
+#include "vecmath.h"
 
 namespace {
 
@@ -75,7 +76,6 @@ TEST_F(figureassets_test, SceneLoadsTheSkeletonModelsAndUniforms) {
   ASSERT_NE(figureassets.skeletons[0], nullptr);
   ASSERT_NE(figureassets.skeletons[1], nullptr);
   EXPECT_NE(figureassets.skeletons[0], figureassets.skeletons[1]);
-  EXPECT_NE(figureskeleton(0), nullptr);
   for (int32_t j = 0; j < fj_count; j++) EXPECT_GE(figurejointindex[size_t(j)], 0) << figurejointnames[size_t(j)];
   for (const figure &f : figures()) EXPECT_EQ(f.skel, figureassets.skeletons[0]);
   for (int32_t n = 0; n < bodymodelcount; n++) {
@@ -237,8 +237,47 @@ TEST_F(figureassets_test, CupReplacesTheSticksAndTeardownFreesAll) {
   freematchscene();
   EXPECT_FALSE(figureassets.loaded);
   EXPECT_EQ(figureassets.cupinstance, nullptr);
-  EXPECT_EQ(figureskeleton(0), nullptr);
+
   EXPECT_TRUE(figures().empty());
+}
+
+// The depth callback from a camera at the origin looking down +z: behind
+// the eye and outside the view nothing is drawn; nearer than 100 the near
+// bit asks for clipping; a bench figure stands on the bench floor.
+TEST_F(figureassets_test, DepthCullsAndMarksNearFigures) {
+  scenecamera = scenecamerastate{};
+  scenecamera.y = 100.0f;
+  for (int32_t i = 0; i < 3; i++) scenecamera.m[i][i] = scenecamera.mt[i][i] = 1.0f;
+  setaspect(1.0f);
+  setviewangle(0.5f, 640, 480);
+  struct depthcase {
+    float x, z;
+    int32_t mode;
+    bool visible, nearbit;
+    int32_t depth;  // the key when drawn
+  };
+  const depthcase cases[] = {
+      {0.0f, 1000.0f, 2, true, false, 1000},
+      {0.0f, -500.0f, 2, false, false, -500},
+      {5000.0f, 1000.0f, 2, false, false, -1},  // far outside the side of the view
+      {0.0f, 98.0f, 2, true, true, 98},          // the stick butt stands nearer than 100
+      {0.0f, 1500.0f, 0, true, false, 1500},
+  };
+  const figuresetup entry{"Depth", 5, 100, 1.0f, 0x00, 1.0f};
+  setupfigure(4, entry);
+  figure &f = *figureat(4);
+  for (const depthcase &c : cases) {
+    SCOPED_TRACE(c.z);
+    f.flags = (f.flags & ~ff_modemask) | (uint32_t(c.mode) << ff_modeshift);
+    setfigurepos(f, c.x, 0.0f, c.z);
+    setfigurefacing(f, 0);
+    EXPECT_EQ(figuredepthof(f), c.depth);
+    EXPECT_EQ((f.flags & ff_visible) != 0, c.visible);
+    EXPECT_EQ((f.flags & ff_near) != 0, c.nearbit);
+    if (c.mode == 0) {
+      EXPECT_EQ(f.position.y, 85.0f);
+    }
+  }
 }
 
 // Face blocks out of a made file: the chain walk and the pair counts.
@@ -275,6 +314,11 @@ TEST(faceblocks, ChainStaysInsideTheFileAndShortBlocksAreSkipped) {
   const float *pairs = nullptr;
   EXPECT_EQ(faceblockpairs(patched.data() + firstat, patched.data() + patched.size(), &pairs), 0);
   EXPECT_EQ(pairs, nullptr);
+  // A next word that leaves the block no room for its count: no pairs either.
+  std::vector<uint8_t> tight(file);
+  tight[size_t(firstat + 1)] = 4;
+  tight[size_t(firstat + 2)] = tight[size_t(firstat + 3)] = 0;
+  EXPECT_EQ(faceblockpairs(tight.data() + firstat, tight.data() + tight.size(), &pairs), 0);
 }
 
 }  // namespace
