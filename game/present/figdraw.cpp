@@ -333,10 +333,10 @@ void shadowpolygon(const figure &f, int32_t n, const vector3 *model, float bias)
   for (int32_t i = 0; i < n; i++) pts[2 * i] = float(screen[size_t(i)].x), pts[2 * i + 1] = float(screen[size_t(i)].y);
   if (n == 4 && polyturns(4, pts) > 2) {
     const screenpointint a[3] = {screen[0], screen[1], screen[2]}, b[3] = {screen[2], screen[3], screen[0]};
-    drawpoly2d3d(0x40404040u, 3, a, 0, 0);
-    drawpoly2d3d(0x40404040u, 3, b, 0, 0);
+    drawpoly2d3d(0x40404040u, 3, a, -1, 1);
+    drawpoly2d3d(0x40404040u, 3, b, -1, 1);
   } else {
-    drawpoly2d3d(0x40404040u, n, screen.data(), 0, 0);
+    drawpoly2d3d(0x40404040u, n, screen.data(), -1, 1);
   }
 }
 

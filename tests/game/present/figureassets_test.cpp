@@ -280,6 +280,65 @@ TEST_F(figureassets_test, DepthCullsAndMarksNearFigures) {
   }
 }
 
+// Blinks: with the eyes open a drawn face closes them for one drawn frame
+// when its blink falls due, then waits 100 .. 500 ticks; a blink overdue by
+// 100 or more is skipped; a face bit change re-morphs once.
+int32_t blinknow = 0;
+int32_t blinkclock() { return blinknow; }
+
+TEST_F(figureassets_test, FacesBlinkForOneFrameAndSkipOverdueBlinks) {
+  const figuresetup entry{"Blink", 5, 101, 1.0f, 0x00, 1.0f};
+  setupfigure(6, entry);
+  figure &f = *figureat(6);
+  f.face = f.nearface;
+  struct clockguard {
+    int32_t (*kept)() = figureblinkclock;
+    ~clockguard() { figureblinkclock = kept; }
+  } guard;
+  figureblinkclock = blinkclock;
+  auto *face = static_cast<oriinstance *>(f.nearface);
+  const int32_t eyes = 0;  // morph 0 closes the eyes
+  const int32_t moved = orimorphpoints(face->model, eyes)[0];
+  const float open = face->source[moved].y;
+  auto closed = [&] { return face->working[moved].y != open; };
+  struct blinkcase {
+    int32_t now;
+    bool closedafter;
+    bool rescheduled;
+  };
+  f.nextblink = 1000;
+  f.flags &= ~(ff_remorphnear | ff_remorphfar);
+  const blinkcase cases[] = {
+      {999, false, false},   // not due yet
+      {1000, true, true},    // due: closed for this frame
+      {1001, false, false},  // the next frame opens them again
+  };
+  for (const blinkcase &c : cases) {
+    SCOPED_TRACE(c.now);
+    blinknow = c.now;
+    const int32_t before = f.nextblink;
+    drawface(f);
+    EXPECT_EQ(closed(), c.closedafter);
+    EXPECT_EQ(f.nextblink != before, c.rescheduled);
+    if (c.rescheduled) {
+      EXPECT_GE(f.nextblink, c.now + 100);
+      EXPECT_LE(f.nextblink, c.now + 500);
+    }
+  }
+  // Overdue by 100: no blink, only a new time.
+  blinknow = f.nextblink + 100;
+  drawface(f);
+  EXPECT_FALSE(closed());
+  EXPECT_GE(f.nextblink, blinknow + 100);
+  // Closed eyes by the setter: morph 0 stays on, no blinking.
+  setfaceeyesof(f, 1);
+  blinknow = f.nextblink + 5;
+  const int32_t kept = f.nextblink;
+  drawface(f);
+  EXPECT_TRUE(closed());
+  EXPECT_EQ(f.nextblink, kept);
+}
+
 // Face blocks out of a made file: the chain walk and the pair counts.
 TEST(faceblocks, ChainStaysInsideTheFileAndShortBlocksAreSkipped) {
   std::vector<uint8_t> file = figurefacefile(101);
