@@ -68,6 +68,7 @@
 #include "file.h"
 #include "fixmath.h"
 #include "graphics.h"
+#include "text.h"
 #include "mem.h"
 #include "text.h"
 #include "iocoord.h"
@@ -83,6 +84,8 @@
 #include "present/detail.h"
 #include "present/render.h"
 #include "present/sceneobj.h"
+#include "present/figassets.h"
+#include "present/figskel.h"
 #include "present/figure.h"
 #include "present/camera.h"
 #include "randnum.h"
@@ -228,6 +231,9 @@ class suitereset : public testing::EmptyTestEventListener {
     sceneheight = 480;
     // The scene object list, the detail flags and the card flags.
     freefigures();
+    // The figures' shared assets and skeleton live in the pool closed below.
+    figureassets = figureassetstate{};
+    setfigureskeleton(nullptr);
     scenelistrestart();
     detailrestart();
     // The camera contexts and their shared flags.
@@ -252,6 +258,8 @@ class suitereset : public testing::EmptyTestEventListener {
     // closed below.
     text = starttext;
     closemem();
+    // The text draw buffer went with the pool.
+    text.fontdraw = nullptr;
     clearmemclasses();
     defaultmemtype = startmemtype;
     aborthook = nullptr;

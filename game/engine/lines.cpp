@@ -202,14 +202,14 @@ void resetforfaceoff(int32_t keep) {
   for (int32_t f = 0; f < 40; f++) {
     uint8_t &status = mstate.rosterstatus[size_t(f)];
     if (status == rs_ejected) status = rs_out;
-    if (status == rs_out) setfiguremode(f, 0);
+    if (status == rs_out) setfiguremode(f, 1);
   }
   // A figure shown on the ice that no place wants is hidden.
   for (int32_t f = 0; f < 42; f++) {
     if (figuremode(f) != 2) continue;
     bool wanted = false;
     for (int32_t place = 0; place < animatedcount; place++) wanted = wanted || mstate.seatwant[size_t(place)] == f;
-    if (!wanted) setfiguremode(f, 0);
+    if (!wanted) setfiguremode(f, 1);
   }
   for (int32_t place = 0; place < animatedcount; place++) {
     // A penalised player still on his way to the box is seated there now,
@@ -223,8 +223,8 @@ void resetforfaceoff(int32_t keep) {
     // An off-ice player's hidden figure is shown on the bench again, but
     // only a figure of his own team (a stale figure of the other is not).
     if (place < playercount && a.active == 0 && a.rosterslot < 20 && a.figure >= 0 && a.figure < 40 &&
-        a.figure / 20 == (a.ownteam & 1) && figuremode(a.figure) == 0)
-      setfiguremode(a.figure, 1);
+        a.figure / 20 == (a.ownteam & 1) && figuremode(a.figure) == 1)
+      setfiguremode(a.figure, 0);
   }
   showbox();
   for (int32_t place = 0; place < animatedcount; place++) {
@@ -826,7 +826,7 @@ void showbench(int32_t partial) {
           seats[k] = uint8_t(f);
           mstate.benchshown[size_t(f)] = 1;
           empty--;
-          setfiguremode(f, 1);
+          setfiguremode(f, 0);
           posefigure(f, benchlinex(), 85, benchseatz(12 * side + k), 0x4000);
           break;
         }
@@ -839,13 +839,13 @@ void reposebench() {
   for (int32_t seat = 0; seat < 24; seat++) {
     int32_t f = mstate.benchseats[size_t(seat)];
     if (f >= 40) continue;  // empty or reserved
-    setfiguremode(f, 1);
+    setfiguremode(f, 0);
     posefigure(f, benchlinex(), 85, benchseatz(seat), 0x4000);
   }
 }
 
 void hidefigures() {
-  for (int32_t f = 0; f < figurecount; f++) setfiguremode(f, 0);
+  for (int32_t f = 0; f < figurecount; f++) setfiguremode(f, 1);
 }
 
 void sendtobox(actor *a) {
@@ -930,10 +930,10 @@ void showbox() {
       if (mstate.rosterstatus[size_t(f)] != rs_box) continue;
       if (k < 3) {
         int32_t z = (483 - 135 * k) * (side == 0 ? -1 : 1);
-        setfiguremode(f, 3);
+        setfiguremode(f, 0);
         posefigure(f, rink.halfwidth, 100, z, 0xC000);
       } else {
-        setfiguremode(f, 0);
+        setfiguremode(f, 1);
       }
       k++;
     }
@@ -959,7 +959,7 @@ void statebench(actor *a) {
     if (f < 40 && hasseat) {
       mstate.benchseats[size_t(seat)] = uint8_t(f);
       mstate.benchshown[size_t(f)] = 1;
-      setfiguremode(f, 1);
+      setfiguremode(f, 0);
       posefigure(f, benchlinex(), 85, benchseatz(seat), 0x4000);
     }
     if (a->position == 0 && actorteam(a).goalieslot < 0) cleargoaliemarker(a->ownteam & 1);

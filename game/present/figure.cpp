@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "pending.h"
+#include "present/figdraw.h"
 #include "present/sceneobj.h"
 #include "skeleton.h"
 
@@ -36,6 +36,12 @@ figure *figureat(int32_t n) {
   return &playersblock[size_t(n)];
 }
 
+void setfigurerestpose(figure &f, const skeleton *skel) {
+  f.joints.fill(vector3{0.0f, 0.0f, 0.0f});
+  if (skel == nullptr || skel->jointpoints == nullptr) return;
+  for (int32_t j = 0; j < skel->leading && j < figurejoints; j++) f.joints[size_t(j)] = skel->jointpoints[j];
+}
+
 figure *buildfigures(int32_t count, const skeleton *skel, int32_t now) {
   // Scene objects point into the block: none may outlive it.
   if (!playersblock.empty()) sceneremovefigures();
@@ -50,8 +56,7 @@ figure *buildfigures(int32_t count, const skeleton *skel, int32_t now) {
     f.partner = nopartner;
     f.kindword = (f.kindword & ~fk_visor) | ((i & 1) != 0 ? fk_visor : 0u);
     f.facegroup = -1;
-    if (skel != nullptr && skel->jointpoints != nullptr)
-      for (int32_t j = 0; j < skel->joints && j < figurejoints; j++) f.joints[size_t(j)] = skel->jointpoints[j];
+    setfigurerestpose(f, skel);
     f.scale = 1.0f;
     f.nextblink = now;
     f.leftspray = f.rightspray = -1;
@@ -110,12 +115,11 @@ void setupfigurerecord(int32_t n, const figuresetup &entry) {
 namespace {
 
 // The figure's scene-object callbacks: placing, culling and drawing it.
-int32_t figuredepth(void *) {
-  PENDING("the figures' depth in the view");
-  return 0;
-}
+int32_t figuredepth(void *user) { return user != nullptr ? figuredepthof(*static_cast<figure *>(user)) : -1; }
 
-void drawfigure(void *) { PENDING("drawing a figure"); }
+void drawfigure(void *user) {
+  if (user != nullptr) drawfigureof(*static_cast<figure *>(user));
+}
 
 }  // namespace
 

@@ -121,6 +121,10 @@ static_assert(layoutbytes(figuresnapshotlayout) == figuresnapshotsize);
 std::span<figure> figures();
 figure *figureat(int32_t n);
 
+// The pose buffer at rest: the skeleton's leading joints where they stand
+// and every rotation group unturned (the joints field holds the animation's
+// position groups, then three angles for each rotating bone).
+void setfigurerestpose(figure &f, const skeleton *skel);
 // The record part of building the figures: reserves and zeroes count
 // records and gives each its number, flags, partner, kind bit 7, face group,
 // rest pose, scale and next blink; figure 0's detail boost is 1.0.

@@ -97,8 +97,12 @@ void clearintermissionflag() {
 }
 
 namespace {
-// Matches played without a scene keep the display modes here.
-std::array<uint8_t, 42> figuremodes{};
+// Matches played without a scene keep the display modes here (all hidden).
+std::array<uint8_t, 42> figuremodes = [] {
+  std::array<uint8_t, 42> hidden{};
+  hidden.fill(1);
+  return hidden;
+}();
 }  // namespace
 
 void setfiguremode(int32_t figure, int32_t mode) {
@@ -183,9 +187,9 @@ void clearfigureeffects() {
   killparticleemitters();
 }
 
-float *figurepose(int32_t) {
-  PENDING("the figures' pose buffers");
-  return nullptr;
+float *figurepose(int32_t figure) {
+  ::figure *f = figureat(figure);
+  return f != nullptr ? &f->joints[0].x : nullptr;
 }
 
 uint8_t figurekindbits(int32_t figure) {

@@ -39,8 +39,8 @@ void clearglassmarks();
 // stops the Zamboni and the blimp, sets the intermission-show flag.
 void intermissionshow(int32_t on);
 void clearintermissionflag();
-// A drawn figure's display mode: 0 hidden, 1 on the bench, 2 on the ice,
-// 3 seated in the box.
+// A drawn figure's display mode: 0 on the bench or in the penalty box,
+// 1 hidden, 2 on the ice (3 idles as 0 but is kept out of the scene list).
 void setfiguremode(int32_t figure, int32_t mode);
 int32_t figuremode(int32_t figure);
 // Poses a seated figure: position, facing and a random idle loop.

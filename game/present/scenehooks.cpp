@@ -8,6 +8,8 @@
 #include "pending.h"
 #include "timer.h"
 #include "present/camctrl.h"
+#include "present/figassets.h"
+#include "present/figdraw.h"
 #include "present/figure.h"
 #include "present/figurelod.h"
 #include "present/ice.h"
@@ -167,18 +169,18 @@ void drawlightglows() {
 void loadplayers(int32_t count, int32_t team0, int32_t team1) {
   scenehooknote(std::string("loadplayers ") + std::to_string(count) + " " + std::to_string(team0) + " " + std::to_string(team1));
   buildfigures(count, nullptr, timerticks.load());
-  PENDING("the figures' skeleton, models, uniforms and faces");
+  loadfigureassets(team0, team1);
 }
 
 void playerslatesetup() {
   scenehooknote("playerslatesetup");
-  PENDING("the figures");
+  figurelatesetup();
 }
 
 void freeplayers() {
   scenehooknote("freeplayers");
+  freefigureassets();
   freefigures();
-  PENDING("the figures' skeleton, models, uniforms and faces");
 }
 
 void figurelodview() {
@@ -188,7 +190,10 @@ void figurelodview() {
 
 void drawfigureshadows(int32_t onice3d) {
   scenehooknote(std::string("drawfigureshadows ") + std::to_string(onice3d));
-  PENDING("the figure shadows");
+  // The flat shadows are the software path's; on the 3D path the figures'
+  // reflections stand for them and are drawn with each figure.
+  if (onice3d != 0 || renderabout != nullptr) return;
+  for (figure &f : figures()) figureshadow(f);
 }
 
 void figuresprayupdate() {

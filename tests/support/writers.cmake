@@ -12,6 +12,7 @@ list(APPEND RINK_WRITER_SOURCES
   ${RINK_SUPPORT_DIR}/animsynth.cpp
   ${RINK_SUPPORT_DIR}/arenafixture.cpp
   ${RINK_SUPPORT_DIR}/demolayouts.cpp
+  ${RINK_SUPPORT_DIR}/figurefixture.cpp
   ${RINK_SUPPORT_DIR}/filefixture.cpp
   ${RINK_SUPPORT_DIR}/markerfixture.cpp
   ${RINK_SUPPORT_DIR}/overlayart.cpp

@@ -11,6 +11,7 @@
 #include "democoncfg.h"
 #include "democpl.h"
 #include "demodb.h"
+#include "demofigures.h"
 #include "demofonts.h"
 #include "demooverlays.h"
 #include "demolayouts.h"
@@ -123,6 +124,7 @@ demotree builddemotree(uint32_t seed) {
   adddemospeech(tree);
   adddemocommentary(tree);
   adddemoarena(tree);
+  adddemofigures(tree);
   adddemooverlays(tree);
   return tree;
 }

@@ -231,7 +231,7 @@ TEST_F(linesfixture, LineChoiceByEnergy) {
 // hidden, and a figure on the ice that no place wants is hidden; a wanted
 // figure stays on the ice; an off-ice player is shown on the bench again.
 TEST_F(linesfixture, FaceoffResetHidesFiguresNotWanted) {
-  for (int32_t f = 0; f < 42; f++) setfiguremode(f, 0);
+  for (int32_t f = 0; f < 42; f++) setfiguremode(f, 1);
   mstate.seatwant.fill(255);
   mstate.seatnow.fill(255);
   mstate.seatwant[1] = 3;
@@ -242,7 +242,7 @@ TEST_F(linesfixture, FaceoffResetHidesFiguresNotWanted) {
     int32_t figure;
     int32_t before;
     int32_t after;
-  } cases[] = {{3, 2, 2}, {7, 2, 0}, {30, 2, 0}, {12, 1, 1}, {10, 2, 0}, {11, 1, 0}};
+  } cases[] = {{3, 2, 2}, {7, 2, 1}, {30, 2, 1}, {12, 0, 0}, {10, 2, 1}, {11, 0, 1}};
   for (const modecase &c : cases) setfiguremode(c.figure, c.before);
   // Places without an active actor show a hidden figure of their own team
   // on the bench again: place 4's own figure does, away place 9 holding a
@@ -254,7 +254,7 @@ TEST_F(linesfixture, FaceoffResetHidesFiguresNotWanted) {
     int32_t figure;
     int32_t before;
     int32_t after;
-  } places[] = {{4, 0, 15, 0, 1}, {9, 0, 16, 0, 0}, {10, 1, 37, 0, 0}, {5, 0, 18, 3, 3}};
+  } places[] = {{4, 0, 15, 1, 0}, {9, 0, 16, 1, 1}, {10, 1, 37, 1, 1}, {5, 0, 18, 0, 0}};
   for (const office &o : places) {
     actors[size_t(o.place)].active = o.active;
     actors[size_t(o.place)].rosterslot = uint8_t(o.figure % 20);
@@ -333,7 +333,7 @@ TEST_F(linesfixture, SentOffPlayerSkatesToHisSeatAndSits) {
   EXPECT_EQ(mstate.seatnow[8], 255);
   EXPECT_EQ(mstate.rosterstatus[27], rs_bench);
   EXPECT_EQ(mstate.benchseats[size_t(seat)], 27);
-  EXPECT_EQ(figuremode(27), 1);
+  EXPECT_EQ(figuremode(27), 0);
   EXPECT_EQ(mstate.seatschanged, 1);
 
   // While play is stopped he skates at speed class 1; an ejected player's

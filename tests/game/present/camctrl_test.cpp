@@ -18,7 +18,7 @@ struct CamControl : testing::Test {
     initcameras();
   }
   void TearDown() override {
-    for (int32_t f = 0; f < 42; f++) setfiguremode(f, 0);
+    for (int32_t f = 0; f < 42; f++) setfiguremode(f, 1);
     puckreference = {};
     camerarestart();
   }

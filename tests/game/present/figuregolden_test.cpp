@@ -1,0 +1,150 @@
+// Skaters in their uniforms on the ice from a fixed camera, drawn by the
+// match scene on the software paths: the frame kept as a picture, with
+// probes on a near figure's jersey, beside it on the ice, and on a figure
+// that stands behind the camera.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "data/config.h"
+#include "data/gamefile.h"
+#include "engine/actors.h"
+#include "arenafixture.h"
+#include "figurefixture.h"
+#include "frontend/dispman.h"
+#include "golden.h"
+#include "installtree.h"
+#include "palette.h"
+#include "plat/files.h"
+#include "present/figassets.h"
+#include "present/figdraw.h"
+#include "present/figure.h"
+#include "present/figureparts.h"
+#include "present/puck.h"
+#include "present/scene.h"
+#include "presentdriver.h"
+#include "setbig.h"
+#include "vecmath.h"
+
+namespace {
+
+std::string outpng(const std::string &name) {
+  std::filesystem::create_directories("golden-out");
+  return "golden-out/" + name + ".png";
+}
+
+void figureinstall() {
+  lockbig();
+  currentbig = archivehook{};
+  unlockbig();
+  static installtree *tree = new installtree;
+  if (!std::filesystem::exists(tree->host("GAMEDATA", "FACES99.VIV"))) {
+    tree->file("GAMEDATA", "ARENA.VIV", arenaviv());
+    tree->file("GAMEDATA", "PLYRCOMN.VIV", plyrcomnviv());
+    tree->file("GAMEDATA", "UNIFORMS.VIV", uniformsviv());
+    tree->file("GAMEDATA", "FACES99.VIV", facesviv());
+  }
+  plat::setdrive('C', tree->game.root.c_str(), plat::drivekind::fixed);
+  plat::setdrive('D', tree->cd.root.c_str(), plat::drivekind::cdrom);
+  plat::changedir("C:\\");
+  config.installtype = 0;
+  std::snprintf(config.gamedirectory.data(), config.gamedirectory.size(), "%s", "C:\\");
+  std::snprintf(config.cddirectory.data(), config.cddirectory.size(), "%s", "D:\\ZEP99\\");
+  for (datafolder &f : datafolders) f.installed = 0;
+}
+
+uint32_t pixelat(const window *w, int32_t x, int32_t y) {
+  const uint8_t *p = static_cast<const uint8_t *>(w->base) + w->rows[y] + w->columns[x];
+  if (w->bpp == 8) return p[0];
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8;
+}
+
+struct placed {
+  int32_t n;
+  const char *name;
+  int32_t number;
+  uint32_t kind;
+  float x, z;
+  int32_t facing;
+};
+
+struct figurescene {
+  int32_t keptice = config.icetexture;
+  presentdriver r;
+  explicit figurescene(int32_t soft16) {
+    config.icetexture = 1;
+    figureinstall();
+    r.setup.soft16 = soft16;
+    r.setup.arena = 3;
+    r.setup.team0 = 10;
+    r.setup.team1 = 20;
+    r.open();
+    setaspect(1.0f);
+    setviewangle(0.5f, 640, 480);
+    // Beside the near goal, at head height, looking up the rink.
+    r.camera(0, 0.0f, 260.0f, -2400.0f, 0.0f, -0.12f, 0.5f);
+    mstate.puckinnet = -1;
+    puckhide();
+    const placed figs[] = {
+        {0, "Lindqvist", 7, 0x00, -60.0f, -1900.0f, 0x8000},   // home, his back to the camera
+        {1, "Marchetti", 17, 0x00, 160.0f, -1600.0f, 0x4000},  // home, side on
+        {20, "Novak", 44, 0x10, -260.0f, -1300.0f, 0x0000},   // away, facing the camera
+        {21, "Okafor", 9, 0x50, 320.0f, -800.0f, 0x2000},     // away, left-handed, far
+        {38, "Brodeur", 30, 0x11, 0.0f, 400.0f, 0x0000},      // the away goalie, far up the ice
+        {40, "Referee", 0, 0x22, 500.0f, -1100.0f, 0xC000},
+        {2, "Behind", 3, 0x00, 0.0f, -2700.0f, 0x0000},       // behind the camera
+    };
+    for (const placed &p : figs) {
+      const figuresetup entry{p.name, p.number, 100 + p.n % figurefacecount, 1.0f, p.kind, 1.0f};
+      setupfigure(p.n, entry);
+      figure &f = *figureat(p.n);
+      setfigurepos(f, p.x, 0.0f, p.z);
+      setfigurefacing(f, p.facing);
+      setfiguremodeof(f, 2);
+    }
+    drawmatchscene(100);
+  }
+  ~figurescene() { config.icetexture = keptice; }
+  const window *view() const { return viewports[0].item != nullptr ? viewports[0].item->win : nullptr; }
+};
+
+// The screen point of a figure's joint after the frame.
+screenpoint jointscreen(int32_t n, int32_t joint) {
+  const figure &f = *figureat(n);
+  const int32_t j = figurejointindex[size_t(joint)];
+  return {f.screenjoints[size_t(j)][0], f.screenjoints[size_t(j)][1]};
+}
+
+}  // namespace
+
+TEST(FigureFrame, SkatersInUniformsOnBothSoftwarePaths) {
+  for (int32_t soft16 : {0, 1}) {
+    SCOPED_TRACE(soft16);
+    figurescene s(soft16);
+    const window *w = s.view();
+    ASSERT_NE(w, nullptr);
+    writewindowpng(outpng(soft16 != 0 ? "figures16" : "figures8"), w);
+    const figure &near = *figureat(0);
+    EXPECT_NE(near.flags & ff_visible, 0u);
+    EXPECT_EQ(figureat(2)->flags & ff_visible, 0u);  // behind the camera
+    // The near skater's back, between his shoulders and hips, is not ice.
+    const screenpoint back = jointscreen(0, fj_back);
+    const screenpoint pelvis = jointscreen(0, fj_pelvis);
+    const int32_t bx = int32_t(std::lround(back.x)), by = int32_t(std::lround((back.y + pelvis.y) / 2));
+    ASSERT_GE(bx, 0);
+    ASSERT_LT(bx, w->width);
+    ASSERT_GE(by, 0);
+    ASSERT_LT(by, w->height);
+    const uint32_t ice = pixelat(w, 5, w->height - 5);
+    EXPECT_NE(pixelat(w, bx, by), ice);
+    // Well to the side of every figure the ice shows.
+    EXPECT_EQ(pixelat(w, 5, w->height - 5), pixelat(w, 12, w->height - 5));
+    // Close up: the near skater fills the view, with his face drawn.
+    s.r.camera(0, -60.0f, 130.0f, -2180.0f, 0.0f, 0.0f, 0.5f);
+    drawmatchscene(101);
+    writewindowpng(outpng(soft16 != 0 ? "figures16-near" : "figures8-near"), w);
+    EXPECT_NE(figureat(0)->face, nullptr);
+  }
+}
