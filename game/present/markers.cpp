@@ -299,6 +299,8 @@ void loadmarkers(int32_t hardware3d) {
   if (hardware3d != 0)
     markers.starblock = static_cast<screenvertex *>(
         reservememadr("STAR", int32_t(3 * starpoints * sizeof(screenvertex)), defaultmemtype));
+  // The arrow lies in the arena's archive, whatever the figures left current.
+  opengamebigbyname("arena.viv");
   markers.arrowmodel = oriload("plarrow", defaultmemtype);
   if (markers.arrowmodel != nullptr)
     markers.arrow =
