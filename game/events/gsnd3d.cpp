@@ -31,12 +31,6 @@ int32_t angleofradians(float r) { return static_cast<int32_t>(static_cast<double
 
 bool surround() { return config.dolby == 1; }
 
-// The pan of a front-path source at an azimuth.
-int32_t panofazimuth(int32_t azimuth) {
-  const int32_t pan = 64 + (fixsin(azimuth) >> 10);
-  return pan > 127 ? 127 : pan;
-}
-
 bool behind(int32_t azimuth) { return azimuth > 0x4000 && azimuth < 0xC000; }
 
 bool nocore(int32_t slot) { return !((slot >= 2 && slot <= 3) || (slot >= 20 && slot <= 23)); }
@@ -120,6 +114,14 @@ int32_t mayplay(int32_t slot) {
 }
 
 }  // namespace
+
+// The pan of a front-path source at an azimuth.  The interpolated sine runs
+// one unit past -1 just short of full left (-65537), which would pan to -1,
+// a pan the library refuses: the pan is held at 0 there.
+int32_t panofazimuth(int32_t azimuth) {
+  const int32_t pan = 64 + (fixsin(azimuth) >> 10);
+  return pan > 127 ? 127 : pan < 0 ? 0 : pan;
+}
 
 gsndcamera gsndcameraview = fixedview;
 gsndlastcamera gsndlastcam = {{0.0f, 0.0f, 0.0f}, 0.0f};

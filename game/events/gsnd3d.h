@@ -42,6 +42,8 @@ struct gsndheard {
 };
 // The azimuth (16-bit) of a source point and the rest of the view.
 int32_t GSNDlistenerview(const int32_t *source, gsndheard *out);
+// The pan (0..127) of a front-path source at a 16-bit azimuth.
+int32_t panofazimuth(int32_t azimuth);
 // The Doppler pitch bend 32..96, or 64; velocities are 16.16.
 int32_t GSNDdopplerbend(const int32_t *source, const int32_t *ear, const int32_t *sourcevelocity,
                         const int32_t *listenervelocity);

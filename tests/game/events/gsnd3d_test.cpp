@@ -89,6 +89,18 @@ TEST_F(GsndPositional, TheBearingGivesThePanOrTheRearPath) {
   EXPECT_EQ(GSNDlistenerview(right, &h), 0x4000);
 }
 
+TEST(GsndPan, EveryAzimuthPansInRange) {
+  // Just short of full left the interpolated sine reads -65537.
+  for (int32_t a = 0; a < 0x10000; a++) {
+    const int32_t pan = panofazimuth(a);
+    ASSERT_GE(pan, 0) << a;
+    ASSERT_LE(pan, 127) << a;
+  }
+  EXPECT_EQ(panofazimuth(0xBFF4), 0);
+  EXPECT_EQ(panofazimuth(0x4000), 127);
+  EXPECT_EQ(panofazimuth(0), 64);
+}
+
 TEST_F(GsndPositional, TheDopplerBendFollowsTheSpeedAlongTheLine) {
   const int32_t source[3] = {0, 0, 0};
   const int32_t ear[3] = {0, 0, 5000};
