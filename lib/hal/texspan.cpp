@@ -2,6 +2,7 @@
 #include "texspan.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -275,7 +276,49 @@ void span8shade(int32_t u, int32_t v, uint8_t *d, int32_t n) { span8<shaderule>(
 void span8map(int32_t u, int32_t v, uint8_t *d, int32_t n) { span8<maprule>(u, v, d, n); }
 void span8mapkey(int32_t u, int32_t v, uint8_t *d, int32_t n) { span8<mapkeyrule>(u, v, d, n); }
 void span8mapshade(int32_t u, int32_t v, uint8_t *d, int32_t n) { span8<mapshaderule>(u, v, d, n); }
-void span8blend(int32_t u, int32_t v, uint8_t *d, int32_t n) { span8<blendrule>(u, v, d, n); }
+
+// The blend: the span's texels are gathered by the copy's runs into a strip,
+// then each pixel takes its colour's blend table, or the texel where the
+// colour has none. Without tables every colour is drawn opaque: the copy.
+void span8blend(int32_t u, int32_t v, uint8_t *d, int32_t n) {
+  const uint8_t *const *tables = blendtable;
+  if (tables == nullptr) {
+    span8copy(u, v, d, n);
+    return;
+  }
+  constexpr int32_t strip = 256;
+  std::array<uint8_t, strip> texels;
+  while (n > 0) {
+    const int32_t k = std::min(n, strip);
+    span8copy(u, v, texels.data(), k);
+    int32_t i = 0;
+    // Eight pixels at a time: where none of their colours has a table the
+    // eight texels are stored as they are.
+    for (; i + 8 <= k; i += 8) {
+      const uint8_t *t = texels.data() + i;
+      std::array<const uint8_t *, 8> row;
+      uintptr_t any = 0;
+      for (size_t j = 0; j < 8; j++) {
+        row[j] = tables[t[j]];
+        any |= reinterpret_cast<uintptr_t>(row[j]);
+      }
+      if (any == 0) {
+        std::memcpy(d + i, t, 8);
+        continue;
+      }
+      for (size_t j = 0; j < 8; j++) d[i + int32_t(j)] = row[j] != nullptr ? row[j][d[i + int32_t(j)]] : t[j];
+    }
+    for (; i < k; i++) {
+      const uint8_t t = texels[size_t(i)];
+      const uint8_t *table = tables[t];
+      d[i] = table != nullptr ? table[d[i]] : t;
+    }
+    d += k;
+    n -= k;
+    u = step(u, int32_t(uint32_t(k) * uint32_t(spandu)));
+    v = step(v, int32_t(uint32_t(k) * uint32_t(spandv)));
+  }
+}
 
 namespace {
 
