@@ -195,9 +195,10 @@ int32_t rowrun(int32_t v, int32_t dv, int32_t n) {
   return n;
 }
 
-// The steps within which runs pay: a row kept at least 4 pixels, a column
-// that follows the pixel one to one for at least 16.
-constexpr int32_t rowrunstep = 0x4000, columnrunslack = 0x1000;
+// The steps within which runs pay: a row kept at least 16 pixels (shorter
+// runs cost more in finding their ends than the texel walk), a column that
+// follows the pixel one to one for at least 16.
+constexpr int32_t rowrunstep = 0x1000, columnrunslack = 0x1000;
 
 // n pixels of one texel row from column u (16.16) stepping du: stretches
 // where the column follows the pixel one to one are copied whole.
@@ -230,13 +231,13 @@ void copyrow(const uint8_t *row, int32_t u, int32_t du, uint8_t *d, int32_t n) {
   }
 }
 
-// A steep span inside the texture: a texel a pixel, four pixels a word.
-// Row r of the texture starts r x its row bytes after the first texel (the
-// row-offset table holds the same).
+// A steep span inside the texture: a texel a pixel, four pixels a word, each
+// row found through the row-offset table (a load costs less than the
+// multiply by the row bytes).
 void copysteep(int32_t u, int32_t v, int32_t du, int32_t dv, uint8_t *d, int32_t n) {
   const uint8_t *texels = spantexels;
-  const size_t rowbytes = size_t(spanrowbytes);
-  auto at = [&](int32_t uu, int32_t vv) { return uint32_t(texels[size_t(vv >> 16) * rowbytes + size_t(uu >> 16)]); };
+  const int32_t *rows = texrowtable.data() + (spanrowstart >> 16);
+  auto at = [&](int32_t uu, int32_t vv) { return uint32_t(texels[rows[vv >> 16] + (uu >> 16)]); };
   for (; n >= 4; n -= 4, d += 4) {
     const int32_t u1 = step(u, du), v1 = step(v, dv), u2 = step(u1, du), v2 = step(v1, dv);
     const int32_t u3 = step(u2, du), v3 = step(v2, dv);

@@ -388,6 +388,8 @@ TEST_F(spantest, TheCopysRunsEqualThePixelWalk) {
       {"a little past one, rising row", 0x10000 + 0x121, 0x800},
       {"just inside the run slack", 0x10000 - 0x1000, 0x3FFF},
       {"just outside the run slack", 0x10000 + 0x1001, -0x4000},
+      {"rows at the row-run limit", 0x10000 + 0x300, 0x1000},
+      {"rows just past the row-run limit", 0x10000 - 0x300, -0x1001},
       {"magnified", 0x5A3C, 0},
       {"shrunk", 0x2C000, 0x1234},
       {"backwards", -0x10000, 0},
