@@ -2,6 +2,7 @@
 #include "texspan.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -194,9 +195,10 @@ int32_t rowrun(int32_t v, int32_t dv, int32_t n) {
   return n;
 }
 
-// The steps within which runs pay: a row kept at least 4 pixels, a column
-// that follows the pixel one to one for at least 16.
-constexpr int32_t rowrunstep = 0x4000, columnrunslack = 0x1000;
+// The steps within which runs pay: a row kept at least 16 pixels (shorter
+// runs cost more in finding their ends than the texel walk), a column that
+// follows the pixel one to one for at least 16.
+constexpr int32_t rowrunstep = 0x1000, columnrunslack = 0x1000;
 
 // n pixels of one texel row from column u (16.16) stepping du: stretches
 // where the column follows the pixel one to one are copied whole.
@@ -229,13 +231,13 @@ void copyrow(const uint8_t *row, int32_t u, int32_t du, uint8_t *d, int32_t n) {
   }
 }
 
-// A steep span inside the texture: a texel a pixel, four pixels a word.
-// Row r of the texture starts r x its row bytes after the first texel (the
-// row-offset table holds the same).
+// A steep span inside the texture: a texel a pixel, four pixels a word, each
+// row found through the row-offset table (a load costs less than the
+// multiply by the row bytes).
 void copysteep(int32_t u, int32_t v, int32_t du, int32_t dv, uint8_t *d, int32_t n) {
   const uint8_t *texels = spantexels;
-  const size_t rowbytes = size_t(spanrowbytes);
-  auto at = [&](int32_t uu, int32_t vv) { return uint32_t(texels[size_t(vv >> 16) * rowbytes + size_t(uu >> 16)]); };
+  const int32_t *rows = texrowtable.data() + (spanrowstart >> 16);
+  auto at = [&](int32_t uu, int32_t vv) { return uint32_t(texels[rows[vv >> 16] + (uu >> 16)]); };
   for (; n >= 4; n -= 4, d += 4) {
     const int32_t u1 = step(u, du), v1 = step(v, dv), u2 = step(u1, du), v2 = step(v1, dv);
     const int32_t u3 = step(u2, du), v3 = step(v2, dv);
@@ -275,7 +277,49 @@ void span8shade(int32_t u, int32_t v, uint8_t *d, int32_t n) { span8<shaderule>(
 void span8map(int32_t u, int32_t v, uint8_t *d, int32_t n) { span8<maprule>(u, v, d, n); }
 void span8mapkey(int32_t u, int32_t v, uint8_t *d, int32_t n) { span8<mapkeyrule>(u, v, d, n); }
 void span8mapshade(int32_t u, int32_t v, uint8_t *d, int32_t n) { span8<mapshaderule>(u, v, d, n); }
-void span8blend(int32_t u, int32_t v, uint8_t *d, int32_t n) { span8<blendrule>(u, v, d, n); }
+
+// The blend: the span's texels are gathered by the copy's runs into a strip,
+// then each pixel takes its colour's blend table, or the texel where the
+// colour has none. Without tables every colour is drawn opaque: the copy.
+void span8blend(int32_t u, int32_t v, uint8_t *d, int32_t n) {
+  const uint8_t *const *tables = blendtable;
+  if (tables == nullptr) {
+    span8copy(u, v, d, n);
+    return;
+  }
+  constexpr int32_t strip = 256;
+  std::array<uint8_t, strip> texels;
+  while (n > 0) {
+    const int32_t k = std::min(n, strip);
+    span8copy(u, v, texels.data(), k);
+    int32_t i = 0;
+    // Eight pixels at a time: where none of their colours has a table the
+    // eight texels are stored as they are.
+    for (; i + 8 <= k; i += 8) {
+      const uint8_t *t = texels.data() + i;
+      std::array<const uint8_t *, 8> row;
+      uintptr_t any = 0;
+      for (size_t j = 0; j < 8; j++) {
+        row[j] = tables[t[j]];
+        any |= reinterpret_cast<uintptr_t>(row[j]);
+      }
+      if (any == 0) {
+        std::memcpy(d + i, t, 8);
+        continue;
+      }
+      for (size_t j = 0; j < 8; j++) d[i + int32_t(j)] = row[j] != nullptr ? row[j][d[i + int32_t(j)]] : t[j];
+    }
+    for (; i < k; i++) {
+      const uint8_t t = texels[size_t(i)];
+      const uint8_t *table = tables[t];
+      d[i] = table != nullptr ? table[d[i]] : t;
+    }
+    d += k;
+    n -= k;
+    u = step(u, int32_t(uint32_t(k) * uint32_t(spandu)));
+    v = step(v, int32_t(uint32_t(k) * uint32_t(spandv)));
+  }
+}
 
 namespace {
 

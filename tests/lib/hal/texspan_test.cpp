@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -386,6 +388,8 @@ TEST_F(spantest, TheCopysRunsEqualThePixelWalk) {
       {"a little past one, rising row", 0x10000 + 0x121, 0x800},
       {"just inside the run slack", 0x10000 - 0x1000, 0x3FFF},
       {"just outside the run slack", 0x10000 + 0x1001, -0x4000},
+      {"rows at the row-run limit", 0x10000 + 0x300, 0x1000},
+      {"rows just past the row-run limit", 0x10000 - 0x300, -0x1001},
       {"magnified", 0x5A3C, 0},
       {"shrunk", 0x2C000, 0x1234},
       {"backwards", -0x10000, 0},
@@ -413,6 +417,75 @@ TEST_F(spantest, TheCopysRunsEqualThePixelWalk) {
       span8copy(u, v, a.data() + offset, length);
       span8perpixel(0, u, v, b.data() + offset, length);
       ASSERT_EQ(a, b) << "length " << length << " from " << u << ", " << v;
+    }
+  }
+}
+
+// The blend gathers its texels in strips and takes eight pixels at a time:
+// against the per-pixel rule over spans of every length up to a few strips,
+// inside the texture and walking past its edges (the clamped look-up), with
+// colours that have tables scattered among many that have none.
+TEST_F(spantest, TheBlendEqualsThePerPixelRule) {
+  constexpr int32_t size = 64;
+  rastertexture t(size, size, 8);
+  std::mt19937 random(4242);
+  const uint8_t plain[] = {0, 3, 7, 100}, tabled[] = {3, 246, 250, 254, 255};
+  for (int32_t y = 0; y < size; y++)
+    for (int32_t x = 0; x < size; x++) t.set(x, y, random() % 8 == 0 ? tabled[random() % 5] : plain[random() % 4]);
+  selecttexture(t.shape());
+  std::array<uint8_t, 256> inverted, halved, shifted;
+  for (int32_t i = 0; i < 256; i++) {
+    inverted[size_t(i)] = uint8_t(255 - i);
+    halved[size_t(i)] = uint8_t(i / 2);
+    shifted[size_t(i)] = uint8_t(i + 17);
+  }
+  std::array<const uint8_t *, 256> tables{};
+  tables[3] = inverted.data();
+  tables[246] = halved.data();
+  tables[250] = shifted.data();
+  tables[254] = halved.data();
+  tables[255] = inverted.data();
+  // The tables are put back however the test ends.
+  struct keeptables {
+    const uint8_t *const *saved = blendtable;
+    ~keeptables() { setblendtable(saved); }
+  } kept;
+  struct steps {
+    const char *what;
+    int32_t du, dv;
+    bool inside;  // the start keeps the whole span inside the texture
+  };
+  const steps cases[] = {
+      {"one to one", 0x10000, 0, true},
+      {"rotated, shallow", 0xE000, 0x2300, true},
+      {"rotated, steep", 0x3000, -0x9000, true},
+      {"shrunk, walking out", 0x24000, 0x1100, false},
+      {"backwards, walking out", -0x18000, 0x5000, false},
+      {"tiny steps", 0x400, -0x300, false},
+  };
+  for (const bool withtables : {true, false}) {
+    setblendtable(withtables ? tables.data() : nullptr);
+    for (const steps &c : cases) {
+      SCOPED_TRACE(c.what);
+      spandu = c.du;
+      spandv = c.dv;
+      for (int32_t trial = 0; trial < 80; trial++) {
+        const int32_t length = 1 + int32_t(random() % 700);
+        auto start = [&](int32_t d) {
+          if (!c.inside) return int32_t(random() % (uint32_t(size) << 16));
+          const int64_t span = int64_t(d) * (length - 1), room = (int64_t(size) << 16) - 1 - std::abs(span);
+          if (room < 0) return int32_t(-1);
+          return int32_t((span < 0 ? -span : 0) + int64_t(random()) % (room + 1));
+        };
+        const int32_t u = start(c.du), v = start(c.dv);
+        if (u < 0 || v < 0) continue;  // this length cannot stay inside
+        const int32_t offset = int32_t(random() % 8);
+        std::vector<uint8_t> a(size_t(length) + 16), b(a.size());
+        for (size_t i = 0; i < a.size(); i++) a[i] = b[i] = uint8_t(random());
+        span8blend(u, v, a.data() + offset, length);
+        span8perpixel(7, u, v, b.data() + offset, length);
+        ASSERT_EQ(a, b) << "tables " << withtables << " length " << length << " from " << u << ", " << v;
+      }
     }
   }
 }
