@@ -377,16 +377,14 @@ void arenaicelinematerials(oriwmodel &m) {
   m.materials.push_back({"fat_blue_lines", "", 0, arenablueline, 0});
 }
 
-std::vector<uint8_t> arenavivwithboards(int32_t count, const arenaboardsoptions &options) {
-  std::vector<vivfile> e = arenaentries(count);
+void arenaaddboards(std::vector<vivfile> &entries, int32_t count, const arenaboardsoptions &options) {
   // The ice models with the thick lines' materials the arena colours.
-  for (vivfile &f : e) {
+  for (vivfile &f : entries) {
     const int32_t path = f.name == "icex.ori" ? 0 : f.name == "16ice.ori" ? 1 : f.name == "ice.ori" ? 2 : -1;
     if (path < 0) continue;
     oriwmodel m = arenaicemodel(path);
     arenaicelinematerials(m);
     f.data = buildori(m);
   }
-  for (vivfile &f : arenaboardsentries(count, options)) e.push_back(std::move(f));
-  return buildviv(e);
+  for (vivfile &f : arenaboardsentries(count, options)) entries.push_back(std::move(f));
 }

@@ -1,9 +1,10 @@
-// The ice and puck of the arena archive ("arena.viv"), written with the
-// model, shape and archive writers: the ice models of the three drawing paths
-// ("icex" 3D, "16ice" 16-bit, "ice" 8-bit) with their parts, materials, tags
-// and the international "olympic" morph, the markings' models, the ice and
-// scratch pictures of every arena and the puck's 18 sprite frames.  The
-// tests and the demo installation write the same archive.
+// The arena archive ("arena.viv"), written with the model, shape and archive
+// writers: the ice models of the three drawing paths ("icex" 3D, "16ice"
+// 16-bit, "ice" 8-bit) with their parts, materials, tags and the
+// international "olympic" morph, the markings' models, the ice and scratch
+// pictures of every arena, the puck's 18 sprite frames, and the boards,
+// glass, timekeeper, roof, banners, lights and flags.  The tests and the
+// demo installation write the same archive.
 #pragma once
 
 #include <cstdint>
@@ -73,5 +74,6 @@ std::vector<uint8_t> arenatimekeepshapes();
 std::vector<uint8_t> arenaflagshapes(int32_t team);
 // The entries above for arenas 0 .. count - 1 (light sets too), flags 27..48.
 std::vector<vivfile> arenaboardsentries(int32_t count, const arenaboardsoptions &options);
-// The whole archive with the boards' entries.
-std::vector<uint8_t> arenavivwithboards(int32_t count = arenacount, const arenaboardsoptions &options = {});
+// Adds them to the ice and puck entries (the archive's whole arena), and the
+// thick lines' materials to the ice models.
+void arenaaddboards(std::vector<vivfile> &entries, int32_t count, const arenaboardsoptions &options = {});

@@ -19,7 +19,7 @@ void arenainstall() {
   unlockbig();
   // Kept for the whole process: its folders go with the test program's.
   static installtree *tree = new installtree;
-  if (!std::filesystem::exists(tree->host("GAMEDATA", "ARENA.VIV"))) tree->file("GAMEDATA", "ARENA.VIV", arenavivwithboards());
+  if (!std::filesystem::exists(tree->host("GAMEDATA", "ARENA.VIV"))) tree->file("GAMEDATA", "ARENA.VIV", arenaviv());
   plat::setdrive('C', tree->game.root.c_str(), plat::drivekind::fixed);
   plat::setdrive('D', tree->cd.root.c_str(), plat::drivekind::cdrom);
   plat::changedir("C:\\");

@@ -4,4 +4,4 @@
 #include "arenafixture.h"
 #include "demotree.h"
 
-void adddemoarena(demotree &tree) { tree.files.push_back({"GAMEDATA/ARENA.VIV", arenavivwithboards()}); }
+void adddemoarena(demotree &tree) { tree.files.push_back({"GAMEDATA/ARENA.VIV", arenaviv()}); }

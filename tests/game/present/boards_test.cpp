@@ -15,7 +15,12 @@
 #include "engine/contact.h"
 #include "engine/replay.h"
 #include "frontend/dispman.h"
+#include "createw.h"
 #include "golden.h"
+#include "graphics.h"
+#include "palette.h"
+#include "pixel.h"
+#include "pixtab.h"
 #include "oriinst.h"
 #include "orimodel.h"
 #include "present/arena.h"
@@ -322,19 +327,54 @@ TEST(BoardsHit, RippleRunsOutAndANewHitEndsTheOld) {
 }
 
 TEST(BoardsFrame, RinkCornerFromInAndOutside) {
+  struct view {
+    const char *name;
+    float x, y, z, yaw, pitch;
+  };
+  const view views[] = {{"in", 700.0f, 500.0f, 2300.0f, 0.56f, -0.18f}, {"out", 3300.0f, 900.0f, 5200.0f, 2.38f, -0.3f}};
+  // The display's remap and span tables as they were.
+  std::array<uint8_t, 256> keptremap{};
+  colourramp keptspan{};
+  getremaptable(keptremap.data());
+  getspantable(keptspan.data());
   for (int32_t soft16 : {0, 1}) {
+    SCOPED_TRACE(soft16);
     boardsscene s(soft16);
-    struct view {
-      const char *name;
-      float x, y, z, yaw, pitch;
-    };
-    for (const view v : {view{"in", 900.0f, 350.0f, 2600.0f, 0.6f, -0.15f}, view{"out", 2900.0f, 700.0f, 5200.0f, -2.6f, -0.2f}}) {
-      breakglass(vector3{arenaboardx, 200.0f, 3000.0f}, 0, 100);
-      s.frame(v.x, v.y, v.z, v.yaw, v.pitch, {});
+    // The arena lighting's glass tables, stand-ins of our own: the light
+    // glass lifts every colour halfway to white, the dark one halves it.
+    std::array<uint8_t, 256> light{}, dark{};
+    colourramp lightramp{}, darkramp{};
+    for (uint32_t i = 0; i < 256; i++) {
+      const uint32_t c = palette[i];
+      const uint32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+      light[i] = uint8_t(nearestcolour(nullptr, 0xFF000000u | ((r + 255) / 2) << 16 | ((g + 255) / 2) << 8 | (b + 255) / 2));
+      dark[i] = uint8_t(nearestcolour(nullptr, 0xFF000000u | (r / 2) << 16 | (g / 2) << 8 | b / 2));
+    }
+    makecolourramp(0x60FFFFFFu, lightramp.data());
+    makecolourramp(0x60000000u, darkramp.data());
+    arenatables.remap[at_lightglass] = light.data();
+    arenatables.remap[at_darkglass] = dark.data();
+    arenatables.ramp[at_lightglass] = lightramp.data();
+    arenatables.ramp[at_darkglass] = darkramp.data();
+    for (const view &v : views) {
+      SCOPED_TRACE(v.name);
+      breakglass(vector3{arenaboardx, 200.0f, 2900.0f}, 4, 100);
       const window *w = viewports[0].item != nullptr ? viewports[0].item->win : nullptr;
       ASSERT_NE(w, nullptr);
+      {
+        alignas(window) uint8_t saved[windowsavesize];
+        savewindows(saved);
+        setcurrentwindow(w);
+        fillrect(0, 0, w->width, w->height, 0);
+        restorewindows(saved);
+      }
+      const std::vector<std::string> calls = s.frame(v.x, v.y, v.z, v.yaw, v.pitch, {"shards"});
+      EXPECT_EQ(calls.size(), 1u);  // the broken pane's shards in its pass
       std::filesystem::create_directories("golden-out");
       writewindowpng(std::string("golden-out/corner-") + v.name + (soft16 != 0 ? "16" : "8") + ".png", w);
     }
+    arenatables = arenacolourtables{};
   }
+  setremaptable(keptremap.data());
+  setspantable(keptspan.data());
 }
