@@ -42,6 +42,11 @@ arenastaterecord arenastate{};
 arenalightstate arenalighting{1.0f, 0, 0};
 arenacolourtables arenatables{};
 arenarecord arena{};
+std::vector<std::string> *arenalog = nullptr;
+
+void arenanote(const std::string &call) {
+  if (arenalog != nullptr) arenalog->push_back(call);
+}
 
 const std::array<int32_t, 30> glassmorphtable{4, 3, 1, 4, 2, 2, 4, 2, 2, 4, 2, 4, 3, 2, 3,
                                               0, 4, 2, 2, 2, 2, 2, 4, 2, 3, 1, 3, 1, 1, 0};
@@ -53,7 +58,7 @@ const char arenamodule[] = "game\\arena";
 bool d3() { return renderabout != nullptr; }
 bool soft16() { return !d3() && sceneparams.soft16 != 0; }
 
-void note(const std::string &what) { scenehooknote(what); }
+void note(const std::string &what) { arenanote(what); }
 
 // The stored form of " ARENA", field by field.
 constexpr statefield arenafields[] = {
@@ -222,7 +227,10 @@ void widenarenanodes(oriinstance *in) {
 }
 
 void loadarena(int32_t number, int32_t crowdset, int32_t international) {
-  note("loadarena " + std::to_string(number) + " " + std::to_string(crowdset) + " " + std::to_string(international));
+  const std::string call =
+      "loadarena " + std::to_string(number) + " " + std::to_string(crowdset) + " " + std::to_string(international);
+  scenehooknote(call);
+  note(call);
   const int32_t glassmorph = arenaglassmorph(number);
   // 1.
   arena.number = number;
@@ -531,10 +539,11 @@ void finisharenamaterials() {
   standsfinish();
   finishicematerials();
   resetnetmaterials();
-  makearenapalettes(palettefadelevel());
+  makearenapalettes(palettes.fadelevel);
 }
 
 void freearena() {
+  scenehooknote("freearena");
   note("freearena");
   clearglass();
   for (int32_t m = 0; m < 2; m++) {

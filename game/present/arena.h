@@ -7,8 +7,14 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "vecmath.h"
+
+// The arena's loads and draw calls noted in order while non-null (tests).
+extern std::vector<std::string> *arenalog;
+void arenanote(const std::string &call);
 
 struct orimodel;
 struct oriinstance;

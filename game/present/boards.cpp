@@ -2,7 +2,9 @@
 #include "present/boards.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -49,7 +51,13 @@ namespace {
 
 bool d3() { return renderabout != nullptr; }
 
-void note(const std::string &what) { scenehooknote(what); }
+// The calls noted while a test records them (no text is made otherwise).
+void note(const char *what) {
+  if (arenalog != nullptr) arenanote(what);
+}
+void note(const char *what, int32_t value) {
+  if (arenalog != nullptr) arenanote(std::string(what) + " " + std::to_string(value));
+}
 
 // The block "GLASS": built points, moved points, view-space points (3 a
 // shard), then the velocities (1 a shard).
@@ -424,6 +432,13 @@ vector3 randompoint(const vector3 &p0, const vector3 &p1, const vector3 &p2) {
   return {c * p0.x + a * p1.x + b * p2.x, c * p0.y + a * p1.y + b * p2.y, c * p0.z + a * p1.z + b * p2.z};
 }
 
+// A distance in x and z truncated to an integer; one that is no number or
+// beyond any integer counts as farther than everything.
+int64_t truncdistance(float dx, float dz) {
+  const float d = std::sqrt(dx * dx + dz * dz);
+  return d >= 0.0f && d < 9.0e18f ? int64_t(d) : INT64_MAX;
+}
+
 vector3 mid(const vector3 &a, const vector3 &b) { return {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f}; }
 
 void split(const vector3 &a, const vector3 &b, const vector3 &c, int32_t depth) {
@@ -483,8 +498,7 @@ bool nearestpane(int32_t m, const vector3 &p, int32_t &pane, int32_t &index) {
     for (int32_t j = 0; j < s.glasscount[size_t(m)]; j++) {
       const int32_t *v = orifacevertices(in->model, f[j]);
       const vector3 &a = in->working[v[0]], &b = in->working[v[1]];
-      const float dx = (a.x + b.x) * 0.5f - p.x, dz = (a.z + b.z) * 0.5f - p.z;
-      const int64_t d = int64_t(std::sqrt(dx * dx + dz * dz));
+      const int64_t d = truncdistance((a.x + b.x) * 0.5f - p.x, (a.z + b.z) * 0.5f - p.z);
       if (d < best) {
         best = d;
         pane = i;
@@ -728,7 +742,7 @@ void drawdoorparts(int32_t key) {
   const boardsmodelparts &p = boards.parts[1];
   auto draw = [&](int32_t slot) {
     if (arenastate.doors[size_t(slot)] != 0 && p.tdoor[size_t(slot)] >= 0) {
-      note("tdoor " + std::to_string(slot));
+      note("tdoor", slot);
       oridrawpart(in, p.tdoor[size_t(slot)]);
     }
   };
@@ -760,7 +774,7 @@ void drawgoallamp(int32_t end) {
   if (end == 1 && (arenastate.doors[6] != 0 || arenastate.doors[7] != 0)) return;
   oriinstance *in = activeinstance();
   if (in == nullptr) return;
-  note("goallamp " + std::to_string(end));
+  note("goallamp", end);
   const int32_t part = arena.goallampparts[size_t(boardsmodel())][size_t(end & 1)];
   if (part >= 0) oridrawpart(in, part);
   const int32_t state = arenastate.goallight[0];
@@ -854,7 +868,10 @@ void breakglass(const vector3 &p, int32_t held, int32_t start) {
   boards.glassblock = static_cast<uint8_t *>(reservememadr("GLASS", glassblocksize, 1));
   if (boards.glassblock == nullptr) return;
   std::memset(boards.glassblock, 0, glassblocksize);
-  arenastate.breakheight = int32_t(point.y);
+  // The hit height truncated (a restored point that is no number or out of
+  // range gives the nearest integer bound).
+  arenastate.breakheight =
+      point.y >= -2.0e9f && point.y <= 2.0e9f ? int32_t(point.y) : (point.y > 0.0f ? INT32_MAX : INT32_MIN);
   arenastate.breakstart = start;
   arenastate.breakactive = 1;
   arenastate.breakheld = held;
@@ -863,7 +880,7 @@ void breakglass(const vector3 &p, int32_t held, int32_t start) {
 
 void moveshards(int32_t now) {
   if (arenastate.breakactive == 0 || boards.glassblock == nullptr) return;
-  const float dt = float(now - arenastate.breakstart);
+  const float dt = float(wrapsub(now, arenastate.breakstart));
   if (dt > 200.0f) {
     clearglass();
     return;
@@ -889,7 +906,7 @@ void moveshards(int32_t now) {
 
 void drawshards() {
   if (arenastate.breakactive == 0 || boards.glassblock == nullptr) return;
-  note("shards " + std::to_string(boards.shardcount));
+  note("shards", boards.shardcount);
   const int32_t key = boards.glasskey;
   if (d3()) MORVEL_setstate(state_depthwrite, 0);
   for (int32_t n = 0; n < boards.shardcount; n++) {
@@ -898,6 +915,10 @@ void drawshards() {
     int32_t ahead = 0;
     for (int32_t k = 0; k < 3; k++) ahead += sceneviewpos(&moved[k], &view[k], &s[size_t(k)]);
     if (ahead < 3) continue;
+    // Only points the fills can take (a far corner of a stray shard is dropped).
+    bool onscreen = true;
+    for (const screenpoint &q : s) onscreen = onscreen && std::fabs(q.x) <= 65536.0f && std::fabs(q.y) <= 65536.0f;
+    if (!onscreen) continue;
     std::array<screenpointint, 3> pts{};
     for (size_t k = 0; k < 3; k++) pts[k] = {int32_t(s[k].x), int32_t(s[k].y)};
     if (!d3() && n >= 4) selectglasstable(n % 6 == 0 ? 0 : 1);
@@ -948,8 +969,7 @@ void boardhit(const vector3 &p, float strength, int32_t start) {
     const boardside &s = boards.sides[size_t(k)];
     for (int32_t i = 0; i < s.toppointcount[size_t(m)]; i++) {
       const vector3 *q = boards.toppoints[size_t(s.toppointfirst[size_t(m)] + i)];
-      const float dx = q->x - p.x, dz = q->z - p.z;
-      const int64_t d = int64_t(std::sqrt(dx * dx + dz * dz));
+      const int64_t d = truncdistance(q->x - p.x, q->z - p.z);
       if (d < best) {
         best = d;
         section = k;
@@ -977,10 +997,10 @@ void boardhit(const vector3 &p, float strength, int32_t start) {
 
 void moveboards(int32_t now) {
   if (arenastate.hitactive == 0) return;
-  const int32_t dt = now - arenastate.hitstart;
+  const int32_t dt = wrapsub(now, arenastate.hitstart);
   const float s = arenastate.hitstrength;
   const float a = s - 0.01f * float(dt);
-  if (a > s || a < 0.0f) {
+  if (a > s || !(a >= 0.0f)) {
     arenastate.hitactive = 0;
     restripple();
     return;
@@ -991,7 +1011,7 @@ void moveboards(int32_t now) {
   for (int32_t i = arenastate.hitfirst; i <= arenastate.hitlast; i++) {
     if (i < 0 || i >= side.toppointcount[size_t(m)]) continue;
     const int32_t d = std::abs(i - arenastate.hitpoint);
-    const int32_t angle = int32_t(uint32_t(2000 * dt - 1200 * d) & 0xFFFFu);
+    const int32_t angle = int32_t((uint32_t(dt) * 2000u - uint32_t(d) * 1200u) & 0xFFFFu);
     const float w = (1.0f - 0.1f * float(d)) * (float(fixsin(angle)) / 65536.0f) * 20.0f * a;
     vector3 *q = boards.toppoints[size_t(side.toppointfirst[size_t(m)] + i)];
     if (k == 0) q->x = arena.minx - w;

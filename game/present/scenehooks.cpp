@@ -129,7 +129,7 @@ void drawboardsafter() {
 }
 
 void loadstands(int32_t d3, int32_t crowdset) {
-  scenehooknote(std::string("loadstands ") + std::to_string(d3) + " " + std::to_string(crowdset));
+  arenanote(std::string("loadstands ") + std::to_string(d3) + " " + std::to_string(crowdset));
   PENDING("the stands");
 }
 
@@ -139,21 +139,21 @@ void standsvisibility() { PENDING("the stands"); }
 void swayspotlights() { PENDING("the spotlights"); }
 
 void scoreboardload(int32_t arena) {
-  scenehooknote(std::string("scoreboardload ") + std::to_string(arena));
+  arenanote(std::string("scoreboardload ") + std::to_string(arena));
   PENDING("the scoreboard");
 }
 
 void scoreboardfree() { PENDING("the scoreboard"); }
 
 void blimpinit(int32_t d3, int32_t arena) {
-  scenehooknote(std::string("blimpinit ") + std::to_string(d3) + " " + std::to_string(arena));
+  arenanote(std::string("blimpinit ") + std::to_string(d3) + " " + std::to_string(arena));
   PENDING("the blimp");
 }
 
 void blimpfree() { PENDING("the blimp"); }
 
 void zamboniload() {
-  scenehooknote("zamboniload");
+  arenanote("zamboniload");
   PENDING("the Zamboni");
 }
 
@@ -162,7 +162,7 @@ void setarenalightcolour(float, float, float) { PENDING("the arena lighting"); }
 void arenalightlevel(float) { PENDING("the arena lighting"); }
 
 void drawlightglow(const glowrecord &glow) {
-  scenehooknote("drawlightglow " + std::to_string(glow.colour));
+  arenanote("drawlightglow " + std::to_string(glow.colour));
   PENDING("the light glows");
 }
 

@@ -33,10 +33,20 @@
 
 namespace {
 
-// A scene loaded for one arena; the arena's setters and state put back after.
+std::vector<std::string> only(const std::vector<std::string> &log, const std::vector<std::string> &names) {
+  std::vector<std::string> out;
+  for (const std::string &c : log)
+    if (std::find(names.begin(), names.end(), c.substr(0, c.find(' '))) != names.end()) out.push_back(c);
+  return out;
+}
+
+// A scene loaded for one arena, the arena's calls noted; the arena's setters
+// and state put back after.
 struct arenascene {
+  std::vector<std::string> log;
   std::optional<presentdriver> r;
   arenascene(int32_t number, int32_t international = 0, int32_t soft16 = 0) {
+    arenalog = &log;
     r.emplace();
     clearstateblocks();
     r->setup.arena = number;
@@ -47,10 +57,11 @@ struct arenascene {
   }
   ~arenascene() {
     r.reset();
+    arenalog = nullptr;
     resetarena();
     clearstateblocks();
   }
-  std::vector<std::string> notes(const std::vector<std::string> &names) const { return r->only(names); }
+  std::vector<std::string> notes(const std::vector<std::string> &names) const { return only(log, names); }
 };
 
 int32_t arenablockindex() {
@@ -74,8 +85,9 @@ TEST(ArenaLoad, StepsInOrder) {
             want);
   // The scene's order around it: the palette regions before, the cameras
   // after; the materials once the figures are in.
-  const std::vector<std::string> order = s.notes({"paletteinit", "loadarena", "loadplayers", "finisharenamaterials"});
-  EXPECT_EQ(order, (std::vector<std::string>{"paletteinit", "loadarena 7 2 0", "loadplayers 42 0 0", "finisharenamaterials"}));
+  const std::vector<std::string> order = s.r->only({"paletteinit", "loadarena", "loadplayers", "arenalatesetup"});
+  EXPECT_EQ(order, (std::vector<std::string>{"paletteinit", "loadarena 7 2 0", "loadplayers 42 0 0", "arenalatesetup"}));
+  EXPECT_EQ(s.log.back(), "finisharenamaterials");
   // What the frames read.
   EXPECT_EQ(arena.minx, -arenaboardx);
   EXPECT_EQ(arena.maxx, arenaboardx);

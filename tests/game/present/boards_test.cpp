@@ -6,33 +6,41 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "arenafixture.h"
+#include "createw.h"
+#include "data/config.h"
 #include "engine/contact.h"
 #include "engine/replay.h"
+#include "fakedriverhost.h"
 #include "frontend/dispman.h"
-#include "createw.h"
 #include "golden.h"
 #include "graphics.h"
+#include "morveldll.h"
+#include "oriinst.h"
+#include "orimodel.h"
 #include "palette.h"
 #include "pixel.h"
 #include "pixtab.h"
-#include "oriinst.h"
-#include "orimodel.h"
 #include "present/arena.h"
 #include "present/detail.h"
+#include "present/render.h"
 #include "present/scene.h"
 #include "presentdriver.h"
+#include "primlist.h"
 
 namespace {
 
 struct boardsscene {
+  std::vector<std::string> log;
   std::optional<presentdriver> r;
   explicit boardsscene(int32_t soft16 = 0, int32_t number = 15) {
+    arenalog = &log;
     r.emplace();
     r->setup.arena = number;  // no glass morph: the glass stands where the fixture puts it
     r->setup.soft16 = soft16;
@@ -41,6 +49,7 @@ struct boardsscene {
   }
   ~boardsscene() {
     r.reset();
+    arenalog = nullptr;
     resetarena();
     boardsdetail = 0;
     replayseeking = 0;
@@ -48,9 +57,12 @@ struct boardsscene {
   // One frame from a camera; the calls it made.
   std::vector<std::string> frame(float x, float y, float z, float yaw, float pitch, const std::vector<std::string> &names) {
     r->camera(0, x, y, z, yaw, pitch, 0.9f);
-    r->log.clear();
+    log.clear();
     drawmatchscene(100);
-    return r->only(names);
+    std::vector<std::string> out;
+    for (const std::string &c : log)
+      if (std::find(names.begin(), names.end(), c.substr(0, c.find(' '))) != names.end()) out.push_back(c);
+    return out;
   }
 };
 
@@ -377,4 +389,56 @@ TEST(BoardsFrame, RinkCornerFromInAndOutside) {
   }
   setremaptable(keptremap.data());
   setspantable(keptspan.data());
+}
+
+TEST(BoardsPasses, ThreeDPathColoursAndDepthModes) {
+  fakedriverhold fake;
+  ASSERT_EQ(MORVEL_opendll("fakedrv"), 1);
+  const char *env = std::getenv("MORVEL_DRIVERNAME");
+  const std::string keptenv = env != nullptr ? env : "";
+  unsetenv("MORVEL_DRIVERNAME");
+  {
+    {
+      presentdriver r;
+      std::snprintf(r.setup.drivername.data(), r.setup.drivername.size(), "%s", "fake");
+      r.setup.arena = 15;
+      r.open();
+      boardsdetail = 1;
+      EXPECT_EQ(arena.optionbase, 0x1000);
+      EXPECT_EQ(arena.groupflags, 12);
+      ASSERT_NE(arena.lights, nullptr);
+      oriinstance *in = arena.boards[1];
+      ASSERT_NE(in->primlist, nullptr);
+      const int32_t depth = depthstackindex;
+      r.camera(0, 0.0f, 1400.0f, -2600.0f, 0.0f, -0.45f, 0.9f);
+      drawmatchscene(100);
+      EXPECT_EQ(depthstackindex, depth);  // every push popped
+      // From the ice every side faces the camera: the far pass coloured the
+      // glass 0x20FFFFFF and its lines 0xFFFFFFFF.
+      const oriprimlist *l = in->primlist;
+      const boardside &side = boards.sides[0];
+      const int32_t glass = boards.glass[size_t(side.glassfirst[1])];
+      const int32_t line = boards.lines[size_t(side.linefirst[1])];
+      EXPECT_EQ(l->vertices[l->faces[glass].indices[0]].colour, 0x20FFFFFFu);
+      EXPECT_EQ(l->vertices[l->faces[line].indices[0]].colour, 0xFFFFFFFFu);
+      // Behind the box side that side is seen from outside: the near pass's
+      // grey and dark.
+      r.camera(0, 3000.0f, 600.0f, 0.0f, 1.5708f, -0.2f, 0.9f);
+      drawmatchscene(200);
+      const boardside &box = boards.sides[2];
+      ASSERT_EQ(box.facing, 0);
+      const int32_t boxglass = boards.glass[size_t(box.glassfirst[1])];
+      const int32_t boxline = boards.lines[size_t(box.linefirst[1])];
+      EXPECT_EQ(l->vertices[l->faces[boxglass].indices[0]].colour, 0x20404040u);
+      EXPECT_EQ(l->vertices[l->faces[boxline].indices[0]].colour, 0xFF202020u);
+      EXPECT_EQ(depthstackindex, depth);
+      boardsdetail = 0;
+    }
+    resetarena();
+  }
+  if (env != nullptr) setenv("MORVEL_DRIVERNAME", keptenv.c_str(), 1);
+  isvoodoo = israge = 0;
+  hasgouraud = 1;
+  renderrestart();
+  endfakedrivertest();
 }
