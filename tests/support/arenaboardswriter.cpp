@@ -210,7 +210,7 @@ oriwmodel arenaboardsmodel(bool main) {
   // begins.  Sections 1 and 3: ten points across the ends; section 2: points
   // 0..10 on the max-z run and 11..19 on the min-z run.
   auto top = [&](int32_t section, int32_t i, float x, float y, float z) {
-    char name[8];
+    char name[32];
     std::snprintf(name, sizeof name, "gt%d%02d", section, i);
     b.tag(name, x, y, z);
   };
