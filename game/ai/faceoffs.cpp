@@ -151,9 +151,9 @@ void faceoffsetup() {
   setcontactenabled(false);
   setbreakawayword(0);
   clearbreakawaynoted();
-  setarenalight(0, 0);
-  setarenalight(1, 0);
-  clearglassmarks();
+  arenasetlight(0, 0);
+  arenasetlight(1, 0);
+  clearglass();
   clearshottravelling();
   icingstate() = 0;
   passreq().receiver = -1;

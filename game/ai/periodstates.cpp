@@ -159,7 +159,7 @@ void stateanthem(actor *a) {
 void statepoffplay(actor *) {}
 
 void startperiodreset() {
-  clearglassmarks();
+  clearglass();
   puckactor->holder = -1;
   if (replayplayback == 0) puckhide();
   aim.periodcounters[0] = 1;

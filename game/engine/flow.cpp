@@ -216,7 +216,7 @@ void fsdrillstart() {
   resetcontrolled();
   setlasttouchers(-1);
   puckshow();
-  clearglassmarks();
+  clearglass();
   mstate.playflags[1] &= uint8_t(~(pf1_faceoff | pf_setupdue));
   mstate.playflags[0] &= uint8_t(~pf_stopped);
   flowplayon();
@@ -667,8 +667,8 @@ void flowdroppuck() {
   mstate.playflags[1] &= uint8_t(~pf_setupdue);
   faceoffsetup();
   netsadd();
-  setarenalight(7, 0);
-  setarenalight(6, 0);
+  arenasetlight(7, 0);
+  arenasetlight(6, 0);
   mstate.playflags[1] |= pf1_faceoff;
 }
 

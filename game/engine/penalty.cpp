@@ -991,7 +991,7 @@ void endpenaltyshot() {
 namespace {
 
 void setboxlight(int32_t side, int32_t on) {
-  setarenalight(side, on);
+  arenasetlight(side, on);
   playsfxat(boxdoorsound, float(seatx()), float(boxz(side)));
 }
 

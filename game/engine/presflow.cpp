@@ -264,7 +264,7 @@ void entergameover(int32_t) {
     arenalights(1, 1.0f);
     crowdcue(11);
     int32_t winner = cupfinalteam(0);
-    setarenalight(winner == 1 ? 2 : 1, 1);
+    arenasetlight(winner == 1 ? 2 : 1, 1);
   }
   directorevent(4, cup ? 3 : 1);
 }

@@ -192,7 +192,7 @@ int32_t bounceactor(actor *a, int32_t angle) {
       e = 0.6f;
       f = 0.4f;
       if (a->fvy > 0.0f) a->fvy *= 0.5f;
-      if (a->speed > 160.0f) boardhit(a->fx, a->fy, a->fz, 0, 0, 0, 1.7f, int32_t(timerticks.load()));
+      if (a->speed > 160.0f) boardhit(a->fx, a->fy, a->fz, 1.7f, int32_t(timerticks.load()));
       limit = 50.0f;
     } else {
       e = 0.25f;

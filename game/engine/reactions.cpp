@@ -347,7 +347,7 @@ void boardhitevent(animstate *state) {
     hitframesounds(flags, p);
     if (flags & ff_clearturn) {
       playsfxat(24 + gamerand(2), p->fx, p->fz);
-      boardhit(p->fx, p->fy, p->fz, 0, 0, 0, 2.5f, int32_t(timerticks.load()));
+      boardhit(p->fx, p->fy, p->fz, 2.5f, int32_t(timerticks.load()));
       if (state->row == row_boardfallfacing && p->figure >= 0) setfaceexpr(p->figure, 3);
     }
     if (flags & ff_sound) setfaces(p, 2, 1);

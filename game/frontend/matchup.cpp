@@ -31,6 +31,7 @@
 #include "loadfile.h"
 #include "mem.h"
 #include "pending.h"
+#include "present/arena.h"
 #include "pixel.h"
 #include "present/params.h"
 #include "shape.h"
@@ -590,15 +591,11 @@ void formatheight(char *buffer, size_t size, int32_t inches) {
 
 // ---- the match's side of the hand-over --------------------------------------------
 
-std::array<int32_t, 2> arenaflagteams = {48, 48};
-int32_t arenalightset = -1;
+std::array<int32_t, 2> &arenaflagteams = arena.flagteams;
+int32_t &arenalightset = arena.lightsetrequest;
 int32_t matchupfact = 2;
 int32_t matchupfactarmed = 0;
 
-void setarenaflagteam(int32_t side, int32_t team) {
-  if (side == 0 || side == 1) arenaflagteams[side] = team;
-}
-void setarenalightset(int32_t set) { arenalightset = set; }
 void setmatchupfact(int32_t fact) {
   matchupfact = fact;
   matchupfactarmed = 1;
@@ -608,7 +605,7 @@ void resetmatchup() {
   freescreen();
   matchupstate = matchupscreenstate{};
   freeteamlogos();
-  arenaflagteams = {48, 48};
+  arenaflagteams = {0, 0};
   arenalightset = -1;
   matchupfact = 2;
   matchupfactarmed = 0;

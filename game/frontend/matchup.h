@@ -106,14 +106,14 @@ void formatheight(char *buffer, size_t size, int32_t inches);
 
 // ---- the match's side of the hand-over --------------------------------------------
 
-// The flag team of a side (0 or 1) and the light set for the next arena load.
-void setarenaflagteam(int32_t side, int32_t team);
-void setarenalightset(int32_t set);
+// The flag team of a side (0 or 1) and the light set for the next arena load
+// are the arena's (present/arena.h: setarenaflagteam, setarenalightset).
 // Remembers the pre-game matchup fact and re-arms it for the match.
 void setmatchupfact(int32_t fact);
-// What they set: the flag teams by side, the light set, the fact and its mark.
-extern std::array<int32_t, 2> arenaflagteams;
-extern int32_t arenalightset;
+// What they set: the arena's flag teams by side and light set, the fact and
+// its mark.
+extern std::array<int32_t, 2> &arenaflagteams;
+extern int32_t &arenalightset;
 extern int32_t matchupfact;
 extern int32_t matchupfactarmed;
 

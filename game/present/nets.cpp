@@ -256,6 +256,8 @@ void resetnets() {
 }
 
 void loadnets() {
+  // Nets loaded earlier leave the scene with their instances.
+  netsremove();
   freenets();
   orimodel *low = oriload("lonet", defaultmemtype);
   orimodel *high = low != nullptr ? oriload("hinet", defaultmemtype) : nullptr;

@@ -35,6 +35,8 @@
 #include "graphics.h"
 #include "pending.h"
 #include "pixel.h"
+#include "present/arena.h"
+#include "present/boards.h"
 #include "present/detail.h"
 #include "present/figure.h"
 #include "present/markers.h"
@@ -80,14 +82,6 @@ void seticewear(int32_t level, int32_t fresh) {
   seticetint(level, fresh);
 }
 
-void setarenalight(int32_t, int32_t) {
-  PENDING("the arena lights");
-}
-
-void clearglassmarks() {
-  PENDING("the glass marks");
-}
-
 void intermissionshow(int32_t) {
   PENDING("the intermission show");
 }
@@ -123,12 +117,12 @@ void posefigure(int32_t figure, int32_t x, int32_t y, int32_t z, int32_t facing)
   benchidle(figure);
 }
 
-void boardhit(float, float, float, int32_t, int32_t, int32_t, float, int32_t) {
-  PENDING("the glass marks");
+void boardhit(float x, float y, float z, float strength, int32_t start) {
+  boardhit(vector3{x, y, z}, strength, start);
 }
 
-void breakglass(float, float, float, int32_t, int32_t) {
-  PENDING("the broken glass");
+void breakglass(float x, float y, float z, int32_t held, int32_t start) {
+  breakglass(vector3{x, y, z}, held, start);
 }
 
 void takestick(int32_t figure) {
@@ -143,10 +137,8 @@ void setfaceexpr(int32_t figure, int32_t expression) {
   if (::figure *f = figureat(figure)) setfaceexprof(*f, expression);
 }
 
-int32_t arenaboxexitx() {
-  PENDING("the arena's penalty-box exit");
-  return 1978;
-}
+// The penalty box's side of the bench and box area.
+int32_t arenaboxexitx() { return rinkbenchx[1]; }
 
 void setfacealt(int32_t figure, int32_t on) {
   if (::figure *f = figureat(figure)) setfacealtof(*f, on);

@@ -31,10 +31,11 @@ void setfiguremarker(int32_t figure, int32_t userslot, int32_t holder);
 void setfiguremarkerat(int32_t figure, const char *name, int32_t userslot, int32_t holder);
 // The share of the period the ice shows worn, 0..65536.
 void seticewear(int32_t level, int32_t fresh);
-// Switches an arena light on or off.
-void setarenalight(int32_t light, int32_t on);
-// Clears the marks on the glass.
-void clearglassmarks();
+// Opens (non-zero) or closes a door of the boards: slots 0 and 1 the penalty
+// boxes, 2..5 the benches, 6 and 7 the gates.
+void arenasetlight(int32_t slot, int32_t value);
+// Ends a glass break.
+void clearglass();
 // The intermission show: pauses (1) or resumes (0) the director, starts or
 // stops the Zamboni and the blimp, sets the intermission-show flag.
 void intermissionshow(int32_t on);
@@ -47,9 +48,11 @@ int32_t figuremode(int32_t figure);
 void posefigure(int32_t figure, int32_t x, int32_t y, int32_t z, int32_t facing);
 // Hides the drawn puck.
 void puckhide();
-// Marks struck glass, and a broken pane.
-void boardhit(float x, float y, float z, int32_t a, int32_t b, int32_t c, float size, int32_t tick);
-void breakglass(float x, float y, float z, int32_t kind, int32_t tick);
+// The glass top ripples where the boards were struck (strength, start in
+// timer ticks); the pane nearest a point breaks (held shards 4 for a puck, 0
+// for a player).
+void boardhit(float x, float y, float z, float strength, int32_t start);
+void breakglass(float x, float y, float z, int32_t held, int32_t start);
 // The stick in the figure's hand.
 void takestick(int32_t figure);
 // Sets a hand (0 left, 1 right) of a figure to a hand state 0..3.

@@ -7,6 +7,8 @@
 #include "data/gamefile.h"
 #include "pending.h"
 #include "timer.h"
+#include "present/arena.h"
+#include "present/boards.h"
 #include "present/camctrl.h"
 #include "present/figassets.h"
 #include "present/figdraw.h"
@@ -51,35 +53,9 @@ void buildinversetable() {
   paletteinverse(0xFF);
 }
 
-void loadarena(int32_t arena, int32_t option, int32_t international) {
-  scenehooknote(std::string("loadarena ") + std::to_string(arena) + " " + std::to_string(option) + " " + std::to_string(international));
-  PENDING("the arena's models, boards, stands, lights and nets");
-  opengamebigbyname("arena.viv");
-  // The seven draw zones: the rink, the benches and the gap between them, the
-  // penalty boxes and the timekeeper's box.
-  const float e = float(rinkboardx), f = float(rinkbackx[1]);
-  setzonecentre(0, -e, e, -4800.0f, 4800.0f);
-  setzonecentre(2, -f, -e, 120.0f, 1440.0f);
-  setzonecentre(3, -f, -e, -96.0f, 96.0f);
-  setzonecentre(4, -f, -e, -1440.0f, -120.0f);
-  setzonecentre(6, e, f, 144.0f, 551.0f);
-  setzonecentre(7, e, f, -120.0f, 120.0f);
-  setzonecentre(8, e, f, -551.0f, -144.0f);
-  loadpuck(arena, renderabout != nullptr ? 12 : 0);
-  loadice(arena);
-}
-
 void arenalatesetup() {
   scenehooknote("arenalatesetup");
-  PENDING("the arena's late set-up");
-  finishicematerials();
-}
-
-void freearena() {
-  scenehooknote("freearena");
-  PENDING("the arena's teardown");
-  freepuck();
-  freeice();
+  finisharenamaterials();
 }
 
 void resetlights() {
@@ -89,12 +65,15 @@ void resetlights() {
 
 void arenaframe(int32_t now) {
   scenehooknote(std::string("arenaframe ") + std::to_string(now));
-  PENDING("the arena hooks");
+  moveboards(now);
+  moveshards(now);
+  arenasyncstate();
+  PENDING("the goal light, the Zamboni, the blimp and the scoreboard's frame");
 }
 
 void arenaviewsetup() {
   scenehooknote("arenaviewsetup");
-  PENDING("the arena passes");
+  arenaprepare();
 }
 
 void drawicepass() {
@@ -111,18 +90,8 @@ void drawicelayer() {
 
 void facecrowdtexture(primword *) { PENDING("the crowd's textured faces"); }
 
-int32_t redlineindex() {
-  PENDING("the arena's line colours");
-  return 0;
-}
-
 int32_t arenahighlight() {
   PENDING("the arena's highlight switch");
-  return 0;
-}
-
-int32_t bluelineindex() {
-  PENDING("the arena's line colours");
   return 0;
 }
 
@@ -153,12 +122,50 @@ void drawbanners() {
 
 void drawboardsbefore() {
   scenehooknote("drawboardsbefore");
-  PENDING("the boards and glass");
+  drawboardsfar();
 }
 
 void drawboardsafter() {
   scenehooknote("drawboardsafter");
-  PENDING("the boards and glass");
+  drawboardsnear();
+}
+
+void loadstands(int32_t d3, int32_t crowdset) {
+  arenanote(std::string("loadstands ") + std::to_string(d3) + " " + std::to_string(crowdset));
+  PENDING("the stands");
+}
+
+void freestands() { PENDING("the stands"); }
+void standsfinish() { PENDING("the stands"); }
+void standsvisibility() { PENDING("the stands"); }
+void swayspotlights() { PENDING("the spotlights"); }
+
+void scoreboardload(int32_t arena) {
+  arenanote(std::string("scoreboardload ") + std::to_string(arena));
+  PENDING("the scoreboard");
+}
+
+void scoreboardfree() { PENDING("the scoreboard"); }
+
+void blimpinit(int32_t d3, int32_t arena) {
+  arenanote(std::string("blimpinit ") + std::to_string(d3) + " " + std::to_string(arena));
+  PENDING("the blimp");
+}
+
+void blimpfree() { PENDING("the blimp"); }
+
+void zamboniload() {
+  arenanote("zamboniload");
+  PENDING("the Zamboni");
+}
+
+void zambonifree() { PENDING("the Zamboni"); }
+void setarenalightcolour(float, float, float) { PENDING("the arena lighting"); }
+void arenalightlevel(float) { PENDING("the arena lighting"); }
+
+void drawlightglow(const glowrecord &glow) {
+  arenanote("drawlightglow " + std::to_string(glow.colour));
+  PENDING("the light glows");
 }
 
 void drawlightglows() {

@@ -29,10 +29,8 @@ void buildinversetable();
 void palettefadestep();
 int32_t palettefadelevel();
 void copyviewbounds();
-// The arena and its passes.
-void loadarena(int32_t arena, int32_t option, int32_t international);
+// The arena and its passes (present/arena.h, present/boards.h).
 void arenalatesetup();
-void freearena();
 void resetlights();
 void arenaframe(int32_t now);
 void arenaviewsetup();
@@ -55,6 +53,29 @@ void drawbanners();
 void drawboardsbefore();
 void drawboardsafter();
 void drawlightglows();
+// What the arena calls of the stands, the scoreboard, the blimp, the Zamboni,
+// the lighting and the glows.
+void loadstands(int32_t d3, int32_t crowdset);
+void freestands();
+void standsfinish();
+void standsvisibility();
+void swayspotlights();
+void scoreboardload(int32_t arena);
+void scoreboardfree();
+void blimpinit(int32_t d3, int32_t arena);
+void blimpfree();
+void zamboniload();
+void zambonifree();
+void setarenalightcolour(float red, float green, float blue);
+void arenalightlevel(float level);
+// One light glow at a screen point and depth.
+struct glowrecord {
+  float x, y, depth;
+  float size, intensity, spread;
+  int32_t flag;
+  uint32_t colour;
+};
+void drawlightglow(const glowrecord &glow);
 // The figures and their markers.
 void loadplayers(int32_t count, int32_t team0, int32_t team1);
 void playerslatesetup();

@@ -269,6 +269,7 @@ std::vector<vivfile> arenaentries(int32_t count) {
     std::snprintf(name, sizeof name, "ice_%02d.fsh", a);
     entries.push_back({name, ice});
   }
+  arenaaddboards(entries, count);
   return entries;
 }
 

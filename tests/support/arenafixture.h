@@ -1,9 +1,10 @@
-// The ice and puck of the arena archive ("arena.viv"), written with the
-// model, shape and archive writers: the ice models of the three drawing paths
-// ("icex" 3D, "16ice" 16-bit, "ice" 8-bit) with their parts, materials, tags
-// and the international "olympic" morph, the markings' models, the ice and
-// scratch pictures of every arena and the puck's 18 sprite frames.  The
-// tests and the demo installation write the same archive.
+// The arena archive ("arena.viv"), written with the model, shape and archive
+// writers: the ice models of the three drawing paths ("icex" 3D, "16ice"
+// 16-bit, "ice" 8-bit) with their parts, materials, tags and the
+// international "olympic" morph, the markings' models, the ice and scratch
+// pictures of every arena, the puck's 18 sprite frames, and the boards,
+// glass, timekeeper, roof, banners, lights and flags.  The tests and the
+// demo installation write the same archive.
 #pragma once
 
 #include <cstdint>
@@ -55,3 +56,43 @@ std::vector<fshshape> arenanetshapes();
 std::vector<uint8_t> arenanetshapefile();
 // The nets' models as archive entries.
 void arenanetentries(std::vector<vivfile> &entries);
+// ---- the boards, glass, timekeeper, roof, banners, lights and flags ----------
+
+// Where the boards' fixture puts things.
+constexpr float arenaboardx = 2064.0f;        // inner face of the side boards
+constexpr float arenaboardz = 4000.0f;        // inner face of the end boards
+constexpr float arenaboardtop = 100.0f;       // "b00"
+constexpr float arenasideglasstop = 250.0f;   // "gt004"
+constexpr float arenaendglasstop = 400.0f;    // "gt302"
+
+constexpr uint32_t arenaredline = 0xC02020, arenablueline = 0x2040C0;
+// The ice model's thick red and blue line materials.
+void arenaicelinematerials(oriwmodel &m);
+
+struct arenaboardsoptions {
+  int32_t lamps = 3;            // roof lamp tags "l0" .. (0: none)
+  bool boardsfile = false;      // a shared "boards.fsh" beside the arenas' "BRDS_%02d.FSH"
+};
+
+// "MBRDS" (main = true) or "LOBRDS": 28 sides and 8 closed doors, the open
+// doors, the gates' morphs, the glass morphs "glass1".."glass4", the
+// "olympic" morph, the partition nodes the draw hangs its routines on, and
+// the tags of the lamps, limits, boxes, glass heights and top points.
+oriwmodel arenaboardsmodel(bool main);
+// "timekeep", "roof" (with lamps), "bnnr_%02d", "lights".
+oriwmodel arenatimekeepmodel();
+oriwmodel arenaroofmodel(int32_t lamps);
+oriwmodel arenabannermodel();
+oriwmodel arenalightsmodel();
+// Shape files: the boards' ("SWCH" and a board picture), the lights' glow,
+// the roof's ("FUSA", "FCAN"), the timekeeper's and a national flag.
+std::vector<uint8_t> arenaboardshapes(int32_t arena);
+std::vector<uint8_t> arenalightshapes(int32_t set);
+std::vector<uint8_t> arenaroofshapes(int32_t arena);
+std::vector<uint8_t> arenatimekeepshapes();
+std::vector<uint8_t> arenaflagshapes(int32_t team);
+// The entries above for arenas 0 .. count - 1 (light sets too), flags 27..48.
+std::vector<vivfile> arenaboardsentries(int32_t count, const arenaboardsoptions &options);
+// Adds them to the ice and puck entries (the archive's whole arena), and the
+// thick lines' materials to the ice models.
+void arenaaddboards(std::vector<vivfile> &entries, int32_t count, const arenaboardsoptions &options = {});

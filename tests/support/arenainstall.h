@@ -1,5 +1,6 @@
-// An installation holding the arena archive (the ice and the puck) on the
-// drives C: and D:, made once a process and put back in place on each call,
+// An installation holding the arena archive (the ice, the puck, the boards,
+// the roof, the lights and the flags) on the drives C: and D:, made once a
+// process and put back in place on each call,
 // for tests that set up the match scene without a whole match.  Call it
 // after the memory pool is made: it forgets the current archive.
 #pragma once

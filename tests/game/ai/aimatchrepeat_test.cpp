@@ -50,12 +50,13 @@ constexpr int32_t resumedticks = 2000;
 
 const aimatchspec seeded{3, 1, 424242u, 0};
 
-// One hash of every state block; without the presentation's block, one of
-// the blocks of play only.
+// One hash of every state block; without the presentation's blocks (the
+// presentation flow and the arena's, whose ripples, breaks and lights the
+// frames end), one of the blocks of play only.
 uint64_t blockshash(bool withpresentation) {
   uint64_t h = 14695981039346656037ull;
   for (const auto &[name, block] : blockhashes()) {
-    if (!withpresentation && name.starts_with("PRESFLOW")) continue;
+    if (!withpresentation && (name.starts_with("PRESFLOW") || name.starts_with(" ARENA"))) continue;
     h ^= block;
     h *= 1099511628211ull;
   }

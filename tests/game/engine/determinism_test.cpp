@@ -29,7 +29,10 @@ std::string hashlines(int32_t first, int32_t last) {
     if (t % 50 == 10) mstate.playflags[0] &= uint8_t(~pf_stopped);
     if (t % 50 == 40) mstate.playflags[0] |= pf_stopped;
     harnesstick(scriptedtick(t));
-    for (const auto &[name, hash] : blockhashes()) out << t << ' ' << name << ' ' << std::hex << hash << std::dec << '\n';
+    // Every block but the arena's presentation state, which the frames move
+    // and a match leaves to the next (its doors, the scoreboard's values).
+    for (const auto &[name, hash] : blockhashes())
+      if (name.rfind(" ARENA", 0) != 0) out << t << ' ' << name << ' ' << std::hex << hash << std::dec << '\n';
   }
   return out.str();
 }

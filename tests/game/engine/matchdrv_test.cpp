@@ -91,7 +91,9 @@ TEST(MatchDriver, StartSetsUpTheMatchAndItsBlocks) {
   std::vector<uint8_t> block = buildgamedata(plan);
   harnessstart(plan);
   EXPECT_EQ(stateblocksopen(), 0);
-  EXPECT_EQ(stateblockcount(), 118);  // with the animation pool's control block and 63 records, the AI's three and the swing gauge
+  // With the animation pool's control block and 63 records, the arena's
+  // presentation block, the AI's three and the swing gauge.
+  EXPECT_EQ(stateblockcount(), 119);
   EXPECT_EQ(ringstopped(), 0);
   EXPECT_EQ(controllerring.pop.load(), popinputrecord);
   EXPECT_EQ(gdget16(gd_resume), 0);

@@ -338,10 +338,12 @@ TEST_F(smallrecorder, TheTicksInputFollowsTheRecordingPauseBit) {
 
 namespace {
 
-// The hashes of every block, one string a state.
+// The hashes of every block but the arena's (presentation state the frames
+// move: ripples, breaks, goal lights), one string a state.
 std::string statekey() {
   std::string s;
-  for (const auto &[name, hash] : blockhashes()) s += name + ":" + std::to_string(hash) + " ";
+  for (const auto &[name, hash] : blockhashes())
+    if (name.rfind(" ARENA", 0) != 0) s += name + ":" + std::to_string(hash) + " ";
   return s;
 }
 

@@ -75,13 +75,14 @@ TEST(IceFrame, EightBitIceAndPuck) {
   EXPECT_LE(pixelat(w, 320, 400), 239u);
   EXPECT_EQ(palette[pixelat(w, 320, 400)] & 0xFFFFFF, arenacleanice);
   EXPECT_EQ(pixelat(w, 320, 20), 0u);
-  // The centre dot at the centre of the rink, in its merged red.
+  // The centre dot at the centre of the rink: blue at 8 bits, drawn by the
+  // markings over the ice's own dot.
   screenpoint centre{};
   const vector3 origin{0.0f, 0.0f, 0.0f};
   vector3 view{};
   sceneviewpos(&origin, &view, &centre);
   const uint32_t dot = palette[pixelat(w, int32_t(centre.x), int32_t(centre.y))] & 0xFFFFFF;
-  EXPECT_EQ(dot, 0xC01010u);
+  EXPECT_EQ(dot, 0x2040C0u);
   // The puck at its projection: the black of index 0.
   const int32_t px = int32_t(std::lround(puckpresent.screen.x)), py = int32_t(std::lround(puckpresent.screen.y));
   EXPECT_EQ(pixelat(w, px, py), 0u);

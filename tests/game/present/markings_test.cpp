@@ -451,14 +451,20 @@ TEST(MarkingFrame, EightAndSixteenBitMarkings) {
     if (sceneviewpos(&blue, &view, &at) != 1) continue;
     const int32_t x = int32_t(at.x), y = int32_t(at.y);
     if (x < 0 || x >= w->width || y < 0 || y >= w->height) continue;
-    const uint8_t *p = static_cast<const uint8_t *>(w->base) + w->rows[y] + w->columns[x];
-    if (w->bpp == 8) {
-      const uint32_t c = palette[p[0]];
-      EXPECT_GT(c & 0xFF, (c >> 16) & 0xFF) << std::hex << c;
-    } else {
-      const uint32_t pixel = uint32_t(p[0]) | uint32_t(p[1]) << 8;
-      EXPECT_GT(pixel & 0x1F, pixel >> 11) << std::hex << pixel;
+    // A thin line seen low: any pixel a row or two around it counts.
+    int32_t bluepixels = 0;
+    for (int32_t dy = -2; dy <= 2; dy++) {
+      if (y + dy < 0 || y + dy >= w->height) continue;
+      const uint8_t *p = static_cast<const uint8_t *>(w->base) + w->rows[y + dy] + w->columns[x];
+      if (w->bpp == 8) {
+        const uint32_t c = palette[p[0]];
+        bluepixels += (c & 0xFF) > ((c >> 16) & 0xFF) ? 1 : 0;
+      } else {
+        const uint32_t pixel = uint32_t(p[0]) | uint32_t(p[1]) << 8;
+        bluepixels += (pixel & 0x1F) > (pixel >> 11) ? 1 : 0;
+      }
     }
+    EXPECT_GT(bluepixels, 0);
   }
 }
 

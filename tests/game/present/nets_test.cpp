@@ -454,9 +454,10 @@ TEST(NetsFrame, EightAndSixteenBitNetsFromInAndOutside) {
   };
   const row rows[] = {
       {"net8-front", 0, -150.0f, 300.0f, 2700.0f, 0.0f, -0.2f},
-      {"net8-behind", 0, 100.0f, 420.0f, 4250.0f, 3.14159265f, -0.3f},
+      // Behind the net, inside the end boards.
+      {"net8-behind", 0, 100.0f, 420.0f, 3900.0f, 3.14159265f, -0.3f},
       {"net16-front", 1, -150.0f, 300.0f, 2700.0f, 0.0f, -0.2f},
-      {"net16-behind", 1, 100.0f, 420.0f, 4250.0f, 3.14159265f, -0.3f},
+      {"net16-behind", 1, 100.0f, 420.0f, 3900.0f, 3.14159265f, -0.3f},
   };
   for (const row &r : rows) {
     SCOPED_TRACE(r.name);

@@ -75,11 +75,14 @@ TEST(MatchScene, SetUpRunsItsStepsInOrder) {
   EXPECT_EQ(r.setup.viewwidth, 640);
   EXPECT_EQ(r.setup.mainheight, 480);
   EXPECT_EQ(scenesetup, &r.setup);
-  // The puck, the one object the scene adds itself.
-  EXPECT_EQ(sceneobjs[0].kind, so_puck);
-  EXPECT_EQ(sceneobjs[0].zone, 0);
-  EXPECT_EQ(std::string(sceneobjs[0].name.data()), "puck");
-  EXPECT_EQ(sceneobjs[0].position[2], 2000.0f);
+  // The puck, the one object the scene adds itself (the arena adds the nets).
+  const sceneobj *puck = nullptr;
+  for (const sceneobj &o : sceneobjs)
+    if (std::string(o.name.data()) == "puck") puck = &o;
+  ASSERT_NE(puck, nullptr);
+  EXPECT_EQ(puck->kind, so_puck);
+  EXPECT_EQ(puck->zone, 0);
+  EXPECT_EQ(puck->position[2], 2000.0f);
   for (int32_t n = 0; n < 4; n++) EXPECT_EQ(viewports[size_t(n)].flags, 0);
   r.log.clear();
   freematchscene();
