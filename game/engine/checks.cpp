@@ -492,8 +492,10 @@ int32_t turnrow(actor *a) {
   const motionrecord &m = actormotion(a);
   int32_t desired = m.desiredheading;
   if (m.goaldistance > 8.0f && m.goaldistance < 96.0f) {
-    const objective &o = actorobjective(a);
-    desired = fbearing(float(o.targetx) - a->fx, float(o.targetz) - a->fz);
+    // Close to the goal: turn toward the skating request's own target point,
+    // the point the goal distance is measured to.
+    const steerfields s = loadsteer(a);
+    desired = fbearing(float(s.targetx) - a->fx, float(s.targetz) - a->fz);
   }
   int16_t diff = angdiff16(desired, a->facing);
   int32_t d = absi(diff);

@@ -165,6 +165,10 @@ void jsonline(const aimatchspec &spec, const matchtally &t) {
   std::string kinds = "{";
   for (auto [k, n] : t.penaltykinds) kinds += (kinds.size() > 1 ? "," : "") + ("\"" + std::to_string(k) + "\":") + std::to_string(n);
   kinds += "}";
+  std::string contacts = "{";
+  for (auto [k, n] : t.contacttypes)
+    contacts += (contacts.size() > 1 ? "," : "") + ("\"" + std::to_string(k) + "\":") + std::to_string(n);
+  contacts += "}";
   std::string fights = "[";
   for (int32_t f : t.fightticks) fights += (fights.size() > 1 ? "," : "") + std::to_string(f);
   fights += "]";
@@ -174,7 +178,7 @@ void jsonline(const aimatchspec &spec, const matchtally &t) {
       "{\"level\":%d,\"rink\":%d,\"seed\":%u,\"kind\":%d,\"ticks\":%d,\"clockseconds\":%.1f,\"wall\":%.3f,"
       "\"finished\":%s,\"stalled\":%s,\"goals\":%s,\"ppgoals\":%s,\"shotattempts\":%s,\"shotsongoal\":%s,"
       "\"posts\":%s,\"saves\":%s,\"freezes\":%s,\"passrequests\":%s,\"passes\":%s,\"minors\":%s,\"majors\":%s,"
-      "\"penaltykinds\":%s,\"hits\":%s,\"checks\":%s,\"falls\":%s,\"injuries\":%s,\"faceoffs\":%d,\"icings\":%d,"
+      "\"penaltykinds\":%s,\"contacts\":%s,\"hits\":%s,\"checks\":%s,\"falls\":%s,\"injuries\":%s,\"faceoffs\":%d,\"icings\":%d,"
       "\"offsides\":%d,\"twolinepasses\":%d,\"netsoff\":%d,\"fights\":%d,\"fightticks\":%s,\"longestfight\":%d,"
       "\"longestgoaliehold\":%d,\"longeststandstill\":%d,\"possession\":%s,\"zonetime\":%s,\"overtime\":%s,"
       "\"shootout\":%s,\"soattempts\":%s,\"sogoals\":%s,\"failure\":\"%s\"}\n",
@@ -182,7 +186,7 @@ void jsonline(const aimatchspec &spec, const matchtally &t) {
       t.finished ? "true" : "false", t.stalled ? "true" : "false", pair(t.goals).c_str(), pair(t.ppgoals).c_str(),
       pair(t.shotattempts).c_str(), pair(t.shotsongoal).c_str(), pair(t.posts).c_str(), pair(t.saves).c_str(),
       pair(t.freezes).c_str(), pair(t.passrequests).c_str(), pair(t.passes).c_str(), pair(t.minors).c_str(),
-      pair(t.majors).c_str(), kinds.c_str(), pair(t.hits).c_str(), pair(t.checks).c_str(), pair(t.falls).c_str(),
+      pair(t.majors).c_str(), kinds.c_str(), contacts.c_str(), pair(t.hits).c_str(), pair(t.checks).c_str(), pair(t.falls).c_str(),
       pair(t.injuries).c_str(), t.faceoffs, t.icings, t.offsides, t.twolinepasses, t.netsoff, t.fights,
       fights.c_str(), t.longestfight, t.longestgoaliehold, t.longeststandstill, pair(t.possession).c_str(),
       pair(t.zonetime).c_str(), t.overtime ? "true" : "false", t.shootout ? "true" : "false",
@@ -199,7 +203,7 @@ void table(int32_t level, const std::vector<matchtally> &ms) {
          fights = 0, poss0 = 0, poss1 = 0, zone0 = 0, zone1 = 0;
   int32_t ot = 0, so = 0, frozen = 0, unfinished = 0, maxhold = 0, maxstill = 0, maxfight = 0;
   std::array<int32_t, 2> soatt{}, sogoal{};
-  std::map<int32_t, int32_t> kinds;
+  std::map<int32_t, int32_t> kinds, contacts;
   for (const matchtally &t : ms) {
     clock += t.liveclockticks / 16.0;
     wall += t.wallseconds;
@@ -241,6 +245,7 @@ void table(int32_t level, const std::vector<matchtally> &ms) {
       sogoal[size_t(s)] += t.sogoals[size_t(s)];
     }
     for (auto [k, n] : t.penaltykinds) kinds[k] += n;
+    for (auto [k, n] : t.contacttypes) contacts[k] += n;
   }
   // Per team per 60 minutes (3,600 clock seconds), and per match per 60.
   double team = clock > 0 ? 3600.0 / clock / 2.0 : 0.0;
@@ -262,12 +267,27 @@ void table(int32_t level, const std::vector<matchtally> &ms) {
               fo * match, ice * match, off * match, two * match, nets * match, fights * match);
   std::printf("  penalties by kind:");
   for (auto [k, n] : kinds) std::printf(" %d:%d", k, n);
+  std::printf("\n  contacts noted for the penalty tick by type, per team per 60 minutes:");
+  for (auto [k, n] : contacts) std::printf(" %d:%.1f", k, n * team);
   std::printf("\n  possession home %.0f %% away %.0f %%  zone time home %.0f %% away %.0f %% of live ticks\n",
               100 * pct(poss0, poss0 + poss1), 100 * pct(poss1, poss0 + poss1), 100 * pct(zone0, ticks),
               100 * pct(zone1, ticks));
   std::printf("  overtime %d (%.0f %%)  shootouts %d  shootout goals home %d/%d (%.0f %%) away %d/%d (%.0f %%)\n", ot,
               100 * pct(ot, double(ms.size())), so, sogoal[0], soatt[0], 100 * pct(sogoal[0], soatt[0]), sogoal[1],
               soatt[1], 100 * pct(sogoal[1], soatt[1]));
+  if (soatt[0] + soatt[1] > 0) {
+    // Where the shootout's goals are won or lost, side by side: the shots
+    // released, those the rules counted on goal and the goalies' saves.
+    std::array<int32_t, 2> shots{}, ongoal{}, stopped{};
+    for (const matchtally &t : ms)
+      for (size_t s = 0; s < 2; s++) {
+        shots[s] += t.shotattempts[s];
+        ongoal[s] += t.shotsongoal[s];
+        stopped[s] += t.saves[s ^ 1];
+      }
+    std::printf("  shootout shots home %d (on goal %d, saved %d)  away %d (on goal %d, saved %d)\n", shots[0], ongoal[0],
+                stopped[0], shots[1], ongoal[1], stopped[1]);
+  }
   std::printf("  longest goalie hold %d ticks (%.1f s)  longest carrier standstill %d ticks (%.1f s)  longest fight "
               "%d ticks (%.1f s)\n",
               maxhold, maxhold / 30.0, maxstill, maxstill / 30.0, maxfight, maxfight / 30.0);

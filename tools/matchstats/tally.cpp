@@ -185,6 +185,13 @@ void tallyobserver::after() {
   int32_t flow = int32_t(mstate.flowword & fw_state);
   if (flow == fs_penshot && lastflow != fs_penshot && inshootout()) m.soattempts[size_t(penshotside() & 1)]++;
   lastflow = flow;
+  // The contacts noted this tick for the penalty tick (cleared at the start of
+  // the next), each type bit once.
+  for (int32_t i = 0; i < playercount; i++) {
+    int32_t w = contactword(i);
+    for (int32_t bit = 1; bit < 0x10000; bit <<= 1)
+      if (w & bit) m.contacttypes[bit]++;
+  }
   // Live play: possession, zones, the goalie's hold and the carrier's standstill.
   bool live = flow == fs_playon && !playstopped() && mstate.period != shootoutperiod;
   int32_t h = puckactor->holder;

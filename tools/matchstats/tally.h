@@ -25,6 +25,7 @@ struct matchtally {
   std::array<int32_t, 2> minors{};
   std::array<int32_t, 2> majors{};         // majors, misconducts and the rest
   std::map<int32_t, int32_t> penaltykinds; // by infraction kind, both teams
+  std::map<int32_t, int32_t> contacttypes; // contacts noted for the penalty tick, by type bit, both teams
   std::array<int32_t, 2> hits{};
   std::array<int32_t, 2> checks{};         // checks started
   std::array<int32_t, 2> falls{};          // players of the team knocked over

@@ -461,6 +461,36 @@ TEST_F(checksworld, TurnTowardAndTurnRows) {
   }
 }
 
+// Near the goal a goalie turns toward the skating request's target point, so
+// the two ends, one turned half a turn from the other, pick the same row; a
+// stale point elsewhere in his objective (here the off-ice place) plays no part.
+TEST_F(checksworld, AGoalieNearHisGoalTurnsTowardTheRequestsTargetAtEitherEnd) {
+  struct row {
+    float side;  // the target's offset across, in the goalie's own frame
+    int32_t row;
+  };
+  const row rows[] = {{60.0f, 1281}, {-60.0f, 1280}};
+  for (const row &r : rows) {
+    for (int32_t end : {0, 1}) {
+      SetUp();
+      float sg = end == 1 ? 1.0f : -1.0f;  // the +z goalie faces -z
+      actor &g = put(6, 0.0f, sg * 3900.0f, end == 1 ? 0x8000 : 0, 10.0f);
+      g.position = 0;
+      objective &o = actorobjective(&g);
+      o.targetx = -11640;
+      o.targetz = 0;
+      steerfields s = loadsteer(&g);
+      s.targetx = int32_t(sg * r.side);
+      s.targetz = g.z;
+      storesteer(&g, s);
+      motionrecord &m = actormotion(&g);
+      m.desiredheading = g.facing;
+      m.goaldistance = 60.0f;
+      EXPECT_EQ(turnrow(&g), r.row) << "end " << end << " side " << r.side;
+    }
+  }
+}
+
 // ---- pokes, steals and grabs ---------------------------------------------------------
 
 TEST_F(checksworld, APokeReachesOnlyWithin96) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <random>
@@ -807,7 +808,19 @@ TEST_F(recordedmatch, EachWhistleWritesOneBreakAndPlaybackCrossesThem) {
   bool pending = false, stopped = flowstoppagebit() != 0;
   auto goals = [] { return teams[0].goals + teams[1].goals; };
   while (t < base + 20000 && !(answered >= 3 && !stopped && sincefaceoff > 100)) {
-    if (!pending && answered < 3 && !stopped && !playstopped() && replayrecording != 0 && sincefaceoff > 100) {
+    // The scripted shot is taken from a loose puck with nobody near it: a
+    // carrier, or a player whose pick-up row is under way, would take it
+    // straight back from the goal mouth.
+    auto puckfree = [] {
+      if (puckactor->holder >= 0) return false;
+      for (int32_t k = 0; k < playercount; k++) {
+        const actor &a = actors[size_t(k)];
+        if (a.active != 0 && std::hypot(a.fx - puckactor->fx, a.fz - puckactor->fz) < 600.0f) return false;
+      }
+      return true;
+    };
+    if (!pending && answered < 3 && !stopped && !playstopped() && replayrecording != 0 && sincefaceoff > 100 &&
+        puckfree()) {
       harnessshootpuck(answered & 1);
       replaykeyframe();
       shots.push_back(mstate.gameclock);
