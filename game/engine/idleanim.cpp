@@ -228,8 +228,10 @@ int32_t chooseskaterow(actor *goalie) {
     } else if (!puckonownhalf(goalie) || std::fabs(p.fz) < float(rink.blueline) || mateorrefereecarries(goalie)) {
       wanted = row_drill;
     } else if (options & so_crouch) {
-      const objective &o = actorobjective(goalie);
-      if (distance(goalie->fx, goalie->fz, float(o.targetx), float(o.targetz)) <= 80.0f &&
+      // His target is the skating request's point, the one his goal distance
+      // is measured to.
+      const steerfields s = loadsteer(goalie);
+      if (distance(goalie->fx, goalie->fz, float(s.targetx), float(s.targetz)) <= 80.0f &&
           iabs16(actormotion(goalie).headingerror) < 6007 && std::fabs(p.fz) > goalline &&
           distance(goalie->fx, goalie->fz, p.fx, p.fz) <= 864.0f)
         return row_crouch;

@@ -247,6 +247,33 @@ TEST(IdleAnim, GoalieBaseRows) {
   mstate.playflags = {};
 }
 
+// With the crouch option a goalie at his skating target crouches when the
+// puck lies deep; a stale point in his objective (the off-ice place) plays
+// no part.
+TEST(IdleAnim, AGoalieAtHisSkatingTargetCrouches) {
+  const float g = 4272.0f;
+  struct row {
+    float targetx;  // the skating request's target, across from him
+    int32_t wanted;
+  };
+  const row rows[] = {{0.0f, 1864}, {50.0f, 1864}, {120.0f, 2053}};
+  for (const row &r : rows) {
+    reactionsworld w;
+    actor &a = w.place(goalieindex, 0.0f, -g + 100);
+    w.place(puckindex, 0.0f, -g - 30);
+    puckactor->holder = -1;
+    gdput32(teamblock(0) + team_word, 1u << 22);
+    objective &o = actorobjective(&a);
+    o.targetx = -11640;
+    o.targetz = 0;
+    steerfields st = loadsteer(&a);
+    st.targetx = int32_t(r.targetx);
+    st.targetz = a.z;
+    storesteer(&a, st);
+    EXPECT_EQ(chooseskaterow(&a), r.wanted) << r.targetx;
+  }
+}
+
 // ---- the waiting skater --------------------------------------------------------------------
 
 TEST(IdleAnim, AWaitingSkaterHandlesHisStickOrLooksAround) {
