@@ -295,7 +295,9 @@ oriwface facingquad(oriwmodel &m, std::array<vector3, 4> p, const vector3 &outwa
 }
 
 // A flat band on the ice from a to b, width wide, seen from both sides.
-oriwface iceband(oriwmodel &m, const vector3 &a, const vector3 &b, float width, int32_t mt) {
+// The ends are taken by value: they may be points of the model, which the
+// band's own points move.
+oriwface iceband(oriwmodel &m, const vector3 a, const vector3 b, float width, int32_t mt) {
   const float dx = b.x - a.x, dz = b.z - a.z, l = std::sqrt(dx * dx + dz * dz), h = 0.5f * width / l;
   const float ox = -dz * h, oz = dx * h;
   const int32_t first = int32_t(m.points.size());
