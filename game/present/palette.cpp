@@ -84,14 +84,17 @@ bool setpalette(const void *set, uint8_t *rgb) {
   return true;
 }
 
+// rgb holds given triples (a whole palette's 256 unless said).
 palhist *newhist(const char *name, int32_t region, const uint8_t *rgb, int32_t first, int32_t count, int32_t flags,
-                 void *set) {
+                 void *set, int32_t given = 256) {
   auto *h = static_cast<palhist *>(reservememadr("HIST", int32_t(sizeof(palhist)), defaultmemtype));
   if (h == nullptr) return nullptr;
   std::memset(static_cast<void *>(h), 0, sizeof(palhist));
   if (name != nullptr) std::memcpy(h->name.data(), name, std::min(std::strlen(name), h->name.size()));
   for (int32_t i = 0; i < 255; i++)
-    h->colours[size_t(i)] = rgb != nullptr ? uint32_t(rgb[i * 3]) << 16 | uint32_t(rgb[i * 3 + 1]) << 8 | rgb[i * 3 + 2] : 0;
+    h->colours[size_t(i)] = rgb != nullptr && i < given
+                                ? uint32_t(rgb[i * 3]) << 16 | uint32_t(rgb[i * 3 + 1]) << 8 | rgb[i * 3 + 2]
+                                : 0;
   h->colours[255] = 0xFF000000u;
   for (int32_t i = first; i < first + count && i < 256; i++)
     if (i >= 0) h->inrange[size_t(i)] = 1;
@@ -243,7 +246,8 @@ void paletteaddhist(const char *name, int32_t region, void *set, const uint8_t *
 void paletteaddcolours(const char *name, int32_t region, int32_t count, const uint8_t *rgb, int32_t flags) {
   if (!validregion(region)) return;
   if (count > 256) count = 256;
-  palhist *h = newhist(name, region, rgb, 0, count, flags, nullptr);
+  // The caller gives count colours, not a whole palette.
+  palhist *h = newhist(name, region, rgb, 0, count, flags, nullptr, count);
   if (h == nullptr) return;
   for (int32_t i = 0; i < count; i++) h->counts[size_t(i)] = 1;
   systemtask(0);

@@ -263,6 +263,22 @@ TEST(PaletteFades, StepsMoveTowardTheTargetAndTheThreeDPathDoesNothing) {
   EXPECT_EQ(palettefadelevel(), 0xC000);
 }
 
+TEST(PaletteRegions, AddedColoursReadOnlyTheColoursGiven) {
+  // Three colours in a buffer of three: the histogram's other entries stay
+  // empty rather than read past the buffer.
+  palettefixture f;
+  const int32_t region = paletteaddregion("render", 0, 63);
+  const std::vector<uint8_t> rgb = {255, 0, 0, 0, 255, 0, 0, 0, 255};
+  paletteaddcolours("FFC", region, 3, rgb.data(), 0);
+  const palhist *h = palettes.regions[size_t(region)].histograms;
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(h->colours[0], 0xFF0000u);
+  EXPECT_EQ(h->colours[2], 0x0000FFu);
+  for (size_t i = 3; i < 255; i++) EXPECT_EQ(h->colours[i], 0u) << i;
+  EXPECT_EQ(h->count, 3);
+  palettesettleall();
+}
+
 TEST(PaletteRegions, MergeFlagsSetAndClearedGoWithTheNextHistogram) {
   palettefixture f;
   const int32_t region = paletteaddregion("render", 0, 63);
