@@ -27,17 +27,6 @@
 
 namespace {
 
-uint8_t *aliasof(uint32_t colour) {
-  std::array<uint8_t, 768> rgb{};
-  for (size_t i = 0; i < 256; i++) {
-    rgb[3 * i] = uint8_t(palette[i] >> 16);
-    rgb[3 * i + 1] = uint8_t(palette[i] >> 8);
-    rgb[3 * i + 2] = uint8_t(palette[i]);
-  }
-  return makeaalias(int32_t((colour >> 16) & 0xFF), int32_t((colour >> 8) & 0xFF), int32_t(colour & 0xFF), rgb.data(),
-                    defaultmemtype);
-}
-
 struct segment {
   screenpointint a, b;
   int32_t wa, wb;
@@ -64,8 +53,8 @@ struct view {
     openmatchview();
     setaspect(1.0f);
     setviewangle(0.5f, 640, 480);
-    markingarena.redtable = aliasof(0xD02020u);
-    markingarena.bluetable = aliasof(0x2040C0u);
+    markingarena.redtable = displayalias(0xD02020u);
+    markingarena.bluetable = displayalias(0x2040C0u);
     r.camera(0, -300.0f, 700.0f, 200.0f, 0.0f, -0.35f, 0.5f);
     mstate.puckinnet = -1;
     drawmatchscene(100);

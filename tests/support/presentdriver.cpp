@@ -2,7 +2,9 @@
 #include "presentdriver.h"
 
 #include <algorithm>
+#include <array>
 
+#include "aaline.h"
 #include "arenainstall.h"
 #include "createw.h"
 #include "display.h"
@@ -11,6 +13,8 @@
 #include "events/swing.h"
 #include "golden.h"
 #include "graphics.h"
+#include "mem.h"
+#include "palette.h"
 #include "present/camera.h"
 #include "present/detail.h"
 #include "present/render.h"
@@ -106,4 +110,15 @@ std::vector<std::string> simulationhashes() {
 uint64_t displayhash() {
   const window *d = getdisplaywindow();
   return d != nullptr ? windowhash(d) : 0;
+}
+
+uint8_t *displayalias(uint32_t colour) {
+  std::array<uint8_t, 768> rgb{};
+  for (size_t i = 0; i < 256; i++) {
+    rgb[3 * i] = uint8_t(palette[i] >> 16);
+    rgb[3 * i + 1] = uint8_t(palette[i] >> 8);
+    rgb[3 * i + 2] = uint8_t(palette[i]);
+  }
+  return makeaalias(int32_t((colour >> 16) & 0xFF), int32_t((colour >> 8) & 0xFF), int32_t(colour & 0xFF), rgb.data(),
+                    defaultmemtype);
 }

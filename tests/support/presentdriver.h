@@ -44,3 +44,7 @@ struct presentdriver {
  private:
   int32_t (*savedopen)(int32_t, int32_t, int32_t);
 };
+
+// The 8-bit alias table of a colour over the display palette (in the drawing
+// memory; the memory's reset frees it).
+uint8_t *displayalias(uint32_t colour);

@@ -23,6 +23,7 @@
 #include "present/scene.h"
 #include "present/services.h"
 #include "presentsvc.h"
+#include "builtinboard.h"
 #include "presentdriver.h"
 #include "vecmath.h"
 #include "voodoo.h"
@@ -33,33 +34,10 @@ namespace {
 // live driver, and everything put back afterwards.
 struct boardscene {
   int32_t keptice = config.icetexture, keptshadow = config.puckshadow;
-  std::string keptenv;
-  bool hadenv = false;
-  presentservices keptservices{};
-  boardscene() {
-    if (const char *env = std::getenv("MORVEL_DRIVERNAME"); env != nullptr) hadenv = true, keptenv = env;
-    unsetenv("MORVEL_DRIVERNAME");
-    plat::glide::reset();
-    resetvoodoo();
-    selectdriverslot(1);
-    EXPECT_EQ(MORVEL_init(), 1);
-    EXPECT_EQ(MORVEL_setvideomode(1, 2, 1), 1);
-    // The game's start gives the 3D library the texture groups' services.
-    keptservices = presentsvc;
-    installpresentservices();
-  }
+  builtinboard board;
   ~boardscene() {
-    setpresentservices(&keptservices);
-    MORVEL_restore();
-    resetvoodoo();
-    plat::glide::reset();
-    resetdriverslots();
-    isvoodoo = israge = 0;
-    hasgouraud = 1;
-    renderrestart();
     config.icetexture = keptice;
     config.puckshadow = keptshadow;
-    if (hadenv) setenv("MORVEL_DRIVERNAME", keptenv.c_str(), 1);
   }
 };
 

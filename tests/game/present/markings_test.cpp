@@ -53,17 +53,6 @@ struct projection {
   ~projection() { viewprojection = kept; }
 };
 
-uint8_t *aliasof(uint32_t colour) {
-  std::array<uint8_t, 768> rgb{};
-  for (size_t i = 0; i < 256; i++) {
-    rgb[3 * i] = uint8_t(palette[i] >> 16);
-    rgb[3 * i + 1] = uint8_t(palette[i] >> 8);
-    rgb[3 * i + 2] = uint8_t(palette[i]);
-  }
-  return makeaalias(int32_t((colour >> 16) & 0xFF), int32_t((colour >> 8) & 0xFF), int32_t(colour & 0xFF), rgb.data(),
-                    defaultmemtype);
-}
-
 // A match scene on a software path with the markings bound after the ice,
 // as the arena load does, and the arena's line tables.
 struct markscene {
@@ -79,8 +68,8 @@ struct markscene {
     setaspect(1.0f);
     setviewangle(0.5f, 640, 480);
     if (soft16 == 0) {
-      markingarena.redtable = aliasof(0xD02020u);
-      markingarena.bluetable = aliasof(0x2040C0u);
+      markingarena.redtable = displayalias(0xD02020u);
+      markingarena.bluetable = displayalias(0x2040C0u);
     }
     mstate.puckinnet = -1;
   }

@@ -49,6 +49,7 @@
 #include "present/scene.h"
 #include "present/sceneobj.h"
 #include "present/texgroup.h"
+#include "builtinboard.h"
 #include "presentdriver.h"
 #include "setbig.h"
 #include "shape.h"
@@ -76,18 +77,6 @@ void makeboards() {
   ASSERT_NE(netboards.shapes, nullptr);
 }
 
-// The 8-bit alias table of a colour over the display palette.
-uint8_t *aliasof(uint32_t colour) {
-  std::array<uint8_t, 768> rgb{};
-  for (size_t i = 0; i < 256; i++) {
-    rgb[3 * i] = uint8_t(palette[i] >> 16);
-    rgb[3 * i + 1] = uint8_t(palette[i] >> 8);
-    rgb[3 * i + 2] = uint8_t(palette[i]);
-  }
-  return makeaalias(int32_t((colour >> 16) & 0xFF), int32_t((colour >> 8) & 0xFF), int32_t(colour & 0xFF), rgb.data(),
-                    defaultmemtype);
-}
-
 // A match scene on a software path with the nets and the markings loaded
 // after the ice, as the arena load does, and the line tables the arena
 // builds.
@@ -110,8 +99,8 @@ struct netscene {
     setaspect(1.0f);
     setviewangle(0.5f, 640, 480);
     if (soft16 == 0) {
-      markingarena.redtable = aliasof(0xD02020u);
-      markingarena.bluetable = aliasof(0x2040C0u);
+      markingarena.redtable = displayalias(0xD02020u);
+      markingarena.bluetable = displayalias(0x2040C0u);
     }
     mstate.puckinnet = -1;
   }
@@ -496,31 +485,7 @@ namespace {
 // The built-in Voodoo Graphics driver (slot 1) over the board stand-in,
 // started in 640 x 480 and bound as the live driver; everything put back.
 struct netboard {
-  std::string keptenv;
-  bool hadenv = false;
-  presentservices keptservices{};
-  netboard() {
-    if (const char *env = std::getenv("MORVEL_DRIVERNAME"); env != nullptr) hadenv = true, keptenv = env;
-    unsetenv("MORVEL_DRIVERNAME");
-    plat::glide::reset();
-    resetvoodoo();
-    selectdriverslot(1);
-    EXPECT_EQ(MORVEL_init(), 1);
-    EXPECT_EQ(MORVEL_setvideomode(1, 2, 1), 1);
-    keptservices = presentsvc;
-    installpresentservices();
-  }
-  ~netboard() {
-    setpresentservices(&keptservices);
-    MORVEL_restore();
-    resetvoodoo();
-    plat::glide::reset();
-    resetdriverslots();
-    isvoodoo = israge = 0;
-    hasgouraud = 1;
-    renderrestart();
-    if (hadenv) setenv("MORVEL_DRIVERNAME", keptenv.c_str(), 1);
-  }
+  builtinboard board;
 };
 
 }  // namespace

@@ -41,6 +41,7 @@
 #include "present/render.h"
 #include "present/scene.h"
 #include "present/services.h"
+#include "builtinboard.h"
 #include "presentdriver.h"
 #include "presentsvc.h"
 #include "present/texgroup.h"
@@ -648,31 +649,7 @@ namespace {
 // live driver (driver slot 1, the built-in Voodoo Graphics driver), a match
 // scene loaded on it, and everything put back afterwards.
 struct boardoverlays {
-  std::string keptenv;
-  bool hadenv = false;
-  presentservices keptservices{};
-  boardoverlays() {
-    if (const char *env = std::getenv("MORVEL_DRIVERNAME"); env != nullptr) hadenv = true, keptenv = env;
-    unsetenv("MORVEL_DRIVERNAME");
-    plat::glide::reset();
-    resetvoodoo();
-    selectdriverslot(1);
-    EXPECT_EQ(MORVEL_init(), 1);
-    EXPECT_EQ(MORVEL_setvideomode(1, 2, 1), 1);
-    keptservices = presentsvc;
-    installpresentservices();
-  }
-  ~boardoverlays() {
-    setpresentservices(&keptservices);
-    MORVEL_restore();
-    resetvoodoo();
-    plat::glide::reset();
-    resetdriverslots();
-    isvoodoo = israge = 0;
-    hasgouraud = 1;
-    renderrestart();
-    if (hadenv) setenv("MORVEL_DRIVERNAME", keptenv.c_str(), 1);
-  }
+  builtinboard board;
 };
 
 // The back buffer's picture as a 16-bit window (removed by the caller).
