@@ -49,6 +49,7 @@
 #include "frontend/grpanel.h"
 #include "frontend/ingame.h"
 #include "frontend/pointer.h"
+#include "present/arena.h"
 #include "present/overlay.h"
 #include "present/ovlpanels.h"
 #include "present/wipe.h"
@@ -247,6 +248,9 @@ class suitereset : public testing::EmptyTestEventListener {
     resetice();
     resetnets();
     resetmarkings();
+    // The arena's globals and its saved state (a match leaves its doors and
+    // scoreboard to the next, as the game's own matches do).
+    resetarena();
     lockbig();
     if (currentbig.header != nullptr) purgememadr(currentbig.header);
     currentbig = archivehook{};
