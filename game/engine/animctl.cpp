@@ -910,5 +910,29 @@ void placedrawfigures(int32_t lag) {
     setnetpos(n, vector3{d[0], d[1], d[2]});
     setnetangle(n, (int32_t(a.facing) - 0x8000) & 0xFFFF);
   }
-  PENDING("placing the figures in the scene");
+  // The players and the referee: each figure stands at its actor's drawing
+  // position and faces as the actor does.
+  for (int32_t i = 0; i < animatedcount; i++) {
+    const actor &a = actors[size_t(i)];
+    if (!a.active || a.figure < 0) continue;
+    const std::array<float, 3> &d = drawpositions[size_t(i)];
+    setfigurepos(a.figure, vector3{d[0], d[1], d[2]});
+    setfigurefacing(a.figure, int32_t(a.facing) & 0xFFFF);
+  }
+}
+
+void posedrawfigures(int32_t interpolate, int32_t time) {
+  for (int32_t i = 0; i < animatedcount; i++) {
+    const actor &a = actors[size_t(i)];
+    if (!a.active || a.figure < 0) continue;
+    const int32_t slot = animslots[size_t(i)];
+    const animstate *head = slot >= 0 ? animat(slot) : nullptr;
+    const animskeleton *layout = figureskeleton(a.figure);
+    float *pose = figurepose(a.figure);
+    if (head == nullptr || layout == nullptr || pose == nullptr) continue;
+    if (interpolate != 0)
+      animposeinterp(head, layout, pose, time);
+    else
+      animpose(head, layout, pose);
+  }
 }

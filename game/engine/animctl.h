@@ -115,6 +115,10 @@ void stridetarget(actor *a);
 
 // Once a drawn frame: places the figures, nets and puck.
 void placedrawfigures(int32_t lag);
+// Poses the drawn figures of the players and the referee from their actors'
+// animations: at their current frames, or with interpolate set at the
+// game-clock time between frames.  Only the figures' pose buffers change.
+void posedrawfigures(int32_t interpolate, int32_t time);
 // The drawing positions x, y, z of the actors at the last placement.
 extern std::array<std::array<float, 3>, 16> drawpositions;
 

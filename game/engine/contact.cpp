@@ -116,10 +116,7 @@ constexpr bool contacttestswitch = false;
 int32_t checksswitchedoff() { return 0; }
 
 // Whether the player's figure shows its stick.
-int32_t figureshowsstick(const actor *) {
-  PENDING("the figure flag that shows the stick");
-  return 0;
-}
+int32_t figureshowsstick(const actor *a) { return figureshowsstickbit(a->figure); }
 
 // The height of a player's head point (the posed "head" joint); a player
 // without a figure skeleton stands 200 high, or lies at 0 when knocked down.

@@ -24,6 +24,8 @@
 #include "engine/staterng.h"
 #include "events/evhooks.h"
 #include "pending.h"
+#include "present/figassets.h"
+#include "present/figure.h"
 #include "present/overlay.h"
 #include "present/scene.h"
 
@@ -174,7 +176,40 @@ void putonice(actor *a, int32_t slot, int32_t position, int32_t) {
   restartactoranim(a);
 }
 
-void setupfigures() { PENDING("the drawn figures of the rosters"); }
+void setupfigures() {
+  for (int32_t side = 0; side < 2; side++)
+    for (int32_t slot = 0; slot < 20; slot++) {
+      const int32_t entry = teamblock(side) + team_rosters + rosterentrysize * slot;
+      // The printed name: the roster's last name, to its terminator or the
+      // end of its 16-byte field.
+      std::array<char, 17> name{};
+      for (size_t i = 0; i + 1 < name.size() && gamedata[size_t(entry + rostername) + i] != 0; i++)
+        name[i] = char(gamedata[size_t(entry + rostername) + i]);
+      const uint32_t slotword = uint32_t(rosterword(side, slot, rosterslotbits));
+      const bool goalie = slot >= 18;
+      // Handedness as the ratings read it: a skater's flag word bit 8 clear
+      // is a left-handed stick, a goalie's style field 0 the other hand.
+      const bool other = goalie ? bits(uint32_t(rosterword(side, slot, rosterratings + 16)), 12, 17) == 0
+                                : (uint32_t(rosterword(side, slot, 64)) & 0x100u) == 0;
+      uint32_t kind = goalie ? uint32_t(figure_goalie) : uint32_t(figure_skater);
+      kind |= uint32_t(side) << fk_slotshift;
+      if (other) kind |= fk_lefthanded;
+      kind |= slotword & (fk_captain | fk_assistant);
+      const figuresetup setup{name.data(), int32_t((slotword >> 1) & 0x7Fu),
+                              int32_t((gdget16(entry + 4) >> 3) & 0xFFFu), 1.0f, kind, 1.0f};
+      const int32_t figure = slot + 20 * side;
+      // Hidden first: the set-up forgets the scene handle, so a figure still
+      // in the scene list is taken off it before.
+      setfiguremode(figure, 1);
+      setupfigure(figure, setup);
+    }
+  // The referee and the coach of the drills, in the officials' uniform.
+  const uint32_t official = uint32_t(figure_official) | (2u << fk_slotshift);
+  for (int32_t figure = refereefigure; figure <= coachfigure; figure++) {
+    setfiguremode(figure, 1);
+    setupfigure(figure, figuresetup{"", 0, 0, 1.0f, official, 1.0f});
+  }
+}
 
 // ---- the launch helpers ----------------------------------------------------------------
 

@@ -20,6 +20,7 @@ enum : uint8_t {
 };
 constexpr int32_t figurecount = 42;
 constexpr int32_t refereefigure = 40;
+constexpr int32_t coachfigure = 41;  // shown only in a coaching drill
 
 // The line-table entry of each playing position 0..5 in each unit 0..11.
 extern const std::array<std::array<int8_t, 12>, 6> unitentries;

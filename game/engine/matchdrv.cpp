@@ -141,6 +141,8 @@ void pacing(int32_t now) {
 
 }  // namespace
 
+void setplayermarkers() { setmarkers(); }
+
 int32_t clockticks(int32_t clock) { return int32_t(int64_t(clock) * 4 / clockunitspertick); }
 
 void syncframeclock() { framebase = timerticks.load() - clockticks(mstate.gameclock); }
@@ -241,7 +243,12 @@ void matchframe() {
   }
   setmarkers();
   PENDING("the presentation's copy of the puck-contact word");
-  PENDING("posing the figures for the frame");
+  // During a slowed replay the figures are posed between ticks, at the time
+  // the playback has reached; otherwise at their animations' frames.
+  if (replayplayback != 0 && replayinterpolate != 0)
+    posedrawfigures(1, replayframetime());
+  else
+    posedrawfigures(0, 0);
   systemtask(0);
   noframehook();
   int32_t now = timerticks.load();

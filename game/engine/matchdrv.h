@@ -19,6 +19,9 @@ void restartmatch();
 void syncframeclock();
 int32_t nexttickinput();
 void recordtickinput();
+// Sets the marker of each active player's figure: his user slot and whether
+// he holds the puck, labelled as the Names setting chooses.
+void setplayermarkers();
 // The game's hook in the library's fatal-error path: writes the commentary
 // history; non-zero lets the abort go on.
 int32_t gameaborthook(const char *message);

@@ -719,13 +719,15 @@ int32_t replayseek(int32_t time) {
   speed = rs_half;
   setgameclock(replayseekkeyframe(time));
   playto(time);
-  PENDING("posing the 13 figures after a seek");
+  posedrawfigures(0, 0);
   replayafterseek();
   speed = rs_pause;
   target = position;
   replayseeking = 0;
   return position;
 }
+
+int32_t replayframetime() { return target; }
 
 int32_t replaytostart() { return replayseek(windowstart); }
 

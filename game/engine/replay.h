@@ -62,6 +62,9 @@ void replayfree();
 // No keyframes, the write position at the start; playback and recording off.
 void replayrewind();
 int32_t replayexists();
+// The game-clock time playback has reached for the drawn frame (between the
+// ticks while a slowed replay plays).
+int32_t replayframetime();
 // 1 when a buffer with at least one keyframe exists.
 int32_t replayhasdata();
 uint8_t *replaybuffer();

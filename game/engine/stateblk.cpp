@@ -7,12 +7,14 @@
 #include "ai/aistate.h"
 #include "bytes.h"
 #include "engine/actors.h"
+#include "engine/animctl.h"
 #include "engine/fight.h"
 #include "engine/checks.h"
 #include "engine/gamedata.h"
 #include "engine/idleanim.h"
 #include "engine/human.h"
 #include "engine/lines.h"
+#include "engine/matchdrv.h"
 #include "engine/pairgeom.h"
 #include "engine/pass.h"
 #include "engine/presflow.h"
@@ -410,7 +412,8 @@ void afterrestorefigures() {
       a.figure = a.rosterslot + (i >= 6 ? 20 : 0);
     a.animslot = i;
   }
-  PENDING("posing the figures and their markers after a restore");
+  posedrawfigures(0, 0);
+  setplayermarkers();
 }
 
 // The seat table is part of the match state, reservations of players on

@@ -5,6 +5,7 @@
 
 #include "engine/actors.h"
 #include "engine/flow.h"
+#include "engine/pass.h"
 #include "events/gsnd.h"
 #include "events/gsndlib.h"
 #include "pending.h"
@@ -33,9 +34,17 @@ uint8_t figureanimspeed(const actor *) {
   return 0;
 }
 
-float figurejointheight(const actor *, int32_t) {
-  PENDING("the joint heights of the player figures");
-  return 0.0f;
+// The foot joints of the stride voices: 23 the left ankle, 24 the right.
+constexpr int32_t leftfootjoint = 23, rightfootjoint = 24;
+
+// The height of a foot above the figure's own ground, from the skater's
+// posed points of this tick (no figure skeleton: both feet on the ice).
+float figurejointheight(const actor *a, int32_t joint) {
+  const int32_t point = joint == leftfootjoint ? fp_lankle : joint == rightfootjoint ? fp_rankle : -1;
+  if (point < 0 || !hasfigurepoints(a)) return 0.0f;
+  float p[3];
+  figurepointcached(&actors[size_t(a->index)], point, p);
+  return p[1];
 }
 
 bool finished(int32_t handle) { return handle == -1 || gsndlib.SNDfinished(handle) != 0; }

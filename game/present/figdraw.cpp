@@ -263,9 +263,20 @@ void drawsoftware(figure &f) {
   }
   std::stable_sort(list.begin(), list.begin() + count,
                    [](const figurepartentry &a, const figurepartentry &b) { return a.key > b.key; });
+  // Instances are shared by the figures of a uniform slot (and the fists and
+  // the visor by all): when the pair shares one, each switch of owner skins
+  // the owner's models again, jersey texture too, before its parts draw.
+  const bool shared = partner != nullptr &&
+                      ((f.body != nullptr && f.body == partner->body) || (f.gloves != nullptr && f.gloves == partner->gloves) ||
+                       (f.visor != nullptr && f.visor == partner->visor));
+  const figure *skinned = partner;
   for (int32_t i = 0; i < count; i++) {
     figure &owner = (list[size_t(i)].key & 1) != 0 && partner != nullptr ? *partner : f;
     pointskeleton(owner);
+    if (shared && &owner != skinned) {
+      choosemodels(owner);
+      skinned = &owner;
+    }
     drawfigurepart(owner, list[size_t(i)].part);
   }
   if (partner != nullptr) {

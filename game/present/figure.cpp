@@ -216,6 +216,12 @@ const std::array<float, figurejoints * 3> &figurereferencepose() { return refere
 
 void figurenop() {}
 
+void registerfigureblocks() {
+  for (figure &f : playersblock)
+    registerstateblock(" PLAYER", &f, figuresnapshotsize, figuresnapshotsize, figuresnapshotlayout, 1, 0);
+  if (!playersblock.empty()) registerrestorehook(figuresrestored);
+}
+
 void figuresrestored() {
   sceneremovefigures();
   for (figure &f : playersblock) {

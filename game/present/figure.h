@@ -171,6 +171,9 @@ void figurenop();
 // The restore hook: every figure back in the scene list with its stored
 // display mode and both faces marked for re-morphing.
 void figuresrestored();
+// Registers each figure's stored first fields as a " PLAYER" state block and
+// the restore hook, while the registry is open (the scene's load).
+void registerfigureblocks();
 
 // The camera's target on a figure from the camera point, between the aim
 // distances inner and outer (the two far level-of-detail distances).

@@ -117,6 +117,24 @@ void posefigure(int32_t figure, int32_t x, int32_t y, int32_t z, int32_t facing)
   benchidle(figure);
 }
 
+void setfigurepos(int32_t figure, const vector3 &position) {
+  if (::figure *f = figureat(figure)) setfigurepos(*f, position.x, position.y, position.z);
+}
+
+void setfigurefacing(int32_t figure, int32_t angle) {
+  if (::figure *f = figureat(figure)) setfigurefacing(*f, angle);
+}
+
+uint8_t figuremirrorbit(int32_t figure) {
+  const ::figure *f = figureat(figure);
+  return f != nullptr && (f->kindword & fk_lefthanded) != 0 ? 1 : 0;
+}
+
+int32_t figureshowsstickbit(int32_t figure) {
+  const ::figure *f = figureat(figure);
+  return f != nullptr && (f->flags & ff_stick) != 0 ? 1 : 0;
+}
+
 void boardhit(float x, float y, float z, float strength, int32_t start) {
   boardhit(vector3{x, y, z}, strength, start);
 }

@@ -46,6 +46,16 @@ void setfiguremode(int32_t figure, int32_t mode);
 int32_t figuremode(int32_t figure);
 // Poses a seated figure: position, facing and a random idle loop.
 void posefigure(int32_t figure, int32_t x, int32_t y, int32_t z, int32_t facing);
+// Places a figure for the drawn frame: its position and facing angle.
+struct vector3;
+void setfigurepos(int32_t figure, const vector3 &position);
+void setfigurefacing(int32_t figure, int32_t angle);
+// The figure's mirror byte: 1 for a left-handed skater or a goalie with the
+// other catching hand (kind bit 6), 0 otherwise or without a figure.
+uint8_t figuremirrorbit(int32_t figure);
+// 1 while the figure holds its stick and shows it (flags bit 24), 0 without
+// a figure.
+int32_t figureshowsstickbit(int32_t figure);
 // Hides the drawn puck.
 void puckhide();
 // The glass top ripples where the boards were struck (strength, start in

@@ -176,6 +176,7 @@ void drawlightglows() {
 void loadplayers(int32_t count, int32_t team0, int32_t team1) {
   scenehooknote(std::string("loadplayers ") + std::to_string(count) + " " + std::to_string(team0) + " " + std::to_string(team1));
   buildfigures(count, nullptr, timerticks.load());
+  registerfigureblocks();
   loadfigureassets(team0, team1);
 }
 

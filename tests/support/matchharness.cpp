@@ -206,6 +206,7 @@ std::vector<std::pair<std::string, uint64_t>> blockhashes() {
   std::vector<uint8_t> buffer;
   for (int32_t i = 0; i < stateblockcount(); i++) {
     const stateblock &b = stateblockat(i);
+    if (std::strncmp(b.name.data(), " PLAYER", b.name.size()) == 0) continue;
     buffer.resize(size_t(b.restsize));
     savestateblock(i, restoresizes, buffer);
     std::string name(b.name.data(), strnlen(b.name.data(), b.name.size()));

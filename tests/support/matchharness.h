@@ -52,7 +52,9 @@ tickcommand scriptedtick(int32_t tick);
 // 64-bit FNV-1a of bytes.
 uint64_t hashbytes(std::span<const uint8_t> bytes);
 // Each registered state block by name (with its index for repeated names) and
-// the hash of its restore-size bytes.
+// the hash of its restore-size bytes; the figures' " PLAYER" blocks are left
+// out: their flags and scene handle are written by the drawing and the scene
+// list, which the simulation neither keeps nor reads.
 std::vector<std::pair<std::string, uint64_t>> blockhashes();
 
 // The functions whose placeholders reported, in the order of their first

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "cpu.h"
@@ -91,9 +92,15 @@ TEST(MatchDriver, StartSetsUpTheMatchAndItsBlocks) {
   std::vector<uint8_t> block = buildgamedata(plan);
   harnessstart(plan);
   EXPECT_EQ(stateblocksopen(), 0);
-  // With the animation pool's control block and 63 records, the arena's
-  // presentation block, the AI's three and the swing gauge.
-  EXPECT_EQ(stateblockcount(), 119);
+  // The match's 119 (with the animation pool's control block and 63 records,
+  // the arena's presentation block, the AI's three and the swing gauge) and
+  // the scene's 42 figures, these registered with the scene, in one run.
+  ASSERT_EQ(stateblockcount(), 119 + 42);
+  std::vector<int32_t> figures;
+  for (int32_t i = 0; i < stateblockcount(); i++)
+    if (std::string(stateblockat(i).name.data()) == " PLAYER") figures.push_back(i);
+  ASSERT_EQ(figures.size(), 42u);
+  EXPECT_EQ(figures.back() - figures.front(), 41);
   EXPECT_EQ(ringstopped(), 0);
   EXPECT_EQ(controllerring.pop.load(), popinputrecord);
   EXPECT_EQ(gdget16(gd_resume), 0);

@@ -5,8 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
+
+#include "createw.h"
+#include "graphics.h"
+#include "mem.h"
+#include "morveldll.h"
+#include "plat/glide.h"
+#include "present/render.h"
+#include "present/services.h"
+#include "presentsvc.h"
+#include "voodoo.h"
 
 #include "data/config.h"
 #include "data/gamefile.h"
@@ -70,17 +83,54 @@ struct placed {
   int32_t facing;
 };
 
+// The built-in Voodoo Graphics driver (slot 1) on the board stand-in in
+// 640 x 480, bound as the live driver, and everything put back afterwards.
+struct figureboard {
+  std::string keptenv;
+  bool hadenv = false;
+  presentservices keptservices{};
+  figureboard() {
+    if (const char *env = std::getenv("MORVEL_DRIVERNAME"); env != nullptr) hadenv = true, keptenv = env;
+    unsetenv("MORVEL_DRIVERNAME");
+    plat::glide::reset();
+    resetvoodoo();
+    selectdriverslot(1);
+    EXPECT_EQ(MORVEL_init(), 1);
+    EXPECT_EQ(MORVEL_setvideomode(1, 2, 1), 1);
+    keptservices = presentsvc;
+    installpresentservices();
+  }
+  ~figureboard() {
+    setpresentservices(&keptservices);
+    MORVEL_restore();
+    resetvoodoo();
+    plat::glide::reset();
+    resetdriverslots();
+    isvoodoo = israge = 0;
+    hasgouraud = 1;
+    renderrestart();
+    if (hadenv) setenv("MORVEL_DRIVERNAME", keptenv.c_str(), 1);
+  }
+  static uint16_t pixel(int32_t x, int32_t y) {
+    const uint16_t *back = plat::glide::buffer(1);
+    return back != nullptr ? back[size_t(y) * size_t(plat::glide::screenwidth()) + size_t(x)] : 0xDEAD;
+  }
+};
+
+// soft16 -1: the 3D path through the board the caller started.
 struct figurescene {
   int32_t keptice = config.icetexture;
   presentdriver r;
   explicit figurescene(int32_t soft16) {
     config.icetexture = 1;
     figureinstall();
-    r.setup.soft16 = soft16;
+    if (soft16 < 0) std::snprintf(r.setup.drivername.data(), r.setup.drivername.size(), "%s", "voodoo");
+    r.setup.soft16 = soft16 < 0 ? 0 : soft16;
     r.setup.arena = 3;
     r.setup.team0 = 10;
     r.setup.team1 = 20;
     r.open();
+    if (soft16 < 0) finishscenetextures();
     setaspect(1.0f);
     setviewangle(0.5f, 640, 480);
     // Beside the near goal, at head height, looking up the rink.
@@ -146,5 +196,79 @@ TEST(FigureFrame, SkatersInUniformsOnBothSoftwarePaths) {
     drawmatchscene(101);
     writewindowpng(outpng(soft16 != 0 ? "figures16-near" : "figures8-near"), w);
     EXPECT_NE(figureat(0)->face, nullptr);
+  }
+}
+
+TEST(FigureFrame, SkatersInUniformsThroughTheBuiltInDriver) {
+  figureboard board;
+  figurescene s(-1);
+  ASSERT_NE(renderabout, nullptr) << "the scene is on the 3D path";
+  window *picture = createwindowadr(640, 480, 16, defaultmemtype);
+  ASSERT_NE(picture, nullptr);
+  const auto keep = [&](const char *name) {
+    for (int32_t y = 0; y < 480; y++) {
+      const uint16_t *row = plat::glide::buffer(1) + size_t(y) * size_t(plat::glide::screenwidth());
+      std::memcpy(static_cast<uint8_t *>(picture->base) + picture->rows[y], row, 640 * 2);
+    }
+    writewindowpng(outpng(name), picture);
+  };
+  keep("figures3d");
+  EXPECT_NE(figureat(0)->flags & ff_visible, 0u);
+  EXPECT_EQ(figureat(2)->flags & ff_visible, 0u);  // behind the camera
+  // The near skater's back is not ice; well to the side the ice shows.
+  const screenpoint back = jointscreen(0, fj_back);
+  const screenpoint pelvis = jointscreen(0, fj_pelvis);
+  const int32_t bx = int32_t(std::lround(back.x)), by = int32_t(std::lround((back.y + pelvis.y) / 2));
+  ASSERT_GE(bx, 0);
+  ASSERT_LT(bx, 640);
+  ASSERT_GE(by, 0);
+  ASSERT_LT(by, 480);
+  EXPECT_NE(figureboard::pixel(bx, by), figureboard::pixel(5, 475));
+  EXPECT_EQ(figureboard::pixel(5, 475), figureboard::pixel(12, 475));
+  // Close up, with the face drawn.
+  s.r.camera(0, -60.0f, 130.0f, -2180.0f, 0.0f, 0.0f, 0.5f);
+  drawmatchscene(101);
+  keep("figures3d-near");
+  EXPECT_NE(figureat(0)->face, nullptr);
+  removewindow(picture);
+}
+
+TEST(FigureFrame, PartnersWithin200DrawTogetherAndApartEachAlone) {
+  figurescene s(1);
+  const window *w = s.view();
+  ASSERT_NE(w, nullptr);
+  const uint32_t ice = pixelat(w, 5, w->height - 5);
+  // The back of a figure, between its shoulders and hips, on the screen.
+  const auto backof = [&](int32_t n) {
+    const screenpoint back = jointscreen(n, fj_back), pelvis = jointscreen(n, fj_pelvis);
+    return std::pair<int32_t, int32_t>{int32_t(std::lround(back.x)), int32_t(std::lround((back.y + pelvis.y) / 2))};
+  };
+  struct paircase {
+    const char *name;
+    float dx, dz;  // the partner's place from figure 0's
+  };
+  // 150 apart the deeper one draws both in one part list; 250 apart each
+  // draws itself.  Either way both show, each where it stands, though the
+  // two home skaters share their body instance.
+  for (const paircase &c : {paircase{"pair-near", 90.0f, 120.0f}, paircase{"pair-far", 150.0f, 200.0f}}) {
+    SCOPED_TRACE(c.name);
+    figure &a = *figureat(0);
+    figure &b = *figureat(1);
+    setfigurepos(b, a.position.x + c.dx, 0.0f, a.position.z + c.dz);
+    setfigurefacing(b, 0x8000);
+    pairfigures(0, 1);
+    drawmatchscene(102);
+    writewindowpng(outpng(std::string("figures16-") + c.name), w);
+    EXPECT_NE(a.flags & ff_visible, 0u);
+    EXPECT_NE(b.flags & ff_visible, 0u);
+    for (int32_t n : {0, 1}) {
+      const auto [x, y] = backof(n);
+      ASSERT_GE(x, 0);
+      ASSERT_LT(x, w->width);
+      ASSERT_GE(y, 0);
+      ASSERT_LT(y, w->height);
+      EXPECT_NE(pixelat(w, x, y), ice) << n;
+    }
+    unpairfigures();
   }
 }
