@@ -37,6 +37,7 @@
 #include "present/figureparts.h"
 #include "present/puck.h"
 #include "present/scene.h"
+#include "builtinboard.h"
 #include "presentdriver.h"
 #include "setbig.h"
 #include "vecmath.h"
@@ -86,31 +87,7 @@ struct placed {
 // The built-in Voodoo Graphics driver (slot 1) on the board stand-in in
 // 640 x 480, bound as the live driver, and everything put back afterwards.
 struct figureboard {
-  std::string keptenv;
-  bool hadenv = false;
-  presentservices keptservices{};
-  figureboard() {
-    if (const char *env = std::getenv("MORVEL_DRIVERNAME"); env != nullptr) hadenv = true, keptenv = env;
-    unsetenv("MORVEL_DRIVERNAME");
-    plat::glide::reset();
-    resetvoodoo();
-    selectdriverslot(1);
-    EXPECT_EQ(MORVEL_init(), 1);
-    EXPECT_EQ(MORVEL_setvideomode(1, 2, 1), 1);
-    keptservices = presentsvc;
-    installpresentservices();
-  }
-  ~figureboard() {
-    setpresentservices(&keptservices);
-    MORVEL_restore();
-    resetvoodoo();
-    plat::glide::reset();
-    resetdriverslots();
-    isvoodoo = israge = 0;
-    hasgouraud = 1;
-    renderrestart();
-    if (hadenv) setenv("MORVEL_DRIVERNAME", keptenv.c_str(), 1);
-  }
+  builtinboard board;
   static uint16_t pixel(int32_t x, int32_t y) {
     const uint16_t *back = plat::glide::buffer(1);
     return back != nullptr ? back[size_t(y) * size_t(plat::glide::screenwidth()) + size_t(x)] : 0xDEAD;
