@@ -30,6 +30,7 @@
 #include "gsndfixture.h"
 #include "plat/audio.h"
 #include "sndlib.h"
+#include "wavwriter.h"
 
 namespace {
 
@@ -46,30 +47,6 @@ class GsndCapture : public GsndTest {
   }
   int32_t keptmmx = 0;
 };
-
-// The capture as a 16-bit stereo WAV (the headless device's format here).
-void writewav(const std::string &path, const std::vector<uint8_t> &data, int32_t rate) {
-  std::vector<uint8_t> out;
-  auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; i++) out.push_back(uint8_t(v >> (8 * i))); };
-  auto put16 = [&](uint16_t v) { out.push_back(uint8_t(v)); out.push_back(uint8_t(v >> 8)); };
-  out.insert(out.end(), {'R', 'I', 'F', 'F'});
-  put32(uint32_t(36 + data.size()));
-  out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  put32(16);
-  put16(1);
-  put16(2);
-  put32(uint32_t(rate));
-  put32(uint32_t(rate * 4));
-  put16(4);
-  put16(16);
-  out.insert(out.end(), {'d', 'a', 't', 'a'});
-  put32(uint32_t(data.size()));
-  out.insert(out.end(), data.begin(), data.end());
-  if (FILE *f = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(out.data(), 1, out.size(), f);
-    std::fclose(f);
-  }
-}
 
 // The peak of a 16-bit capture.
 int32_t peak(const std::vector<uint8_t> &data) {

@@ -26,6 +26,7 @@
 #include "gsndfixture.h"
 #include "plat/audio.h"
 #include "sndlib.h"
+#include "wavwriter.h"
 #include "systask.h"
 #include "threads.h"
 #include "timer.h"
@@ -84,29 +85,6 @@ measure measured(const std::vector<uint8_t> &data, size_t from, size_t to, int32
   if (n == 0) return {0, 0};
   const double power = s1 * s1 + s2 * s2 - k * s1 * s2;
   return {std::sqrt(sum / double(n)), std::sqrt(power) / double(n)};
-}
-
-void writewav(const std::string &path, const std::vector<uint8_t> &data, int32_t rate) {
-  std::vector<uint8_t> out;
-  auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; i++) out.push_back(uint8_t(v >> (8 * i))); };
-  auto put16 = [&](uint16_t v) { out.push_back(uint8_t(v)); out.push_back(uint8_t(v >> 8)); };
-  out.insert(out.end(), {'R', 'I', 'F', 'F'});
-  put32(uint32_t(36 + data.size()));
-  out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  put32(16);
-  put16(1);
-  put16(2);
-  put32(uint32_t(rate));
-  put32(uint32_t(rate * 4));
-  put16(4);
-  put16(16);
-  out.insert(out.end(), {'d', 'a', 't', 'a'});
-  put32(uint32_t(data.size()));
-  out.insert(out.end(), data.begin(), data.end());
-  if (FILE *f = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(out.data(), 1, out.size(), f);
-    std::fclose(f);
-  }
 }
 
 TEST_F(MatchAudioDemo, TheCrowdFromTheStartAndTheCommentatorsClip) {
