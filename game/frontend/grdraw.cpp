@@ -119,12 +119,14 @@ void shapequad(float x, float y, float w, float h, const void *shape, uint32_t c
   screenvertex v[4] = {panelvertex(x, y, colour), panelvertex(x + w, y, colour), panelvertex(x + w, y + h, colour),
                        panelvertex(x, y + h, colour)};
   const float us[4] = {0.0f, sw - 1.0f, sw - 1.0f, 0.0f}, vs[4] = {0.0f, 0.0f, sh - 1.0f, sh - 1.0f};
+  // The panels' group first: the texture coordinates scale by its page's
+  // size, and the scene may have left a group of smaller pages selected.
+  textured();
   for (int i = 0; i < 4; i++) {
     GRtransformvertex(&v[i], 0);
     v[i].u = svc::shapetexu(shape, us[i]);
     v[i].v = svc::shapetexv(shape, vs[i]);
   }
-  textured();
   svc::texbindpage(svc::shapepage(shape));
   drawquad3d(&v[0], &v[1], &v[2], &v[3]);
 }

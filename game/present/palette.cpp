@@ -14,6 +14,7 @@
 #include "palette.h"
 #include "pixtab.h"
 #include "present/scenehooks.h"
+#include "present/texgroup.h"
 #include "shape.h"
 #include "systask.h"
 #include "timer.h"
@@ -373,7 +374,9 @@ void settleregion(int32_t region, colourentry *list) {
   std::array<uint8_t, 256> saved = colourremaptable;
   for (palhist *h = r.histograms; h != nullptr;) {
     palhist *next = h->next;
-    if (h->set != nullptr) {
+    // A set drawn through its group's own 16-bit pixel table keeps its
+    // indexes: its colours only count toward the region.
+    if (h->set != nullptr && !texsetownpalette(h->set)) {
       int32_t k = h->count;
       if (h->first + h->count >= 256) {
         k--;

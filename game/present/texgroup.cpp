@@ -367,6 +367,17 @@ void texcommon16() {
   }
 }
 
+bool texsetownpalette(const void *set) {
+  if (set == nullptr || texgroups.d3 != 0 || texgroups.soft16 == 0) return false;
+  for (int32_t i = 0; i < texgroupslots; i++) {
+    const texgroup &g = slot(i);
+    if (!(g.flags & tg_inuse) || (g.flags & tg_commonpalette) || g.pixeltable == nullptr) continue;
+    for (int32_t k = 0; k < g.setcount; k++)
+      if (texgroups.sets[size_t(g.firstset + k)] == set) return true;
+  }
+  return false;
+}
+
 void texcommonpalette() { setpixeltable(texgroups.commonpixeltable.data()); }
 
 void texgroupsetsize(int32_t width, int32_t height) {

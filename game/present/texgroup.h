@@ -95,6 +95,10 @@ void texgroupredraw(void *set);
 void texgroupdrawshape(void *shape);
 void texgroupupdateshape(void *shape);
 void texbindpage(int32_t page);
+// 16-bit software path: whether a loaded set belongs to a group drawn
+// through its own pixel table, so that its pixels must keep the indexes of
+// the set's own palette.
+bool texsetownpalette(const void *set);
 // Selects no texture.
 void texnone();
 int32_t shapepage(const void *shape);

@@ -676,10 +676,11 @@ uint16_t through1555(uint32_t argb) {
 
 }  // namespace
 
-// Known fault, kept as a reproduction: with the arena's texture groups loaded
-// too, the panels' logos at levels 3 and 7 show other pages' texels on this
-// board.  Run with --gtest_also_run_disabled_tests.
-TEST(OverlayBoardFrames, DISABLED_ClockScoreBarLineupAndIntermissionThroughTheBuiltInDriver) {
+// The arena's texture groups are loaded too: their pages are smaller than
+// the overlays', and the scene leaves one of them selected when the panels
+// draw, so the first picture of a frame shows whether its texture
+// coordinates were taken on the overlays' pages.
+TEST(OverlayBoardFrames, ClockScoreBarLineupAndIntermissionThroughTheBuiltInDriver) {
   boardoverlays board;
   presentdriver r;
   // The drawing memory is new: art an earlier test left loaded is forgotten.

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "createw.h"
+#include "filefixture.h"
 #include "fshwriter.h"
 #include "graphics.h"
 #include "keyboard.h"
@@ -17,6 +19,7 @@
 #include "mem.h"
 #include "palette.h"
 #include "pixtab.h"
+#include "present/texgroup.h"
 #include "shape.h"
 #include "timer.h"
 
@@ -295,6 +298,62 @@ TEST(PaletteRegions, MergeFlagsSetAndClearedGoWithTheNextHistogram) {
   EXPECT_EQ(palettes.mergeflags, 0);
   palettesettleall();
   purgememadr(set);
+}
+
+TEST(PaletteRegions, SixteenBitSetsOnTheirOwnPixelTableKeepTheirIndexes) {
+  // The 16-bit software path: a picture of a group that draws through its
+  // own pixel table joins the region (as the centre of the ice does) after
+  // other colours (as the overlays' ramps do).  The region learns its
+  // colours, but its pixels keep the indexes of its own table; a set of no
+  // such group is re-indexed as before.
+  palettefixture f;
+  paletteinit(0, 1);
+  resettexgroups();
+  texgroupsinit(0, 1);
+  const int32_t render = paletteaddregion("render", 0, 231);
+  std::vector<uint32_t> colours(40, 0);
+  for (uint32_t i = 8; i < 40; i++) colours[i] = (i * 6) << 16 | (i * 4) << 8 | (255 - i * 3);
+  const std::vector<uint8_t> pixels = {8, 9, 20, 39};
+  fshfile file;
+  file.shapes = {palshape("C100", pixels, colours), palshape("!pal", {0}, colours)};
+  tempdrive drive;
+  writebytes(drive.host("ice.fsh"), buildfsh(file));
+  const int32_t group = texgroupcreate("ice", 0x14C);
+  void *own = texgroupload("C:\\ice.fsh", 1);
+  ASSERT_NE(own, nullptr);
+  ASSERT_NE(texgroups.slots[size_t(group)].pixeltable, nullptr);
+  EXPECT_TRUE(texsetownpalette(own));
+  void *loose = memoryset({palshape("LOGO", pixels, colours)});
+  EXPECT_FALSE(texsetownpalette(loose));
+  std::vector<uint8_t> ramp(48);
+  for (size_t i = 0; i < 16; i++) ramp[3 * i] = 255, ramp[3 * i + 1] = ramp[3 * i + 2] = uint8_t(16 * i);
+  paletteaddcolours("FFC", render, 16, ramp.data(), 0);
+  std::vector<uint8_t> rgb(768, 0);
+  for (size_t i = 0; i < colours.size(); i++) {
+    rgb[3 * i] = uint8_t(colours[i] >> 16);
+    rgb[3 * i + 1] = uint8_t(colours[i] >> 8);
+    rgb[3 * i + 2] = uint8_t(colours[i]);
+  }
+  paletteaddhist("center", render, own, rgb.data(), 8, 32, 0);
+  paletteaddhist("LOGO", render, loose, rgb.data(), 0, 256, 0);
+  palettesettleall();
+  const uint8_t *p = shapepixels(locateshape(own, "C100"));
+  const uint8_t *q = shapepixels(locateshape(loose, "LOGO"));
+  const palregion &r = palettes.regions[size_t(render)];
+  for (size_t i = 0; i < pixels.size(); i++) {
+    EXPECT_EQ(p[i], pixels[i]) << i;
+    // (through the inverse table's 5-bit cells: the colour or a neighbour)
+    const uint32_t got = r.colours[q[i]], want = colours[pixels[i]];
+    for (int32_t shift : {0, 8, 16}) EXPECT_LE(std::abs(int32_t((got >> shift) & 0xFF) - int32_t((want >> shift) & 0xFF)), 8) << i;
+  }
+  EXPECT_NE(q[0], pixels[0]);
+  // What the own table gives for them is the picture's own colour.
+  texgroupselect(group);
+  const uint32_t c = colours[9];
+  EXPECT_EQ(pixeltable[9], ((c >> 19) & 31) << 11 | ((c >> 10) & 63) << 5 | ((c >> 3) & 31));
+  purgememadr(loose);
+  texgroupsfree();
+  resettexgroups();
 }
 
 namespace {
