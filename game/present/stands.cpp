@@ -336,7 +336,9 @@ void placeslot(standssection &s, oriinstance *piece, const vector3 &start, const
   const vector3 align = tagorzero(piece, "align");
   s.position = start;
   s.yaw = xzangle(align.x, align.z) - xzangle(end.x - start.x, end.z - start.z);
-  matrotyangle(&s.rotation, s.yaw);
+  // The 3D library's rotation about y turns x toward -z for a positive angle:
+  // the piece turned back by the yaw lies along the direction.
+  matrotyangle(&s.rotation, -s.yaw);
   s.piece = piece;
   if (!stretch) return;
   const float dx = end.x - start.x, dz = end.z - start.z;
@@ -720,8 +722,8 @@ void drawflashes() {
     const bool last = f.frames > 0;
     f.frames++;
     if (view.z > 50.0f) {
-      note("flash " + std::to_string(f.frames));
       if (hw) {
+        note("flash glow");
         glowrecord g{};
         g.x = screen.x;
         g.y = screen.y;
@@ -733,6 +735,7 @@ void drawflashes() {
         drawlightglow(g);
       } else {
         const void *shape = f.frames == 1 ? stands.flash1 : stands.flash2;
+        note(f.frames == 1 ? "flash FLA1" : "flash FLA2");
         if (shape != nullptr) {
           // A flash is four world units a texel, scaled by its depth.
           const float k = 4.0f * viewprojection.scale / view.z;

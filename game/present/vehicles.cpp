@@ -294,6 +294,8 @@ void blimpfree() {
   else if (blimp.shapes != nullptr) purgememadr(blimp.shapes);
   blimp.shapes = nullptr;
   blimp.group = -1;
+  // Nothing of the blimp stays for the cameras.
+  blimp.p = blimp.t = blimp.v = vector3{0.0f, 0.0f, 0.0f};
 }
 
 vector3 blimppos() { return blimp.p; }

@@ -287,6 +287,8 @@ oriwmodel standspiecemodel(const std::string &name) {
   } else {
     b.part("seats", {panel(-100.0f, 100.0f, 100.0f, lux ? 80.0f + 100.0f : 600.0f)});
   }
+  // One node over the first part: the heavy pieces are made with theirs.
+  b.node("piece", {-1, 0, -1}, pn_bpart);
   return b.m;
 }
 
