@@ -94,23 +94,15 @@ const screenpointint *spot(const hotspots &h, int32_t i) {
   return &h.at[size_t(i)];
 }
 
-// Draws a clock m:ss: the minutes with two digits and leading blanks, the
-// separator (or 2 pixels with spacing on), the seconds with leading zeros; a
-// blank clock is two blanks twice.
+// Draws a clock m:ss: the minutes with two digits and leading blanks, then
+// 2 pixels on (spacing on) or the separator's width (the board's picture
+// carries the colon), the seconds with leading zeros; a blank clock is two
+// blanks twice.
 int32_t drawclock(int32_t minutes, int32_t seconds, const digitset &set, int32_t x, int32_t y, int32_t spacing,
                   bool blank) {
-  if (blank) {
-    x = drawboardnumber(0, set, x, y, 2, 0, 1, spacing);
-  } else {
-    x = drawboardnumber(minutes, set, x, y, 2, 0, 0, spacing);
-  }
-  if (spacing != 0) {
-    x += 2;
-  } else if (const void *sep = set[digitseparator]) {
-    logdraw("separator");
-    drawshape(sep, x, y);
-    x += shapewidth(sep);
-  }
+  x = blank ? drawboardnumber(0, set, x, y, 2, 0, 1, spacing) : drawboardnumber(minutes, set, x, y, 2, 0, 0, spacing);
+  if (spacing != 0) x += 2;
+  else if (const void *sep = set[digitseparator]) x += shapewidth(sep);
   if (blank) return drawboardnumber(0, set, x, y, 2, 0, 1, spacing);
   return drawboardnumber(seconds, set, x, y, 2, 1, 0, spacing);
 }
