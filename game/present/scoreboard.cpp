@@ -241,6 +241,40 @@ struct scoreboardinit {
 } scoreboardinitialised;
 }  // namespace
 
+void scoreboardbind(void *scorshape, void *vida, void *vidb) {
+  oriinstance *in = scoreboard.instance;
+  // 4.
+  scoreboard.scor = shapewindow(scorshape);
+  void *const screenshapes[2] = {vida, vidb};
+  static const char *const screens[2] = {"VIDA", "VIDB"};
+  for (int32_t s = 0; s < 2 && scoreboard.d3 == 0; s++) {
+    if (scoreboard.soft16 != 0) {
+      window *w = ownwindow();
+      scoreboard.screens[size_t(s)] = w;
+      scoreboard.ownscreens[size_t(s)] = 1;
+      const int32_t m = in != nullptr ? oriinstlocatematerial(in, screens[s]) : -1;
+      if (w != nullptr && m >= 0) orisetmaterialtexture(in, m, w->base);
+    } else {
+      scoreboard.screens[size_t(s)] = shapewindow(screenshapes[s]);
+    }
+  }
+  if (scoreboard.soft16 == 0) scoreboard.scratch = ownwindow();
+  // 5.
+  loaddigits();
+  scoreboard.scorspots = readhotspots(scoreboard.shapes, scorshape, 30);
+  void *timeshape = stands.shapes != nullptr ? trylocateshape(stands.shapes, "TIME") : nullptr;
+  scoreboard.time = shapewindow(timeshape);
+  scoreboard.timespots = readhotspots(timeshape != nullptr ? stands.shapes : nullptr, timeshape, 2);
+  const void *scrsfile = stands.shapes;
+  void *scrsshape = stands.shapes != nullptr ? trylocateshape(stands.shapes, "SCRS") : nullptr;
+  if (scrsshape == nullptr && scoreboard.shapes != nullptr) {
+    scrsshape = trylocateshape(scoreboard.shapes, "SCRS");
+    scrsfile = scoreboard.shapes;
+  }
+  scoreboard.scrs = shapewindow(scrsshape);
+  scoreboard.scrsspots = readhotspots(scrsshape != nullptr ? scrsfile : nullptr, scrsshape, 5);
+}
+
 void scoreboardload(int32_t a) {
   arenanote("scoreboardload " + std::to_string(a));
   scoreboardfree();
@@ -277,44 +311,12 @@ void scoreboardload(int32_t a) {
   }
   scoreboard.outside = in != nullptr ? oriinstlocatepart(in, "OUTSIDE") : -1;
   scoreboard.inside = in != nullptr ? oriinstlocatepart(in, "inside") : -1;
-  // 4.
+  // 4. and 5.
   auto materialshape = [&](const char *material) -> void * {
     const int32_t m = in != nullptr ? oriinstlocatematerial(in, material) : -1;
     return m >= 0 ? const_cast<void *>(in->slots[m].texture) : nullptr;
   };
-  void *scorshape = materialshape("SCOR");
-  scoreboard.scor = shapewindow(scorshape);
-  static const char *const screens[2] = {"VIDA", "VIDB"};
-  for (int32_t s = 0; s < 2 && scoreboard.d3 == 0; s++) {
-    if (scoreboard.soft16 != 0) {
-      window *w = ownwindow();
-      scoreboard.screens[size_t(s)] = w;
-      scoreboard.ownscreens[size_t(s)] = 1;
-      const int32_t m = in != nullptr ? oriinstlocatematerial(in, screens[s]) : -1;
-      if (w != nullptr && m >= 0) orisetmaterialtexture(in, m, w->base);
-    } else if (void *shape = materialshape(screens[s])) {
-      scoreboard.screens[size_t(s)] = shapewindow(shape);
-    }
-  }
-  if (scoreboard.soft16 == 0) scoreboard.scratch = ownwindow();
-  // 5.
-  loaddigits();
-  scoreboard.scorspots = readhotspots(scoreboard.shapes, scorshape, 30);
-  void *timeshape = stands.shapes != nullptr ? trylocateshape(stands.shapes, "TIME") : nullptr;
-  if (timeshape != nullptr) {
-    scoreboard.time = shapewindow(timeshape);
-    scoreboard.timespots = readhotspots(stands.shapes, timeshape, 2);
-  } else {
-    scoreboard.timespots = readhotspots(nullptr, nullptr, 2);
-  }
-  const void *scrsfile = stands.shapes;
-  void *scrsshape = stands.shapes != nullptr ? trylocateshape(stands.shapes, "SCRS") : nullptr;
-  if (scrsshape == nullptr && scoreboard.shapes != nullptr) {
-    scrsshape = trylocateshape(scoreboard.shapes, "SCRS");
-    scrsfile = scoreboard.shapes;
-  }
-  scoreboard.scrs = shapewindow(scrsshape);
-  scoreboard.scrsspots = readhotspots(scrsshape != nullptr ? scrsfile : nullptr, scrsshape, 5);
+  scoreboardbind(materialshape("SCOR"), materialshape("VIDA"), materialshape("VIDB"));
   // 6.
   scoreboardreset();
   // 7.

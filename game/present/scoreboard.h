@@ -89,6 +89,9 @@ struct scoreboardstate {
 extern scoreboardstate scoreboard;
 
 void scoreboardload(int32_t arena);
+// The load's windows, digit sets and hot spots over the board's and the
+// crowd's shapes: the "SCOR" picture and the two screens' pictures.
+void scoreboardbind(void *scorshape, void *vida, void *vidb);
 void scoreboardfree();
 // Plays clip n (0..8) on screen 0 (A) or 1 (B); -1 empties the screen.
 void scoreboardplayclip(int32_t clip, int32_t screen);

@@ -6,11 +6,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "arenafixture.h"
+#include "builtinboard.h"
+#include "createw.h"
+#include "frontend/dispman.h"
+#include "golden.h"
+#include "graphics.h"
+#include "mem.h"
+#include "plat/glide.h"
 #include "engine/stateblk.h"
 #include "oridraw.h"
 #include "oriinst.h"
@@ -19,7 +28,9 @@
 #include "present/boards.h"
 #include "present/detail.h"
 #include "present/drawprim.h"
+#include "present/render.h"
 #include "present/scene.h"
+#include "present/scoreboard.h"
 #include "presentdriver.h"
 #include "randnum.h"
 #include "standswriter.h"
@@ -302,4 +313,88 @@ TEST(StandsLoad, LoadClearsTheFlashRate) {
   setflashrate(2621);
   standsscene s;
   EXPECT_EQ(crowdflashrate, 0);
+}
+
+namespace {
+
+std::string outpng(const std::string &name) {
+  std::filesystem::create_directories("golden-out");
+  return "golden-out/" + name + ".png";
+}
+
+// From behind the -z end, high up, looking up the rink at the stands around
+// it and the board above centre ice.
+void wideshot(presentdriver &r) {
+  crowdposeA = crowdposeB = crowdposeC = 1;
+  scoreboardanim = 1;
+  r.camera(0, 0.0f, 1500.0f, -4300.0f, 0.0f, -0.12f, 1.0f);
+  std::array<uint8_t, 43> v{};
+  v[0] = 21;
+  v[1] = 18;
+  v[2] = 3;
+  v[3] = 2;
+  v[4] = 7;
+  v[5] = 42;
+  v[7] = 1;
+  v[38] = 2;
+  v[39] = 4;
+  v[40] = 9;
+  scoreboardsetvalues(v.data());
+  drawmatchscene(100);
+}
+
+}  // namespace
+
+TEST(StandsFrame, WideShotOfStandsAndBoardInSoftware) {
+  for (int32_t soft16 : {0, 1}) {
+    SCOPED_TRACE(soft16);
+    std::vector<std::string> log;
+    arenalog = &log;
+    {
+      presentdriver r;
+      r.setup.arena = 15;
+      r.setup.soft16 = soft16;
+      r.open();
+      wideshot(r);
+      const window *w = viewports[0].item != nullptr ? viewports[0].item->win : nullptr;
+      ASSERT_NE(w, nullptr);
+      writewindowpng(outpng(soft16 != 0 ? "stands16" : "stands8"), w);
+      EXPECT_NE(std::find(log.begin(), log.end(), "scoreboardrender"), log.end());
+      EXPECT_NE(std::find(log.begin(), log.end(), "drawstands 0 1"), log.end());
+    }
+    arenalog = nullptr;
+    resetarena();
+    crowdposeA = crowdposeB = crowdposeC = 0;
+    scoreboardanim = 0;
+  }
+}
+
+TEST(StandsFrame, WideShotThroughTheBuiltInDriver) {
+  builtinboard board;
+  std::vector<std::string> log;
+  arenalog = &log;
+  {
+    presentdriver r;
+    std::snprintf(r.setup.drivername.data(), r.setup.drivername.size(), "%s", "voodoo");
+    r.setup.arena = 15;
+    r.open();
+    ASSERT_NE(renderabout, nullptr) << "the scene is on the 3D path";
+    finishscenetextures();
+    wideshot(r);
+    window *picture = createwindowadr(640, 480, 16, defaultmemtype);
+    ASSERT_NE(picture, nullptr);
+    for (int32_t y = 0; y < 480; y++) {
+      const uint16_t *row = plat::glide::buffer(1) + size_t(y) * size_t(plat::glide::screenwidth());
+      std::memcpy(static_cast<uint8_t *>(picture->base) + picture->rows[y], row, 640 * 2);
+    }
+    writewindowpng(outpng("stands3d"), picture);
+    removewindow(picture);
+    EXPECT_NE(std::find(log.begin(), log.end(), "scoreboardrender"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "drawstands 0 1"), log.end());
+    EXPECT_NE(std::count_if(log.begin(), log.end(), [](const std::string &n) { return n.rfind("section ", 0) == 0; }), 0);
+  }
+  arenalog = nullptr;
+  resetarena();
+  crowdposeA = crowdposeB = crowdposeC = 0;
+  scoreboardanim = 0;
 }
