@@ -667,8 +667,9 @@ void standsvisibility() {
     oriinstance *in = models[k];
     stands.visible[k] = in != nullptr && oritestnode(in, 0) != 0 ? 1 : 0;
     if (stands.visible[k] == 0) continue;
+    // The clip flag the load set stays.
     oritransforminstance(in);
-    setclipflag(in, oriprojectinstance(in));
+    oriprojectinstance(in);
   }
 }
 

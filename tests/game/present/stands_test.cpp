@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -369,6 +370,9 @@ TEST(StandsFrame, WideShotOfStandsAndBoardInSoftware) {
   }
 }
 
+// The crowd's hardware-list colours are the arena lighting's (by height and
+// level): until they are set the stands draw in the materials' colours as the
+// reset leaves them.
 TEST(StandsFrame, WideShotThroughTheBuiltInDriver) {
   builtinboard board;
   std::vector<std::string> log;
