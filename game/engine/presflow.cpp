@@ -94,9 +94,11 @@ int32_t replayrunpriority = 0;
 // Line-up figures chosen by the storylines.
 std::array<int32_t, 10> lineup{};
 
-// The last clock second the scoreboard's statistic line was chosen in.
-int32_t snapshotsecond = -1;
-int32_t snapshotline = -1;
+// The scoreboard's goals of the current period: every goal takes a
+// snapshot, so the goals of a period's first snapshot less those of the
+// previous period's last one are the period's own.
+int32_t snapshotperiod = -1;
+std::array<int32_t, 2> snapshotgoals{}, periodgoalbase{};
 
 int32_t presentclock() { return mstate.gameclock; }
 int32_t sinceentry() { return wrapsub(presentclock(), present.entry); }
@@ -474,8 +476,9 @@ uint8_t clearmachine() {
   presentkept = presentwords{};
   presentkept.replaypriority = -1;
   presentkept.stars.fill(-1);
-  snapshotsecond = -1;
-  snapshotline = -1;
+  snapshotperiod = -1;
+  snapshotgoals = {0, 0};
+  periodgoalbase = {0, 0};
   return inshootout() ? stoppageshootout : 0;
 }
 
@@ -573,32 +576,47 @@ void setstoppagekind(uint8_t kind) { mstate.lastcall = kind; }
 uint8_t stoppagekind() { return mstate.lastcall; }
 
 void presentsnapshot() {
-  scoreboardinfo info{};
+  // The scoreboard's value block: shots, goals, clock, period, ten penalty
+  // rows (numbers, minutes, seconds), the period shown, the teams and the
+  // goals of the current period.
+  std::array<uint8_t, 43> block{};
+  auto byte = [](int32_t v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); };
+  std::array<int32_t, 2> goals{};
   for (int32_t side = 0; side < 2; side++) {
-    info.goals[side] = teams[size_t(side)].goals;
-    // The five leading skaters by points, earlier roster slots first on a tie.
-    std::array<std::pair<int32_t, int32_t>, skaterslots> order{};
-    for (int32_t slot = 0; slot < skaterslots; slot++) {
-      const uint8_t *s = statbytes(side, slot);
-      info.shots[side] += s[sl_shots];
-      order[size_t(slot)] = {s[sl_goals] + s[sl_assists], slot};
-    }
-    std::stable_sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
-    for (int32_t k = 0; k < 5; k++)
-      info.leaders[side][k] = order[size_t(k)].first > 0 ? figureofslot(side, order[size_t(k)].second) : -1;
+    int32_t shots = 0;
+    for (int32_t slot = 0; slot < skaterslots; slot++) shots += statbytes(side, slot)[sl_shots];
+    goals[size_t(side)] = teams[size_t(side)].goals;
+    block[size_t(side)] = byte(shots);
+    block[size_t(2 + side)] = byte(goals[size_t(side)]);
   }
-  info.minutes = clockminutes();
-  info.seconds = clockseconds();
-  info.tenths = clocktenths();
-  info.period = mstate.period > 3 ? 3 : mstate.period;
-  // The statistic line changes once a clock second, from the library's
-  // generator: the match's own numbers stay untouched.
-  if (mstate.secondsleft != snapshotsecond) {
-    snapshotsecond = mstate.secondsleft;
-    snapshotline = int32_t(randomnum() % 10);
+  block[4] = byte(clockminutes());
+  block[5] = byte(clockseconds());
+  block[6] = byte(clocktenths());
+  block[7] = byte(mstate.period);
+  // The running penalties, home first, at most ten rows; empty rows 0.
+  int32_t row = 0;
+  for (int32_t side = 0; side < 2; side++)
+    for (int32_t slot = 0; slot < 20; slot++)
+      for (int32_t k = 0; k < boxslots && row < 10; k++) {
+        const boxpenalty p = boxentry(side, slot, k);
+        if (p.active == 0 || p.queue != 0) continue;
+        const int32_t seconds = p.seconds < 0 ? 0 : p.seconds;
+        block[size_t(8 + row)] = byte(int32_t((gdget32(teamblock(side) + team_rosters + rosterentrysize * slot + rosterslotbits) >> 1) & 0x7F));
+        block[size_t(18 + row)] = byte(seconds / 60);
+        block[size_t(28 + row)] = byte(seconds % 60);
+        row++;
+      }
+  block[38] = byte(std::min<int32_t>(mstate.period + 1, 4));
+  block[39] = gdget8(gd_homeid);
+  block[40] = gdget8(gd_awayid);
+  if (mstate.period != snapshotperiod) {
+    periodgoalbase = snapshotperiod < 0 ? std::array<int32_t, 2>{0, 0} : snapshotgoals;
+    snapshotperiod = mstate.period;
   }
-  info.statline = snapshotline;
-  scoreboardupdate(info);
+  snapshotgoals = goals;
+  for (int32_t side = 0; side < 2; side++)
+    block[size_t(41 + side)] = byte(goals[size_t(side)] - periodgoalbase[size_t(side)]);
+  scoreboardsetvalues(block.data());
 }
 
 // ---- inset windows ------------------------------------------------------------------------

@@ -328,21 +328,6 @@ void camerarestart() {
 
 std::array<camfigure, 42> camfigures{};
 
-vector3 blimppos() {
-  PENDING("the blimp");
-  return vector3{0.0f, 0.0f, 0.0f};
-}
-
-int32_t zambonirunning() {
-  PENDING("the Zamboni");
-  return 0;
-}
-
-vector3 zambonipos() {
-  PENDING("the Zamboni");
-  return vector3{0.0f, 0.0f, 0.0f};
-}
-
 vector3 figureaimpoint(int32_t figure, const vector3 &eye) {
   if (const ::figure *f = figureat(figure)) {
     const float unit = viewprojection.scale * 0.002f;

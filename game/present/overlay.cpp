@@ -318,15 +318,3 @@ int32_t overlaythree() { return 3; }
 int32_t overlayrand6() { return int32_t(randomnum() % 6); }
 
 int32_t overlayrand4() { return int32_t(randomnum() % 4); }
-
-void scoreboardreset() {
-  PENDING("the scoreboard");
-}
-
-void scoreboardclips(int32_t) {
-  PENDING("the scoreboard clips");
-}
-
-void scoreboardupdate(const scoreboardinfo &) {
-  PENDING("the scoreboard");
-}

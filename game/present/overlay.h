@@ -96,14 +96,8 @@ int32_t overlaypuckout();
 
 // ---- the scoreboard -----------------------------------------------------------------
 
-// The scoreboard: reset, the clip of both halves, and the facts it shows.
-struct scoreboardinfo {
-  int32_t shots[2], goals[2];
-  int32_t minutes, seconds, tenths;
-  int32_t period;          // 3 for overtime
-  int32_t leaders[2][5];   // figure numbers, -1 none
-  int32_t statline;        // the statistic line shown, -1 none
-};
+// The scoreboard (present/scoreboard.h): every value redrawn at the next
+// update, a clip on both screens, and the 43-byte value block it shows.
 void scoreboardreset();
 void scoreboardclips(int32_t clip);
-void scoreboardupdate(const scoreboardinfo &info);
+void scoreboardsetvalues(const uint8_t *block);

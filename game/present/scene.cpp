@@ -43,6 +43,7 @@
 #include "present/params.h"
 #include "present/render.h"
 #include "present/scenehooks.h"
+#include "present/vehicles.h"
 #include "timer.h"
 
 std::atomic<float> camerayaw{0.0f};
@@ -82,8 +83,16 @@ void seticewear(int32_t level, int32_t fresh) {
   seticetint(level, fresh);
 }
 
-void intermissionshow(int32_t) {
-  PENDING("the intermission show");
+void intermissionshow(int32_t on) {
+  // The vehicles: the Zamboni out on the ice and the blimp up, or both back.
+  if (on != 0) {
+    zambonistart(timerticks.load());
+    blimpstart();
+  } else {
+    zambonistop();
+    blimpstop();
+  }
+  PENDING("the director's intermission show");
 }
 
 void clearintermissionflag() {

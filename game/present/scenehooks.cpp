@@ -21,6 +21,7 @@
 #include "present/puck.h"
 #include "present/render.h"
 #include "present/scene.h"
+#include "present/stands.h"
 #include "present/sceneobj.h"
 #include "present/texgroup.h"
 #include "present/wipe.h"
@@ -88,8 +89,6 @@ void drawicelayer() {
   if (d3) popdepthmode();
 }
 
-void facecrowdtexture(primword *) { PENDING("the crowd's textured faces"); }
-
 int32_t arenahighlight() {
   PENDING("the arena's highlight switch");
   return 0;
@@ -112,7 +111,7 @@ void arenaremap() {
 
 void drawstands(int32_t first) {
   scenehooknote(std::string("drawstands ") + std::to_string(first));
-  PENDING("the stands");
+  drawstands(arenalighting.dim, first);
 }
 
 void drawbanners() {
@@ -130,37 +129,11 @@ void drawboardsafter() {
   drawboardsnear();
 }
 
-void loadstands(int32_t d3, int32_t crowdset) {
-  arenanote(std::string("loadstands ") + std::to_string(d3) + " " + std::to_string(crowdset));
-  PENDING("the stands");
-}
-
-void freestands() { PENDING("the stands"); }
-void standsfinish() { PENDING("the stands"); }
-void standsvisibility() { PENDING("the stands"); }
 void swayspotlights() { PENDING("the spotlights"); }
 
-void scoreboardload(int32_t arena) {
-  arenanote(std::string("scoreboardload ") + std::to_string(arena));
-  PENDING("the scoreboard");
-}
-
-void scoreboardfree() { PENDING("the scoreboard"); }
-
-void blimpinit(int32_t d3, int32_t arena) {
-  arenanote(std::string("blimpinit ") + std::to_string(d3) + " " + std::to_string(arena));
-  PENDING("the blimp");
-}
-
-void blimpfree() { PENDING("the blimp"); }
-
-void zamboniload() {
-  arenanote("zamboniload");
-  PENDING("the Zamboni");
-}
-
-void zambonifree() { PENDING("the Zamboni"); }
 void setarenalightcolour(float, float, float) { PENDING("the arena lighting"); }
+void arenavertexcolours(oriinstance *, float, int32_t) { PENDING("the arena lighting"); }
+void usespottable() { PENDING("the spot colour table"); }
 void arenalightlevel(float) { PENDING("the arena lighting"); }
 
 void drawlightglow(const glowrecord &glow) {

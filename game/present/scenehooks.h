@@ -48,13 +48,14 @@ int32_t bluelineindex();
 void drawroofpart();
 void drawroof();
 void arenaremap();
+// The stands layer: pass 1 behind the rink, 0 in front, at the dim switch.
 void drawstands(int32_t first);
 void drawbanners();
 void drawboardsbefore();
 void drawboardsafter();
 void drawlightglows();
 // What the arena calls of the stands, the scoreboard, the blimp, the Zamboni,
-// the lighting and the glows.
+// the lighting and the glows (the stands' in present/stands.h as well).
 void loadstands(int32_t d3, int32_t crowdset);
 void freestands();
 void standsfinish();
@@ -67,6 +68,11 @@ void blimpfree();
 void zamboniload();
 void zambonifree();
 void setarenalightcolour(float red, float green, float blue);
+// An instance's vertex colours lit by height at a light level (3D path), and
+// the spot colour table made the current remap table (software paths).
+struct oriinstance;
+void arenavertexcolours(oriinstance *instance, float level, int32_t heightoffset);
+void usespottable();
 void arenalightlevel(float level);
 // One light glow at a screen point and depth.
 struct glowrecord {

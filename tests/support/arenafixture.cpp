@@ -8,6 +8,7 @@
 #include "fshwriter.h"
 #include "markerfixture.h"
 #include "shape.h"
+#include "standswriter.h"
 
 namespace {
 
@@ -270,6 +271,7 @@ std::vector<vivfile> arenaentries(int32_t count) {
     entries.push_back({name, ice});
   }
   arenaaddboards(entries, count);
+  arenaaddstands(entries, count);
   return entries;
 }
 
