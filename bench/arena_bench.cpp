@@ -1,4 +1,5 @@
-// The boards and glass of one 640 x 480 view at 8 bits: the arena's
+// The boards and glass of one 640 x 480 view, at 8 bits and into the built-in
+// Voodoo Graphics driver (driver slot 1) over the board stand-in: the arena's
 // preparation and its far and near passes against the same instance drawn by
 // direct calls of the 3D library (transform, project, the box and bench
 // trees, the goal lamps and every side's glass, line, back and top faces as
@@ -6,35 +7,82 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "morveldll.h"
 #include "oridraw.h"
 #include "oriinst.h"
 #include "orinode.h"
+#include "plat/glide.h"
 #include "present/arena.h"
 #include "present/boards.h"
+#include "present/detail.h"
 #include "present/scene.h"
+#include "present/services.h"
 #include "presentdriver.h"
+#include "presentsvc.h"
 #include "vecmath.h"
+#include "voodoo.h"
 
 namespace {
 
-void setupview() {
-  static presentdriver *scene = nullptr;
-  if (scene != nullptr) return;
-  scene = new presentdriver;
-  scene->setup.soft16 = 0;
-  scene->setup.arena = 3;
-  scene->open();
-  scenehooklog = nullptr;
-  setaspect(1.0f);
-  setviewangle(0.9f, 640, 480);
-  scene->camera(0, 0.0f, 1400.0f, -2600.0f, 0.0f, -0.45f, 0.9f);
-  drawmatchscene(100);
+// One scene at a time: the 8-bit path, or the 3D path through slot 1.
+struct benchscene {
+  bool d3 = false;
+  presentservices keptservices{};
+  std::unique_ptr<presentdriver> scene;
+  explicit benchscene(bool on3d) : d3(on3d) {
+    if (d3) {
+      plat::glide::reset();
+      resetvoodoo();
+      selectdriverslot(1);
+      MORVEL_init();
+      MORVEL_setvideomode(1, 2, 1);
+      keptservices = presentsvc;
+      installpresentservices();
+    }
+    scene = std::make_unique<presentdriver>();
+    if (d3) std::snprintf(scene->setup.drivername.data(), scene->setup.drivername.size(), "%s", "voodoo");
+    scene->setup.soft16 = 0;
+    scene->setup.arena = 3;
+    scene->open();
+    if (d3) finishscenetextures();
+    scenehooklog = nullptr;
+    boardsdetail = 1;
+    setaspect(1.0f);
+    setviewangle(0.9f, 640, 480);
+    scene->camera(0, 0.0f, 1400.0f, -2600.0f, 0.0f, -0.45f, 0.9f);
+    drawmatchscene(100);
+  }
+  ~benchscene() {
+    scene.reset();
+    boardsdetail = 0;
+    if (!d3) return;
+    setpresentservices(&keptservices);
+    MORVEL_restore();
+    resetvoodoo();
+    plat::glide::reset();
+    resetdriverslots();
+  }
+  bool ready() const { return !d3 || renderabout != nullptr; }
+};
+
+std::unique_ptr<benchscene> current;
+
+benchscene &setupview(bool d3) {
+  if (current == nullptr || current->d3 != d3) {
+    current.reset();
+    current = std::make_unique<benchscene>(d3);
+  }
+  return *current;
 }
 
-void BM_boardsandglass8(benchmark::State &state) {
-  setupview();
+void boardsandglass(benchmark::State &state, bool d3) {
+  if (!setupview(d3).ready()) {
+    state.SkipWithError("the driver did not start");
+    return;
+  }
   for (auto _ : state) {
     arenaprepare();
     drawboardsfar();
@@ -42,10 +90,12 @@ void BM_boardsandglass8(benchmark::State &state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_boardsandglass8);
 
-void BM_directoridraw8(benchmark::State &state) {
-  setupview();
+void directoridraw(benchmark::State &state, bool d3) {
+  if (!setupview(d3).ready()) {
+    state.SkipWithError("the driver did not start");
+    return;
+  }
   oriinstance *in = arena.boards[size_t(boardsmodel())];
   std::vector<int32_t> faces;
   const int32_t m = boardsmodel();
@@ -54,6 +104,9 @@ void BM_directoridraw8(benchmark::State &state) {
     for (int32_t j = 0; j < s.linecount[size_t(m)]; j++) faces.push_back(boards.lines[size_t(s.linefirst[size_t(m)] + j)]);
     for (int32_t j = 0; j < s.backcount[size_t(m)]; j++) faces.push_back(boards.backs[size_t(s.backfirst[size_t(m)] + j)]);
     for (int32_t j = 0; j < s.topcount[size_t(m)]; j++) faces.push_back(boards.tops[size_t(s.topfirst[size_t(m)] + j)]);
+    if (d3)
+      for (int32_t j = 0; j < s.othercount[size_t(m)]; j++)
+        faces.push_back(boards.others[size_t(s.otherfirst[size_t(m)] + j)]);
   }
   const boardsmodelparts &p = boards.parts[size_t(m)];
   for (auto _ : state) {
@@ -67,6 +120,17 @@ void BM_directoridraw8(benchmark::State &state) {
     benchmark::ClobberMemory();
   }
 }
+
+void BM_boardsandglass8(benchmark::State &state) { boardsandglass(state, false); }
+BENCHMARK(BM_boardsandglass8);
+
+void BM_directoridraw8(benchmark::State &state) { directoridraw(state, false); }
 BENCHMARK(BM_directoridraw8);
+
+void BM_boardsandglass3d(benchmark::State &state) { boardsandglass(state, true); }
+BENCHMARK(BM_boardsandglass3d);
+
+void BM_directoridraw3d(benchmark::State &state) { directoridraw(state, true); }
+BENCHMARK(BM_directoridraw3d);
 
 }  // namespace

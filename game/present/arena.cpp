@@ -463,6 +463,7 @@ void loadarena(int32_t number, int32_t crowdset, int32_t international) {
   registerarenablock();
   // 22.
   texgroupdeselect();
+  palettedeselect();
   arena.loading = 0;
   setbig(nullptr);
 }

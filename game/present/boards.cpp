@@ -361,9 +361,12 @@ void nearpass() {
   texgroupuse(arena.boardsgroup);
   if (d3()) {
     if (config.reflectionsenable != 0 && arenalighting.reflectalpha > 0 && (israge != 0 || alphamod1555 != 0)) {
+      note("reflect");
       MORVEL_setstate(state_translucent, 1);
       if (p.reflect >= 0) oridrawpart(in, p.reflect);
+      // (The Permedia 2 cannot blend the lights over the reflections.)
       if (permedia2card == 0 && arena.lights != nullptr) {
+        note("lights");
         MORVEL_setstate(state_blend, 1);
         oridraw(arena.lights);
       }
@@ -371,6 +374,7 @@ void nearpass() {
       MORVEL_setstate(state_blend, 0);
     }
     if (arenalighting.level > 0.9f && p.shadow >= 0) {
+      note("shadow");
       MORVEL_setstate(state_blend, 0);
       oridrawpart(in, p.shadow);
     }

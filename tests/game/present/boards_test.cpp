@@ -539,3 +539,56 @@ TEST(BoardsFrame, RinkCornerThroughTheBuiltInDriver) {
   resetarena();
   config.icetexture = keptice;
 }
+
+TEST(BoardsPasses, ReflectionsLightsAndShadowOnThe3DPath) {
+  struct row {
+    const char *what;
+    int32_t option, alpha, rage, mod1555, permedia;
+    float level;
+    std::vector<std::string> notes;
+  };
+  const row rows[] = {
+      {"all on, a Rage", 1, 24, 1, 0, 0, 1.0f, {"reflect", "lights", "shadow"}},
+      {"a card modulating 1555", 1, 24, 0, 1, 0, 1.0f, {"reflect", "lights", "shadow"}},
+      {"a Permedia 2: no lights", 1, 24, 0, 1, 1, 1.0f, {"reflect", "shadow"}},
+      {"reflections off", 0, 24, 1, 0, 0, 1.0f, {"shadow"}},
+      {"alpha 0", 1, 0, 1, 0, 0, 1.0f, {"shadow"}},
+      {"neither card", 1, 24, 0, 0, 0, 1.0f, {"shadow"}},
+      {"dimmed to 0.9", 1, 24, 1, 0, 0, 0.9f, {"reflect", "lights"}},
+  };
+  builtinboard board;
+  const int32_t keptoption = config.reflectionsenable, keptpermedia = permedia2card;
+  {
+    std::vector<std::string> log;
+    arenalog = &log;
+    presentdriver r;
+    std::snprintf(r.setup.drivername.data(), r.setup.drivername.size(), "%s", "voodoo");
+    r.setup.arena = 15;
+    r.open();
+    ASSERT_NE(renderabout, nullptr);
+    ASSERT_NE(arena.lights, nullptr);
+    boardsdetail = 1;
+    r.camera(0, 0.0f, 1400.0f, -2600.0f, 0.0f, -0.45f, 0.9f);
+    for (const row &c : rows) {
+      SCOPED_TRACE(c.what);
+      config.reflectionsenable = c.option;
+      arenalighting.reflectalpha = c.alpha;
+      arenalighting.level = c.level;
+      israge = c.rage;
+      alphamod1555 = c.mod1555;
+      permedia2card = c.permedia;
+      log.clear();
+      drawmatchscene(100);
+      std::vector<std::string> seen;
+      for (const std::string &n : log)
+        if (n == "reflect" || n == "lights" || n == "shadow") seen.push_back(n);
+      EXPECT_EQ(seen, c.notes);
+    }
+    boardsdetail = 0;
+    arenalog = nullptr;
+  }
+  resetarena();
+  config.reflectionsenable = keptoption;
+  permedia2card = keptpermedia;
+  alphamod1555 = 0;
+}
