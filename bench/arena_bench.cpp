@@ -68,12 +68,14 @@ struct benchscene {
   bool ready() const { return !d3 || renderabout != nullptr; }
 };
 
-std::unique_ptr<benchscene> current;
+// (Kept to the end of the run: the scene is not torn down at exit, after
+// the memory it lives in.)
+benchscene *current = nullptr;
 
 benchscene &setupview(bool d3) {
   if (current == nullptr || current->d3 != d3) {
-    current.reset();
-    current = std::make_unique<benchscene>(d3);
+    delete current;
+    current = new benchscene(d3);
   }
   return *current;
 }
