@@ -450,6 +450,28 @@ TEST(BoardsPasses, ThreeDPathColoursAndDepthModes) {
 
 namespace {
 
+// The scene of arena 15 on the 3D path through the built-in driver (slot 1),
+// the main boards drawn, the arena's calls noted; put back after.
+struct boardsboardscene {
+  builtinboard board;
+  std::vector<std::string> log;
+  std::optional<presentdriver> r;
+  boardsboardscene() {
+    arenalog = &log;
+    r.emplace();
+    std::snprintf(r->setup.drivername.data(), r->setup.drivername.size(), "%s", "voodoo");
+    r->setup.arena = 15;
+    r->open();
+    boardsdetail = 1;
+  }
+  ~boardsboardscene() {
+    r.reset();
+    boardsdetail = 0;
+    arenalog = nullptr;
+    resetarena();
+  }
+};
+
 // The back buffer's pixel at a world point's projection (0xDEAD off screen).
 uint16_t boardpixelat(const vector3 &p) {
   vector3 view{};
@@ -470,19 +492,13 @@ TEST(BoardsFrame, RinkCornerThroughTheBuiltInDriver) {
   };
   const view views[] = {{"in", 700.0f, 500.0f, 2300.0f, 0.56f, -0.18f, true},
                         {"out", 3300.0f, 900.0f, 5200.0f, 2.38f, -0.3f, false}};
-  builtinboard board;
   const int32_t keptice = config.icetexture;
   config.icetexture = 1;
   {
-    std::vector<std::string> log;
-    arenalog = &log;
-    presentdriver r;
-    std::snprintf(r.setup.drivername.data(), r.setup.drivername.size(), "%s", "voodoo");
-    r.setup.arena = 15;
-    r.open();
+    boardsboardscene s;
+    std::vector<std::string> &log = s.log;
     ASSERT_NE(renderabout, nullptr) << "the scene is on the 3D path";
     finishscenetextures();
-    boardsdetail = 1;
     window *picture = createwindowadr(640, 480, 16, defaultmemtype);
     ASSERT_NE(picture, nullptr);
     for (const view &v : views) {
@@ -490,7 +506,7 @@ TEST(BoardsFrame, RinkCornerThroughTheBuiltInDriver) {
       // A puck's break of the first pane of the far end's glass.
       breakglass(vector3{-700.0f, 250.0f, arenaboardz}, 4, 100);
       ASSERT_EQ(arenastate.breakpane, 3);
-      r.camera(0, v.x, v.y, v.z, v.yaw, v.pitch, 0.9f);
+      s.r->camera(0, v.x, v.y, v.z, v.yaw, v.pitch, 0.9f);
       mstate.puckinnet = -1;
       const int32_t depth = depthstackindex;
       // (The renderer's start leaves additive blending on until the ice's
@@ -533,10 +549,7 @@ TEST(BoardsFrame, RinkCornerThroughTheBuiltInDriver) {
       EXPECT_GT(red, 0);
     }
     removewindow(picture);
-    boardsdetail = 0;
-    arenalog = nullptr;
   }
-  resetarena();
   config.icetexture = keptice;
 }
 
@@ -556,19 +569,12 @@ TEST(BoardsPasses, ReflectionsLightsAndShadowOnThe3DPath) {
       {"neither card", 1, 24, 0, 0, 0, 1.0f, {"shadow"}},
       {"dimmed to 0.9", 1, 24, 1, 0, 0, 0.9f, {"reflect", "lights"}},
   };
-  builtinboard board;
   const int32_t keptoption = config.reflectionsenable, keptpermedia = permedia2card;
   {
-    std::vector<std::string> log;
-    arenalog = &log;
-    presentdriver r;
-    std::snprintf(r.setup.drivername.data(), r.setup.drivername.size(), "%s", "voodoo");
-    r.setup.arena = 15;
-    r.open();
+    boardsboardscene s;
     ASSERT_NE(renderabout, nullptr);
     ASSERT_NE(arena.lights, nullptr);
-    boardsdetail = 1;
-    r.camera(0, 0.0f, 1400.0f, -2600.0f, 0.0f, -0.45f, 0.9f);
+    s.r->camera(0, 0.0f, 1400.0f, -2600.0f, 0.0f, -0.45f, 0.9f);
     for (const row &c : rows) {
       SCOPED_TRACE(c.what);
       config.reflectionsenable = c.option;
@@ -577,17 +583,14 @@ TEST(BoardsPasses, ReflectionsLightsAndShadowOnThe3DPath) {
       israge = c.rage;
       alphamod1555 = c.mod1555;
       permedia2card = c.permedia;
-      log.clear();
+      s.log.clear();
       drawmatchscene(100);
       std::vector<std::string> seen;
-      for (const std::string &n : log)
+      for (const std::string &n : s.log)
         if (n == "reflect" || n == "lights" || n == "shadow") seen.push_back(n);
       EXPECT_EQ(seen, c.notes);
     }
-    boardsdetail = 0;
-    arenalog = nullptr;
   }
-  resetarena();
   config.reflectionsenable = keptoption;
   permedia2card = keptpermedia;
   alphamod1555 = 0;
