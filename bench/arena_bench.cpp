@@ -3,9 +3,13 @@
 // preparation and its far and near passes against the same instance drawn by
 // direct calls of the 3D library (transform, project, the box and bench
 // trees, the goal lamps and every side's glass, line, back and top faces as
-// one list), from a camera inside the rink.
+// one list), from a camera inside the rink.  Into slot 1 the markings come
+// too: their circle and crease instances against the same instances given
+// their placed points, projected and drawn directly.  (The 8-bit markings
+// have a benchmark of their own.)
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -18,6 +22,9 @@
 #include "present/arena.h"
 #include "present/boards.h"
 #include "present/detail.h"
+#include "present/drawprim.h"
+#include "present/ice.h"
+#include "present/markings.h"
 #include "present/scene.h"
 #include "present/services.h"
 #include "presentdriver.h"
@@ -88,9 +95,35 @@ void boardsandglass(benchmark::State &state, bool d3) {
   for (auto _ : state) {
     arenaprepare();
     drawboardsfar();
+    if (d3) drawicemarkings();
     drawboardsnear();
     benchmark::ClobberMemory();
   }
+}
+
+// A marking instance with its points for this view.
+struct placedmarking {
+  oriinstance *in;
+  std::vector<vector3> points;
+};
+
+// The markings the 3D path draws from this view, placed as they draw them.
+std::vector<placedmarking> placemarkings() {
+  rotatemarkings();
+  std::vector<placedmarking> out;
+  // (A circle more than 520 behind the camera is not drawn.)
+  auto place = [&](oriinstance *in, const std::vector<vector3> &turned, const vector3 *c, float sign, bool circle) {
+    if (in == nullptr || c == nullptr || (circle && c->z < -520.0f)) return;
+    placedmarking p{in, {}};
+    for (size_t i = 0; i < turned.size() && i < size_t(in->points); i++)
+      p.points.push_back({c->x + sign * turned[i].x, c->y + sign * turned[i].y, c->z + sign * turned[i].z});
+    out.push_back(p);
+  };
+  if (markingarena.plainlines != 0) place(ice.ctrcirc, markings.turnedcircle, markings.centre, 1.0f, true);
+  for (int32_t i = 0; i < 4; i++) place(ice.focircle, markings.turnedcircle, markings.faceoff[size_t(i)], 1.0f, true);
+  place(ice.crease, markings.turnedcrease, ice.goal0, -1.0f, false);
+  place(ice.crease, markings.turnedcrease, ice.goal1, 1.0f, false);
+  return out;
 }
 
 void directoridraw(benchmark::State &state, bool d3) {
@@ -111,6 +144,7 @@ void directoridraw(benchmark::State &state, bool d3) {
         faces.push_back(boards.others[size_t(s.otherfirst[size_t(m)] + j)]);
   }
   const boardsmodelparts &p = boards.parts[size_t(m)];
+  const std::vector<placedmarking> marks = d3 ? placemarkings() : std::vector<placedmarking>{};
   for (auto _ : state) {
     oritransforminstance(in);
     oriprojectinstance(in);
@@ -119,6 +153,15 @@ void directoridraw(benchmark::State &state, bool d3) {
     oridrawtree(in, p.bncback);
     for (int32_t lamp : arena.goallampparts[size_t(m)]) oridrawpart(in, lamp);
     oridrawfaces(in, int32_t(faces.size()), faces.data());
+    if (d3) {
+      MORVEL_setstate(state_translucent, 1);
+      for (const placedmarking &k : marks) {
+        std::copy(k.points.begin(), k.points.end(), k.in->camerapoints);
+        oriprojectinstance(k.in);
+        oridraw(k.in);
+      }
+      MORVEL_setstate(state_translucent, 0);
+    }
     benchmark::ClobberMemory();
   }
 }
@@ -129,8 +172,8 @@ BENCHMARK(BM_boardsandglass8);
 void BM_directoridraw8(benchmark::State &state) { directoridraw(state, false); }
 BENCHMARK(BM_directoridraw8);
 
-void BM_boardsandglass3d(benchmark::State &state) { boardsandglass(state, true); }
-BENCHMARK(BM_boardsandglass3d);
+void BM_boardsglassandmarkings3d(benchmark::State &state) { boardsandglass(state, true); }
+BENCHMARK(BM_boardsglassandmarkings3d);
 
 void BM_directoridraw3d(benchmark::State &state) { directoridraw(state, true); }
 BENCHMARK(BM_directoridraw3d);
