@@ -911,7 +911,9 @@ void drawshards() {
     std::array<screenpointint, 3> pts{};
     for (size_t k = 0; k < 3; k++) pts[k] = {int32_t(s[k].x), int32_t(s[k].y)};
     if (!d3() && n >= 4) selectglasstable(n % 6 == 0 ? 0 : 1);
-    drawpoly2d3d(shardcolours[size_t(n % 8)], 3, pts.data(), -1, 0);
+    // (Software) filled through the glass table chosen for the shard, as the
+    // panes are: a solid fill would write the colour's low bits as a pixel.
+    drawpoly2d3d(shardcolours[size_t(n % 8)], 3, pts.data(), -1, 1);
   }
   if (d3()) MORVEL_setstate(state_depthwrite, 1);
   else if (key >= 0) selectglasstable(key);

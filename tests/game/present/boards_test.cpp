@@ -375,7 +375,8 @@ TEST(BoardsFrame, RinkCornerFromInAndOutside) {
     arenatables.ramp[at_darkglass] = darkramp.data();
     for (const view &v : views) {
       SCOPED_TRACE(v.name);
-      breakglass(vector3{arenaboardx, 200.0f, 2900.0f}, 4, 100);
+      // A puck's break of the first pane of the far end's glass.
+      breakglass(vector3{-700.0f, 250.0f, arenaboardz}, 4, 100);
       const window *w = viewports[0].item != nullptr ? viewports[0].item->win : nullptr;
       ASSERT_NE(w, nullptr);
       {
@@ -389,6 +390,32 @@ TEST(BoardsFrame, RinkCornerFromInAndOutside) {
       EXPECT_EQ(calls.size(), 1u);  // the broken pane's shards in its pass
       std::filesystem::create_directories("golden-out");
       writewindowpng(std::string("golden-out/corner-") + v.name + (soft16 != 0 ? "16" : "8") + ".png", w);
+      if (v.name != std::string("in")) continue;
+      // Seen from the rink, over the cleared picture, the whole pane beside
+      // the break is the light glass over black; the shards where the pane
+      // was are drawn through the glass tables too: the light one, or the
+      // dark one (black over black) for every sixth shard, and the cracks.
+      const auto pixel = [&](const vector3 &p) -> int32_t {
+        vector3 view{};
+        screenpoint at{};
+        if (sceneviewpos(&p, &view, &at) == 0) return -1;
+        const int32_t x = int32_t(at.x), y = int32_t(at.y);
+        if (x < 0 || x >= w->width || y < 0 || y >= w->height) return -1;
+        const uint8_t *q = static_cast<const uint8_t *>(w->base) + w->rows[y] + w->columns[x];
+        return w->bpp == 8 ? q[0] : q[0] | q[1] << 8;
+      };
+      const int32_t lightblack = soft16 != 0 ? int32_t(pixel(vector3{300.0f, 250.0f, arenaboardz})) : light[0];
+      EXPECT_NE(lightblack, 0);
+      for (float y = 150.0f; y <= 350.0f; y += 50.0f) EXPECT_EQ(pixel(vector3{300.0f, y, arenaboardz}), lightblack) << y;
+      int32_t lit = 0, black = 0, other = 0;
+      for (float x = -1400.0f; x <= -560.0f; x += 8.0f)
+        for (float y = 150.0f; y <= 350.0f; y += 8.0f) {
+          const int32_t p = pixel(vector3{x, y, arenaboardz});
+          (p == lightblack ? lit : p == 0 ? black : other)++;
+        }
+      // (Where jittered shards overlap the light table is taken twice.)
+      EXPECT_GT(lit, 4 * other);
+      EXPECT_GT(black, 0);
     }
     arenatables = arenacolourtables{};
   }
