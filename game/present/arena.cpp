@@ -32,6 +32,7 @@
 #include "present/sceneobj.h"
 #include "present/scenehooks.h"
 #include "present/texgroup.h"
+#include "primlist.h"
 #include "setbig.h"
 #include "shape.h"
 #include "systask.h"
@@ -277,6 +278,11 @@ void loadarena(int32_t number, int32_t crowdset, int32_t international) {
   note(std::string("boardshapes ") + name);
   arena.boardsgroup = texgroupcreate("boards", arena.groupflags | 0x40);
   arena.boardshapes = static_cast<shapefile *>(texgroupload(name, 0));
+  // (3D path) Packed now, not at the end of the set-up: the hardware lists
+  // take their texture coordinates from the page's scale when the shapes are
+  // attached, and a page packed later may be smaller than the 256 texels
+  // they would be worked out for.
+  texgroupdone();
   // 7.
   const uint32_t boardoptions = (base | 0x8001u) | (d3() ? 0u : 0x100u);
   for (int32_t m = 0; m < 2; m++) {
@@ -330,6 +336,7 @@ void loadarena(int32_t number, int32_t crowdset, int32_t international) {
   }
   arena.timekeepgroup = texgroupcreate("tkeep", arena.groupflags | 0x40);
   arena.timekeepshapes = static_cast<shapefile *>(texgroupload("timekeep", 0));
+  texgroupdone();
   if (arena.timekeep != nullptr && arena.timekeepshapes != nullptr)
     orisetdefaultmaterialtextures(arena.timekeep, arena.timekeepshapes);
   // 11.
@@ -456,6 +463,7 @@ void loadarena(int32_t number, int32_t crowdset, int32_t international) {
   registerarenablock();
   // 22.
   texgroupdeselect();
+  palettedeselect();
   arena.loading = 0;
   setbig(nullptr);
 }
@@ -487,8 +495,14 @@ void arenasyncstate() {
 void finisharenamaterials() {
   note("finisharenamaterials");
   // 1.
-  for (oriinstance *in : {arena.boards[0], arena.boards[1], arena.roof, arena.banner, arena.timekeep})
-    if (in != nullptr) oriresetmaterials(in);
+  for (oriinstance *in : {arena.boards[0], arena.boards[1], arena.roof, arena.banner, arena.timekeep}) {
+    if (in == nullptr) continue;
+    oriresetmaterials(in);
+    // The reset leaves the hardware list's vertex colours without alpha, and
+    // the board blends by the source alpha: these instances are opaque (the
+    // glass takes its colours as it is drawn).
+    if (d3()) orisetpartalpha(in, -1, 0xFF);
+  }
   // 2. The board top in the colour the palette gives the switch shape.
   if (arena.boards[1] != nullptr && arena.boardshapes != nullptr) {
     const void *swch = trylocateshape(arena.boardshapes, "SWCH");

@@ -126,61 +126,40 @@ void backpart(intptr_t, oriinstance *in, int32_t ispart, int32_t index, int32_t 
   drawchildpart(in, ispart, index, mode);
 }
 
-void penaltybox0(intptr_t m, oriinstance *in, int32_t ispart, int32_t index, int32_t mode) {
-  note("penaltybox 0");
-  nodeframe frame;
-  drawchildpart(in, ispart, index, mode);
-  drawopendoor(in, int32_t(m), 0);
-  drawzone(6);
+// The box and bench routines: the node's child part (or, for the
+// timekeeper's box at the arena's detail, the timekeeper's own instance),
+// the open doors of its slots, then the draw zone of what stands inside.
+struct boxnode {
+  const char *name;
+  std::array<int32_t, 2> doors;  // door slots, -1 none
+  int32_t zone;
+  bool timekeeper;
+};
+constexpr boxnode penaltybox0{"penaltybox 0", {0, -1}, 6, false};
+constexpr boxnode penaltybox1{"penaltybox 1", {1, -1}, 8, false};
+constexpr boxnode bench0{"bench 0", {2, 4}, 2, false};
+constexpr boxnode bench1{"bench 1", {3, 5}, 4, false};
+constexpr boxnode timekeeper{"timekeeper", {-1, -1}, 7, true};
+constexpr boxnode benchgap{"benchgap", {-1, -1}, 3, false};
+
+void drawtimekeeper() {
+  oriinstance *t = arena.timekeep;
+  oritransforminstance(t);
+  oriprojectinstance(t);
+  texgroupuse(arena.timekeepgroup);
+  if (t->model->partitions > 0) oridrawtree(t, 0);
+  else oridraw(t);
 }
 
-void penaltybox1(intptr_t m, oriinstance *in, int32_t ispart, int32_t index, int32_t mode) {
-  note("penaltybox 1");
+template <const boxnode &node>
+void boxnoderoutine(intptr_t m, oriinstance *in, int32_t ispart, int32_t index, int32_t mode) {
+  note(node.name);
   nodeframe frame;
-  drawchildpart(in, ispart, index, mode);
-  drawopendoor(in, int32_t(m), 1);
-  drawzone(8);
-}
-
-void bench0(intptr_t m, oriinstance *in, int32_t ispart, int32_t index, int32_t mode) {
-  note("bench 0");
-  nodeframe frame;
-  drawchildpart(in, ispart, index, mode);
-  drawopendoor(in, int32_t(m), 2);
-  drawopendoor(in, int32_t(m), 4);
-  drawzone(2);
-}
-
-void bench1(intptr_t m, oriinstance *in, int32_t ispart, int32_t index, int32_t mode) {
-  note("bench 1");
-  nodeframe frame;
-  drawchildpart(in, ispart, index, mode);
-  drawopendoor(in, int32_t(m), 3);
-  drawopendoor(in, int32_t(m), 5);
-  drawzone(4);
-}
-
-void timekeeper(intptr_t, oriinstance *in, int32_t ispart, int32_t index, int32_t mode) {
-  note("timekeeper");
-  nodeframe frame;
-  if (tkboxdetail != 0 && arena.timekeep != nullptr) {
-    oriinstance *t = arena.timekeep;
-    oritransforminstance(t);
-    oriprojectinstance(t);
-    texgroupuse(arena.timekeepgroup);
-    if (t->model->partitions > 0) oridrawtree(t, 0);
-    else oridraw(t);
-  } else {
-    drawchildpart(in, ispart, index, mode);
-  }
-  drawzone(7);
-}
-
-void benchgap(intptr_t, oriinstance *in, int32_t ispart, int32_t index, int32_t mode) {
-  note("benchgap");
-  nodeframe frame;
-  drawchildpart(in, ispart, index, mode);
-  drawzone(3);
+  if (node.timekeeper && tkboxdetail != 0 && arena.timekeep != nullptr) drawtimekeeper();
+  else drawchildpart(in, ispart, index, mode);
+  for (int32_t slot : node.doors)
+    if (slot >= 0) drawopendoor(in, int32_t(m), slot);
+  drawzone(node.zone);
 }
 
 void setnode(oriinstance *in, const char *name, int32_t child, orinoderoutine routine, int32_t m) {
@@ -305,6 +284,25 @@ void drawcollected(oriinstance *in) {
   if (!collected.empty()) oridrawfaces(in, int32_t(collected.size()), collected.data());
 }
 
+// One face list of the sides present with this facing, drawn in one call.
+void drawsides(oriinstance *in, int32_t m, int32_t key, const std::vector<int32_t> &list,
+               std::array<int32_t, 2> boardside::*first, std::array<int32_t, 2> boardside::*count) {
+  collected.clear();
+  collectrange(m, key, list, first, count);
+  drawcollected(in);
+}
+
+// The glass line faces of sides 0 .. last - 1 (all of them, or those present
+// with this facing) as one hardware batch under depth mode 0.
+void drawlinebatch(oriinstance *in, int32_t m, int32_t last, int32_t key, bool all,
+                   int32_t (*routine)(oriinstance *, const uint8_t *)) {
+  collected.clear();
+  collectlines(m, last, key, all);
+  pushdepthmode(0);
+  drawbatch(in, routine);
+  popdepthmode();
+}
+
 void drawtree(oriinstance *in, int32_t node) {
   if (node < 0) return;
   if (d3()) pushdepthmode(0);
@@ -320,12 +318,8 @@ void farpass() {
   texgroupuse(arena.boardsgroup);
   if (m == 1) drawdoorparts(1);
   if (d3()) {
-    collected.clear();
-    collectrange(m, 1, boards.others, &boardside::otherfirst, &boardside::othercount);
-    drawcollected(in);
-    collected.clear();
-    collectrange(m, 1, boards.tops, &boardside::topfirst, &boardside::topcount);
-    drawcollected(in);
+    drawsides(in, m, 1, boards.others, &boardside::otherfirst, &boardside::othercount);
+    drawsides(in, m, 1, boards.tops, &boardside::topfirst, &boardside::topcount);
   } else {
     selectglasstable(0);
   }
@@ -337,11 +331,7 @@ void farpass() {
     drawbatch(in, facehwwhite);
     if (leftout) drawshards();
     MORVEL_setstate(state_translucent, 0);
-    collected.clear();
-    collectlines(m, boardsidecount, 1, true);
-    pushdepthmode(0);
-    drawbatch(in, facehwline);
-    popdepthmode();
+    drawlinebatch(in, m, boardsidecount, 1, true, facehwline);
   } else {
     collectlines(m, boardsidecount, 1, true);
     usetable(at_shadow);
@@ -361,9 +351,12 @@ void nearpass() {
   texgroupuse(arena.boardsgroup);
   if (d3()) {
     if (config.reflectionsenable != 0 && arenalighting.reflectalpha > 0 && (israge != 0 || alphamod1555 != 0)) {
+      note("reflect");
       MORVEL_setstate(state_translucent, 1);
       if (p.reflect >= 0) oridrawpart(in, p.reflect);
+      // (The Permedia 2 cannot blend the lights over the reflections.)
       if (permedia2card == 0 && arena.lights != nullptr) {
+        note("lights");
         MORVEL_setstate(state_blend, 1);
         oridraw(arena.lights);
       }
@@ -371,18 +364,15 @@ void nearpass() {
       MORVEL_setstate(state_blend, 0);
     }
     if (arenalighting.level > 0.9f && p.shadow >= 0) {
+      note("shadow");
       MORVEL_setstate(state_blend, 0);
       oridrawpart(in, p.shadow);
     }
   }
   if (m == 1) drawdoorparts(0);
   if (!d3()) usetable(at_backface);
-  collected.clear();
-  collectrange(m, 0, boards.backs, &boardside::backfirst, &boardside::backcount);
-  drawcollected(in);
-  collected.clear();
-  collectrange(m, 0, boards.tops, &boardside::topfirst, &boardside::topcount);
-  drawcollected(in);
+  drawsides(in, m, 0, boards.backs, &boardside::backfirst, &boardside::backcount);
+  drawsides(in, m, 0, boards.tops, &boardside::topfirst, &boardside::topcount);
   bool leftout = false;
   collected.clear();
   collectglass(m, 0, leftout);
@@ -391,11 +381,7 @@ void nearpass() {
     drawbatch(in, facehwgrey);
     MORVEL_setstate(state_translucent, 0);
     if (leftout) drawshards();
-    collected.clear();
-    collectlines(m, 28, 0, false);
-    pushdepthmode(0);
-    drawbatch(in, facehwdark);
-    popdepthmode();
+    drawlinebatch(in, m, 28, 0, false, facehwdark);
   } else {
     if (leftout) drawshards();
     collectlines(m, 28, 0, false);
@@ -536,14 +522,20 @@ void resetboards() {
   collected.clear();
 }
 
+namespace {
+
+// The five face lists and the top points, empty.
+void clearfacelists() {
+  for (std::vector<int32_t> *list : {&boards.others, &boards.backs, &boards.lines, &boards.glass, &boards.tops})
+    list->clear();
+  boards.toppoints.clear();
+}
+
+}  // namespace
+
 void unbindarenaparts() {
   clearglass();
-  boards.others.clear();
-  boards.backs.clear();
-  boards.lines.clear();
-  boards.glass.clear();
-  boards.tops.clear();
-  boards.toppoints.clear();
+  clearfacelists();
   boards.hidden = 0;
   boards.glasskey = -1;
 }
@@ -559,14 +551,7 @@ void bindarenaparts(oriinstance *in, int32_t m) {
   p.bbck = oriinstlocatematerial(in, "Bbck");
   p.bck2 = oriinstlocatematerial(in, "Bck2");
   p.bdor = oriinstlocatematerial(in, "BDor");
-  if (m == 0) {
-    boards.others.clear();
-    boards.backs.clear();
-    boards.lines.clear();
-    boards.glass.clear();
-    boards.tops.clear();
-    boards.toppoints.clear();
-  }
+  if (m == 0) clearfacelists();
   // 2.
   p.lid = orilocatenode(in, "lid");
   p.bncback = orilocatenode(in, "bncback");
@@ -578,12 +563,12 @@ void bindarenaparts(oriinstance *in, int32_t m) {
     partbox(in, oriinstlocatepart(in, "side2"), boards.boxmin[1], boards.boxextent[1]);
   }
   // 3.
-  setnode(in, "boxndiv", 0, penaltybox0, m);
-  setnode(in, "boxsdiv", 0, penaltybox1, m);
-  setnode(in, "boxsdiv", 2, timekeeper, m);
-  setnode(in, "bncndiv", 0, bench0, m);
-  setnode(in, "bncndiv", 2, benchgap, m);
-  setnode(in, "bncsdiv", 0, bench1, m);
+  setnode(in, "boxndiv", 0, boxnoderoutine<penaltybox0>, m);
+  setnode(in, "boxsdiv", 0, boxnoderoutine<penaltybox1>, m);
+  setnode(in, "boxsdiv", 2, boxnoderoutine<timekeeper>, m);
+  setnode(in, "bncndiv", 0, boxnoderoutine<bench0>, m);
+  setnode(in, "bncndiv", 2, boxnoderoutine<benchgap>, m);
+  setnode(in, "bncsdiv", 0, boxnoderoutine<bench1>, m);
   setnode(in, "boxback", 1, backpart, m);
   setnode(in, "bncback", 1, backpart, m);
   if (!d3())
@@ -926,7 +911,9 @@ void drawshards() {
     std::array<screenpointint, 3> pts{};
     for (size_t k = 0; k < 3; k++) pts[k] = {int32_t(s[k].x), int32_t(s[k].y)};
     if (!d3() && n >= 4) selectglasstable(n % 6 == 0 ? 0 : 1);
-    drawpoly2d3d(shardcolours[size_t(n % 8)], 3, pts.data(), -1, 0);
+    // (Software) filled through the glass table chosen for the shard, as the
+    // panes are: a solid fill would write the colour's low bits as a pixel.
+    drawpoly2d3d(shardcolours[size_t(n % 8)], 3, pts.data(), -1, 1);
   }
   if (d3()) MORVEL_setstate(state_depthwrite, 1);
   else if (key >= 0) selectglasstable(key);
@@ -936,17 +923,20 @@ void drawshards() {
 
 namespace {
 
+// A top point of section k moved w outward from its rest on the board limit.
+void placetoppoint(int32_t k, vector3 *p, float w) {
+  if (k == 0) p->x = arena.minx - w;
+  else if (k == 1) p->z = arena.minz - w;
+  else if (k == 2) p->x = arena.maxx + w;
+  else p->z = arena.maxz + w;
+}
+
 void restripple() {
   for (int32_t k = 0; k < 4; k++) {
     const boardside &s = boards.sides[size_t(k)];
     const int32_t m = boardsmodel();
-    for (int32_t i = 0; i < s.toppointcount[size_t(m)]; i++) {
-      vector3 *p = boards.toppoints[size_t(s.toppointfirst[size_t(m)] + i)];
-      if (k == 0) p->x = arena.minx;
-      else if (k == 1) p->z = arena.minz;
-      else if (k == 2) p->x = arena.maxx;
-      else p->z = arena.maxz;
-    }
+    for (int32_t i = 0; i < s.toppointcount[size_t(m)]; i++)
+      placetoppoint(k, boards.toppoints[size_t(s.toppointfirst[size_t(m)] + i)], 0.0f);
   }
 }
 
@@ -1017,11 +1007,7 @@ void moveboards(int32_t now) {
     const int32_t d = std::abs(i - arenastate.hitpoint);
     const int32_t angle = int32_t((uint32_t(dt) * 2000u - uint32_t(d) * 1200u) & 0xFFFFu);
     const float w = (1.0f - 0.1f * float(d)) * (float(fixsin(angle)) / 65536.0f) * 20.0f * a;
-    vector3 *q = boards.toppoints[size_t(side.toppointfirst[size_t(m)] + i)];
-    if (k == 0) q->x = arena.minx - w;
-    else if (k == 1) q->z = arena.minz - w;
-    else if (k == 2) q->x = arena.maxx + w;
-    else q->z = arena.maxz + w;
+    placetoppoint(k, boards.toppoints[size_t(side.toppointfirst[size_t(m)] + i)], w);
   }
 }
 

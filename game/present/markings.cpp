@@ -292,6 +292,26 @@ void drawicemarkings() {
   drawrefcrease(ice.referee);
 }
 
+namespace {
+
+// An outline's points projected; false when none of those beyond the near
+// plane falls into the view's rows.
+bool projectoutline(const vector3 *p, screenpointint *s, int32_t n) {
+  projectpointsfixed(n, p, s);
+  return !checkscreenrows(p, s, n);
+}
+
+// An outline's line widths, 16 units wide: at point k of the segment
+// (k, k + 1), and at the last point of the segment to point closing (the
+// first point of a loop, the one before the last of an open run).
+void outlinewidths(const vector3 *p, const screenpointint *s, int32_t n, int32_t closing, int32_t *w) {
+  const int32_t h = markings.height;
+  for (int32_t k = 0; k + 1 < n; k++) w[k] = icelinewidthguard(s[k], s[k + 1], p[k], p[k + 1], h, 16.0f);
+  w[n - 1] = icelinewidthguard(s[n - 1], s[closing], p[n - 1], p[closing], h, 16.0f);
+}
+
+}  // namespace
+
 void drawfaceoffcircle(const vector3 *centre, int32_t kind, const uint8_t *table) {
   if (centre == nullptr || centre->z < -520.0f) return;
   const vector3 c = *centre;
@@ -303,19 +323,16 @@ void drawfaceoffcircle(const vector3 *centre, int32_t kind, const uint8_t *table
   std::array<vector3, 32> p{};
   std::array<screenpointint, 32> s{};
   for (size_t k = 0; k < 32; k++) p[k] = add(markings.turned.circle[k], c);
-  if (checkvband(p.data(), 32)) return;
-  projectpointsfixed(32, p.data(), s.data());
-  if (checkscreenrows(p.data(), s.data(), 32)) return;
-  const int32_t h = markings.height;
+  if (checkvband(p.data(), 32) || !projectoutline(p.data(), s.data(), 32)) return;
   std::array<int32_t, 32> w{};
-  for (size_t k = 0; k < 31; k++) w[k] = icelinewidthguard(s[k], s[k + 1], p[k], p[k + 1], h, 16.0f);
-  w[31] = icelinewidthguard(s[31], s[0], p[31], p[0], h, 16.0f);
+  outlinewidths(p.data(), s.data(), 32, 0, w.data());
   drawiceloopclip(p.data(), s.data(), 32, table, w.data());
   if (kind == 0) return;
   std::array<vector3, 8> q{};
   std::array<screenpointint, 8> qs{};
   for (size_t k = 0; k < 8; k++) q[k] = add(markings.turned.hash[k], c);
   projectpointsfixed(8, q.data(), qs.data());
+  const int32_t h = markings.height;
   std::array<int32_t, 8> qw{};
   const int32_t first = icelinewidthguard(qs[0], qs[1], q[0], q[1], h, 16.0f);
   const int32_t second = icelinewidthguard(qs[4], qs[5], q[4], q[5], h, 16.0f);
@@ -334,13 +351,9 @@ void drawcrease(const vector3 *centre, int32_t end) {
   std::array<vector3, 10> p{};
   std::array<screenpointint, 10> s{};
   for (size_t k = 0; k < 10; k++) p[k] = end == 0 ? add(c, markings.turned.crease[k]) : sub(c, markings.turned.crease[k]);
-  if (checkvband(p.data(), 10) || checkhband(p.data(), 10)) return;
-  projectpointsfixed(10, p.data(), s.data());
-  if (checkscreenrows(p.data(), s.data(), 10)) return;
-  const int32_t h = markings.height;
+  if (checkvband(p.data(), 10) || checkhband(p.data(), 10) || !projectoutline(p.data(), s.data(), 10)) return;
   std::array<int32_t, 10> w{};
-  for (size_t k = 0; k < 9; k++) w[k] = icelinewidthguard(s[k], s[k + 1], p[k], p[k + 1], h, 16.0f);
-  w[9] = icelinewidthguard(s[9], s[8], p[9], p[8], h, 16.0f);
+  outlinewidths(p.data(), s.data(), 10, 8, w.data());
   std::array<screenpointint, 11> area{};
   const int32_t n = creasearea(p.data(), s.data(), area.data());
   if (n >= 3) fillpoly(ice.creasecolour, n, area.data(), -1, 0);
@@ -365,13 +378,9 @@ void drawrefcrease(const vector3 *centre) {
   std::array<vector3, 9> p{};
   std::array<screenpointint, 9> s{};
   for (size_t k = 0; k < 9; k++) p[k] = add(markings.turned.referee[k], *centre);
-  if (checkvband(p.data(), 9)) return;
-  projectpointsfixed(9, p.data(), s.data());
-  if (checkscreenrows(p.data(), s.data(), 9)) return;
-  const int32_t h = markings.height;
+  if (checkvband(p.data(), 9) || !projectoutline(p.data(), s.data(), 9)) return;
   std::array<int32_t, 9> w{};
-  for (size_t k = 0; k < 8; k++) w[k] = icelinewidthguard(s[k], s[k + 1], p[k], p[k + 1], h, 16.0f);
-  w[8] = icelinewidthguard(s[8], s[7], p[8], p[7], h, 16.0f);
+  outlinewidths(p.data(), s.data(), 9, 7, w.data());
   drawiceloop(p.data(), s.data(), segmentpairs(), 8, markingarena.redtable, w.data());
 }
 

@@ -313,8 +313,15 @@ void freenets() {
 
 void resetnetmaterials() {
   for (auto &net : nets.instances)
-    for (oriinstance *in : net)
-      if (in != nullptr) oriresetmaterials(in);
+    for (oriinstance *in : net) {
+      if (in == nullptr) continue;
+      oriresetmaterials(in);
+      // The reset leaves the hardware list's vertex colours without alpha,
+      // and the board blends by the source alpha: the nets are opaque, their
+      // reflections at the alpha last given.
+      if (d3()) orisetpartalpha(in, -1, 0xFF);
+    }
+  if (d3()) setnetreflectalpha(nets.reflectalpha);
 }
 
 void netsadd() {

@@ -44,17 +44,23 @@ struct builder {
 };
 
 // One stretch of boards with glass above it: board face, board top, panes of
-// glass and the glass line along the top.  Answers the faces in order.
+// glass and the glass line along the top.  Answers the faces in order.  The
+// board top, the glass and its line are seen from both sides (the 3D path's
+// cards cull one-sided faces seen from behind).
 std::vector<int32_t> stretch(builder &b, float x0, float z0, float x1, float z1, int32_t panes, float glasstop) {
   std::vector<int32_t> faces;
+  auto twosided = [&](int32_t face) {
+    b.m.faces[size_t(face)].flags |= fd_twosided;
+    faces.push_back(face);
+  };
   faces.push_back(b.wall(x0, z0, x1, z1, 0.0f, arenaboardtop, b.material("board", 0xE8E8E0)));
-  faces.push_back(b.wall(x0, z0, x1, z1, arenaboardtop - 6.0f, arenaboardtop, b.material("bordtop", 0x2040C0)));
+  twosided(b.wall(x0, z0, x1, z1, arenaboardtop - 6.0f, arenaboardtop, b.material("bordtop", 0x2040C0)));
   for (int32_t i = 0; i < panes; i++) {
     const float t0 = float(i) / float(panes), t1 = float(i + 1) / float(panes);
-    faces.push_back(b.wall(x0 + (x1 - x0) * t0, z0 + (z1 - z0) * t0, x0 + (x1 - x0) * t1, z0 + (z1 - z0) * t1,
-                           arenaboardtop, glasstop, b.material("glass", 0xC0D0E0)));
+    twosided(b.wall(x0 + (x1 - x0) * t0, z0 + (z1 - z0) * t0, x0 + (x1 - x0) * t1, z0 + (z1 - z0) * t1,
+                    arenaboardtop, glasstop, b.material("glass", 0xC0D0E0)));
   }
-  faces.push_back(b.wall(x0, z0, x1, z1, glasstop - 3.0f, glasstop, b.material("glassline", 0x101010)));
+  twosided(b.wall(x0, z0, x1, z1, glasstop - 3.0f, glasstop, b.material("glassline", 0x101010)));
   return faces;
 }
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -14,8 +16,10 @@
 #include "abortcatch.h"
 #include "aaline.h"
 #include "arenafixture.h"
+#include "builtinboard.h"
 #include "bytes.h"
 #include "engine/stateblk.h"
+#include "installtree.h"
 #include "mem.h"
 #include "oriinst.h"
 #include "orimodel.h"
@@ -27,9 +31,12 @@
 #include "present/palregion.h"
 #include "present/puck.h"
 #include "present/scene.h"
+#include "present/texgroup.h"
 #include "presentdriver.h"
 #include "presentspy.h"
+#include "setbig.h"
 #include "shape.h"
+#include "vivwriter.h"
 
 namespace {
 
@@ -341,4 +348,88 @@ TEST(ArenaMaterials, BoardTopAndLineColours) {
     EXPECT_EQ(glassaliastable, arena.aliastables[2]);
   }
   resetarena();
+}
+
+TEST(ArenaLoad, TheSharedBoardShapesWhenTheArchiveHasThem) {
+  resetarena();
+  std::vector<std::string> log;
+  arenalog = &log;
+  {
+    presentdriver r;
+    // An archive with "boards.fsh" beside the arenas' own board shapes.
+    installtree tree;
+    std::vector<vivfile> entries = arenaentries();
+    entries.push_back({"boards.fsh", arenaboardshapes(99)});
+    tree.file("GAMEDATA", "ARENA.VIV", buildviv(entries));
+    lockbig();
+    currentbig = archivehook{};
+    unlockbig();
+    r.setup.arena = 7;
+    r.open();
+    EXPECT_EQ(only(log, {"boardshapes"}), std::vector<std::string>{"boardshapes boards.fsh"});
+    // The board picture in the shared file's colour (the arenas' own files
+    // differ by their number).
+    const void *boardshape = trylocateshape(arena.boardshapes, "BRDS");
+    ASSERT_NE(boardshape, nullptr);
+    EXPECT_EQ(shapepixelcolour(boardshape, 1) & 0xFFFFFF, 0xE0E0D0u - 99u);
+    freematchscene();
+    lockbig();
+    currentbig = archivehook{};
+    unlockbig();
+  }
+  arenalog = nullptr;
+  resetarena();
+}
+
+TEST(ArenaLoad, OnThe3DPathTheFlagsTakeTheRoofFlagsPagePlaces) {
+  builtinboard board;
+  struct row {
+    const char *what;
+    bool d3;
+    // The flags' position words after the load.
+    std::array<uint16_t, 2> side0, side1;
+  };
+  // The fixture's flags: x = team, y = team + 1, top bits 0x5 and 0xA; the
+  // roof's "FUSA" at (0x10, 0x20), "FCAN" at (0x30, 0x40).
+  const row rows[] = {{"software", false, {0x5000 | 27, 0xA000 | 28}, {0x5000 | 48, 0xA000 | 49}},
+                      {"3D", true, {0x5010, 0xA020}, {0x5030, 0xA040}}};
+  for (const row &c : rows) {
+    SCOPED_TRACE(c.what);
+    resetarena();
+    setarenaflagteam(0, 27);
+    setarenaflagteam(1, 48);
+    {
+      presentdriver r;
+      if (c.d3) std::snprintf(r.setup.drivername.data(), r.setup.drivername.size(), "%s", "voodoo");
+      r.setup.arena = 4;
+      r.open();
+      ASSERT_EQ(renderabout != nullptr, c.d3);
+      for (int32_t side = 0; side < 2; side++) {
+        const auto *flag = static_cast<const uint8_t *>(arena.flagshapes[size_t(side)]);
+        ASSERT_NE(flag, nullptr) << side;
+        const std::array<uint16_t, 2> words{get16le(flag + 12), get16le(flag + 14)};
+        EXPECT_EQ(words, side == 0 ? c.side0 : c.side1) << side;
+      }
+    }
+    setarenaflagteam(0, 0);
+    setarenaflagteam(1, 0);
+  }
+  resetarena();
+}
+
+TEST(ArenaLoad, EndsWithNoGroupOrPaletteRegionSelected) {
+  resetarena();
+  arenascene s(5);
+  // Loaded again within the scene, with a region and a group selected and
+  // merge flags set before it.
+  freearena();
+  paletteselect(paletteregion("render"));
+  palettesetflags(4);
+  texgroupselect(0);
+  loadarena(5, 2, 0);
+  EXPECT_EQ(palettes.selected, -1);
+  EXPECT_EQ(palettes.mergeflags, 0);
+  EXPECT_EQ(texgroups.current, -1);
+  EXPECT_EQ(currentbig.name[0], 0);  // the archive closed
+  EXPECT_NE(arena.boards[1], nullptr);
 }

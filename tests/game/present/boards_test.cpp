@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -13,18 +14,22 @@
 #include <vector>
 
 #include "arenafixture.h"
+#include "builtinboard.h"
 #include "createw.h"
 #include "data/config.h"
+#include "engine/actors.h"
 #include "engine/contact.h"
 #include "engine/replay.h"
 #include "fakedriverhost.h"
 #include "frontend/dispman.h"
 #include "golden.h"
 #include "graphics.h"
+#include "mem.h"
 #include "morveldll.h"
 #include "oriinst.h"
 #include "orimodel.h"
 #include "palette.h"
+#include "plat/glide.h"
 #include "pixel.h"
 #include "pixtab.h"
 #include "present/arena.h"
@@ -370,7 +375,8 @@ TEST(BoardsFrame, RinkCornerFromInAndOutside) {
     arenatables.ramp[at_darkglass] = darkramp.data();
     for (const view &v : views) {
       SCOPED_TRACE(v.name);
-      breakglass(vector3{arenaboardx, 200.0f, 2900.0f}, 4, 100);
+      // A puck's break of the first pane of the far end's glass.
+      breakglass(vector3{-700.0f, 250.0f, arenaboardz}, 4, 100);
       const window *w = viewports[0].item != nullptr ? viewports[0].item->win : nullptr;
       ASSERT_NE(w, nullptr);
       {
@@ -384,6 +390,32 @@ TEST(BoardsFrame, RinkCornerFromInAndOutside) {
       EXPECT_EQ(calls.size(), 1u);  // the broken pane's shards in its pass
       std::filesystem::create_directories("golden-out");
       writewindowpng(std::string("golden-out/corner-") + v.name + (soft16 != 0 ? "16" : "8") + ".png", w);
+      if (v.name != std::string("in")) continue;
+      // Seen from the rink, over the cleared picture, the whole pane beside
+      // the break is the light glass over black; the shards where the pane
+      // was are drawn through the glass tables too: the light one, or the
+      // dark one (black over black) for every sixth shard, and the cracks.
+      const auto pixel = [&](const vector3 &p) -> int32_t {
+        vector3 view{};
+        screenpoint at{};
+        if (sceneviewpos(&p, &view, &at) == 0) return -1;
+        const int32_t x = int32_t(at.x), y = int32_t(at.y);
+        if (x < 0 || x >= w->width || y < 0 || y >= w->height) return -1;
+        const uint8_t *q = static_cast<const uint8_t *>(w->base) + w->rows[y] + w->columns[x];
+        return w->bpp == 8 ? q[0] : q[0] | q[1] << 8;
+      };
+      const int32_t lightblack = soft16 != 0 ? int32_t(pixel(vector3{300.0f, 250.0f, arenaboardz})) : light[0];
+      EXPECT_NE(lightblack, 0);
+      for (float y = 150.0f; y <= 350.0f; y += 50.0f) EXPECT_EQ(pixel(vector3{300.0f, y, arenaboardz}), lightblack) << y;
+      int32_t lit = 0, black = 0, other = 0;
+      for (float x = -1400.0f; x <= -560.0f; x += 8.0f)
+        for (float y = 150.0f; y <= 350.0f; y += 8.0f) {
+          const int32_t p = pixel(vector3{x, y, arenaboardz});
+          (p == lightblack ? lit : p == 0 ? black : other)++;
+        }
+      // (Where jittered shards overlap the light table is taken twice.)
+      EXPECT_GT(lit, 4 * other);
+      EXPECT_GT(black, 0);
     }
     arenatables = arenacolourtables{};
   }
@@ -441,4 +473,152 @@ TEST(BoardsPasses, ThreeDPathColoursAndDepthModes) {
   hasgouraud = 1;
   renderrestart();
   endfakedrivertest();
+}
+
+namespace {
+
+// The scene of arena 15 on the 3D path through the built-in driver (slot 1),
+// the main boards drawn, the arena's calls noted; put back after.
+struct boardsboardscene {
+  builtinboard board;
+  std::vector<std::string> log;
+  std::optional<presentdriver> r;
+  boardsboardscene() {
+    arenalog = &log;
+    r.emplace();
+    std::snprintf(r->setup.drivername.data(), r->setup.drivername.size(), "%s", "voodoo");
+    r->setup.arena = 15;
+    r->open();
+    boardsdetail = 1;
+  }
+  ~boardsboardscene() {
+    r.reset();
+    boardsdetail = 0;
+    arenalog = nullptr;
+    resetarena();
+  }
+};
+
+// The back buffer's pixel at a world point's projection (0xDEAD off screen).
+uint16_t boardpixelat(const vector3 &p) {
+  vector3 view{};
+  screenpoint at{};
+  if (sceneviewpos(&p, &view, &at) == 0) return 0xDEAD;
+  const int32_t x = int32_t(at.x), y = int32_t(at.y);
+  if (x < 0 || x >= 640 || y < 0 || y >= 480) return 0xDEAD;
+  return builtinboard::pixel(x, y);
+}
+
+}  // namespace
+
+TEST(BoardsFrame, RinkCornerThroughTheBuiltInDriver) {
+  struct view {
+    const char *name;
+    float x, y, z, yaw, pitch;
+    bool inside;
+  };
+  const view views[] = {{"in", 700.0f, 500.0f, 2300.0f, 0.56f, -0.18f, true},
+                        {"out", 3300.0f, 900.0f, 5200.0f, 2.38f, -0.3f, false}};
+  const int32_t keptice = config.icetexture;
+  config.icetexture = 1;
+  {
+    boardsboardscene s;
+    std::vector<std::string> &log = s.log;
+    ASSERT_NE(renderabout, nullptr) << "the scene is on the 3D path";
+    finishscenetextures();
+    window *picture = createwindowadr(640, 480, 16, defaultmemtype);
+    ASSERT_NE(picture, nullptr);
+    for (const view &v : views) {
+      SCOPED_TRACE(v.name);
+      // A puck's break of the first pane of the far end's glass.
+      breakglass(vector3{-700.0f, 250.0f, arenaboardz}, 4, 100);
+      ASSERT_EQ(arenastate.breakpane, 3);
+      s.r->camera(0, v.x, v.y, v.z, v.yaw, v.pitch, 0.9f);
+      mstate.puckinnet = -1;
+      const int32_t depth = depthstackindex;
+      // (The renderer's start leaves additive blending on until the ice's
+      // sparkle turns it off: the second frame is the one to look at.)
+      drawmatchscene(100);
+      log.clear();
+      drawmatchscene(112);
+      EXPECT_EQ(depthstackindex, depth);
+      for (int32_t y = 0; y < 480; y++) {
+        const uint16_t *row = plat::glide::buffer(1) + size_t(y) * size_t(plat::glide::screenwidth());
+        std::memcpy(static_cast<uint8_t *>(picture->base) + picture->rows[y], row, 640 * 2);
+      }
+      std::filesystem::create_directories("golden-out");
+      writewindowpng(std::string("golden-out/corner-") + v.name + "3d.png", picture);
+      // The shards in the pass of the pane's facing: the far pass from the
+      // rink, the near one from outside.
+      const auto near = std::find(log.begin(), log.end(), "drawboardsnear");
+      const auto shards = std::find(log.begin(), log.end(), "shards 58");
+      ASSERT_NE(shards, log.end());
+      EXPECT_EQ(shards < near, v.inside);
+      // The far side's boards are drawn opaque in their grey (0x808080).
+      const vector3 boardface = v.inside ? vector3{300.0f, 50.0f, arenaboardz} : vector3{-arenaboardx, 50.0f, -2400.0f};
+      EXPECT_EQ(boardpixelat(boardface), 0x8410u);
+      if (!v.inside) continue;
+      // The broken pane's shards are brighter than the glass beside it.
+      const uint16_t glass = boardpixelat(vector3{300.0f, 250.0f, arenaboardz});
+      ASSERT_NE(glass, 0xDEAD);
+      EXPECT_GT(boardpixelat(vector3{-700.0f, 250.0f, arenaboardz}) >> 11, glass >> 11);
+      // The net in its textures: the red of the crossbar at its middle.
+      vector3 view{};
+      screenpoint at{};
+      const vector3 bar{0.0f, 192.0f, 3400.0f};
+      ASSERT_EQ(sceneviewpos(&bar, &view, &at), 1);
+      int32_t red = 0;
+      for (int32_t dy = -2; dy <= 2; dy++)
+        for (int32_t dx = -2; dx <= 2; dx++) {
+          const uint16_t p = builtinboard::pixel(int32_t(at.x) + dx, int32_t(at.y) + dy);
+          red += (p >> 11) >= 16 && ((p >> 5) & 0x3F) < 24 ? 1 : 0;
+        }
+      EXPECT_GT(red, 0);
+    }
+    removewindow(picture);
+  }
+  config.icetexture = keptice;
+}
+
+TEST(BoardsPasses, ReflectionsLightsAndShadowOnThe3DPath) {
+  struct row {
+    const char *what;
+    int32_t option, alpha, rage, mod1555, permedia;
+    float level;
+    std::vector<std::string> notes;
+  };
+  const row rows[] = {
+      {"all on, a Rage", 1, 24, 1, 0, 0, 1.0f, {"reflect", "lights", "shadow"}},
+      {"a card modulating 1555", 1, 24, 0, 1, 0, 1.0f, {"reflect", "lights", "shadow"}},
+      {"a Permedia 2: no lights", 1, 24, 0, 1, 1, 1.0f, {"reflect", "shadow"}},
+      {"reflections off", 0, 24, 1, 0, 0, 1.0f, {"shadow"}},
+      {"alpha 0", 1, 0, 1, 0, 0, 1.0f, {"shadow"}},
+      {"neither card", 1, 24, 0, 0, 0, 1.0f, {"shadow"}},
+      {"dimmed to 0.9", 1, 24, 1, 0, 0, 0.9f, {"reflect", "lights"}},
+  };
+  const int32_t keptoption = config.reflectionsenable, keptpermedia = permedia2card;
+  {
+    boardsboardscene s;
+    ASSERT_NE(renderabout, nullptr);
+    ASSERT_NE(arena.lights, nullptr);
+    s.r->camera(0, 0.0f, 1400.0f, -2600.0f, 0.0f, -0.45f, 0.9f);
+    for (const row &c : rows) {
+      SCOPED_TRACE(c.what);
+      config.reflectionsenable = c.option;
+      arenalighting.reflectalpha = c.alpha;
+      arenalighting.level = c.level;
+      israge = c.rage;
+      alphamod1555 = c.mod1555;
+      permedia2card = c.permedia;
+      s.log.clear();
+      drawmatchscene(100);
+      std::vector<std::string> seen;
+      for (const std::string &n : s.log)
+        if (n == "reflect" || n == "lights" || n == "shadow") seen.push_back(n);
+      EXPECT_EQ(seen, c.notes);
+    }
+  }
+  config.reflectionsenable = keptoption;
+  permedia2card = keptpermedia;
+  alphamod1555 = 0;
 }

@@ -39,6 +39,7 @@
 #include "present/drawprim.h"
 #include "present/ice.h"
 #include "present/markings.h"
+#include "present/palregion.h"
 #include "present/puck.h"
 #include "present/render.h"
 #include "present/services.h"
@@ -88,8 +89,10 @@ struct netscene {
     r.setup.soft16 = soft16;
     r.setup.arena = 3;
     loadmatchscene(r.setup);
-    // The arena load binds the nets with its archive current.
+    // The arena load binds the nets with its archive current and the
+    // scene's first region selected (the load leaves none selected).
     opengamebigbyname("arena.viv");
+    paletteselect(sceneregions[0]);
     makeboards();
     loadnets();
     initicelines();
