@@ -19,6 +19,7 @@
 #include "pending.h"
 #include "present/figure.h"
 #include "present/figureparts.h"
+#include "present/figskel.h"
 #include "present/palregion.h"
 #include "present/params.h"
 #include "present/scene.h"
@@ -585,6 +586,8 @@ void loadfigureassets(int32_t home, int32_t away) {
     A.ownmatrices[k] = A.skeletons[k] != nullptr ? A.skeletons[k]->matrices : nullptr;
   }
   locatefigurejoints(A.skeletons[0]);
+  // The engine poses its figure points on the first copy.
+  setfigureskeleton(A.skeletons[0]);
   loadfaces();
   for (figure &f : figures()) {
     f.skel = A.skeletons[0];
@@ -631,6 +634,7 @@ void freefigureassets() {
   purgemodel(A.peztime);
   purgemodel(A.farface);
   purgemodel(A.nearface);
+  setfigureskeleton(nullptr);
   for (size_t k = 0; k < 2; k++)
     if (A.skeletons[k] != nullptr) {
       A.skeletons[k]->matrices = A.ownmatrices[k];

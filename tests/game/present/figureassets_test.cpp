@@ -12,6 +12,7 @@
 #include "arenafixture.h"
 #include "data/config.h"
 #include "data/gamefile.h"
+#include "engine/anim.h"
 #include "figurefixture.h"
 #include "installtree.h"
 #include "oriinst.h"
@@ -19,6 +20,7 @@
 #include "present/figdraw.h"
 #include "present/figure.h"
 #include "present/figureparts.h"
+#include "present/figskel.h"
 #include "present/scene.h"
 #include "present/texgroup.h"
 #include "presentdriver.h"
@@ -122,6 +124,29 @@ TEST_F(figureassets_test, SceneLoadsTheSkeletonModelsAndUniforms) {
   EXPECT_NE(figureassets.nearface, nullptr);
   EXPECT_NE(figureassets.skaterset.entries[2], figureassets.leftset.entries[2]);
   EXPECT_EQ(figureassets.skaterset.entries[0], figureassets.leftset.entries[0]);
+}
+
+// The engine poses its figure points on the players' skeleton from the scene
+// load on, and on none once the scene is gone.
+TEST(figureskeletonseam, TheSceneSetsThePlayersSkeletonForTheEngine) {
+  setfigureskeleton(nullptr);
+  {
+    presentdriver d;
+    figureinstall();
+    d.setup.team0 = 20;
+    d.setup.team1 = 30;
+    d.open();
+    ASSERT_NE(figureassets.skeletons[0], nullptr);
+    const animskeleton *layout = figureskeleton(0);
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layout->joints, figureassets.skeletons[0]);
+    EXPECT_EQ(figureskeleton(41), layout);
+    EXPECT_EQ(layout->positions, figureassets.skeletons[0]->positiongroups);
+    EXPECT_EQ(layout->rotations, figureassets.skeletons[0]->rotationgroups);
+    freematchscene();
+    EXPECT_EQ(figureskeleton(0), nullptr);
+  }
+  EXPECT_EQ(figureskeleton(0), nullptr);
 }
 
 TEST_F(figureassets_test, SetupGivesJerseyFaceAndStickSetByKind) {
