@@ -1,9 +1,11 @@
 // What the player figures share and what each one owns beside its record.
 #include "present/figassets.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "bytes.h"
 #include "convshp.h"
@@ -110,13 +112,15 @@ void loadbodymodel(int32_t n) {
   b.torb = orilocatematerial(b.model, "TORB");
   const int32_t part = orilocatepart(b.model, "facemtl");
   if (part >= 0) {
-    int32_t count = 0;
+    // A part is a range of faces or a list of them in the model's index table.
+    int32_t count = 0, first = 0;
     const int32_t *list = nullptr;
-    const int32_t *faces = origetpartfaces(b.model, part, &count, &list);
-    int32_t first = 0;
-    if (list == nullptr && faces == nullptr) origetpartrange(b.model, part, &count, &first);
-    for (int32_t i = 0; i < count; i++)
-      b.facemtl.push_back(list != nullptr ? list[i] : faces != nullptr ? faces[i] : first + i);
+    if ((oripartflags(b.model, part) & pf_range) != 0) origetpartrange(b.model, part, &count, &first);
+    else if (origetpartfaces(b.model, part, &count, &list) == nullptr) count = 0;
+    for (int32_t i = 0; i < count; i++) {
+      const int32_t face = list != nullptr ? list[i] : first + i;
+      if (face >= 0 && face < b.model->faces) b.facemtl.push_back(face);
+    }
   }
   if (n == bm_skaterreflection) b.nostick = orilocatepart(b.model, "nostick");
 }
@@ -392,6 +396,29 @@ void copyfacexy(oriinstance *in, const uint8_t *block, const uint8_t *end) {
   }
 }
 
+// The faces' texture coordinates from the figure's kept blocks.
+void setfaceuvsof(const figure &f) {
+  if (f.index < 0 || size_t(f.index) >= A.faceuvs.size()) return;
+  const std::array<std::vector<uint8_t>, 2> &uv = A.faceuvs[size_t(f.index)];
+  const void *faces[2] = {f.farface, f.nearface};
+  for (size_t k = 0; k < 2; k++)
+    setfaceuvs(static_cast<oriinstance *>(const_cast<void *>(faces[k])), uv[k].empty() ? nullptr : uv[k].data(),
+               uv[k].data() + uv[k].size());
+}
+
+// Links a shape without a palette of its own to the palette block of
+// another shape of the same file, by pointing the last block of its chain at
+// it: only forward, and only inside the file.
+void linkshapepalette(uint8_t *file, int32_t size, void *shape, const void *palette) {
+  if (file == nullptr || shape == nullptr || palette == nullptr || getshapeclut(shape) != nullptr) return;
+  const auto *clut = static_cast<const uint8_t *>(getshapeclut(palette));
+  auto *last = static_cast<uint8_t *>(shape);
+  if (clut == nullptr || last < file || last + 4 > file + size || clut < file || clut + 4 > file + size) return;
+  for (int32_t n = 1; const uint8_t *next = shapeblock(file, size, shape, n); n++) last = const_cast<uint8_t *>(next);
+  if (shapenext(last) != 0 || clut <= last || clut - last > 0xFFFFFF) return;
+  setshapenext(last, uint32_t(clut - last));
+}
+
 void setfigureface(figure &f, int32_t face) {
   f.farface = instance(A.farface, A.instanceoptions | 0x2003u);
   f.nearface = instance(A.nearface, A.instanceoptions | 0x2003u);
@@ -400,36 +427,46 @@ void setfigureface(figure &f, int32_t face) {
   std::snprintf(name, sizeof name, "FAC%05d.fsh", face < 0 ? 0 : face % 100000);
   if (canopenfile(name) == 0) std::snprintf(name, sizeof name, "fac00100.fsh");
   shapefile *file = canopenfile(name) != 0 ? loadshapeadr(name, defaultmemtype) : nullptr;
-  if (file != nullptr && convertible()) file = convertshapefile(file, defaultmemtype);
-  f.facefile = reinterpret_cast<uint8_t *>(file);
   auto *far = static_cast<oriinstance *>(f.farface);
   auto *near = static_cast<oriinstance *>(f.nearface);
+  auto *bytes = reinterpret_cast<uint8_t *>(file);
+  const int32_t size = blocksize(file);
   void *fac1 = file != nullptr ? trylocateshape(file, "FAC1") : nullptr;
-  if (fac1 != nullptr) {
-    const auto *bytes = reinterpret_cast<const uint8_t *>(file);
-    const int32_t size = blocksize(file);
-    const uint8_t *end = bytes + size;
-    const uint8_t *blocks[4];
+  // The four attached blocks of the face image, read from the file as
+  // loaded (the 16-bit copy keeps no attached blocks).
+  const uint8_t *blocks[4] = {};
+  if (fac1 != nullptr)
     for (int32_t i = 0; i < 4; i++) blocks[i] = shapeblock(bytes, size, fac1, i + 1);
-    setfaceuvs(far, blocks[0], end);
-    setfaceuvs(near, blocks[2], end);
-    copyfacexy(far, blocks[1], end);
-    copyfacexy(near, blocks[3], end);
-  }
+  std::array<std::vector<uint8_t>, 4> kept;
+  for (size_t i = 0; i < 4; i++)
+    if (blocks[i] != nullptr) kept[i].assign(blocks[i], static_cast<const uint8_t *>(bytes + size));
+  if (fac1 != nullptr && (d3() || soft16())) linkshapepalette(bytes, size, fac1, trylocateshape(file, "!PAL"));
   if (d3()) {
     f.facegroup = texgroupcreate("FACE", 0x140 + A.groupextra);
     texgroupsetsize(128, 128);
     if (file != nullptr) texgroupadd(file);
     texgroupdone();
     f.facetexture = fac1;
-    setmaterialtexture(far, "fac1", fac1);
-    setmaterialtexture(near, "fac1", fac1);
+  } else if (soft16()) {
+    if (file != nullptr && convertible()) file = convertshapefile(file, defaultmemtype);
+    f.facetexture = file != nullptr ? trylocateshape(file, "FAC1") : nullptr;
   } else {
-    void *texture = soft16() ? fac1 : file != nullptr ? trylocateshape(file, "FAC8") : nullptr;
-    if (!soft16() && texture != nullptr && A.faceregion >= 0) paletteaddshapes(A.faceregion, file, 0);
+    void *texture = file != nullptr ? trylocateshape(file, "FAC8") : nullptr;
+    if (texture != nullptr && A.faceregion >= 0) paletteaddshapes(A.faceregion, file, 0);
     f.facetexture = texture;
-    setmaterialtexture(far, "fac1", texture);
-    setmaterialtexture(near, "fac1", texture);
+  }
+  f.facefile = reinterpret_cast<uint8_t *>(file);
+  setmaterialtexture(far, "fac1", f.facetexture);
+  setmaterialtexture(near, "fac1", f.facetexture);
+  // The texture coordinates go to the faces' texture, the alternate points
+  // over the models' points.
+  const auto blockof = [&](size_t i) { return kept[i].empty() ? nullptr : kept[i].data(); };
+  const auto endof = [&](size_t i) { return kept[i].data() + kept[i].size(); };
+  copyfacexy(far, blockof(1), endof(1));
+  copyfacexy(near, blockof(3), endof(3));
+  if (f.index >= 0 && size_t(f.index) < A.faceuvs.size()) {
+    A.faceuvs[size_t(f.index)] = {std::move(kept[0]), std::move(kept[2])};
+    setfaceuvsof(f);
   }
   // The models were bound to the skeleton once, as they were loaded.
   for (oriinstance *in : {far, near})
@@ -559,6 +596,7 @@ void figurelatesetup() {
       resetmaterials(in);
       setmaterialtexture(in, "fac1", f.facetexture);
     }
+    setfaceuvsof(f);
     auto *decal = static_cast<oriinstance *>(f.jerseydecal);
     if (decal != nullptr) {
       resetmaterials(decal);

@@ -82,6 +82,10 @@ struct figureassetstate {
   orimodel *farface = nullptr, *nearface = nullptr;
   std::array<uint8_t, 768> facepalette{};
   int32_t faceregion = -1;
+  // Each figure's texture coordinate blocks of its far and near face (the
+  // face file's blocks 1 and 3 to its end), kept to be set again whenever
+  // the faces' textures are.
+  std::array<std::array<std::vector<uint8_t>, 2>, 42> faceuvs{};
   orimodel *cup = nullptr;
   shapefile *cupshapes = nullptr;
   oriinstance *cupinstance = nullptr;

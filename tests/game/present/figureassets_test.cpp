@@ -10,10 +10,13 @@
 #include <filesystem>
 
 #include "arenafixture.h"
+#include "bytes.h"
+#include "createw.h"
 #include "data/config.h"
 #include "data/gamefile.h"
 #include "engine/anim.h"
 #include "figurefixture.h"
+#include "graphics.h"
 #include "installtree.h"
 #include "oriinst.h"
 #include "plat/files.h"
@@ -101,6 +104,11 @@ TEST_F(figureassets_test, SceneLoadsTheSkeletonModelsAndUniforms) {
     }
     EXPECT_EQ(b.nostick >= 0, n == 19);
     EXPECT_EQ(!b.facemtl.empty(), n == 2 || n == 7);
+    // The face-material faces are the "facemtl" part's own (the fixture's last box).
+    for (int32_t face : b.facemtl) {
+      EXPECT_GE(face, b.model->faces - 6);
+      EXPECT_LT(face, b.model->faces);
+    }
   }
   // The uniforms: three groups of 0x142 on the software path and a name group.
   struct groupcase {
@@ -243,6 +251,40 @@ TEST_F(figureassets_test, FacePairsLandOnThePointsAndMissingFacesFallBack) {
       }
     }
   }
+}
+
+// On the 16-bit path the face file is kept converted to the display depth,
+// with "FAC1" read through the palette "!PAL" it was linked to, while the
+// pairs still come from the file's attached blocks (the converted copy keeps
+// none).
+TEST(figurefaces16, TheConvertedFaceKeepsItsPairsAndItsOwnColours) {
+  const int32_t kept = displaydepth.load();
+  {
+    presentdriver d;
+    figureinstall();
+    d.setup.team0 = 20;
+    d.setup.team1 = 30;
+    d.setup.soft16 = 1;
+    d.open();
+    displaydepth.store(16);
+    const figuresetup entry{"Face", 9, 102, 1.0f, 0x00, 1.0f};
+    setupfigure(2, entry);
+    displaydepth.store(kept);
+    const figure &f = *figureat(2);
+    ASSERT_NE(f.facetexture, nullptr);
+    EXPECT_EQ(shapetypebyte(f.facetexture) & 0x7F, bpptotype(16));
+    // The picture's first texel is palette entry 3 of the face's own palette.
+    const uint16_t texel = get16le(shapepixels(f.facetexture));
+    const int32_t red = texel >> 11;
+    EXPECT_GT(red, 20) << std::hex << texel;  // skin, not the system palette's dark entry
+    const oriinstance *near = inst(f.nearface);
+    ASSERT_NE(near, nullptr);
+    for (int32_t i = 0; i < figurenearfacealternates; i++) {
+      EXPECT_EQ(near->source[i].x, figurefacepair(102, 4, i, 0)) << i;
+      EXPECT_EQ(near->source[i].y, figurefacepair(102, 4, i, 1)) << i;
+    }
+  }
+  displaydepth.store(kept);
 }
 
 TEST_F(figureassets_test, CupReplacesTheSticksAndTeardownFreesAll) {

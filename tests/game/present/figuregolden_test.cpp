@@ -97,6 +97,7 @@ struct figureboard {
 // soft16 -1: the 3D path through the board the caller started.
 struct figurescene {
   int32_t keptice = config.icetexture;
+  int32_t keptdepth = displaydepth.load();
   presentdriver r;
   explicit figurescene(int32_t soft16) {
     config.icetexture = 1;
@@ -107,7 +108,6 @@ struct figurescene {
     r.setup.team0 = 10;
     r.setup.team1 = 20;
     r.open();
-    if (soft16 < 0) finishscenetextures();
     setaspect(1.0f);
     setviewangle(0.5f, 640, 480);
     // Beside the near goal, at head height, looking up the rink.
@@ -123,6 +123,10 @@ struct figurescene {
         {40, "Referee", 0, 0x22, 500.0f, -1100.0f, 0xC000},
         {2, "Behind", 3, 0x00, 0.0f, -2700.0f, 0x0000},       // behind the camera
     };
+    // The 16-bit path's faces are converted to the display's depth, which
+    // the program's display manager has set by the time the engine sets the
+    // figures up.
+    if (soft16 == 1) displaydepth.store(16);
     for (const placed &p : figs) {
       const figuresetup entry{p.name, p.number, 100 + p.n % figurefacecount, 1.0f, p.kind, 1.0f};
       setupfigure(p.n, entry);
@@ -131,9 +135,16 @@ struct figurescene {
       setfigurefacing(f, p.facing);
       setfiguremodeof(f, 2);
     }
+    displaydepth.store(keptdepth);
+    // The match finishes the scene's textures once the engine has set the
+    // figures up (their faces' groups among them).
+    if (soft16 < 0) finishscenetextures();
     drawmatchscene(100);
   }
-  ~figurescene() { config.icetexture = keptice; }
+  ~figurescene() {
+    config.icetexture = keptice;
+    displaydepth.store(keptdepth);
+  }
   const window *view() const { return viewports[0].item != nullptr ? viewports[0].item->win : nullptr; }
 };
 
