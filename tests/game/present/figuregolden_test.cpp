@@ -213,6 +213,21 @@ TEST(FigureFrame, SkatersInUniformsThroughTheBuiltInDriver) {
   ASSERT_LT(by, 480);
   EXPECT_NE(figureboard::pixel(bx, by), figureboard::pixel(5, 475));
   EXPECT_EQ(figureboard::pixel(5, 475), figureboard::pixel(12, 475));
+  // Not only the jersey: the pants between hip and knee and the helmet over
+  // the head draw too (plain materials, each textured from the uniform).
+  const auto between = [](screenpoint a, screenpoint b) {
+    return std::pair<int32_t, int32_t>{int32_t(std::lround((a.x + b.x) / 2)), int32_t(std::lround((a.y + b.y) / 2))};
+  };
+  for (const auto &[x, y] : {between(jointscreen(0, fj_lhip), jointscreen(0, fj_lknee)),
+                             between(jointscreen(0, fj_head), jointscreen(0, fj_head))}) {
+    ASSERT_GE(x, 0);
+    ASSERT_LT(x, 640);
+    ASSERT_GE(y, 0);
+    ASSERT_LT(y, 480);
+    const uint16_t p = figureboard::pixel(x, y);
+    EXPECT_NE(p, figureboard::pixel(x + 60, y)) << x << " " << y;
+    EXPECT_LT((p >> 11) + ((p >> 5) & 63) / 2 + (p & 31), 45) << std::hex << p;  // dark, not the ice's white
+  }
   // Close up, with the face drawn.
   s.r.camera(0, -60.0f, 130.0f, -2180.0f, 0.0f, 0.0f, 0.5f);
   drawmatchscene(101);
