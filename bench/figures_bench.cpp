@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "arenafixture.h"
+#include "arenainstall.h"
 #include "data/config.h"
 #include "data/gamefile.h"
 #include "figurefixture.h"
@@ -25,26 +26,6 @@
 #include "vecmath.h"
 
 namespace {
-
-void figureinstall() {
-  lockbig();
-  currentbig = archivehook{};
-  unlockbig();
-  static installtree *tree = new installtree;
-  if (!std::filesystem::exists(tree->host("GAMEDATA", "FACES99.VIV"))) {
-    tree->file("GAMEDATA", "ARENA.VIV", arenaviv());
-    tree->file("GAMEDATA", "PLYRCOMN.VIV", plyrcomnviv());
-    tree->file("GAMEDATA", "UNIFORMS.VIV", uniformsviv());
-    tree->file("GAMEDATA", "FACES99.VIV", facesviv());
-  }
-  plat::setdrive('C', tree->game.root.c_str(), plat::drivekind::fixed);
-  plat::setdrive('D', tree->cd.root.c_str(), plat::drivekind::cdrom);
-  plat::changedir("C:\\");
-  config.installtype = 0;
-  std::snprintf(config.gamedirectory.data(), config.gamedirectory.size(), "%s", "C:\\");
-  std::snprintf(config.cddirectory.data(), config.cddirectory.size(), "%s", "D:\\ZEP99\\");
-  for (datafolder &f : datafolders) f.installed = 0;
-}
 
 // One scene for the whole run: 40 skaters and goalies in rows up the ice
 // and the two officials, seen from behind the near goal.

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "arenafixture.h"
+#include "arenainstall.h"
 #include "bytes.h"
 #include "createw.h"
 #include "data/config.h"
@@ -33,27 +34,6 @@
 #include "vecmath.h"
 
 namespace {
-
-// The arena and the three figure archives on C:, put in place for each test.
-void figureinstall() {
-  lockbig();
-  currentbig = archivehook{};
-  unlockbig();
-  static installtree *tree = new installtree;
-  if (!std::filesystem::exists(tree->host("GAMEDATA", "FACES99.VIV"))) {
-    tree->file("GAMEDATA", "ARENA.VIV", arenaviv());
-    tree->file("GAMEDATA", "PLYRCOMN.VIV", plyrcomnviv());
-    tree->file("GAMEDATA", "UNIFORMS.VIV", uniformsviv());
-    tree->file("GAMEDATA", "FACES99.VIV", facesviv());
-  }
-  plat::setdrive('C', tree->game.root.c_str(), plat::drivekind::fixed);
-  plat::setdrive('D', tree->cd.root.c_str(), plat::drivekind::cdrom);
-  plat::changedir("C:\\");
-  config.installtype = 0;
-  std::snprintf(config.gamedirectory.data(), config.gamedirectory.size(), "%s", "C:\\");
-  std::snprintf(config.cddirectory.data(), config.cddirectory.size(), "%s", "D:\\ZEP99\\");
-  for (datafolder &f : datafolders) f.installed = 0;
-}
 
 int32_t groupnamed(const char *name) {
   for (int32_t i = 0; i < texgroupslots; i++) {

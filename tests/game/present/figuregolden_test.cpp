@@ -25,6 +25,7 @@
 #include "data/gamefile.h"
 #include "engine/actors.h"
 #include "arenafixture.h"
+#include "arenainstall.h"
 #include "figurefixture.h"
 #include "frontend/dispman.h"
 #include "golden.h"
@@ -47,26 +48,6 @@ namespace {
 std::string outpng(const std::string &name) {
   std::filesystem::create_directories("golden-out");
   return "golden-out/" + name + ".png";
-}
-
-void figureinstall() {
-  lockbig();
-  currentbig = archivehook{};
-  unlockbig();
-  static installtree *tree = new installtree;
-  if (!std::filesystem::exists(tree->host("GAMEDATA", "FACES99.VIV"))) {
-    tree->file("GAMEDATA", "ARENA.VIV", arenaviv());
-    tree->file("GAMEDATA", "PLYRCOMN.VIV", plyrcomnviv());
-    tree->file("GAMEDATA", "UNIFORMS.VIV", uniformsviv());
-    tree->file("GAMEDATA", "FACES99.VIV", facesviv());
-  }
-  plat::setdrive('C', tree->game.root.c_str(), plat::drivekind::fixed);
-  plat::setdrive('D', tree->cd.root.c_str(), plat::drivekind::cdrom);
-  plat::changedir("C:\\");
-  config.installtype = 0;
-  std::snprintf(config.gamedirectory.data(), config.gamedirectory.size(), "%s", "C:\\");
-  std::snprintf(config.cddirectory.data(), config.cddirectory.size(), "%s", "D:\\ZEP99\\");
-  for (datafolder &f : datafolders) f.installed = 0;
 }
 
 uint32_t pixelat(const window *w, int32_t x, int32_t y) {
