@@ -331,8 +331,39 @@ void freefigure(figure &f) {
 
 void drawnamestrip(int32_t group, int32_t page, int32_t y, const char *name, const void *font, uint16_t text,
                    uint16_t ground) {
-  (void)group, (void)page, (void)y, (void)name, (void)font, (void)text, (void)ground;
-  PENDING("the jersey names on the 3D path's name pages");
+  if (!d3() || group < 0 || group >= texgroupslots || page < 0 || name == nullptr) return;
+  const texgroup &first = texgroups.slots[size_t(group)];
+  if ((first.flags & tg_inuse) == 0 || page >= first.pagecount) return;
+  texgrouppush();
+  texgroupselect(group);
+  // Pages count from 1 (0 is no texture).
+  texbindpage(page + 1);
+  texgroupopen();
+  const window *w = texgroups.currentpage >= 0 ? texgroups.slots[size_t(texgroups.currentpage)].pagewindow : nullptr;
+  if (w != nullptr && y >= 0 && y + namestripheight <= w->height) {
+    // The strip's texels are the page's own two: the name is drawn on an
+    // empty strip (the window is the page's 5-6-5 working form, whose text
+    // drawing would blend the texel values), then every texel it touched
+    // becomes the text texel and every other one the ground.
+    const int32_t width = w->width < namestripwidth ? w->width : namestripwidth;
+    fillrect(0, y, width, namestripheight, 0);
+    if (font != nullptr) {
+      uint8_t saved[textstatesize];
+      savetextstate(saved);
+      setfont(font);
+      textcolour(0xFFFF, 0);
+      fortextxy(name, 50 - textpixels(name) / 2, y + 1);
+      restoretextstate(saved);
+    }
+    auto *texels = static_cast<uint8_t *>(w->base);
+    for (int32_t row = y; row < y + namestripheight; row++)
+      for (int32_t x = 0; x < width; x++) {
+        uint8_t *t = texels + w->rows[row] + w->columns[x];
+        put16le(t, get16le(t) != 0 ? text : ground);
+      }
+  }
+  texgroupclose();
+  texgrouppop();
 }
 
 const uint8_t *shapeblock(const uint8_t *file, int32_t size, const void *shape, int32_t n) {

@@ -23,6 +23,8 @@ constexpr int32_t bodypartcount = 17;
 constexpr int32_t uniformslots = 3;
 constexpr int32_t officialsuniform = 9999;
 constexpr int32_t jerseynamemax = 40;
+// A jersey name's strip on the name pages: the page's width and 10 rows.
+constexpr int32_t namestripwidth = 128, namestripheight = 10;
 
 // The body parts every body model's part table holds, in this order.
 enum bodypart : int32_t {

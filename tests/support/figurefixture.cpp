@@ -472,7 +472,9 @@ std::vector<vivfile> plyrcomnentries() {
     for (int32_t k = 0; k < 40; k++) {
       char tag[8];
       std::snprintf(tag, sizeof tag, "NM%02d", k);
-      f.shapes.push_back(shape8(tag, 128, 10, 128 * (k / 12), (k % 12) * 10, std::vector<uint8_t>(1280, 0), k == 0 ? &pal : nullptr));
+      // Page k / 12 starts at sheet x 256 x (k / 12): a page is at most
+      // 256 wide, and these are 128.
+      f.shapes.push_back(shape8(tag, 128, 10, 256 * (k / 12), (k % 12) * 10, std::vector<uint8_t>(1280, 0), k == 0 ? &pal : nullptr));
     }
     e.push_back({"names99.fsh", buildfsh(f)});
   }

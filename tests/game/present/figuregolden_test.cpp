@@ -38,6 +38,8 @@
 #include "present/figureparts.h"
 #include "present/puck.h"
 #include "present/scene.h"
+#include "present/texgroup.h"
+#include "dtexture.h"
 #include "builtinboard.h"
 #include "presentdriver.h"
 #include "setbig.h"
@@ -214,6 +216,37 @@ TEST(FigureFrame, SkatersInUniformsThroughTheBuiltInDriver) {
   drawmatchscene(101);
   keep("figures3d-near");
   EXPECT_NE(figureat(0)->face, nullptr);
+  // Behind the away skater who faces up the ice: his number, name and
+  // helmet digits on the jersey decal.
+  s.r.camera(0, -260.0f, 150.0f, -1420.0f, 0.0f, 0.0f, 0.5f);
+  drawmatchscene(102);
+  keep("figures3d-back");
+  // The third jersey name (Novak's) in its strip of the first name page:
+  // lettering texels (alpha 1) from x 50 - half its width, the ground
+  // (alpha 0) at the strip's right end.
+  int32_t names = -1;
+  for (int32_t i = 0; i < texgroupslots && names < 0; i++) {
+    const texgroup &g = texgroups.slots[size_t(i)];
+    if ((g.flags & tg_inuse) != 0 && std::strncmp(g.name.data(), "NAME", 8) == 0) names = i;
+  }
+  ASSERT_GE(names, 0);
+  const texgroup &page = texgroups.slots[size_t(names)];
+  ASSERT_NE(page.pagetexture, nullptr);
+  ASSERT_EQ(page.format, texformat1555);
+  const auto *texels = reinterpret_cast<const uint16_t *>(page.pagetexture->texels);
+  int32_t lettering = 0;
+  for (int32_t y = 20; y < 30; y++)
+    for (int32_t x = 0; x < 128; x++) lettering += (texels[size_t(y * page.pagewidth + x)] & 0x8000) != 0 ? 1 : 0;
+  EXPECT_GT(lettering, 10);
+  EXPECT_EQ(texels[size_t(25 * page.pagewidth + 127)] & 0x8000, 0);
+  // The uniform here has one page: no face group is chained behind it, nor
+  // to another face group.
+  for (int32_t i = 0; i < texgroupslots; i++) {
+    const texgroup &g = texgroups.slots[size_t(i)];
+    if ((g.flags & tg_inuse) != 0 && std::strncmp(g.name.data(), "FACE", 8) == 0) {
+      EXPECT_EQ(g.nextpage, 0) << i;
+    }
+  }
   removewindow(picture);
 }
 
