@@ -427,6 +427,8 @@ void copyfacexy(oriinstance *in, const uint8_t *block, const uint8_t *end) {
   }
 }
 
+namespace {
+
 // The faces' texture coordinates from the figure's kept blocks.
 void setfaceuvsof(const figure &f) {
   if (f.index < 0 || size_t(f.index) >= A.faceuvs.size()) return;
@@ -437,15 +439,14 @@ void setfaceuvsof(const figure &f) {
                uv[k].data() + uv[k].size());
 }
 
-// Links a shape without a palette of its own to the palette block of
-// another shape of the same file, by pointing the last block of its chain at
-// it: only forward, and only inside the file.
+}  // namespace
+
 void linkshapepalette(uint8_t *file, int32_t size, void *shape, const void *palette) {
   if (file == nullptr || shape == nullptr || palette == nullptr || getshapeclut(shape) != nullptr) return;
   const auto *clut = static_cast<const uint8_t *>(getshapeclut(palette));
   auto *last = static_cast<uint8_t *>(shape);
   if (clut == nullptr || last < file || last + 4 > file + size || clut < file || clut + 4 > file + size) return;
-  for (int32_t n = 1; const uint8_t *next = shapeblock(file, size, shape, n); n++) last = const_cast<uint8_t *>(next);
+  while (const uint8_t *next = shapeblock(file, size, last, 1)) last = const_cast<uint8_t *>(next);
   if (shapenext(last) != 0 || clut <= last || clut - last > 0xFFFFFF) return;
   setshapenext(last, uint32_t(clut - last));
 }

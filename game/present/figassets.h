@@ -144,3 +144,7 @@ void setfaceuvs(oriinstance *in, const uint8_t *block, const uint8_t *end);
 // The model's points into the instance, then the block's pairs over x and y
 // of the first points; a block with more pairs than points is skipped.
 void copyfacexy(oriinstance *in, const uint8_t *block, const uint8_t *end);
+// Links a shape of the file without a palette of its own to the palette
+// block of another of its shapes (the face image to "!PAL"): the last block
+// of its chain points at it, only forward and only inside the file.
+void linkshapepalette(uint8_t *file, int32_t size, void *shape, const void *palette);
