@@ -18,8 +18,8 @@
 #include "oriinst.h"
 #include "orimodel.h"
 #include "palette.h"
-#include "pending.h"
 #include "present/figure.h"
+#include "present/markers.h"
 #include "present/figureparts.h"
 #include "present/figskel.h"
 #include "present/palregion.h"
@@ -746,7 +746,7 @@ void resetfigurematerials() {
     for (oriinstance *in : s.entries)
       if (in != nullptr) oriresetmaterials(in);
   if (A.visor != nullptr) oriresetmaterials(A.visor);
-  PENDING("the indicator objects' materials");
+  resetmarkermaterials();
 }
 
 void setreflectionalpha(int32_t alpha) {

@@ -20,9 +20,11 @@
 #include "graphics.h"
 #include "installtree.h"
 #include "oriinst.h"
+#include "orimodel.h"
 #include "plat/files.h"
 #include "present/figdraw.h"
 #include "present/figure.h"
+#include "present/markers.h"
 #include "present/figureparts.h"
 #include "present/figskel.h"
 #include "present/scene.h"
@@ -280,7 +282,13 @@ TEST_F(figureassets_test, CupReplacesTheSticksAndTeardownFreesAll) {
   EXPECT_NE(f.flags & ff_stick, 0u);
   setreflectionalpha(0);
   EXPECT_FALSE(figureassets.reflections);
+  // The materials' reset reaches the indicator objects too (the cross here).
+  oriinstance *cross = crossinstance();
+  ASSERT_NE(cross, nullptr);
+  const uint32_t crosscolour = orimaterialcolour(cross->model, 0);
+  orisetmaterialcolour(cross, 0, crosscolour ^ 0x00FFFFFFu);
   resetfigurematerials();
+  EXPECT_EQ(cross->slots[0].colour, crosscolour);
   freematchscene();
   EXPECT_FALSE(figureassets.loaded);
   EXPECT_EQ(figureassets.cupinstance, nullptr);
