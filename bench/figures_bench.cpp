@@ -1,13 +1,16 @@
-// The figures' pass of a 640 x 480 frame on the 16-bit software path: the
-// 42 figures' depth and draw callbacks (place, cull, pose, bone scaling,
-// models by depth, part list, faces), against the same instances posed,
-// skinned, projected and drawn by direct 3D library calls.
+// The figures' pass of a 640 x 480 frame on the 16-bit software path and
+// through the built-in 3D driver: the 42 figures' depth and draw callbacks
+// (place, cull, pose, bone scaling, models by depth, part list or draw
+// sequence, faces), against the same instances posed, skinned, projected and
+// drawn by direct 3D library calls.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
 
 #include "arenafixture.h"
+#include "arenainstall.h"
+#include "builtinboard.h"
 #include "data/config.h"
 #include "data/gamefile.h"
 #include "figurefixture.h"
@@ -26,56 +29,50 @@
 
 namespace {
 
-void figureinstall() {
-  lockbig();
-  currentbig = archivehook{};
-  unlockbig();
-  static installtree *tree = new installtree;
-  if (!std::filesystem::exists(tree->host("GAMEDATA", "FACES99.VIV"))) {
-    tree->file("GAMEDATA", "ARENA.VIV", arenaviv());
-    tree->file("GAMEDATA", "PLYRCOMN.VIV", plyrcomnviv());
-    tree->file("GAMEDATA", "UNIFORMS.VIV", uniformsviv());
-    tree->file("GAMEDATA", "FACES99.VIV", facesviv());
+// The scene of the benchmarks that run: 40 skaters and goalies in rows up
+// the ice and the two officials, seen from behind the near goal, on the
+// 16-bit software path or through the built-in 3D driver (slot 1).  A run
+// of the other path's benchmarks replaces it.
+struct figurebench {
+  builtinboard *board = nullptr;
+  presentdriver *driver = nullptr;
+  bool d3 = false;
+};
+figurebench current;
+
+void scene(bool d3) {
+  if (current.driver != nullptr && current.d3 == d3) return;
+  delete current.driver;
+  delete current.board;
+  current = figurebench{};
+  current.d3 = d3;
+  if (d3) current.board = new builtinboard;
+  auto *p = new presentdriver;
+  current.driver = p;
+  figureinstall();
+  if (d3) std::snprintf(p->setup.drivername.data(), p->setup.drivername.size(), "%s", "voodoo");
+  p->setup.soft16 = d3 ? 0 : 1;
+  p->setup.team0 = 10;
+  p->setup.team1 = 20;
+  p->open();
+  setaspect(1.0f);
+  setviewangle(0.5f, 640, 480);
+  p->camera(0, 0.0f, 400.0f, -3200.0f, 0.0f, -0.2f, 0.5f);
+  for (int32_t n = 0; n < 42; n++) {
+    const uint32_t kind = n >= 40 ? 0x22u : (n % 20 >= 18 ? 1u : 0u) | (n >= 20 ? 0x10u : 0u);
+    const figuresetup entry{"Skater", n, 100 + n % figurefacecount, 1.0f, kind, 1.0f};
+    setupfigure(n, entry);
+    figure &f = *figureat(n);
+    setfigurepos(f, float((n % 7) * 300 - 900), 0.0f, float((n / 7) * 500 - 2400));
+    setfigurefacing(f, (n * 0x1700) & 0xFFFF);
+    setfiguremodeof(f, 2);
   }
-  plat::setdrive('C', tree->game.root.c_str(), plat::drivekind::fixed);
-  plat::setdrive('D', tree->cd.root.c_str(), plat::drivekind::cdrom);
-  plat::changedir("C:\\");
-  config.installtype = 0;
-  std::snprintf(config.gamedirectory.data(), config.gamedirectory.size(), "%s", "C:\\");
-  std::snprintf(config.cddirectory.data(), config.cddirectory.size(), "%s", "D:\\ZEP99\\");
-  for (datafolder &f : datafolders) f.installed = 0;
+  if (d3) finishscenetextures();
+  drawmatchscene(1);
 }
 
-// One scene for the whole run: 40 skaters and goalies in rows up the ice
-// and the two officials, seen from behind the near goal.
-presentdriver *scene() {
-  static presentdriver *d = [] {
-    auto *p = new presentdriver;
-    figureinstall();
-    p->setup.soft16 = 1;
-    p->setup.team0 = 10;
-    p->setup.team1 = 20;
-    p->open();
-    setaspect(1.0f);
-    setviewangle(0.5f, 640, 480);
-    p->camera(0, 0.0f, 400.0f, -3200.0f, 0.0f, -0.2f, 0.5f);
-    for (int32_t n = 0; n < 42; n++) {
-      const uint32_t kind = n >= 40 ? 0x22u : (n % 20 >= 18 ? 1u : 0u) | (n >= 20 ? 0x10u : 0u);
-      const figuresetup entry{"Skater", n, 100 + n % figurefacecount, 1.0f, kind, 1.0f};
-      setupfigure(n, entry);
-      figure &f = *figureat(n);
-      setfigurepos(f, float((n % 7) * 300 - 900), 0.0f, float((n / 7) * 500 - 2400));
-      setfigurefacing(f, (n * 0x1700) & 0xFFFF);
-      setfiguremodeof(f, 2);
-    }
-    drawmatchscene(1);
-    return p;
-  }();
-  return d;
-}
-
-void BM_figurecallbacks(benchmark::State &state) {
-  scene();
+void callbacks(benchmark::State &state, bool d3) {
+  scene(d3);
   for (auto _ : state) {
     for (figure &f : figures()) figuredepthof(f);
     for (figure &f : figures()) drawfigureof(f);
@@ -85,9 +82,10 @@ void BM_figurecallbacks(benchmark::State &state) {
 }
 
 // The same work by hand: each figure's pose, then its chosen body, gloves
-// and face skinned, projected and drawn whole.
-void BM_figuredirect(benchmark::State &state) {
-  scene();
+// and face skinned, projected and drawn whole, and on the 3D path (through
+// the instances' primitive lists) its reflection, decal, visor and stick.
+void direct(benchmark::State &state, bool d3) {
+  scene(d3);
   for (auto _ : state) {
     for (figure &f : figures()) {
       skeleton *s = const_cast<skeleton *>(f.skel);
@@ -105,7 +103,24 @@ void BM_figuredirect(benchmark::State &state) {
         if (in == nullptr) continue;
         skelskin(in, s, f.viewjoints.data(), 1);
         oriprojectinstance(in);
-        oridrawall(in);
+        if (d3) oridraw(in);
+        else oridrawall(in);
+      }
+      if (!d3) continue;
+      // The 3D path's draw sequence also draws the reflection flattened on
+      // the ice, the jersey decal, the visor and the stick.
+      if (auto *r = static_cast<oriinstance *>(f.reflection)) {
+        skelshadow(r, s, f.viewjoints.data());
+        oriprojectinstance(r);
+        oridraw(r);
+      }
+      const auto *sticks = static_cast<const stickset *>(f.stickset);
+      for (void *p : {f.jerseydecal, f.visor, sticks != nullptr ? static_cast<void *>(sticks->entries[2]) : nullptr}) {
+        auto *in = static_cast<oriinstance *>(p);
+        if (in == nullptr) continue;
+        skelskin(in, s, f.viewjoints.data(), 1);
+        oriprojectinstance(in);
+        oridraw(in);
       }
     }
     benchmark::ClobberMemory();
@@ -113,7 +128,14 @@ void BM_figuredirect(benchmark::State &state) {
   state.SetLabel("42 figures, by direct library calls");
 }
 
+void BM_figurecallbacks(benchmark::State &state) { callbacks(state, false); }
+void BM_figuredirect(benchmark::State &state) { direct(state, false); }
+void BM_figurecallbacks3d(benchmark::State &state) { callbacks(state, true); }
+void BM_figuredirect3d(benchmark::State &state) { direct(state, true); }
+
 BENCHMARK(BM_figurecallbacks)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_figuredirect)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_figurecallbacks3d)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_figuredirect3d)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -342,7 +342,9 @@ void clearteamrecords() {
 
 void refillteams() {
   for (matchteam &t : teams) t.energy.fill(fullenergy);
-  if (refereeposeword() != -1) PENDING("bringing all figures' poses up to date");
+  // Every figure takes the pose of its actor's animation at once (the
+  // drawing's own posing, which nothing of the simulation reads).
+  if (refereeposeword() != -1) posedrawfigures(0, 0);
   mstate.puckinnet = -1;
 }
 
@@ -370,7 +372,10 @@ void restartactoranim(actor *a) {
   motionrecord &m = actormotion(a);
   m = motionrecord{};
   m.speedfactor = 1.0f;
-  if (a->figure >= 0) PENDING("detaching the figure's pose");
+  // The figure's pose is detached from the chain being dropped: the figure
+  // holds no reference to it (its pose buffer is written from the actor's
+  // animation slot when the frame is posed), so it keeps its last pose until
+  // the new animation poses it.
   // The default animation is the first one an actor plays: one already
   // animating keeps his chain until the controller chooses his next row.
   if (a->index < animatedcount && animslots[size_t(a->index)] < 0)

@@ -110,11 +110,11 @@ bool attacksplus(const actor *a) { return (a->flags & af_attackplus) != 0; }
 bool isplayer(const actor *a) { return a->index < playercount; }
 bool silentpass() { return (passreq().option & po_silent) != 0; }
 bool penaltyshotlive() { return mstate.penaltyshot != 0; }
-// The figure's mirror byte (left-handed figures play mirrored rows).
-uint8_t figuremirror(const actor *) {
-  PENDING("the figure's mirror byte");
-  return 0;
-}
+// The figure's mirror byte: left-handed figures play mirrored rows.  The
+// handedness is the one the figure's kind word carries (its bit 6, from the
+// same roster ratings), read from the actor so that the simulation never
+// depends on the drawn figures.
+uint8_t figuremirror(const actor *a) { return a != nullptr && a->attr[13] != 0 ? 1 : 0; }
 
 actor *actorat(int32_t index) { return index >= 0 && index < actorcount ? &actors[size_t(index)] : nullptr; }
 

@@ -1,9 +1,11 @@
 // What the player figures share and what each one owns beside its record.
 #include "present/figassets.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "bytes.h"
 #include "convshp.h"
@@ -16,9 +18,10 @@
 #include "oriinst.h"
 #include "orimodel.h"
 #include "palette.h"
-#include "pending.h"
 #include "present/figure.h"
+#include "present/markers.h"
 #include "present/figureparts.h"
+#include "present/figskel.h"
 #include "present/palregion.h"
 #include "present/params.h"
 #include "present/scene.h"
@@ -109,13 +112,15 @@ void loadbodymodel(int32_t n) {
   b.torb = orilocatematerial(b.model, "TORB");
   const int32_t part = orilocatepart(b.model, "facemtl");
   if (part >= 0) {
-    int32_t count = 0;
+    // A part is a range of faces or a list of them in the model's index table.
+    int32_t count = 0, first = 0;
     const int32_t *list = nullptr;
-    const int32_t *faces = origetpartfaces(b.model, part, &count, &list);
-    int32_t first = 0;
-    if (list == nullptr && faces == nullptr) origetpartrange(b.model, part, &count, &first);
-    for (int32_t i = 0; i < count; i++)
-      b.facemtl.push_back(list != nullptr ? list[i] : faces != nullptr ? faces[i] : first + i);
+    if ((oripartflags(b.model, part) & pf_range) != 0) origetpartrange(b.model, part, &count, &first);
+    else if (origetpartfaces(b.model, part, &count, &list) == nullptr) count = 0;
+    for (int32_t i = 0; i < count; i++) {
+      const int32_t face = list != nullptr ? list[i] : first + i;
+      if (face >= 0 && face < b.model->faces) b.facemtl.push_back(face);
+    }
   }
   if (n == bm_skaterreflection) b.nostick = orilocatepart(b.model, "nostick");
 }
@@ -326,8 +331,39 @@ void freefigure(figure &f) {
 
 void drawnamestrip(int32_t group, int32_t page, int32_t y, const char *name, const void *font, uint16_t text,
                    uint16_t ground) {
-  (void)group, (void)page, (void)y, (void)name, (void)font, (void)text, (void)ground;
-  PENDING("the jersey names on the 3D path's name pages");
+  if (!d3() || group < 0 || group >= texgroupslots || page < 0 || name == nullptr) return;
+  const texgroup &first = texgroups.slots[size_t(group)];
+  if ((first.flags & tg_inuse) == 0 || page >= first.pagecount) return;
+  texgrouppush();
+  texgroupselect(group);
+  // Pages count from 1 (0 is no texture).
+  texbindpage(page + 1);
+  texgroupopen();
+  const window *w = texgroups.currentpage >= 0 ? texgroups.slots[size_t(texgroups.currentpage)].pagewindow : nullptr;
+  if (w != nullptr && y >= 0 && y + namestripheight <= w->height) {
+    // The strip's texels are the page's own two: the name is drawn on an
+    // empty strip (the window is the page's 5-6-5 working form, whose text
+    // drawing would blend the texel values), then every texel it touched
+    // becomes the text texel and every other one the ground.
+    const int32_t width = w->width < namestripwidth ? w->width : namestripwidth;
+    fillrect(0, y, width, namestripheight, 0);
+    if (font != nullptr) {
+      uint8_t saved[textstatesize];
+      savetextstate(saved);
+      setfont(font);
+      textcolour(0xFFFF, 0);
+      fortextxy(name, 50 - textpixels(name) / 2, y + 1);
+      restoretextstate(saved);
+    }
+    auto *texels = static_cast<uint8_t *>(w->base);
+    for (int32_t row = y; row < y + namestripheight; row++)
+      for (int32_t x = 0; x < width; x++) {
+        uint8_t *t = texels + w->rows[row] + w->columns[x];
+        put16le(t, get16le(t) != 0 ? text : ground);
+      }
+  }
+  texgroupclose();
+  texgrouppop();
 }
 
 const uint8_t *shapeblock(const uint8_t *file, int32_t size, const void *shape, int32_t n) {
@@ -391,6 +427,30 @@ void copyfacexy(oriinstance *in, const uint8_t *block, const uint8_t *end) {
   }
 }
 
+namespace {
+
+// The faces' texture coordinates from the figure's kept blocks.
+void setfaceuvsof(const figure &f) {
+  if (f.index < 0 || size_t(f.index) >= A.faceuvs.size()) return;
+  const std::array<std::vector<uint8_t>, 2> &uv = A.faceuvs[size_t(f.index)];
+  const void *faces[2] = {f.farface, f.nearface};
+  for (size_t k = 0; k < 2; k++)
+    setfaceuvs(static_cast<oriinstance *>(const_cast<void *>(faces[k])), uv[k].empty() ? nullptr : uv[k].data(),
+               uv[k].data() + uv[k].size());
+}
+
+}  // namespace
+
+void linkshapepalette(uint8_t *file, int32_t size, void *shape, const void *palette) {
+  if (file == nullptr || shape == nullptr || palette == nullptr || getshapeclut(shape) != nullptr) return;
+  const auto *clut = static_cast<const uint8_t *>(getshapeclut(palette));
+  auto *last = static_cast<uint8_t *>(shape);
+  if (clut == nullptr || last < file || last + 4 > file + size || clut < file || clut + 4 > file + size) return;
+  while (const uint8_t *next = shapeblock(file, size, last, 1)) last = const_cast<uint8_t *>(next);
+  if (shapenext(last) != 0 || clut <= last || clut - last > 0xFFFFFF) return;
+  setshapenext(last, uint32_t(clut - last));
+}
+
 void setfigureface(figure &f, int32_t face) {
   f.farface = instance(A.farface, A.instanceoptions | 0x2003u);
   f.nearface = instance(A.nearface, A.instanceoptions | 0x2003u);
@@ -399,36 +459,46 @@ void setfigureface(figure &f, int32_t face) {
   std::snprintf(name, sizeof name, "FAC%05d.fsh", face < 0 ? 0 : face % 100000);
   if (canopenfile(name) == 0) std::snprintf(name, sizeof name, "fac00100.fsh");
   shapefile *file = canopenfile(name) != 0 ? loadshapeadr(name, defaultmemtype) : nullptr;
-  if (file != nullptr && convertible()) file = convertshapefile(file, defaultmemtype);
-  f.facefile = reinterpret_cast<uint8_t *>(file);
   auto *far = static_cast<oriinstance *>(f.farface);
   auto *near = static_cast<oriinstance *>(f.nearface);
+  auto *bytes = reinterpret_cast<uint8_t *>(file);
+  const int32_t size = blocksize(file);
   void *fac1 = file != nullptr ? trylocateshape(file, "FAC1") : nullptr;
-  if (fac1 != nullptr) {
-    const auto *bytes = reinterpret_cast<const uint8_t *>(file);
-    const int32_t size = blocksize(file);
-    const uint8_t *end = bytes + size;
-    const uint8_t *blocks[4];
+  // The four attached blocks of the face image, read from the file as
+  // loaded (the 16-bit copy keeps no attached blocks).
+  const uint8_t *blocks[4] = {};
+  if (fac1 != nullptr)
     for (int32_t i = 0; i < 4; i++) blocks[i] = shapeblock(bytes, size, fac1, i + 1);
-    setfaceuvs(far, blocks[0], end);
-    setfaceuvs(near, blocks[2], end);
-    copyfacexy(far, blocks[1], end);
-    copyfacexy(near, blocks[3], end);
-  }
+  std::array<std::vector<uint8_t>, 4> kept;
+  for (size_t i = 0; i < 4; i++)
+    if (blocks[i] != nullptr) kept[i].assign(blocks[i], static_cast<const uint8_t *>(bytes + size));
+  if (fac1 != nullptr && (d3() || soft16())) linkshapepalette(bytes, size, fac1, trylocateshape(file, "!PAL"));
   if (d3()) {
     f.facegroup = texgroupcreate("FACE", 0x140 + A.groupextra);
     texgroupsetsize(128, 128);
     if (file != nullptr) texgroupadd(file);
     texgroupdone();
     f.facetexture = fac1;
-    setmaterialtexture(far, "fac1", fac1);
-    setmaterialtexture(near, "fac1", fac1);
+  } else if (soft16()) {
+    if (file != nullptr && convertible()) file = convertshapefile(file, defaultmemtype);
+    f.facetexture = file != nullptr ? trylocateshape(file, "FAC1") : nullptr;
   } else {
-    void *texture = soft16() ? fac1 : file != nullptr ? trylocateshape(file, "FAC8") : nullptr;
-    if (!soft16() && texture != nullptr && A.faceregion >= 0) paletteaddshapes(A.faceregion, file, 0);
+    void *texture = file != nullptr ? trylocateshape(file, "FAC8") : nullptr;
+    if (texture != nullptr && A.faceregion >= 0) paletteaddshapes(A.faceregion, file, 0);
     f.facetexture = texture;
-    setmaterialtexture(far, "fac1", texture);
-    setmaterialtexture(near, "fac1", texture);
+  }
+  f.facefile = reinterpret_cast<uint8_t *>(file);
+  setmaterialtexture(far, "fac1", f.facetexture);
+  setmaterialtexture(near, "fac1", f.facetexture);
+  // The texture coordinates go to the faces' texture, the alternate points
+  // over the models' points.
+  const auto blockof = [&](size_t i) { return kept[i].empty() ? nullptr : kept[i].data(); };
+  const auto endof = [&](size_t i) { return kept[i].data() + kept[i].size(); };
+  copyfacexy(far, blockof(1), endof(1));
+  copyfacexy(near, blockof(3), endof(3));
+  if (f.index >= 0 && size_t(f.index) < A.faceuvs.size()) {
+    A.faceuvs[size_t(f.index)] = {std::move(kept[0]), std::move(kept[2])};
+    setfaceuvsof(f);
   }
   // The models were bound to the skeleton once, as they were loaded.
   for (oriinstance *in : {far, near})
@@ -558,6 +628,7 @@ void figurelatesetup() {
       resetmaterials(in);
       setmaterialtexture(in, "fac1", f.facetexture);
     }
+    setfaceuvsof(f);
     auto *decal = static_cast<oriinstance *>(f.jerseydecal);
     if (decal != nullptr) {
       resetmaterials(decal);
@@ -585,6 +656,8 @@ void loadfigureassets(int32_t home, int32_t away) {
     A.ownmatrices[k] = A.skeletons[k] != nullptr ? A.skeletons[k]->matrices : nullptr;
   }
   locatefigurejoints(A.skeletons[0]);
+  // The engine poses its figure points on the first copy.
+  setfigureskeleton(A.skeletons[0]);
   loadfaces();
   for (figure &f : figures()) {
     f.skel = A.skeletons[0];
@@ -631,6 +704,7 @@ void freefigureassets() {
   purgemodel(A.peztime);
   purgemodel(A.farface);
   purgemodel(A.nearface);
+  setfigureskeleton(nullptr);
   for (size_t k = 0; k < 2; k++)
     if (A.skeletons[k] != nullptr) {
       A.skeletons[k]->matrices = A.ownmatrices[k];
@@ -672,7 +746,7 @@ void resetfigurematerials() {
     for (oriinstance *in : s.entries)
       if (in != nullptr) oriresetmaterials(in);
   if (A.visor != nullptr) oriresetmaterials(A.visor);
-  PENDING("the indicator objects' materials");
+  resetmarkermaterials();
 }
 
 void setreflectionalpha(int32_t alpha) {

@@ -23,6 +23,8 @@ constexpr int32_t bodypartcount = 17;
 constexpr int32_t uniformslots = 3;
 constexpr int32_t officialsuniform = 9999;
 constexpr int32_t jerseynamemax = 40;
+// A jersey name's strip on the name pages: the page's width and 10 rows.
+constexpr int32_t namestripwidth = 128, namestripheight = 10;
 
 // The body parts every body model's part table holds, in this order.
 enum bodypart : int32_t {
@@ -82,6 +84,10 @@ struct figureassetstate {
   orimodel *farface = nullptr, *nearface = nullptr;
   std::array<uint8_t, 768> facepalette{};
   int32_t faceregion = -1;
+  // Each figure's texture coordinate blocks of its far and near face (the
+  // face file's blocks 1 and 3 to its end), kept to be set again whenever
+  // the faces' textures are.
+  std::array<std::array<std::vector<uint8_t>, 2>, 42> faceuvs{};
   orimodel *cup = nullptr;
   shapefile *cupshapes = nullptr;
   oriinstance *cupinstance = nullptr;
@@ -138,3 +144,7 @@ void setfaceuvs(oriinstance *in, const uint8_t *block, const uint8_t *end);
 // The model's points into the instance, then the block's pairs over x and y
 // of the first points; a block with more pairs than points is skipped.
 void copyfacexy(oriinstance *in, const uint8_t *block, const uint8_t *end);
+// Links a shape of the file without a palette of its own to the palette
+// block of another of its shapes (the face image to "!PAL"): the last block
+// of its chain points at it, only forward and only inside the file.
+void linkshapepalette(uint8_t *file, int32_t size, void *shape, const void *palette);

@@ -542,7 +542,13 @@ void drawfigureof(figure &f) {
   const int32_t slot = uniformslotof(f);
   if (c.seated == nullptr) {
     if (d3()) {
-      if (f.facegroup >= 0) texgrouplinkpage(figureassets.uniforms[size_t(slot)].group, 5, f.facegroup);
+      // Only a uniform with a fifth page of its own: on a shorter one the
+      // link would land on the face group an earlier figure chained there
+      // and chain the faces' groups to each other (or to themselves).
+      const int32_t uniform = figureassets.uniforms[size_t(slot)].group;
+      if (f.facegroup >= 0 && uniform >= 0 && uniform < texgroupslots &&
+          texgroups.slots[size_t(uniform)].pagecount >= 5)
+        texgrouplinkpage(uniform, 5, f.facegroup);
     } else if (facemtlfaces != nullptr && f.facetexture != nullptr && f.body != nullptr) {
       for (int32_t face : *facemtlfaces) orisetprimtexture(inst(f.body), face, f.facetexture);
     }

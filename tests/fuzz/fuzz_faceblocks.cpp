@@ -2,11 +2,13 @@
 // copy of exactly its size.  The attached-block walk runs on the raw bytes
 // from a shape place the input picks; a file the shape check passes has its
 // "FAC1" blocks copied as pairs onto instances of both face models, which
-// are then morphed as a drawn face is.
+// are then morphed as a drawn face is, and the image is linked to its
+// palette.
 #include <cstring>
 #include <vector>
 
 #include "figurefixture.h"
+#include "convshp.h"
 #include "fuzzmain.h"
 #include "mem.h"
 #include "oriinst.h"
@@ -66,6 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         orimorphinstanceadd(in, 0, 1.0f);
         orideleteinstance(in);
       }
+      // The face image linked to its palette: the file stays sound and the
+      // image's palette is a block inside it.
+      linkshapepalette(file, n, fac1, trylocateshape(file, "!PAL"));
+      fuzzcheck(shapefilefault(file, n) == nullptr);
+      if (const auto *clut = static_cast<const uint8_t *>(getshapeclut(fac1))) fuzzcheck(clut >= file && clut + 4 <= end);
     }
   }
   purgememadr(file);

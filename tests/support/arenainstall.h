@@ -6,3 +6,7 @@
 #pragma once
 
 void arenainstall();
+// The same with the player figures' three archives beside the arena's
+// ("plyrcomn.viv", "uniforms.viv", "faces99.viv"), in an installation of its
+// own, so that the scene loads the figures' models, uniforms and faces.
+void figureinstall();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "ffnwriter.h"
 #include "shape.h"
@@ -72,27 +73,29 @@ const partdef bodyparts[] = {
     {"lfoot", "lfoot", {0, -3, 8}, {5, 3, 12}},
 };
 
-// The colours a uniform slot's body draws with besides its "TORB" picture.
+// A uniform slot's body: every material textured, since the 3D path draws a
+// face without a texture in its material colour at alpha 0, which the board
+// blends away; the uniform file holds a plain picture for each (pants,
+// skin, helmet, skates) besides the "TORB" picture.
 void bodymodel(oriwmodel &m, bool goalie, bool official, int32_t level) {
   const int32_t torb = material(m, "TORB", 0x808080, true);
-  const int32_t pants = material(m, "pants", official ? 0x101010 : 0x202840, false);
-  const int32_t skin = material(m, "skin", 0xE0B090, false);
-  const int32_t helmet = material(m, "helmet", official ? 0x101010 : 0x303030, false);
-  const int32_t skate = material(m, "skate", 0x202020, false);
+  const int32_t pants = material(m, "pants", official ? 0x101010 : 0x202840, true);
+  const int32_t skin = material(m, "skin", 0xE0B090, true);
+  const int32_t helmet = material(m, "helmet", official ? 0x101010 : 0x303030, true);
+  const int32_t skate = material(m, "skate", 0x202020, true);
   const float bulk = goalie ? 1.5f : 1.0f;
   for (const partdef &p : bodyparts) {
     const std::string part = p.part;
     // The lesser levels leave the neck out, as the plainest bodies do.
     if (part == "neck" && level >= 3) continue;
     int32_t mat = torb;
-    bool tex = true;
-    if (part == "luleg" || part == "ruleg" || part == "llleg" || part == "rlleg") mat = pants, tex = false;
-    if (part == "lhand" || part == "rhand" || part == "neck") mat = skin, tex = false;
-    if (part == "head") mat = helmet, tex = false;
-    if (part == "lfoot" || part == "rfoot") mat = skate, tex = false;
+    if (part == "luleg" || part == "ruleg" || part == "llleg" || part == "rlleg") mat = pants;
+    if (part == "lhand" || part == "rhand" || part == "neck") mat = skin;
+    if (part == "head") mat = helmet;
+    if (part == "lfoot" || part == "rfoot") mat = skate;
     vector3 h = p.half;
     if (goalie && (part.find("leg") != std::string::npos)) h = {h.x * bulk, h.y, h.z * bulk};
-    box(m, part, p.bone, p.centre, h, mat, tex);
+    box(m, part, p.bone, p.centre, h, mat, true);
   }
   if (level == 0 && !official) {
     // The face's place on the most detailed bodies: a quad in front of the head.
@@ -103,13 +106,13 @@ void bodymodel(oriwmodel &m, bool goalie, bool official, int32_t level) {
 
 oriwmodel glovemodel(bool goalie, bool fists) {
   oriwmodel m;
-  const int32_t glove = material(m, fists ? "skin" : "glove", fists ? 0xE0B090 : 0x602010, false);
+  const int32_t glove = material(m, fists ? "skin" : "glove", fists ? 0xE0B090 : 0x602010, true);
   const float s = goalie ? 2.0f : 1.2f;
-  box(m, "lhand", "larm", {0, -58, 11}, {4 * s, 4 * s, 4 * s}, glove);
-  box(m, "rhand", "rarm", {0, -58, 11}, {4 * s, 4 * s, 4 * s}, glove);
+  box(m, "lhand", "larm", {0, -58, 11}, {4 * s, 4 * s, 4 * s}, glove, true);
+  box(m, "rhand", "rarm", {0, -58, 11}, {4 * s, 4 * s, 4 * s}, glove, true);
   if (!fists) {
-    box(m, "lcuff", "larm", {-2, -50, 8}, {5 * s, 3, 5 * s}, glove);
-    box(m, "rcuff", "rarm", {2, -50, 8}, {5 * s, 3, 5 * s}, glove);
+    box(m, "lcuff", "larm", {-2, -50, 8}, {5 * s, 3, 5 * s}, glove, true);
+    box(m, "rcuff", "rarm", {2, -50, 8}, {5 * s, 3, 5 * s}, glove, true);
   }
   return m;
 }
@@ -117,14 +120,14 @@ oriwmodel glovemodel(bool goalie, bool fists) {
 oriwmodel reflectionmodel(bool official) {
   oriwmodel m;
   const int32_t torb = material(m, "TORB", 0x808080, true);
-  const int32_t pants = material(m, "pants", 0x202840, false);
+  const int32_t pants = material(m, "pants", 0x202840, true);
   box(m, "torso", "torso", {0, 35, 0}, {17, 28, 10}, torb, true);
-  box(m, "luleg", "lleg", {-10, -20, 2}, {8, 20, 8}, pants);
-  box(m, "ruleg", "rleg", {10, -20, 2}, {8, 20, 8}, pants);
+  box(m, "luleg", "lleg", {-10, -20, 2}, {8, 20, 8}, pants, true);
+  box(m, "ruleg", "rleg", {10, -20, 2}, {8, 20, 8}, pants, true);
   if (!official) {
     // Everything but the stick, for a skater who has lost his.
     oriwpart all{"nostick", 0x40, 0, int16_t(m.faces.size()), {}, 0};
-    box(m, "stick", "stick", {0, -30, 20}, {1.5f, 55, 2}, pants);
+    box(m, "stick", "stick", {0, -30, 20}, {1.5f, 55, 2}, pants, true);
     m.parts.push_back(all);
   }
   return m;
@@ -132,10 +135,11 @@ oriwmodel reflectionmodel(bool official) {
 
 oriwmodel stickmodel(int32_t level, bool goalie, bool left) {
   oriwmodel m;
-  const int32_t shaft = material(m, "STCK", 0xC0A070, level == 2);
+  (void)level;
+  const int32_t shaft = material(m, "STCK", 0xC0A070, true);
   const float x = left ? -1.0f : 1.0f;
-  box(m, "shaft", "stick", {0, -30, 20}, {1.5f, 55, 2}, shaft, level == 2);
-  box(m, "blade", "stick", {x * 4, -86, 55}, {goalie ? 6.0f : 3.0f, 2, 14}, shaft, level == 2);
+  box(m, "shaft", "stick", {0, -30, 20}, {1.5f, 55, 2}, shaft, true);
+  box(m, "blade", "stick", {x * 4, -86, 55}, {goalie ? 6.0f : 3.0f, 2, 14}, shaft, true);
   return m;
 }
 
@@ -150,7 +154,7 @@ oriwmodel decalmodel() {
                      {"name", "NAME", {0, 55, -10.5f}, {12, 3, 0.5f}},
                      {"capt", "capt", {-12, 55, 10.5f}, {3, 3, 0.5f}},
                      {"asst", "asst", {-12, 55, 10.5f}, {3, 3, 0.5f}}};
-  for (const d &p : parts) box(m, p.part, "torso", p.c, p.h, material(m, p.mat, 0xFFFFFF, p.mat[0] != 'c' && p.mat[0] != 'a'));
+  for (const d &p : parts) box(m, p.part, "torso", p.c, p.h, material(m, p.mat, 0xFFFFFF, true), true);
   // The second digit's own quad, and the sleeves and helmet.
   box(m, "digit2", "torso", {6, 40, -10.5f}, {6, 9, 0.5f}, material(m, "NUM2", 0xFFFFFF, true));
   box(m, "digit1", "larm", {-11.5f, -12, 0}, {0.5f, 4, 4}, material(m, "ARM2", 0xFFFFFF, true));
@@ -164,16 +168,16 @@ oriwmodel decalmodel() {
 oriwmodel seatedmodel(bool official) {
   oriwmodel m;
   const int32_t torb = material(m, "TORB", 0x808080, true);
-  const int32_t pants = material(m, "pants", official ? 0x101010 : 0x202840, false);
-  const int32_t helmet = material(m, "helmet", 0x303030, false);
+  const int32_t pants = material(m, "pants", official ? 0x101010 : 0x202840, true);
+  const int32_t helmet = material(m, "helmet", 0x303030, true);
   auto add = [&](vector3 c, vector3 h, int32_t mat, bool tex) {
     const size_t before = m.attachments.size();
     box(m, "seated", "", c, h, mat, tex);
     m.attachments.resize(before);
   };
   add({0, 95, 0}, {17, 28, 10}, torb, true);
-  add({0, 60, 15}, {16, 8, 20}, pants, false);
-  add({0, 138, 0}, {9, 10, 9}, helmet, false);
+  add({0, 60, 15}, {16, 8, 20}, pants, true);
+  add({0, 138, 0}, {9, 10, 9}, helmet, true);
   return m;
 }
 
@@ -187,8 +191,8 @@ oriwmodel cupmodel() {
 
 oriwmodel visormodel() {
   oriwmodel m;
-  const int32_t glass = material(m, "visor", 0x8080A0, false);
-  box(m, "visor", "head", {0, 15, 9.5f}, {8, 3, 0.5f}, glass);
+  const int32_t glass = material(m, "visor", 0x8080A0, true);
+  box(m, "visor", "head", {0, 15, 9.5f}, {8, 3, 0.5f}, glass, true);
   return m;
 }
 
@@ -309,12 +313,16 @@ oriwmodel figurefacemodel(bool nearface) {
     m.points.push_back({o.x + x, o.y + 22.0f, o.z + 9.6f});
     m.points.push_back({o.x + x, o.y + 10.0f, o.z + 9.6f});
   }
+  // Each point's texture coordinates are its own (the faces' blocks 1 and 3
+  // write them), so the faces name them explicitly: coordinate i is point i's.
+  for (int32_t i = 0; i < points; i++) m.uvs.push_back({0, 0});
   for (int32_t c = 0; c + 1 < columns; c++) {
     oriwface f;
     f.vertices = {2 * c, 2 * c + 2, 2 * c + 3, 2 * c + 1};
+    f.uvs = f.vertices;
     f.material = fac1;
     f.kind = 12;
-    f.flags = 1u << 7;
+    f.flags = 1u << 7 | 1u << 12;
     m.faces.push_back(f);
   }
   m.parts.push_back({"face", 0x40, 0, int16_t(m.faces.size()), {}, 0});
@@ -357,6 +365,20 @@ std::vector<uint8_t> figureuniformshapes(int32_t number) {
   pal[0] = jersey;
   pal[1] = 0xFF000000u | ((jersey & 0xFEFEFE) >> 1);
   pal[2] = lettering;
+  // The plain pictures of the body's other materials, the sticks, the visor
+  // and the badges, a colour each.
+  const bool officials = number == officialsnumber;
+  static constexpr const char *plain[] = {"pant", "skin", "helm", "skat", "glov", "STCK", "viso", "capt", "asst"};
+  const uint32_t plaincolours[] = {officials ? 0xFF101010u : 0xFF202840u,
+                                   0xFFE0B090u,
+                                   officials ? 0xFF101010u : 0xFF303030u,
+                                   0xFF202020u,
+                                   0xFF602010u,
+                                   0xFFC0A070u,
+                                   0xFF8080A0u,
+                                   lettering,
+                                   lettering};
+  for (size_t k = 0; k < std::size(plain); k++) pal[3 + k] = plaincolours[k];
   pal[255] = 0xFF000000u;
   fshfile f;
   f.directorytag = "UNIF";
@@ -367,12 +389,21 @@ std::vector<uint8_t> figureuniformshapes(int32_t number) {
   for (int32_t b = 0; b < 3; b++)
     for (int32_t d = 0; d <= 9; d++)
       f.shapes.push_back(shape8(std::string(bases[b]) + char('0' + d), 6, 9, 64 + 6 * d, 16 + 9 * b,
-                                picture8(6, 9, digitpixel, d), nullptr));
+                                picture8(6, 9, digitpixel, d), &pal));
+  for (size_t k = 0; k < std::size(plain); k++)
+    f.shapes.push_back(shape8(plain[k], 4, 4, int32_t(4 * k), 48, std::vector<uint8_t>(16, uint8_t(3 + k)), &pal));
   return buildfsh(f);
 }
 
 float figurefacepair(int32_t face, int32_t block, int32_t pair, int32_t component) {
-  if (block == 1 || block == 3) return float(pair % 2 == 0 ? 0 : 127) * 0.5f + float(component) * float(pair) + float(face);
+  if (block == 1 || block == 3) {
+    // Texture coordinates across the 32 x 32 face picture: the strip's
+    // columns from left to right, its top and bottom rows, a little apart
+    // from face to face.
+    const int32_t columns = (block == 1 ? figurefarfacepoints : figurenearfacepoints) / 2;
+    if (component == 0) return float(1 + (pair / 2) * 29 / (columns - 1)) + 0.25f * float(face % 4);
+    return pair % 2 == 0 ? 2.0f + 0.25f * float(face % 4) : 29.0f;
+  }
   return (component == 0 ? -5.0f : 20.0f) + 0.25f * float(pair) + 0.125f * float(face) + float(block);
 }
 
@@ -406,8 +437,10 @@ std::vector<uint8_t> figurefacefile(int32_t face, int32_t broken) {
   }
   // Its palette is the shape "!PAL"; the four blocks are data only.
   f.shapes.push_back(fac1);
-  f.shapes.push_back(shape8("!PAL", 1, 1, 0, 0, {0}, &skin));
-  f.shapes.push_back(shape8("FAC8", 32, 32, 0, 0, picture8(32, 32, [](int32_t x, int32_t y, int32_t) {
+  // Each shape its own place on the face group's page: the 3D path loads
+  // the whole file into it.
+  f.shapes.push_back(shape8("!PAL", 1, 1, 64, 0, {0}, &skin));
+  f.shapes.push_back(shape8("FAC8", 32, 32, 32, 0, picture8(32, 32, [](int32_t x, int32_t y, int32_t) {
                                             return uint8_t((x / 8 + y / 8) % 2 == 0 ? 3 : 6);
                                           }, 0), nullptr));
   if (broken == 1) f.damage = fshdamage::chainpastend;
@@ -439,7 +472,9 @@ std::vector<vivfile> plyrcomnentries() {
     for (int32_t k = 0; k < 40; k++) {
       char tag[8];
       std::snprintf(tag, sizeof tag, "NM%02d", k);
-      f.shapes.push_back(shape8(tag, 128, 10, 128 * (k / 12), (k % 12) * 10, std::vector<uint8_t>(1280, 0), k == 0 ? &pal : nullptr));
+      // Page k / 12 starts at sheet x 256 x (k / 12): a page is at most
+      // 256 wide, and these are 128.
+      f.shapes.push_back(shape8(tag, 128, 10, 256 * (k / 12), (k % 12) * 10, std::vector<uint8_t>(1280, 0), k == 0 ? &pal : nullptr));
     }
     e.push_back({"names99.fsh", buildfsh(f)});
   }

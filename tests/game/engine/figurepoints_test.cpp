@@ -4,6 +4,7 @@
 // the dodge, the carried puck), headless in a whole match as well.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include "matchworld.h"
 #include "mem.h"
 #include "present/figskel.h"
+#include "present/figure.h"
 #include "present/scene.h"
 #include "skeleton.h"
 #include "skelwriter.h"
@@ -290,6 +292,31 @@ TEST(figurepointsmatch, AHarnessMatchPosesItsPlayers) {
   EXPECT_GT(posed, 0);
   harnessstop();
   EXPECT_EQ(figureskeleton(0), nullptr) << "the harness frees its skeleton";
+}
+
+// With the referee's pose word set, refilling the teams brings every
+// figure's pose up to date with its actor's animation at once.
+TEST(figurepointsmatch, RefillingTheTeamsPosesTheFigures) {
+  harnessstart();
+  harnessrun(scriptedtick, {}, 40);
+  buildfigures(42, nullptr, 0);
+  const actor &a = actors[1];
+  ASSERT_NE(a.active, 0);
+  ASSERT_GE(a.figure, 0);
+  ASSERT_GE(animslots[1], 0);
+  float *pose = figurepose(a.figure);
+  ASSERT_NE(pose, nullptr);
+  std::fill(pose, pose + 6, 12345.0f);
+  const int16_t kept = refereeposeword();
+  setrefereeposeword(-1);
+  refillteams();
+  EXPECT_EQ(pose[3], 12345.0f) << "no pose word: the figures keep their poses";
+  setrefereeposeword(0);
+  refillteams();
+  EXPECT_NE(pose[3], 12345.0f);
+  setrefereeposeword(kept);
+  freefigures();
+  harnessstop();
 }
 
 // The boards' look at the stick heel takes the tick's pose without placing

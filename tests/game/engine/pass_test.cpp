@@ -788,6 +788,27 @@ TEST_F(passfixture, PassTurnRowsByOctant) {
   EXPECT_EQ(passturnrow(&g, ahead), 1538);
 }
 
+// A left-handed player (attribute 13, the handedness his figure's kind word
+// carries too) turns by the mirrored rows, with or without a drawn figure.
+TEST_F(passfixture, PassTurnRowsOfALeftHandedPlayerAreTheMirroredOnes) {
+  actor &a = at(3, 0, 0);
+  a.facing = 0;
+  const int32_t plusx[2] = {500, 500}, minusx[2] = {-500, 500};
+  EXPECT_EQ(passturnrow(&a, plusx), 282);
+  EXPECT_EQ(passturnrow(&a, minusx), 280);
+  a.attr[13] = 1;
+  EXPECT_EQ(passturnrow(&a, plusx), 280);
+  EXPECT_EQ(passturnrow(&a, minusx), 282);
+  actor &g = at(0, 0, 0);
+  g.attr[13] = 1;
+  actormotion(&g).flags |= mf_puckinglove;
+  const int32_t side[2] = {500, 0};
+  EXPECT_EQ(passturnrow(&g, side), 1537);
+  g.attr[13] = 0;
+  EXPECT_EQ(passturnrow(&g, side), 1536);
+  a.attr[13] = 0;
+}
+
 TEST_F(passfixture, PassTurnMotion) {
   actor &a = at(3, 0, 0);
   a.speed = 10.0f;

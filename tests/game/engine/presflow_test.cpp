@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "data/crand.h"
 #include "engine/actors.h"
 #include "engine/flow.h"
 #include "engine/gamedata.h"
@@ -35,6 +36,9 @@ struct presfixture : testing::Test {
       actors[size_t(i)].figure = -1;
     }
     teams = {};
+    // The storylines the line-ups ask draw the run-time generator: the same
+    // numbers whatever ran before.
+    setcrand(1);
     presentreset();
     entered.clear();
     watchpresentstates(noteentered);

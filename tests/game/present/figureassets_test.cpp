@@ -10,15 +10,23 @@
 #include <filesystem>
 
 #include "arenafixture.h"
+#include "arenainstall.h"
+#include "bytes.h"
+#include "createw.h"
 #include "data/config.h"
 #include "data/gamefile.h"
+#include "engine/anim.h"
 #include "figurefixture.h"
+#include "graphics.h"
 #include "installtree.h"
 #include "oriinst.h"
+#include "orimodel.h"
 #include "plat/files.h"
 #include "present/figdraw.h"
 #include "present/figure.h"
+#include "present/markers.h"
 #include "present/figureparts.h"
+#include "present/figskel.h"
 #include "present/scene.h"
 #include "present/texgroup.h"
 #include "presentdriver.h"
@@ -28,27 +36,6 @@
 #include "vecmath.h"
 
 namespace {
-
-// The arena and the three figure archives on C:, put in place for each test.
-void figureinstall() {
-  lockbig();
-  currentbig = archivehook{};
-  unlockbig();
-  static installtree *tree = new installtree;
-  if (!std::filesystem::exists(tree->host("GAMEDATA", "FACES99.VIV"))) {
-    tree->file("GAMEDATA", "ARENA.VIV", arenaviv());
-    tree->file("GAMEDATA", "PLYRCOMN.VIV", plyrcomnviv());
-    tree->file("GAMEDATA", "UNIFORMS.VIV", uniformsviv());
-    tree->file("GAMEDATA", "FACES99.VIV", facesviv());
-  }
-  plat::setdrive('C', tree->game.root.c_str(), plat::drivekind::fixed);
-  plat::setdrive('D', tree->cd.root.c_str(), plat::drivekind::cdrom);
-  plat::changedir("C:\\");
-  config.installtype = 0;
-  std::snprintf(config.gamedirectory.data(), config.gamedirectory.size(), "%s", "C:\\");
-  std::snprintf(config.cddirectory.data(), config.cddirectory.size(), "%s", "D:\\ZEP99\\");
-  for (datafolder &f : datafolders) f.installed = 0;
-}
 
 int32_t groupnamed(const char *name) {
   for (int32_t i = 0; i < texgroupslots; i++) {
@@ -99,6 +86,11 @@ TEST_F(figureassets_test, SceneLoadsTheSkeletonModelsAndUniforms) {
     }
     EXPECT_EQ(b.nostick >= 0, n == 19);
     EXPECT_EQ(!b.facemtl.empty(), n == 2 || n == 7);
+    // The face-material faces are the "facemtl" part's own (the fixture's last box).
+    for (int32_t face : b.facemtl) {
+      EXPECT_GE(face, b.model->faces - 6);
+      EXPECT_LT(face, b.model->faces);
+    }
   }
   // The uniforms: three groups of 0x142 on the software path and a name group.
   struct groupcase {
@@ -122,6 +114,29 @@ TEST_F(figureassets_test, SceneLoadsTheSkeletonModelsAndUniforms) {
   EXPECT_NE(figureassets.nearface, nullptr);
   EXPECT_NE(figureassets.skaterset.entries[2], figureassets.leftset.entries[2]);
   EXPECT_EQ(figureassets.skaterset.entries[0], figureassets.leftset.entries[0]);
+}
+
+// The engine poses its figure points on the players' skeleton from the scene
+// load on, and on none once the scene is gone.
+TEST(figureskeletonseam, TheSceneSetsThePlayersSkeletonForTheEngine) {
+  setfigureskeleton(nullptr);
+  {
+    presentdriver d;
+    figureinstall();
+    d.setup.team0 = 20;
+    d.setup.team1 = 30;
+    d.open();
+    ASSERT_NE(figureassets.skeletons[0], nullptr);
+    const animskeleton *layout = figureskeleton(0);
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layout->joints, figureassets.skeletons[0]);
+    EXPECT_EQ(figureskeleton(41), layout);
+    EXPECT_EQ(layout->positions, figureassets.skeletons[0]->positiongroups);
+    EXPECT_EQ(layout->rotations, figureassets.skeletons[0]->rotationgroups);
+    freematchscene();
+    EXPECT_EQ(figureskeleton(0), nullptr);
+  }
+  EXPECT_EQ(figureskeleton(0), nullptr);
 }
 
 TEST_F(figureassets_test, SetupGivesJerseyFaceAndStickSetByKind) {
@@ -220,6 +235,40 @@ TEST_F(figureassets_test, FacePairsLandOnThePointsAndMissingFacesFallBack) {
   }
 }
 
+// On the 16-bit path the face file is kept converted to the display depth,
+// with "FAC1" read through the palette "!PAL" it was linked to, while the
+// pairs still come from the file's attached blocks (the converted copy keeps
+// none).
+TEST(figurefaces16, TheConvertedFaceKeepsItsPairsAndItsOwnColours) {
+  const int32_t kept = displaydepth.load();
+  {
+    presentdriver d;
+    figureinstall();
+    d.setup.team0 = 20;
+    d.setup.team1 = 30;
+    d.setup.soft16 = 1;
+    d.open();
+    displaydepth.store(16);
+    const figuresetup entry{"Face", 9, 102, 1.0f, 0x00, 1.0f};
+    setupfigure(2, entry);
+    displaydepth.store(kept);
+    const figure &f = *figureat(2);
+    ASSERT_NE(f.facetexture, nullptr);
+    EXPECT_EQ(shapetypebyte(f.facetexture) & 0x7F, bpptotype(16));
+    // The picture's first texel is palette entry 3 of the face's own palette.
+    const uint16_t texel = get16le(shapepixels(f.facetexture));
+    const int32_t red = texel >> 11;
+    EXPECT_GT(red, 20) << std::hex << texel;  // skin, not the system palette's dark entry
+    const oriinstance *near = inst(f.nearface);
+    ASSERT_NE(near, nullptr);
+    for (int32_t i = 0; i < figurenearfacealternates; i++) {
+      EXPECT_EQ(near->source[i].x, figurefacepair(102, 4, i, 0)) << i;
+      EXPECT_EQ(near->source[i].y, figurefacepair(102, 4, i, 1)) << i;
+    }
+  }
+  displaydepth.store(kept);
+}
+
 TEST_F(figureassets_test, CupReplacesTheSticksAndTeardownFreesAll) {
   const figuresetup entry{"Captain", 9, 100, 1.0f, 0x00, 1.0f};
   setupfigure(3, entry);
@@ -233,7 +282,13 @@ TEST_F(figureassets_test, CupReplacesTheSticksAndTeardownFreesAll) {
   EXPECT_NE(f.flags & ff_stick, 0u);
   setreflectionalpha(0);
   EXPECT_FALSE(figureassets.reflections);
+  // The materials' reset reaches the indicator objects too (the cross here).
+  oriinstance *cross = crossinstance();
+  ASSERT_NE(cross, nullptr);
+  const uint32_t crosscolour = orimaterialcolour(cross->model, 0);
+  orisetmaterialcolour(cross, 0, crosscolour ^ 0x00FFFFFFu);
   resetfigurematerials();
+  EXPECT_EQ(cross->slots[0].colour, crosscolour);
   freematchscene();
   EXPECT_FALSE(figureassets.loaded);
   EXPECT_EQ(figureassets.cupinstance, nullptr);

@@ -25,6 +25,7 @@
 #include "data/gamefile.h"
 #include "engine/actors.h"
 #include "arenafixture.h"
+#include "arenainstall.h"
 #include "figurefixture.h"
 #include "frontend/dispman.h"
 #include "golden.h"
@@ -37,6 +38,8 @@
 #include "present/figureparts.h"
 #include "present/puck.h"
 #include "present/scene.h"
+#include "present/texgroup.h"
+#include "dtexture.h"
 #include "builtinboard.h"
 #include "presentdriver.h"
 #include "setbig.h"
@@ -47,26 +50,6 @@ namespace {
 std::string outpng(const std::string &name) {
   std::filesystem::create_directories("golden-out");
   return "golden-out/" + name + ".png";
-}
-
-void figureinstall() {
-  lockbig();
-  currentbig = archivehook{};
-  unlockbig();
-  static installtree *tree = new installtree;
-  if (!std::filesystem::exists(tree->host("GAMEDATA", "FACES99.VIV"))) {
-    tree->file("GAMEDATA", "ARENA.VIV", arenaviv());
-    tree->file("GAMEDATA", "PLYRCOMN.VIV", plyrcomnviv());
-    tree->file("GAMEDATA", "UNIFORMS.VIV", uniformsviv());
-    tree->file("GAMEDATA", "FACES99.VIV", facesviv());
-  }
-  plat::setdrive('C', tree->game.root.c_str(), plat::drivekind::fixed);
-  plat::setdrive('D', tree->cd.root.c_str(), plat::drivekind::cdrom);
-  plat::changedir("C:\\");
-  config.installtype = 0;
-  std::snprintf(config.gamedirectory.data(), config.gamedirectory.size(), "%s", "C:\\");
-  std::snprintf(config.cddirectory.data(), config.cddirectory.size(), "%s", "D:\\ZEP99\\");
-  for (datafolder &f : datafolders) f.installed = 0;
 }
 
 uint32_t pixelat(const window *w, int32_t x, int32_t y) {
@@ -97,6 +80,7 @@ struct figureboard {
 // soft16 -1: the 3D path through the board the caller started.
 struct figurescene {
   int32_t keptice = config.icetexture;
+  int32_t keptdepth = displaydepth.load();
   presentdriver r;
   explicit figurescene(int32_t soft16) {
     config.icetexture = 1;
@@ -107,7 +91,6 @@ struct figurescene {
     r.setup.team0 = 10;
     r.setup.team1 = 20;
     r.open();
-    if (soft16 < 0) finishscenetextures();
     setaspect(1.0f);
     setviewangle(0.5f, 640, 480);
     // Beside the near goal, at head height, looking up the rink.
@@ -123,6 +106,10 @@ struct figurescene {
         {40, "Referee", 0, 0x22, 500.0f, -1100.0f, 0xC000},
         {2, "Behind", 3, 0x00, 0.0f, -2700.0f, 0x0000},       // behind the camera
     };
+    // The 16-bit path's faces are converted to the display's depth, which
+    // the program's display manager has set by the time the engine sets the
+    // figures up.
+    if (soft16 == 1) displaydepth.store(16);
     for (const placed &p : figs) {
       const figuresetup entry{p.name, p.number, 100 + p.n % figurefacecount, 1.0f, p.kind, 1.0f};
       setupfigure(p.n, entry);
@@ -131,9 +118,16 @@ struct figurescene {
       setfigurefacing(f, p.facing);
       setfiguremodeof(f, 2);
     }
+    displaydepth.store(keptdepth);
+    // The match finishes the scene's textures once the engine has set the
+    // figures up (their faces' groups among them).
+    if (soft16 < 0) finishscenetextures();
     drawmatchscene(100);
   }
-  ~figurescene() { config.icetexture = keptice; }
+  ~figurescene() {
+    config.icetexture = keptice;
+    displaydepth.store(keptdepth);
+  }
   const window *view() const { return viewports[0].item != nullptr ? viewports[0].item->win : nullptr; }
 };
 
@@ -202,11 +196,57 @@ TEST(FigureFrame, SkatersInUniformsThroughTheBuiltInDriver) {
   ASSERT_LT(by, 480);
   EXPECT_NE(figureboard::pixel(bx, by), figureboard::pixel(5, 475));
   EXPECT_EQ(figureboard::pixel(5, 475), figureboard::pixel(12, 475));
+  // Not only the jersey: the pants between hip and knee and the helmet over
+  // the head draw too (plain materials, each textured from the uniform).
+  const auto between = [](screenpoint a, screenpoint b) {
+    return std::pair<int32_t, int32_t>{int32_t(std::lround((a.x + b.x) / 2)), int32_t(std::lround((a.y + b.y) / 2))};
+  };
+  for (const auto &[x, y] : {between(jointscreen(0, fj_lhip), jointscreen(0, fj_lknee)),
+                             between(jointscreen(0, fj_head), jointscreen(0, fj_head))}) {
+    ASSERT_GE(x, 0);
+    ASSERT_LT(x, 640);
+    ASSERT_GE(y, 0);
+    ASSERT_LT(y, 480);
+    const uint16_t p = figureboard::pixel(x, y);
+    EXPECT_NE(p, figureboard::pixel(x + 60, y)) << x << " " << y;
+    EXPECT_LT((p >> 11) + ((p >> 5) & 63) / 2 + (p & 31), 45) << std::hex << p;  // dark, not the ice's white
+  }
   // Close up, with the face drawn.
   s.r.camera(0, -60.0f, 130.0f, -2180.0f, 0.0f, 0.0f, 0.5f);
   drawmatchscene(101);
   keep("figures3d-near");
   EXPECT_NE(figureat(0)->face, nullptr);
+  // Behind the away skater who faces up the ice: his number, name and
+  // helmet digits on the jersey decal.
+  s.r.camera(0, -260.0f, 150.0f, -1420.0f, 0.0f, 0.0f, 0.5f);
+  drawmatchscene(102);
+  keep("figures3d-back");
+  // The third jersey name (Novak's) in its strip of the first name page:
+  // lettering texels (alpha 1) from x 50 - half its width, the ground
+  // (alpha 0) at the strip's right end.
+  int32_t names = -1;
+  for (int32_t i = 0; i < texgroupslots && names < 0; i++) {
+    const texgroup &g = texgroups.slots[size_t(i)];
+    if ((g.flags & tg_inuse) != 0 && std::strncmp(g.name.data(), "NAME", 8) == 0) names = i;
+  }
+  ASSERT_GE(names, 0);
+  const texgroup &page = texgroups.slots[size_t(names)];
+  ASSERT_NE(page.pagetexture, nullptr);
+  ASSERT_EQ(page.format, texformat1555);
+  const auto *texels = reinterpret_cast<const uint16_t *>(page.pagetexture->texels);
+  int32_t lettering = 0;
+  for (int32_t y = 20; y < 30; y++)
+    for (int32_t x = 0; x < 128; x++) lettering += (texels[size_t(y * page.pagewidth + x)] & 0x8000) != 0 ? 1 : 0;
+  EXPECT_GT(lettering, 10);
+  EXPECT_EQ(texels[size_t(25 * page.pagewidth + 127)] & 0x8000, 0);
+  // The uniform here has one page: no face group is chained behind it, nor
+  // to another face group.
+  for (int32_t i = 0; i < texgroupslots; i++) {
+    const texgroup &g = texgroups.slots[size_t(i)];
+    if ((g.flags & tg_inuse) != 0 && std::strncmp(g.name.data(), "FACE", 8) == 0) {
+      EXPECT_EQ(g.nextpage, 0) << i;
+    }
+  }
   removewindow(picture);
 }
 

@@ -8,6 +8,13 @@
 #include <vector>
 
 #include "bytes.h"
+#include "engine/animset.h"
+#include "skelwriter.h"
+#include "skeleton.h"
+#include "present/figskel.h"
+#include "mem.h"
+#include "matchwatch.h"
+#include "figurefixture.h"
 #include "engine/actors.h"
 #include "engine/animctl.h"
 #include "engine/gamedata.h"
@@ -196,3 +203,43 @@ TEST_F(figurematch_test, StoredFiguresComeBackThroughTheStateBlocks) {
 }
 
 }  // namespace
+
+namespace {
+
+// The players' skeleton of the demo installation and the figure tests (the
+// figure fixture's), made the figures' skeleton from the first tick on.
+skeleton *demoskeleton = nullptr;
+
+void usedemoskeleton(int32_t) {
+  if (demoskeleton != nullptr) return;
+  const std::vector<uint8_t> bytes = buildskel(figureskel());
+  auto *block = static_cast<uint8_t *>(reservememadr("pcskel.4db", int32_t(bytes.size()), defaultmemtype));
+  ASSERT_NE(block, nullptr);
+  std::memcpy(block, bytes.data(), bytes.size());
+  ASSERT_EQ(skelfixup(&demoskeleton, block, int32_t(bytes.size()), defaultmemtype), nullptr);
+  setfigureskeleton(demoskeleton);
+  locateanimjoints();
+  EXPECT_EQ(stikheeljoint, skellocatejoint(demoskeleton, "stikheel"));
+}
+
+}  // namespace
+
+// Whole matches posing their players on the demo's figure skeleton (its
+// joints elsewhere than the harness's, its stick heel off the ice at rest)
+// play to their end without a stall: the seeds of a level-0 match and a
+// level-3 shootout game.
+TEST(figurematchskeleton, WholeMatchesOnTheDemoSkeletonReachTheirEnd) {
+  const aimatchspec specs[] = {{0, 0, 7001, 0, false}, {3, 1, 8553, 2, false}};
+  for (const aimatchspec &spec : specs) {
+    SCOPED_TRACE(spec.seed);
+    demoskeleton = nullptr;
+    const matchwatch m = playwatchedmatch(spec, aimatchcap, usedemoskeleton);
+    ASSERT_NE(demoskeleton, nullptr);
+    EXPECT_FALSE(m.stalled) << m.failure;
+    EXPECT_TRUE(m.finished) << m.summary();
+    skelfree(demoskeleton);
+    demoskeleton = nullptr;
+    locateanimjoints();
+  }
+}
+
