@@ -70,7 +70,7 @@ constexpr int32_t insetx = 10, insety = 10, insetwidth = 150, insetheight = 100;
 constexpr int32_t insetticks = 600;
 
 // Offsets in a player's 13-byte statistics line.
-constexpr int32_t sl_points = 0;    // 16 bits; the low 10 bits count
+constexpr int32_t sl_points = 9;    // skaters: 16 bits, the low 10 count the body checks
 constexpr int32_t sl_goals = 2;
 constexpr int32_t sl_assists = 3;
 constexpr int32_t sl_shots = 8;

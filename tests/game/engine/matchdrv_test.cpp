@@ -93,10 +93,11 @@ TEST(MatchDriver, StartSetsUpTheMatchAndItsBlocks) {
   std::vector<uint8_t> block = buildgamedata(plan);
   harnessstart(plan);
   EXPECT_EQ(stateblocksopen(), 0);
-  // The match's 119 (with the animation pool's control block and 63 records,
-  // the arena's presentation block, the AI's three and the swing gauge) and
+  // The match's 120 (with the animation pool's control block and 63 records,
+  // the arena's presentation block, the AI's three, the swing gauge and the
+  // event hooks' state) and
   // the scene's 42 figures, these registered with the scene, in one run.
-  ASSERT_EQ(stateblockcount(), 119 + 42);
+  ASSERT_EQ(stateblockcount(), 120 + 42);
   std::vector<int32_t> figures;
   for (int32_t i = 0; i < stateblockcount(); i++)
     if (std::string(stateblockat(i).name.data()) == " PLAYER") figures.push_back(i);

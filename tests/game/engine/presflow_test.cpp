@@ -174,8 +174,8 @@ TEST_F(presfixture, TheThreeStarsByTheirScores) {
       {"three goals beat 15 assists; four goals beat three",
        {{0, 2, 2, 3, 0, 0}, {1, 5, 3, 15, 0, 0}, {0, 7, 2, 4, 0, 0}},
        {7, 2, 25}},
-      {"the points word counts its low 10 bits, each mark 30",
-       {{0, 1, 0, 0x05, 1, 0x04}, {1, 0, 10, 0xC0, 0, 0}, {0, 3, 10, 0x40, 0, 0}},
+      {"the checks word at byte 9 counts its low 10 bits, each mark 30",
+       {{0, 1, 9, 0x05, 10, 0x04}, {1, 0, 10, 0xC0, 0, 0}, {0, 3, 10, 0x40, 0, 0}},
        {20, 3, 1}},
       {"nothing scored: the first three entries", {}, {0, 1, 2}},
   };
