@@ -99,6 +99,14 @@ pbppass classify(const actor *from, const actor *to, int32_t kind) {
                          kind);
 }
 
+// A released or taken pass: a pass of distance code 2 with the puck far
+// short of the goal line names no target area.
+pbppass classifypass(const actor *from, const actor *to, int32_t kind) {
+  pbppass c = classify(from, to, kind);
+  if (c.distance == 2 && float(rink.goalline) - alongfor(from, puckactor->fz) > shortofgoal) c.area = 0;
+  return c;
+}
+
 void rememberpass(const actor *passer) {
   evpasses.expiry = timerticks.load() + passwindow;
   evpasses.lastpasser = player(passer);
@@ -168,8 +176,7 @@ void evpassrelease(actor *passer, actor *target) {
   else
     evpasses.speedkind = sk_fast;
 
-  pbppass c = classify(passer, target, kind);
-  if (c.distance == 2 && G - alongfor(passer, puckactor->fz) > shortofgoal) c.area = 0;
+  const pbppass c = classifypass(passer, target, kind);
 
   if (passer != target) {
     if (crand() % 100 >= 51) {
@@ -217,7 +224,7 @@ void evpasscomplete(actor *receiver, actor *passer) {
   const int32_t from = player(passer), to = player(receiver);
   previousholder(receiver);
   if (passer != nullptr) {
-    const pbppass c = classify(passer, receiver, evpasses.passkind);
+    const pbppass c = classifypass(passer, receiver, evpasses.passkind);
     rememberpass(passer);
     if (playrunning() && !same(from, evpasses.announcedpasser) && !same(to, evpasses.announcedreceiver)) {
       if (isgoalie(passer))
