@@ -8,22 +8,42 @@
 #include "data/crand.h"
 #include "data/gamestats.h"
 #include "events/announcer.h"
+#include "events/audiodir.h"
 #include "events/crowdcue.h"
 #include "events/gsnd.h"
 #include "events/pbp.h"
+#include "events/organ.h"
 #include "events/rinkspeech.h"
+#include "events/sfxtable.h"
 #include "events/statline.h"
 #include "events/swing.h"
 
 #include "engine/actors.h"
 #include "engine/flow.h"
 #include "engine/gamedata.h"
+#include "engine/pairgeom.h"
+#include "engine/presflow.h"
 #include "engine/gameclock.h"
 #include "engine/pass.h"
 #include "engine/replay.h"
 #include "engine/rules.h"
 #include "engine/stateblk.h"
 #include "pending.h"
+
+// The crowd's camera-flash rate of the arena (present/drawprim.h, whose
+// point type is not the engine's of pairgeom.h).
+void setflashrate(int32_t rate);
+
+namespace {
+void directrequestreplay(int32_t priority, int32_t time, int32_t kind, int32_t subject, int32_t value1, int32_t value2) {
+  requestreplay(priority, time, kind, subject, value1, value2);
+}
+int32_t directplaysfxat(int32_t effect, float x, float z) { return playsfxat(effect, x, z); }
+}  // namespace
+
+const evhookops evhookdirect = {crowdcue,     audiorequest, organplaycue, organstop, directrequestreplay,
+                                setflashrate, nullptr,      armteamhorn,  directplaysfxat};
+evhookops evhookdo = evhookdirect;
 
 evhookstate evstate = {evnever, evnever, evnever, -1, 0, -1, 0, 0, 0, 0};
 evcommonstate evcommon = {};
@@ -231,9 +251,9 @@ void tracksituation() {
     if ((mstate.playflags[2] & pf_secondpassed) != 0 && holder != nullptr &&
         actorattacksplus(holder) == (ref->fz > 0.0f)) {
       if (d < closecue)
-        crowdcue(8);
+        evhookdo.crowdcue(8);
       else if (d < nearcue)
-        crowdcue(7);
+        evhookdo.crowdcue(7);
     }
   }
   const int32_t D = netdistance(puckactor->fx, puckactor->fz);
