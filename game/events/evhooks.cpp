@@ -187,6 +187,7 @@ void evmatchreset() {
   evcommon.bucket = 1;
   crowdhooks.chantcountdown = 0;
   evstate = {evnever, evnever, evnever, -1, 0, -1, 0, 0, 0, 0};
+  evpassreset();
 }
 
 void registerevhookblock() {
@@ -485,80 +486,8 @@ void evshotanim(actor *) {
   PENDING("the shot events");
 }
 
-void evpassrelease(actor *, actor *) {
-  PENDING("the pass events");
-}
-
-void countpass(actor *) {
-  PENDING("the pass statistics");
-}
-
-void evdroppass(actor *, actor *) {
-  PENDING("the pass events");
-}
-
-void evpassarriving(actor *) {
-  PENDING("the pass events");
-}
-
-void evpasscomplete(actor *, actor *) {
-  PENDING("the pass events");
-}
-
-void evpassintercepted(actor *, actor *) {
-  PENDING("the pass events");
-}
-
-void evonetimer() {
-  PENDING("the pass events");
-}
-
-void evcarrierrush(actor *) {
-  PENDING("the carrier's rush events");
-}
-
-void evnoopai(actor *) {
-  PENDING("the special-move event");
-}
-
 void evdeflection(actor *) {
   PENDING("the block deflection event");
-}
-
-void evpickuppuck(actor *) {
-  PENDING("the possession events");
-}
-
-void evpickupslow(actor *) {
-  PENDING("the possession events");
-}
-
-void evpossession(actor *, int32_t) {
-  PENDING("the possession events");
-}
-
-void evloosepuck() {
-  PENDING("the loose-puck events");
-}
-
-void evdumploose(actor *, int32_t) {
-  PENDING("the loose-puck events");
-}
-
-void evclearloose(actor *, int32_t) {
-  PENDING("the loose-puck events");
-}
-
-void evbreakout(actor *) {
-  PENDING("the rush events");
-}
-
-void evoddmanrush(int32_t, int32_t) {
-  PENDING("the rush events");
-}
-
-void evbreakaway(actor *) {
-  PENDING("the breakaway events");
 }
 
 void evhitcount(actor *) {

@@ -13,6 +13,8 @@ struct actor;
 
 #include <cstdint>
 
+#include "events/evpasses.h"
+
 // ---- the hook state that decides the engine's requests ------------------------
 
 // What a shot or a goal reads of the events before it: kept as the match
@@ -204,38 +206,9 @@ void evshot(actor *shooter);
 void evshotcount(actor *shooter);
 // The shot animation reached its release frame.
 void evshotanim(actor *a);
-// ---- passing and possession ----
-void evpassrelease(actor *passer, actor *receiver);
-// Counts a pass in the passer's statistics.
-void countpass(actor *passer);
-void evdroppass(actor *passer, actor *receiver);
-// A pass nobody took.
-void evpassarriving(actor *receiver);
-// A pass taken by the receiver or a team-mate, and one taken by an opponent.
-void evpasscomplete(actor *taker, actor *passer);
-void evpassintercepted(actor *taker, actor *passer);
-// A one-timer is set up for the pass receiver.
-void evonetimer();
-// Once a tick for the AI's puck carrier.
-void evcarrierrush(actor *carrier);
-// A special move started.
-void evnoopai(actor *carrier);
+// ---- passing and possession (events/evpasses.h) ----
 // A blocker turned the loose puck back.
 void evdeflection(actor *player);
-void evpickuppuck(actor *player);
-void evpickupslow(actor *player);
-// The puck came off a player (kind of contact).
-void evpossession(actor *player, int32_t kind);
-// Nobody near a puck loose for a long time.
-void evloosepuck();
-// A dumped puck lies loose (area 0 elsewhere, 1 neutral zone, 2 a corner).
-void evdumploose(actor *toucher, int32_t area);
-// A cleared puck lies loose along the boards of the attacked half.
-void evclearloose(actor *toucher, int32_t kind);
-void evbreakout(actor *holder);
-void evoddmanrush(int32_t attackers, int32_t defenders);
-// A puck carrier's breakaway has begun (once a breakaway).
-void evbreakaway(actor *carrier);
 // The crowd follows the puck carrier.
 void crowdambience(actor *holder);
 // ---- hits ----

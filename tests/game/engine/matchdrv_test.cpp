@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cpu.h"
+#include "data/stats.h"
 #include "engine/actors.h"
 #include "engine/gamedata.h"
 #include "engine/stateblk.h"
@@ -152,7 +153,12 @@ TEST(MatchDriver, RestartKeepsTheUserRecordsAndClearsTheOtherStatistics) {
   plan.setup = 1u << 16;
   harnessstart(plan);
   for (int32_t k = 0; k < gd_statssize; k++) gamedata[size_t(gd_stats + k)] = uint8_t(k * 7 + 1);
+  // The restart first adds the match's result to the user records; what it
+  // keeps is the block as that leaves it.
+  const std::array<uint8_t, gamedatasize> before = gamedata;
+  statsendgame();
   std::vector<uint8_t> users(&gamedata[gd_userrecords], &gamedata[gd_userrecords] + 12 * 296);
+  gamedata = before;
   gamedata[gd_hometeam + team_lines + 59] = 1;
   gamedata[gd_awayteam + team_lines + 59] = 1;
   gamedata[gd_hometeam + team_strategy + 3] = 0xC0;
