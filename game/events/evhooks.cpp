@@ -10,6 +10,7 @@
 #include "events/announcer.h"
 #include "events/audiodir.h"
 #include "events/crowdcue.h"
+#include "events/evshots.h"
 #include "events/gsnd.h"
 #include "events/pbp.h"
 #include "events/organ.h"
@@ -188,6 +189,7 @@ void evmatchreset() {
   crowdhooks.chantcountdown = 0;
   evstate = {evnever, evnever, evnever, -1, 0, -1, 0, 0, 0, 0};
   evpassreset();
+  evshotsreset();
 }
 
 void registerevhookblock() {
@@ -301,27 +303,6 @@ void evclockwarning(int32_t, int32_t) {
   PENDING("the clock hooks");
 }
 
-// The goal hooks count the score: the scoring side is the one the goal rule
-// noted.  Credit, statistics and commentary come with the hooks themselves.
-void evgoal(int32_t credit, int32_t) {
-  PENDING("the goal's credit, statistics and commentary");
-  // Only a credited goal counts; a goal under review or refused does not.
-  if (credit == 1) teams[size_t(lastscoringside() & 1)].goals++;
-}
-
-void evgoalnocredit(int32_t side) {
-  PENDING("the summary entry of a goal without a scorer");
-  teams[size_t(side & 1)].shootoutgoals++;
-}
-
-void evgoalreview() {
-  PENDING("the goal review event");
-}
-
-void evgoaldisallowed(int32_t) {
-  PENDING("the disallowed goal event");
-}
-
 void evgameendwin() {
   PENDING("the game end events");
 }
@@ -378,10 +359,6 @@ void evlinecue(int32_t) {
 
 void evgoaliepull(int32_t) {
   PENDING("the goalie-pull event");
-}
-
-void evpostshot() {
-  PENDING("the post-shot event");
 }
 
 void evwhistle(actor *, int32_t) {
@@ -448,10 +425,6 @@ void evnoop2() {}
 
 void evnoop3() {}
 
-void evshotresult(actor *, int32_t) {
-  PENDING("the shot-result statistics");
-}
-
 void evnoop() {}
 
 void evoffsidecue() {
@@ -472,22 +445,6 @@ void evinjury(actor *) {
 
 void evdelayedwhistle(int32_t) {
   PENDING("the whistle event");
-}
-
-void evshot(actor *) {
-  PENDING("the shot events");
-}
-
-void evshotcount(actor *) {
-  PENDING("the shot events");
-}
-
-void evshotanim(actor *) {
-  PENDING("the shot events");
-}
-
-void evdeflection(actor *) {
-  PENDING("the block deflection event");
 }
 
 void evhitcount(actor *) {
@@ -528,11 +485,6 @@ void evreplayhighlight() {
   PENDING("the highlight replay event");
 }
 
-int32_t goaliesaves(int32_t, int32_t) {
-  PENDING("the goalies' saves");
-  return 0;
-}
-
 void evfaceoffdraw(actor *, actor *) {
   PENDING("the faceoff-draw event");
 }
@@ -543,14 +495,6 @@ void evfaceoffwon(actor *) {
 
 void evgoaliepulledcue(actor *) {
   PENDING("the faceoff-violation cue");
-}
-
-void evbehaviour27(actor *) {
-  PENDING("the penalty shooter's start event");
-}
-
-void evgoalsignal() {
-  PENDING("the referee's goal signal event");
 }
 
 void refwhistle() {

@@ -206,6 +206,12 @@ void evshot(actor *shooter);
 void evshotcount(actor *shooter);
 // The shot animation reached its release frame.
 void evshotanim(actor *a);
+// An empty hook of the shot animation.
+void evshotanimnoop();
+// A deflection toward the net: the crowd's position cue for the player.
+void evnoopshot(actor *a);
+// The puck outcome event about an actor (index 0..2: outcome 1, 8, 16).
+void evpuckoutcome(actor *a, int32_t index);
 // ---- passing and possession (events/evpasses.h) ----
 // A blocker turned the loose puck back.
 void evdeflection(actor *player);
@@ -233,7 +239,8 @@ void evfaceoffwait();
 void evshooteragainst(int32_t shooter, int32_t goalie);
 // An instant replay of a highlight is shown.
 void evreplayhighlight();
-// The saves of a goalie (side, roster slot) in this match.
+// The saves of a goalie (side, roster slot) in this match: his shots faced
+// less his goals against.
 int32_t goaliesaves(int32_t side, int32_t slot);
 
 // Faceoff events: the draw is set (home and away centre), won, and a centre

@@ -161,6 +161,7 @@ void evscript::reset() {
     a.position = int16_t(m < 5 ? m + 1 : 0);
     a.controller = -1;
     a.radius = 72.0f;
+    a.figure = -1;
     place(i, float(side == 0 ? -200 : 200) + 100.0f * float(m), side == 0 ? -600.0f : 600.0f);
   }
   for (int32_t side = 0; side < 2; side++) {
