@@ -8,22 +8,43 @@
 #include "data/crand.h"
 #include "data/gamestats.h"
 #include "events/announcer.h"
+#include "events/audiodir.h"
 #include "events/crowdcue.h"
+#include "events/evshots.h"
 #include "events/gsnd.h"
 #include "events/pbp.h"
+#include "events/organ.h"
 #include "events/rinkspeech.h"
+#include "events/sfxtable.h"
 #include "events/statline.h"
 #include "events/swing.h"
 
 #include "engine/actors.h"
 #include "engine/flow.h"
 #include "engine/gamedata.h"
+#include "engine/pairgeom.h"
+#include "engine/presflow.h"
 #include "engine/gameclock.h"
 #include "engine/pass.h"
 #include "engine/replay.h"
 #include "engine/rules.h"
 #include "engine/stateblk.h"
 #include "pending.h"
+
+// The crowd's camera-flash rate of the arena (present/drawprim.h, whose
+// point type is not the engine's of pairgeom.h).
+void setflashrate(int32_t rate);
+
+namespace {
+void directrequestreplay(int32_t priority, int32_t time, int32_t kind, int32_t subject, int32_t value1, int32_t value2) {
+  requestreplay(priority, time, kind, subject, value1, value2);
+}
+int32_t directplaysfxat(int32_t effect, float x, float z) { return playsfxat(effect, x, z); }
+}  // namespace
+
+const evhookops evhookdirect = {crowdcue,     audiorequest, organplaycue, organstop, directrequestreplay,
+                                setflashrate, nullptr,      armteamhorn,  directplaysfxat};
+evhookops evhookdo = evhookdirect;
 
 evhookstate evstate = {evnever, evnever, evnever, -1, 0, -1, 0, 0, 0, 0};
 evcommonstate evcommon = {};
@@ -168,6 +189,7 @@ void evmatchreset() {
   crowdhooks.chantcountdown = 0;
   evstate = {evnever, evnever, evnever, -1, 0, -1, 0, 0, 0, 0};
   evpassreset();
+  evshotsreset();
 }
 
 void registerevhookblock() {
@@ -232,9 +254,9 @@ void tracksituation() {
     if ((mstate.playflags[2] & pf_secondpassed) != 0 && holder != nullptr &&
         actorattacksplus(holder) == (ref->fz > 0.0f)) {
       if (d < closecue)
-        crowdcue(8);
+        evhookdo.crowdcue(8);
       else if (d < nearcue)
-        crowdcue(7);
+        evhookdo.crowdcue(7);
     }
   }
   const int32_t D = netdistance(puckactor->fx, puckactor->fz);
@@ -279,27 +301,6 @@ void evclocksecond(int32_t, int32_t) {
 
 void evclockwarning(int32_t, int32_t) {
   PENDING("the clock hooks");
-}
-
-// The goal hooks count the score: the scoring side is the one the goal rule
-// noted.  Credit, statistics and commentary come with the hooks themselves.
-void evgoal(int32_t credit, int32_t) {
-  PENDING("the goal's credit, statistics and commentary");
-  // Only a credited goal counts; a goal under review or refused does not.
-  if (credit == 1) teams[size_t(lastscoringside() & 1)].goals++;
-}
-
-void evgoalnocredit(int32_t side) {
-  PENDING("the summary entry of a goal without a scorer");
-  teams[size_t(side & 1)].shootoutgoals++;
-}
-
-void evgoalreview() {
-  PENDING("the goal review event");
-}
-
-void evgoaldisallowed(int32_t) {
-  PENDING("the disallowed goal event");
 }
 
 void evgameendwin() {
@@ -358,10 +359,6 @@ void evlinecue(int32_t) {
 
 void evgoaliepull(int32_t) {
   PENDING("the goalie-pull event");
-}
-
-void evpostshot() {
-  PENDING("the post-shot event");
 }
 
 void evwhistle(actor *, int32_t) {
@@ -428,10 +425,6 @@ void evnoop2() {}
 
 void evnoop3() {}
 
-void evshotresult(actor *, int32_t) {
-  PENDING("the shot-result statistics");
-}
-
 void evnoop() {}
 
 void evoffsidecue() {
@@ -452,22 +445,6 @@ void evinjury(actor *) {
 
 void evdelayedwhistle(int32_t) {
   PENDING("the whistle event");
-}
-
-void evshot(actor *) {
-  PENDING("the shot events");
-}
-
-void evshotcount(actor *) {
-  PENDING("the shot events");
-}
-
-void evshotanim(actor *) {
-  PENDING("the shot events");
-}
-
-void evdeflection(actor *) {
-  PENDING("the block deflection event");
 }
 
 void evhitcount(actor *) {
@@ -508,11 +485,6 @@ void evreplayhighlight() {
   PENDING("the highlight replay event");
 }
 
-int32_t goaliesaves(int32_t, int32_t) {
-  PENDING("the goalies' saves");
-  return 0;
-}
-
 void evfaceoffdraw(actor *, actor *) {
   PENDING("the faceoff-draw event");
 }
@@ -523,14 +495,6 @@ void evfaceoffwon(actor *) {
 
 void evgoaliepulledcue(actor *) {
   PENDING("the faceoff-violation cue");
-}
-
-void evbehaviour27(actor *) {
-  PENDING("the penalty shooter's start event");
-}
-
-void evgoalsignal() {
-  PENDING("the referee's goal signal event");
 }
 
 void refwhistle() {

@@ -48,6 +48,23 @@ struct evcommonstate {
 };
 extern evcommonstate evcommon;
 
+// What the hooks ask of the crowd, the audio director, the organ, the arena
+// and the presentation (tests put their own in front).  The goal light is
+// null until the arena has one: a goal then lights nothing.
+struct evhookops {
+  void (*crowdcue)(int32_t cue);
+  int32_t (*audiorequest)(int32_t code, int32_t argument);
+  int32_t (*organplaycue)(int32_t cue);
+  void (*organstop)();
+  void (*requestreplay)(int32_t priority, int32_t time, int32_t kind, int32_t subject, int32_t value1, int32_t value2);
+  void (*setflashrate)(int32_t rate);
+  void (*goallight)(int32_t end, int32_t time);
+  void (*armteamhorn)(int32_t team);
+  int32_t (*playsfxat)(int32_t effect, float x, float z);
+};
+extern const evhookops evhookdirect;
+extern evhookops evhookdo;
+
 // Match start: resets the hooks' state.
 void evmatchreset();
 // Once a tick: follows the play situation.
@@ -92,6 +109,8 @@ int32_t actorindexof(const actor *a);
 // again for the match; the broadcast opening posts it once.
 void setmatchupfact(int32_t fact);
 void evmatchupfact();
+extern int32_t matchupfact;
+extern int32_t matchupfactarmed;
 // Notes that a goalie who has not played is in net.
 void notegoaliechange(int32_t slot, int32_t otherslot, int32_t side);
 // A period starts.
@@ -187,6 +206,12 @@ void evshot(actor *shooter);
 void evshotcount(actor *shooter);
 // The shot animation reached its release frame.
 void evshotanim(actor *a);
+// An empty hook of the shot animation.
+void evshotanimnoop();
+// A deflection toward the net: the crowd's position cue for the player.
+void evnoopshot(actor *a);
+// The puck outcome event about an actor (index 0..2: outcome 1, 8, 16).
+void evpuckoutcome(actor *a, int32_t index);
 // ---- passing and possession (events/evpasses.h) ----
 // A blocker turned the loose puck back.
 void evdeflection(actor *player);
@@ -214,7 +239,8 @@ void evfaceoffwait();
 void evshooteragainst(int32_t shooter, int32_t goalie);
 // An instant replay of a highlight is shown.
 void evreplayhighlight();
-// The saves of a goalie (side, roster slot) in this match.
+// The saves of a goalie (side, roster slot) in this match: his shots faced
+// less his goals against.
 int32_t goaliesaves(int32_t side, int32_t slot);
 
 // Faceoff events: the draw is set (home and away centre), won, and a centre
