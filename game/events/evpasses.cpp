@@ -9,7 +9,6 @@
 #include "events/announcer.h"
 #include "events/crowdcue.h"
 #include "events/evhooks.h"
-#include "events/gsnd.h"
 #include "events/pbp.h"
 #include "events/pbpzones.h"
 #include "events/sfxtable.h"
@@ -218,8 +217,8 @@ void evpasscomplete(actor *receiver, actor *passer) {
   if (receiver == nullptr) return;
   const int32_t team = teamof(receiver);
   swingadd(sw_passcomplete, team);
-  playsfxat(5, puckactor->fx, puckactor->fz);
-  if (team == 0) crowdcue(6);
+  evhookdo.playsfxat(5, puckactor->fx, puckactor->fz);
+  if (team == 0) evhookdo.crowdcue(6);
   if (replayplayback == 0) evteamadd(team, te_passescompleted, 1);
   const int32_t from = player(passer), to = player(receiver);
   previousholder(receiver);
@@ -255,7 +254,7 @@ void evpassintercepted(actor *interceptor, actor *passer) {
   if (interceptor == nullptr) return;
   const int32_t team = teamof(interceptor);
   swingadd(sw_intercepted, team);
-  if (team == 0) crowdcue(7);
+  if (team == 0) evhookdo.crowdcue(7);
   previousholder(interceptor);
   post(10, {intensity(), puckactor->fy <= 96.0f ? 1 : 3, player(interceptor), player(passer), teamsample(team)});
 }
@@ -341,11 +340,11 @@ void evbreakout(actor *carrier) {
 void evoddmanrush(int32_t attackers, int32_t defenders) {
   if (attackers < 1 || attackers > 3 || defenders < 0 || defenders > 1) return;
   post(16, {intensity(), oddmancodes[size_t(2 * (attackers - 1) + defenders)]});
-  if (defenders == 1 && attackers == 2) crowdcue(7);
-  if (defenders == 1 && attackers == 3) crowdcue(8);
+  if (defenders == 1 && attackers == 2) evhookdo.crowdcue(7);
+  if (defenders == 1 && attackers == 3) evhookdo.crowdcue(8);
   const actor *holder = puckholder();
   if (holder != nullptr && holder->index < playercount) {
-    if (teamof(holder) == 0) crowdcue(17);
+    if (teamof(holder) == 0) evhookdo.crowdcue(17);
     swingadd(sw_oddman, teamof(holder));
   }
   if (attackers - defenders >= 2) evstate.lastbigrush = getgameclock();
@@ -354,7 +353,7 @@ void evoddmanrush(int32_t attackers, int32_t defenders) {
 void evbreakaway(actor *carrier) {
   if (carrier == nullptr) return;
   const int32_t team = teamof(carrier);
-  crowdcue(13);
+  evhookdo.crowdcue(13);
   swingadd(sw_breakaway, team);
   if (mstate.penaltyshot != 0) return;
   // The flag and the post are made in a replay too: the shot and goal hooks
@@ -379,7 +378,7 @@ void evdumploose(actor *player_, int32_t area) {
     post(18, {teamsample(team), intensity(), 64, player(player_)});
   else if (area >= 0 && area <= 2)
     post(14, {player(player_), intensity(), areacodes[size_t(area)], teamsample(team)});
-  if (teams[0].onice < teams[1].onice) crowdcue(team == 1 ? 1 : 8);
+  if (teams[0].onice < teams[1].onice) evhookdo.crowdcue(team == 1 ? 1 : 8);
   swingadd(sw_dumpin, team);
 }
 

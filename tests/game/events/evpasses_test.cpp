@@ -24,6 +24,7 @@
 #include "events/pbp.h"
 #include "events/pbpzones.h"
 #include "events/swing.h"
+#include "evscript.h"
 #include "matchworld.h"
 #include "mem.h"
 #include "ringreader.h"
@@ -674,4 +675,42 @@ TEST_F(EvPasses, BreakoutsArrivalsAndTheHooksNothingCalls) {
   EXPECT_EQ(history(), (std::vector<posted>{{8, {102, 1, 500}}, {9, {103, 1, 500}}}));
   setpasskind(pk_liftedpass);
   EXPECT_EQ(evpasses.passkind, pk_liftedpass);
+}
+
+// The crowd cues and the sounds of the hooks, caught by the hooks' bench.
+TEST(EvPassesBench, CrowdCuesAndSounds) {
+  evscript s;
+  struct row {
+    const char *name;
+    std::function<void()> call;
+    std::vector<std::string> calls;
+  };
+  const std::vector<row> rows = {
+      {"home completion", [&] { evpasscomplete(s.player(3), s.player(2)); }, {"sfx 5", "crowd 6"}},
+      {"away completion", [&] { evpasscomplete(s.player(8), s.player(7)); }, {"sfx 5"}},
+      {"home interception", [&] { evpassintercepted(s.player(3), s.player(8)); }, {"crowd 7"}},
+      {"away interception", [&] { evpassintercepted(s.player(8), s.player(3)); }, {}},
+      {"two on one, home carrier", [&] { s.give(2); evoddmanrush(2, 1); }, {"crowd 7", "crowd 17"}},
+      {"three on one, away carrier", [&] { s.give(8); evoddmanrush(3, 1); }, {"crowd 8"}},
+      {"two on none", [&] { s.give(8); evoddmanrush(2, 0); }, {}},
+      {"breakaway", [&] { evbreakaway(s.player(8)); }, {"crowd 13"}},
+      {"dump-in at even strength", [&] { evdumploose(s.player(3), 1); }, {}},
+  };
+  for (const row &r : rows) {
+    s.reset();
+    r.call();
+    EXPECT_EQ(s.calls, r.calls) << r.name;
+  }
+  // The home team short-handed: the crowd groans at an away dump-in and
+  // cheers a home one.
+  for (int32_t who : {3, 8}) {
+    s.reset();
+    teams[0].onice = 5;
+    evdumploose(s.player(who), 0);
+    EXPECT_EQ(s.crowdcues(), (std::vector<int32_t>{who == 8 ? 1 : 8})) << who;
+  }
+  // The bench's samples: event 11 names the carrier and his team.
+  s.reset();
+  evbreakaway(s.player(8));
+  EXPECT_EQ(s.history(), (std::vector<evtoken>{{11, {evscriptplayer(1, 2), 2, evscriptteam(1)}}}));
 }
