@@ -552,3 +552,99 @@ TEST_F(evshots, AScriptedSequenceFromAPassToTheSignal) {
   std::vector<int32_t> ids = s.forwardedids();
   EXPECT_EQ(std::count(ids.begin(), ids.end(), 0xE001), 1);
 }
+
+// ---- a recorded match played back -------------------------------------------------
+
+#include <map>
+
+#include "engine/gameclock.h"
+#include "engine/matchdrv.h"
+#include "engine/stateblk.h"
+#include "matchharness.h"
+#include "timer.h"
+
+namespace {
+
+// Every block's hash but the arena's (presentation state the frames move).
+std::string statekey() {
+  std::string k;
+  for (const auto &[name, hash] : blockhashes())
+    if (name.rfind(" ARENA", 0) != 0) k += name + ":" + std::to_string(hash) + " ";
+  return k;
+}
+
+std::string firstdifference(const std::string &a, const std::string &b) {
+  size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) i++;
+  size_t from = a.rfind(' ', i);
+  from = from == std::string::npos ? 0 : from + 1;
+  return a.substr(from, a.find(' ', from) - from);
+}
+
+struct hookreplay : testing::Test {
+  void SetUp() override {
+    timerfrequency.store(120);
+    timerticks.store(1000);
+  }
+  void TearDown() override {
+    harnessstop();
+    timerfrequency.store(0);
+  }
+};
+
+}  // namespace
+
+// The computer match of the scripted ticks scores at ticks 10169, 12017
+// and 12734 and rings the post at 11972; the replay buffer then reaches back
+// to a keyframe before the first of these.  Played back from that keyframe,
+// every tick gives the hashes of live play, the hooks' block with them, and
+// the statistics area with the users' block is as live play left it.
+TEST_F(hookreplay, PlaybackRepeatsTheHooksWithoutCountingAgain) {
+  harnessstart();
+  replayrewind();
+  std::map<int32_t, std::string> live;
+  int32_t goals = 0, posts = 0;
+  const int32_t lastpost = evstate.lastposthit;
+  constexpr int32_t ticks = 12800, kept = 9000;
+  for (int32_t t = 0; t < ticks; t++) {
+    harnesstick(scriptedtick(t));
+    if (t >= kept) live[mstate.gameclock] = statekey();
+  }
+  goals = teams[0].goals + teams[1].goals;
+  posts = evstate.lastposthit != lastpost ? 1 : 0;
+  ASSERT_GE(goals, 6);
+  ASSERT_EQ(posts, 1);
+  const std::vector<uint8_t> stats(gamedata.begin() + gd_stats, gamedata.begin() + gd_stats + gd_statssize);
+  const std::string end = statekey();
+  const int32_t endclock = mstate.gameclock;
+  replayenter();
+  ASSERT_EQ(replayplayback, 1);
+  const int32_t first = mstate.gameclock;
+  ASSERT_LT(first, 10169 * clockunitspertick) << "the recording reaches back before the goal";
+  ASSERT_GT(first, kept * clockunitspertick);
+  EXPECT_EQ(statekey(), live[first]);
+  replayplaynormal();
+  int32_t mismatches = 0, played = 0;
+  for (int32_t f = 0; f < 4 * (ticks - kept) && replayended == 0; f++) {
+    const int32_t before = mstate.gameclock;
+    timerticks.store(timerticks.load() + 4);
+    matchframe();
+    if (mstate.gameclock == before) continue;
+    played++;
+    auto it = live.find(mstate.gameclock);
+    if (it == live.end() || it->second != statekey()) {
+      if (mismatches++ == 0)
+        ADD_FAILURE() << "clock " << mstate.gameclock << ": "
+                      << (it == live.end() ? "not live" : firstdifference(it->second, statekey()));
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_GT(played, 2000);
+  EXPECT_EQ(replayended, 1);
+  const std::vector<uint8_t> after(gamedata.begin() + gd_stats, gamedata.begin() + gd_stats + gd_statssize);
+  EXPECT_TRUE(after == stats) << "the statistics area changed in playback";
+  replayleave();
+  EXPECT_EQ(statekey(), end);
+  EXPECT_EQ(mstate.gameclock, endclock);
+}
+
