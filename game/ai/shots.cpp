@@ -55,7 +55,7 @@ int32_t armonetimer(actor *a, airequest &order) {
   if (p.state != 0 && (p.state & (pp_returnpass | 0x0040 | pp_onetimer)) == 0 && p.receiver == a->index) {
     p.state |= pp_onetimer;
     if (a->index < animatedcount) shothold(a) |= mh_onetimer;
-    evonetimer();
+    evonetimer(a);
     return order.result = 0;
   }
   return order.result = 1;

@@ -4,11 +4,6 @@
 #include <cstring>
 
 #include "data/gamestats.h"
-#include "pending.h"
-
-void statsendgame() {
-  PENDING("the match statistics");
-}
 
 uint8_t *DBcleargamestats(uint8_t *gamedatablock) {
   if (gamedatablock == nullptr) return nullptr;

@@ -58,6 +58,12 @@ void flowput32(size_t offset, int32_t v) { put32le(reservebytes(reserve_flow, in
 // Offsets in a team's game-data block.
 constexpr int32_t team_startgoalie = 164;
 constexpr int32_t team_shooters = 166;
+// The teams' event blocks of the statistics area (58 bytes, home first) and
+// their goal counters.
+constexpr int32_t statsblocksize = 58;
+constexpr int32_t sb_goals = 2;
+constexpr int32_t sb_goalsagainst = 4;
+int32_t statsblock(int32_t side) { return gd_stats + statsblocksize * (side & 1); }
 
 constexpr uint8_t kindgoal = 7;
 constexpr uint8_t kindnocount = 11;
@@ -462,7 +468,11 @@ int32_t startshootout() {
 int32_t shootoutwinner(int32_t side) {
   if (teams[0].goals == teams[1].goals) {
     teams[size_t(side)].goals++;
-    PENDING("the two goal counters of the winner's game data");
+    // The result of the shootout is one goal more for the winner in the
+    // statistics too: the winner's goals and the loser's goals against.
+    const int32_t winner = statsblock(side), loser = statsblock(1 - side);
+    gdput16(winner + sb_goals, uint16_t(gdget16(winner + sb_goals) + 1));
+    gdput16(loser + sb_goalsagainst, uint16_t(gdget16(loser + sb_goalsagainst) + 1));
   }
   return 1;
 }
@@ -793,6 +803,6 @@ void flowendofperiod() {
   }
 }
 
-void summaryshootout() { addsummaryentry(0, 64); }
+void summaryshootout() { addperiodentry(shootoutperiod, 0); }
 
 void enableskatesounds(int32_t on) { skatesoundson = on != 0 ? 1 : 0; }

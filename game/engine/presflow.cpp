@@ -70,7 +70,7 @@ constexpr int32_t insetx = 10, insety = 10, insetwidth = 150, insetheight = 100;
 constexpr int32_t insetticks = 600;
 
 // Offsets in a player's 13-byte statistics line.
-constexpr int32_t sl_points = 0;    // 16 bits; the low 10 bits count
+constexpr int32_t sl_points = 9;    // skaters: 16 bits, the low 10 count the body checks
 constexpr int32_t sl_goals = 2;
 constexpr int32_t sl_assists = 3;
 constexpr int32_t sl_shots = 8;
@@ -643,8 +643,11 @@ void closepresentinset() {
 
 // ---- the instant replay -------------------------------------------------------------------
 
+// Playback from a keyframe takes the requests live play took, so that the
+// played-back state is the live one (leaving playback puts the live request
+// back); the instant replay on screen takes none.
 void requestreplay(int32_t priority, int32_t time, int32_t kind, int32_t subject, int32_t value1, int32_t value2) {
-  if (replayplayback != 0 || replayactive != 0) return;
+  if (replayactive != 0) return;
   if (priority < presentkept.replaypriority) return;
   presentkept.replaypriority = int8_t(std::clamp(priority, 0, 5));
   presentkept.replaytime = time;

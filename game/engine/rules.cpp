@@ -504,16 +504,7 @@ void announcebreakaway() {
   put16(ro_breakawaynoted, f);
   if (f == 0) return;
   actor *carrier = puckholder();
-  bool away = carrier != nullptr && carrier->index >= 6 && carrier->index < playercount;
-  crowdcue(13);
-  momentumadd(16, away ? 1 : 0);
-  if (!penaltyshotnow()) {
-    setplaysituation(4097);
-    int32_t side = away ? 1 : 0;
-    int32_t args[3] = {pbpplayername(carrier), pbpintensity(4097), pbpteamword(side)};
-    pbpaddtoken(11, 3, args);
-    if (replayplayback == 0 && carrier != nullptr && isplayer(carrier->index)) countbreakaway(side);
-  }
+  if (carrier != nullptr) evbreakaway(carrier);
 }
 
 void offsidecheck() {

@@ -18,6 +18,7 @@
 #include "engine/pairgeom.h"
 #include "engine/pass.h"
 #include "engine/presflow.h"
+#include "events/evhooks.h"
 #include "events/swing.h"
 #include "pending.h"
 
@@ -399,6 +400,7 @@ void registermatchblocks() {
   registerpresentblock();
   registeraiblocks();
   registerswingblock();
+  registerevhookblock();
 }
 
 void afterrestorefigures() {

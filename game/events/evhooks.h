@@ -1,14 +1,119 @@
 // The match event hooks: statistics, commentary events and crowd cues.
+//
+// The engine and the AI call a hook at each event that matters to the
+// statistics or the commentary.  The hooks count it in the team event blocks
+// and the player lines of the game-data block's statistics area, append
+// game-summary entries, call the per-user recorders, move the swing gauge,
+// cue the crowd and post play-by-play events.  While a replay plays back the
+// counting is skipped: the replay runs the same ticks through the same
+// hooks.
 #pragma once
 
 struct actor;
 
 #include <cstdint>
 
+#include "events/evpasses.h"
+
+// ---- the hook state that decides the engine's requests ------------------------
+
+// What a shot or a goal reads of the events before it: kept as the match
+// state block "EVHOOKS", so that a replay from a keyframe and a saved game
+// take the decisions live play took.  Times are game-clock units; evnever
+// marks a time that has not happened.
+constexpr int32_t evnever = -1000000000;
+struct evhookstate {
+  int32_t lastposthit;     // the puck rang off a post or the crossbar
+  int32_t lastbigrush;     // a rush with two or more attackers to spare
+  int32_t lastgaintime;    // a team gained the puck ...
+  int8_t lastgainteam;     // ... this one, -1 none
+  uint8_t breakaway;       // 1 while a breakaway runs
+  int8_t breakawayplayer;  // its carrier (actor index), -1 none
+  uint8_t closeshot;       // the last stopped home shot came from inside the zone
+  uint8_t slowshot;        // the last shot was slower than 100.0
+  int16_t lastshotx, lastshotz;  // where the last shot was taken
+};
+constexpr int32_t evhookblockbytes = 21;
+extern evhookstate evstate;
+// Registers "EVHOOKS" with the match's state blocks (after the AI's).
+void registerevhookblock();
+
+// The rest of the hooks' shared state, set at match start.
+struct evcommonstate {
+  int32_t linenumber[2];   // the last reported line of each team
+  int32_t lineenergy[2];   // and its energy, 0..4096
+  int32_t shotcounts[2];   // the shots of the last shots summary
+  int32_t scoresituation;  // the last reported score situation, -1 none
+  int32_t bucket;          // periodbucket's c + 1
+};
+extern evcommonstate evcommon;
+
+// What the hooks ask of the crowd, the audio director, the organ, the arena
+// and the presentation (tests put their own in front).  The goal light is
+// null until the arena has one: a goal then lights nothing.  The highlight
+// requests are null until an instant replay can end (its end is a hook of
+// the in-game menu layer): a request shown now would hold the match in its
+// replay for ever.
+struct evhookops {
+  void (*crowdcue)(int32_t cue);
+  int32_t (*audiorequest)(int32_t code, int32_t argument);
+  int32_t (*organplaycue)(int32_t cue);
+  void (*organstop)();
+  void (*requestreplay)(int32_t priority, int32_t time, int32_t kind, int32_t subject, int32_t value1, int32_t value2);
+  void (*setflashrate)(int32_t rate);
+  void (*goallight)(int32_t end, int32_t time);
+  void (*armteamhorn)(int32_t team);
+  int32_t (*playsfxat)(int32_t effect, float x, float z);
+};
+extern const evhookops evhookdirect;
+extern evhookops evhookdo;
+
 // Match start: resets the hooks' state.
 void evmatchreset();
 // Once a tick: follows the play situation.
 void tracksituation();
+// A chance test before an optional remark: passes with probability 1 / (c + 1),
+// c growing from 0 to 5 through a period.
+int32_t periodbucket();
+
+// ---- the statistics area ---------------------------------------------------------
+
+// The game-data offset of a team's event block and of a player's line; -1
+// for a team outside 0..1 or a roster slot outside 0..19.
+int32_t evteamblock(int32_t team);
+int32_t evline(int32_t team, int32_t slot);
+// A signed 16-bit counter of a team's event block, and adding to it (it
+// wraps as stored); nothing for a bad team.
+int32_t evteamget(int32_t team, int32_t field);
+void evteamadd(int32_t team, int32_t field, int32_t amount);
+// A byte of a team's event block (the shots by period), added to as stored.
+void evteambyteadd(int32_t team, int32_t field, int32_t amount);
+// A byte and a 16-bit word of a player's line, added to as stored; nothing
+// for a bad team or slot.
+void evlineadd8(int32_t team, int32_t slot, int32_t byte, int32_t amount);
+void evlineadd16(int32_t team, int32_t slot, int32_t byte, int32_t amount);
+
+// The game summary: a goal (assistants -1 for none, flags 1 power play, 2
+// short-handed, 4 empty net), a penalty and a period marker (value 0 a
+// start, 1 an end; period 255 the shootout).  1 when stored, 0 when the
+// summary already holds its 256 entries.
+int32_t addsummaryentry(int32_t period, int32_t team, int32_t scorer, int32_t assist1, int32_t assist2, int32_t flags);
+int32_t addpenaltyentry(int32_t period, int32_t team, int32_t player, int32_t infraction, int32_t flagbits);
+int32_t addperiodentry(int32_t period, int32_t value);
+// The entries stored so far, 0..256 (a damaged count reads as full).
+int32_t summarycount();
+
+// The roster index the per-user recorders take for an actor: its user slot
+// 0..11 when a user controls it, else -1 for a home and -2 for an away one.
+int32_t statplayerindex(const actor *a);
+// The actor's index 0..15, -1 for none.
+int32_t actorindexof(const actor *a);
+// The pre-game matchup fact (0..3) that the matchup screen chose, armed
+// again for the match; the broadcast opening posts it once.
+void setmatchupfact(int32_t fact);
+void evmatchupfact();
+extern int32_t matchupfact;
+extern int32_t matchupfactarmed;
 // Notes that a goalie who has not played is in net.
 void notegoaliechange(int32_t slot, int32_t otherslot, int32_t side);
 // A period starts.
@@ -26,6 +131,8 @@ void tallyleadtime();
 void evgoal(int32_t credit, int32_t review);
 void evgoalnocredit(int32_t side);
 void evgoalreview();
+// A goal refused by the video review (reason 0..2): the team of the
+// engine's last call, its last toucher the player.
 void evgoaldisallowed(int32_t reason);
 void evgameendwin();
 void evgameendtie();
@@ -46,8 +153,6 @@ void evlinechange(int32_t side);
 void evnewline(int32_t side);
 void evlinecue(int32_t side);
 void evgoaliepull(int32_t side);
-// Appends a game-summary entry (time, flags) without players.
-void addsummaryentry(int32_t time, int32_t flags);
 // The puck rang off a post or the crossbar.
 void evpostshot();
 // A whistle for a stoppage of the given kind.
@@ -98,46 +203,21 @@ void evlinerule(actor *a);
 void evinjury(actor *player);
 // The whistle that stops play for a stoppage of the kind.
 void evdelayedwhistle(int32_t kind);
-// Sets the play situation the commentary follows (4096, 4097 ...).
-void setplaysituation(int32_t situation);
-// Counts a breakaway in the side's team statistics.
-void countbreakaway(int32_t side);
 // The shot release: the shot's classes for the commentary and the crowd.
 void evshot(actor *shooter);
 // The shot release of a counted shot: the one-timer shot count.
 void evshotcount(actor *shooter);
 // The shot animation reached its release frame.
 void evshotanim(actor *a);
-// ---- passing and possession ----
-void evpassrelease(actor *passer, actor *receiver);
-// Counts a pass in the passer's statistics.
-void countpass(actor *passer);
-void evdroppass(actor *passer, actor *receiver);
-// A pass nobody took.
-void evpassarriving(actor *receiver);
-// A pass taken by the receiver or a team-mate, and one taken by an opponent.
-void evpasscomplete(actor *taker, actor *passer);
-void evpassintercepted(actor *taker, actor *passer);
-// A one-timer is set up for the pass receiver.
-void evonetimer();
-// Once a tick for the AI's puck carrier.
-void evcarrierrush(actor *carrier);
-// A special move started.
-void evnoopai(actor *carrier);
+// An empty hook of the shot animation.
+void evshotanimnoop();
+// A deflection toward the net: the crowd's position cue for the player.
+void evnoopshot(actor *a);
+// The puck outcome event about an actor (index 0..2: outcome 1, 8, 16).
+void evpuckoutcome(actor *a, int32_t index);
+// ---- passing and possession (events/evpasses.h) ----
 // A blocker turned the loose puck back.
 void evdeflection(actor *player);
-void evpickuppuck(actor *player);
-void evpickupslow(actor *player);
-// The puck came off a player (kind of contact).
-void evpossession(actor *player, int32_t kind);
-// Nobody near a puck loose for a long time.
-void evloosepuck();
-// A dumped puck lies loose (area 0 elsewhere, 1 neutral zone, 2 a corner).
-void evdumploose(actor *toucher, int32_t area);
-// A cleared puck lies loose along the boards of the attacked half.
-void evclearloose(actor *toucher, int32_t kind);
-void evbreakout(actor *holder);
-void evoddmanrush(int32_t attackers, int32_t defenders);
 // The crowd follows the puck carrier.
 void crowdambience(actor *holder);
 // ---- hits ----
@@ -162,7 +242,8 @@ void evfaceoffwait();
 void evshooteragainst(int32_t shooter, int32_t goalie);
 // An instant replay of a highlight is shown.
 void evreplayhighlight();
-// The saves of a goalie (side, roster slot) in this match.
+// The saves of a goalie (side, roster slot) in this match: his shots faced
+// less his goals against.
 int32_t goaliesaves(int32_t side, int32_t slot);
 
 // Faceoff events: the draw is set (home and away centre), won, and a centre

@@ -593,13 +593,8 @@ void formatheight(char *buffer, size_t size, int32_t inches) {
 
 std::array<int32_t, 2> &arenaflagteams = arena.flagteams;
 int32_t &arenalightset = arena.lightsetrequest;
-int32_t matchupfact = 2;
-int32_t matchupfactarmed = 0;
-
-void setmatchupfact(int32_t fact) {
-  matchupfact = fact;
-  matchupfactarmed = 1;
-}
+// The fact and its mark are the event hooks' (setmatchupfact), which post
+// the fact at the broadcast opening.
 
 void resetmatchup() {
   freescreen();

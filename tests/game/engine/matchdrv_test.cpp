@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cpu.h"
+#include "data/stats.h"
 #include "engine/actors.h"
 #include "engine/gamedata.h"
 #include "engine/stateblk.h"
@@ -92,10 +93,11 @@ TEST(MatchDriver, StartSetsUpTheMatchAndItsBlocks) {
   std::vector<uint8_t> block = buildgamedata(plan);
   harnessstart(plan);
   EXPECT_EQ(stateblocksopen(), 0);
-  // The match's 119 (with the animation pool's control block and 63 records,
-  // the arena's presentation block, the AI's three and the swing gauge) and
+  // The match's 120 (with the animation pool's control block and 63 records,
+  // the arena's presentation block, the AI's three, the swing gauge and the
+  // event hooks' state) and
   // the scene's 42 figures, these registered with the scene, in one run.
-  ASSERT_EQ(stateblockcount(), 119 + 42);
+  ASSERT_EQ(stateblockcount(), 120 + 42);
   std::vector<int32_t> figures;
   for (int32_t i = 0; i < stateblockcount(); i++)
     if (std::string(stateblockat(i).name.data()) == " PLAYER") figures.push_back(i);
@@ -151,7 +153,12 @@ TEST(MatchDriver, RestartKeepsTheUserRecordsAndClearsTheOtherStatistics) {
   plan.setup = 1u << 16;
   harnessstart(plan);
   for (int32_t k = 0; k < gd_statssize; k++) gamedata[size_t(gd_stats + k)] = uint8_t(k * 7 + 1);
+  // The restart first adds the match's result to the user records; what it
+  // keeps is the block as that leaves it.
+  const std::array<uint8_t, gamedatasize> before = gamedata;
+  statsendgame();
   std::vector<uint8_t> users(&gamedata[gd_userrecords], &gamedata[gd_userrecords] + 12 * 296);
+  gamedata = before;
   gamedata[gd_hometeam + team_lines + 59] = 1;
   gamedata[gd_awayteam + team_lines + 59] = 1;
   gamedata[gd_hometeam + team_strategy + 3] = 0xC0;

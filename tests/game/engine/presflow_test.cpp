@@ -130,8 +130,9 @@ TEST_F(presfixture, AShootoutStartsWithItsOwnStoppageKind) {
   EXPECT_EQ(stoppagekind(), 7);
 }
 
-// A request is kept when its priority is not below the pending one, never
-// while a replay plays back.
+// A request is kept when its priority is not below the pending one, in
+// playback as in live play (the played-back match takes the requests live
+// play took), but not while the instant replay is on screen.
 TEST_F(presfixture, ARequestGivesWayOnlyToAnEqualOrHigherPriority) {
   requestreplay(3, 1000, 1, 2, 3, 4);
   requestreplay(2, 2000, 0, 0, 0, 0);
@@ -140,10 +141,16 @@ TEST_F(presfixture, ARequestGivesWayOnlyToAnEqualOrHigherPriority) {
   requestreplay(3, 3000, 5, 6, 7, 8);
   EXPECT_EQ(presentkept.replaytime, 3000);
   EXPECT_EQ(presentkept.replayargs, (std::array<int32_t, 4>{5, 6, 7, 8}));
-  replayplayback = 1;
+  replayactive = 1;
   requestreplay(5, 4000, 0, 0, 0, 0);
-  replayplayback = 0;
+  replayactive = 0;
   EXPECT_EQ(presentkept.replaytime, 3000);
+  replayplayback = 1;
+  requestreplay(5, 4500, 0, 0, 0, 0);
+  replayplayback = 0;
+  EXPECT_EQ(presentkept.replaytime, 4500);
+  requestreplay(3, 3000, 5, 6, 7, 8);
+  EXPECT_EQ(presentkept.replaytime, 4500);
   clearreplayrequest();
   EXPECT_EQ(presentkept.replaypriority, -1);
   requestreplay(0, 5000, 0, 0, 0, 0);
@@ -178,8 +185,8 @@ TEST_F(presfixture, TheThreeStarsByTheirScores) {
       {"three goals beat 15 assists; four goals beat three",
        {{0, 2, 2, 3, 0, 0}, {1, 5, 3, 15, 0, 0}, {0, 7, 2, 4, 0, 0}},
        {7, 2, 25}},
-      {"the points word counts its low 10 bits, each mark 30",
-       {{0, 1, 0, 0x05, 1, 0x04}, {1, 0, 10, 0xC0, 0, 0}, {0, 3, 10, 0x40, 0, 0}},
+      {"the checks word at byte 9 counts its low 10 bits, each mark 30",
+       {{0, 1, 9, 0x05, 10, 0x04}, {1, 0, 10, 0xC0, 0, 0}, {0, 3, 10, 0x40, 0, 0}},
        {20, 3, 1}},
       {"nothing scored: the first three entries", {}, {0, 1, 2}},
   };

@@ -118,7 +118,7 @@ TEST(StateBlocks, TheMatchBlocksInTheirOrderAndSizes) {
       {"AIPASS", 1, 80},     {"AIGIDLE", 1, 18},    {"AIFIGHT", 1, 301},   {"AICHECKS", 1, 41},
       {"HUMANCTL", 1, 404},  {"PRESFLOW", 1, 38},
       {"AIACTOR", 1, 16 * aiactorbytes()}, {"AITEAMAI", 1, aiteambytes()}, {"AIMATCH", 1, aimatchbytes()},
-      {" SWING", 1, 14},
+      {" SWING", 1, 14},     {"EVHOOKS", 1, 21},
   };
   int32_t index = 0, total = 0;
   for (const row &r : rows) {
