@@ -58,19 +58,6 @@ void arenalatesetup() {
   finisharenamaterials();
 }
 
-void resetlights() {
-  scenehooknote("resetlights");
-  PENDING("the arena lights");
-}
-
-void arenaframe(int32_t now) {
-  scenehooknote(std::string("arenaframe ") + std::to_string(now));
-  moveboards(now);
-  moveshards(now);
-  arenasyncstate();
-  PENDING("the goal light, the Zamboni, the blimp and the scoreboard's frame");
-}
-
 void arenaviewsetup() {
   scenehooknote("arenaviewsetup");
   arenaprepare();
@@ -81,43 +68,27 @@ void drawicepass() {
   drawicelayer();
 }
 
-void drawicelayer() {
-  const bool d3 = renderabout != nullptr;
-  if (d3) pushdepthmode(0);
-  drawice();
-  if (d3) popdepthmode();
-}
-
 void facecrowdtexture(primword *) { PENDING("the crowd's textured faces"); }
-
-int32_t arenahighlight() {
-  PENDING("the arena's highlight switch");
-  return 0;
-}
 
 void drawroofpart() {
   scenehooknote("drawroofpart");
-  PENDING("the arena roof");
+  drawrooflayer();
 }
 
-void drawroof() {
+// The scene's roof step: the rafters under the roof.
+void drawroofrafters() {
   scenehooknote("drawroof");
-  PENDING("the arena roof");
-}
-
-void arenaremap() {
-  scenehooknote("arenaremap");
-  PENDING("the arena remap");
+  drawrafters();
 }
 
 void drawstands(int32_t first) {
   scenehooknote(std::string("drawstands ") + std::to_string(first));
-  PENDING("the stands");
+  drawstandslayer(first);
 }
 
 void drawbanners() {
   scenehooknote("drawbanners");
-  PENDING("the banners");
+  drawbanner();
 }
 
 void drawboardsbefore() {
@@ -138,7 +109,6 @@ void loadstands(int32_t d3, int32_t crowdset) {
 void freestands() { PENDING("the stands"); }
 void standsfinish() { PENDING("the stands"); }
 void standsvisibility() { PENDING("the stands"); }
-void swayspotlights() { PENDING("the spotlights"); }
 
 void scoreboardload(int32_t arena) {
   arenanote(std::string("scoreboardload ") + std::to_string(arena));
@@ -160,17 +130,10 @@ void zamboniload() {
 }
 
 void zambonifree() { PENDING("the Zamboni"); }
-void setarenalightcolour(float, float, float) { PENDING("the arena lighting"); }
-void arenalightlevel(float) { PENDING("the arena lighting"); }
-
-void drawlightglow(const glowrecord &glow) {
-  arenanote("drawlightglow " + std::to_string(glow.colour));
-  PENDING("the light glows");
-}
 
 void drawlightglows() {
   scenehooknote("drawlightglows");
-  PENDING("the light glows");
+  drawarenaglows();
 }
 
 void loadplayers(int32_t count, int32_t team0, int32_t team1) {
@@ -264,4 +227,17 @@ void scenebenchanims(int32_t load) {
     loadbenchanims();
   else
     freebenchanims();
+}
+
+// built with the stands, scoreboard and vehicles
+void zamboniupdate(int32_t) { PENDING("the Zamboni"); }
+void blimpmove() { PENDING("the blimp"); }
+void scoreboardanimate(int32_t) { PENDING("the scoreboard"); }
+void drawapron() { PENDING("the stands"); }
+void drawstands(int32_t, int32_t) { PENDING("the stands"); }
+void standslight(float) { PENDING("the stands"); }
+
+oriinstance *crowdinstance(int32_t) {
+  PENDING("the stands");
+  return nullptr;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "arenalightwriter.h"
 #include "fshwriter.h"
 #include "markerfixture.h"
 #include "shape.h"
@@ -270,6 +271,7 @@ std::vector<vivfile> arenaentries(int32_t count) {
     entries.push_back({name, ice});
   }
   arenaaddboards(entries, count);
+  arenaaddlighting(entries);
   return entries;
 }
 
