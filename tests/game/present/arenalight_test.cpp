@@ -30,6 +30,7 @@
 #include "present/arena.h"
 #include "present/boards.h"
 #include "present/detail.h"
+#include "present/glows.h"
 #include "present/ice.h"
 #include "present/nets.h"
 #include "present/palregion.h"
@@ -458,7 +459,7 @@ TEST(ArenaLayers, RoofRaftersAndBannerByTheExtrasTheRoofTestAndTheArena) {
     // Under the rafters looking up toward the roof's end wall, or far
     // outside looking away.
     if (c.lookup)
-      s.r->camera(0, 0.0f, 1500.0f, 2000.0f, 3.14159f, 0.5f, 0.8f);
+      s.r->camera(0, 0.0f, 1500.0f, 3900.0f, 3.14159f, 0.5f, 0.8f);
     else
       s.r->camera(0, 0.0f, 1500.0f, -30000.0f, 3.14159f, 0.0f, 0.5f);
     drawmatchscene(100);
@@ -472,6 +473,15 @@ TEST(ArenaLayers, RoofRaftersAndBannerByTheExtrasTheRoofTestAndTheArena) {
     s.fake.state().clearlog();
     drawbanner();
     EXPECT_EQ(s.draws() > 0, c.banner && c.lookup) << c.arena << " " << c.extras << " " << c.lookup;
+    // The roof lamps' glows follow the same roof test (the lights are up: no
+    // spotlights).
+    const int32_t keptadditive = hasadditive;
+    hasadditive = 1;
+    hasgouraud = 1;
+    s.fake.state().clearlog();
+    drawarenaglows();
+    EXPECT_EQ(s.draws() > 0, c.roof) << c.arena << " " << c.extras << " " << c.lookup;
+    hasadditive = keptadditive;
     arenaextras = 0;
   }
 }
