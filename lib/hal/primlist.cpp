@@ -399,21 +399,12 @@ void orisetlistcolour(oriinstance *in, int32_t material, uint32_t colour) {
 
 void orisetpartcolor(oriinstance *in, int32_t part, uint32_t colour) {
   oriprimlist *l = listof(in);
-  if (l == nullptr || part < 0 || part >= in->model->parts) return;
-  auto setcolour = [&](int32_t f) {
-    if (f < 0 || f >= l->facecount) return;
+  int32_t first = 0, count = 0;
+  if (l == nullptr || !partrange(in, part, first, count)) return;
+  for (int32_t f = first; f < first + count && f < l->facecount; f++) {
     const listface &lf = l->faces[f];
     for (int32_t j = 0; j < lf.count; j++) l->vertices[lf.indices[j]].colour = colour;
-  };
-  int32_t first = 0, count = 0;
-  if (partrange(in, part, first, count)) {
-    for (int32_t f = first; f < first + count; f++) setcolour(f);
-    return;
   }
-  // A listed part colours the faces it lists.
-  const int32_t *list = nullptr;
-  origetpartfaces(in->model, part, &count, &list);
-  for (int32_t i = 0; i < count; i++) setcolour(list[i]);
 }
 
 void orisetpartalpha(oriinstance *in, int32_t part, int32_t alpha) {

@@ -45,7 +45,29 @@ oriwmodel arenalitroofmodel(int32_t lamps) {
   return m;
 }
 
+namespace {
+
+// A part of one face listed becomes the range of that face: the ice wear's
+// colour reaches a part's hardware-list faces only through a face range.
+oriwmodel rangedparts(oriwmodel m, std::initializer_list<const char *> names) {
+  for (oriwpart &p : m.parts)
+    for (const char *name : names)
+      if (p.name == name && p.flags == 0 && p.faces.size() == 1) {
+        p.flags = 0x40;
+        p.first = int16_t(p.faces.front());
+        p.count = 1;
+        p.faces.clear();
+      }
+  return m;
+}
+
+}  // namespace
+
 void arenaaddlighting(std::vector<vivfile> &entries) {
-  for (vivfile &f : entries)
+  for (vivfile &f : entries) {
     if (f.name == "roof.ori") f.data = buildori(arenalitroofmodel(arenaroofshownlamps));
+    if (f.name == "MBRDS.ori") f.data = buildori(rangedparts(arenaboardsmodel(true), {"reflect"}));
+    if (f.name == "LOBRDS.ori") f.data = buildori(rangedparts(arenaboardsmodel(false), {"reflect"}));
+    if (f.name == "lights.ori") f.data = buildori(rangedparts(arenalightsmodel(), {"lights"}));
+  }
 }

@@ -17,5 +17,7 @@ constexpr int32_t arenaroofshownlamps = 3;
 // "rafters" (beams across the rink, one of them in the self-lit material
 // "RLMP").
 oriwmodel arenalitroofmodel(int32_t lamps);
-// The entries' "roof.ori" becomes the lit roof (with arenaroofshownlamps lamps).
+// The entries' "roof.ori" becomes the lit roof (with arenaroofshownlamps
+// lamps); the boards' "reflect" and the lights' "lights" become face ranges,
+// which the ice wear colours.
 void arenaaddlighting(std::vector<vivfile> &entries);

@@ -89,15 +89,15 @@ struct fake3dscene {
   }
 };
 
-// The colour of a listed part's first hardware-list vertex.
+// The colour of a face range part's first hardware-list vertex.
 uint32_t partvertexcolour(oriinstance *in, const char *name) {
   if (in == nullptr || in->primlist == nullptr) return 0xDEADBEEF;
   const int32_t part = oriinstlocatepart(in, name);
-  int32_t count = 0;
-  const int32_t *list = nullptr;
-  if (part >= 0) origetpartfaces(in->model, part, &count, &list);
-  if (list == nullptr || count <= 0) return 0xDEADBEEF;
-  const listface &f = in->primlist->faces[list[0]];
+  int32_t count = 0, first = 0;
+  if (part < 0) return 0xDEADBEEF;
+  origetpartrange(in->model, part, &count, &first);
+  if (count <= 0 || first < 0 || first >= in->primlist->facecount) return 0xDEADBEEF;
+  const listface &f = in->primlist->faces[first];
   return in->primlist->vertices[f.indices[0]].colour;
 }
 
@@ -293,8 +293,7 @@ TEST(ArenaIceWear, ReflectionAlphasOnTheBoardsNetsAndLights) {
     EXPECT_EQ(partvertexcolour(arena.boards[0], "reflect"), colour) << c.level;
     EXPECT_EQ(partvertexcolour(arena.boards[1], "reflect"), colour) << c.level;
     EXPECT_EQ(nets.reflectalpha, c.alpha) << c.level;
-    const listface &f = arena.lights->primlist->faces[0];
-    EXPECT_EQ(arena.lights->primlist->vertices[f.indices[0]].colour, uint32_t(c.lights) << 24 | 0xFFFFFFu) << c.level;
+    EXPECT_EQ(partvertexcolour(arena.lights, "lights"), uint32_t(c.lights) << 24 | 0xFFFFFFu) << c.level;
   }
   // The light colour goes into C.
   arenalight.colour = {1.0f, 0.5f, 0.0f};
