@@ -208,7 +208,7 @@ void enterlineups(int32_t) {
 }
 
 void enterdrop(int32_t) {
-  arenalights(0, 0.75f);
+  arenalights(0, 0.95f);
   if (!indrill()) crowdcue(0);
   if ((mstate.playflags[0] & pf0_delayed) == 0) closepresentinset();
   directorgamecam(0);
@@ -263,7 +263,7 @@ void entergameover(int32_t) {
   organcue(teams[size_t(side)].goals > teams[size_t(side ^ 1)].goals ? 10 : 11);
   bool cup = (mstate.playflags[0] & pf0_cup) != 0;
   if (cup) {
-    arenalights(1, 1.0f);
+    arenalights(0, 0.95f);
     crowdcue(11);
     int32_t winner = cupfinalteam(0);
     arenasetlight(winner == 1 ? 2 : 1, 1);

@@ -11,6 +11,7 @@
 #include "engine/stateblk.h"
 #include "errors.h"
 #include "fileio.h"
+#include "frontend/dispman.h"
 #include "mem.h"
 #include "oridraw.h"
 #include "oriinst.h"
@@ -19,6 +20,7 @@
 #include "oriprims.h"
 #include "palette.h"
 #include "pixel.h"
+#include "present/arenalight.h"
 #include "present/boards.h"
 #include "present/drawprim.h"
 #include "present/ice.h"
@@ -243,6 +245,7 @@ void loadarena(int32_t number, int32_t crowdset, int32_t international) {
   puckinhandmarker = -1;
   arena.lightgroup = -1;
   arenalighting.dim = 0;
+  resetarenalight();
   // 2.
   arena.optionbase = d3() ? 0x1000 : 0x200;
   arena.groupflags = d3() ? 12 : 0;
@@ -559,7 +562,7 @@ void finisharenamaterials() {
   standsfinish();
   finishicematerials();
   resetnetmaterials();
-  makearenapalettes(palettes.fadelevel);
+  makearenapalettes(dman.fade);
 }
 
 void freearena() {

@@ -780,13 +780,11 @@ void drawgoallamp(int32_t end) {
   texnone();
   MORVEL_setstate(state_blend, 1);
   glowrecord g{};
-  g.x = screen.x;
-  g.y = screen.y;
-  g.depth = view.z;
+  g.point = view;
   g.size = 96.0f;
   g.intensity = 1.0f;
   g.spread = 3.14159265f;
-  g.flag = 1;
+  g.flags = glow_omni;
   g.colour = state == 1 ? 0xFFFF0000u : 0xFF00FF00u;
   drawlightglow(g);
   MORVEL_setstate(state_translucent, 0);

@@ -10,6 +10,7 @@
 #include "convshp.h"
 #include "data/config.h"
 #include "fillpoly.h"
+#include "frontend/dispman.h"
 #include "mem.h"
 #include "morveldll.h"
 #include "oridraw.h"
@@ -314,7 +315,7 @@ void seticetint(int32_t level, int32_t rebuild) {
   const int32_t region = paletteregion("ice");
   if (config.icetexture != 0 && !soft16()) {
     paletteblendregion(region, ice.cleanpalette.data(), ice.wornpalette.data(), level);
-    if (rebuild != 0) makearenapalettes(palettes.fadelevel);
+    if (rebuild != 0) makearenapalettes(dman.fade);
   } else {
     paletteblendregionone(region, 7, ice.cleanpalette.data(), ice.wornpalette.data(), 0xFFFF);
   }

@@ -79,10 +79,6 @@ void setfiguremarkerat(int32_t figure, const char *label, int32_t userslot, int3
                  label, &f->viewposition.x);
 }
 
-void seticewear(int32_t level, int32_t fresh) {
-  seticetint(level, fresh);
-}
-
 void intermissionshow(int32_t on) {
   // The vehicles: the Zamboni out on the ice and the blimp up, or both back.
   if (on != 0) {
@@ -222,8 +218,11 @@ int32_t figurehasstick(int32_t figure) {
   return f == nullptr || (f->flags & ff_stick) != 0 ? 1 : 0;
 }
 
-void arenalights(int32_t, float) {
-  PENDING("the arena lights");
+void arenalights(int32_t on, float level) {
+  // Matches played without a scene have no house lights to dim.
+  if (scenesetup == nullptr) return;
+  arenadimlights(on);
+  arenalightlevel(level);
 }
 
 void setintermissionflag() {
@@ -283,8 +282,6 @@ void closeviewports() {
 
 int32_t isvoodoo = 0, israge = 0, hasgouraud = 1;
 int32_t scenewidth = 640, sceneheight = 480;
-
-void makearenapalettes(int32_t) { PENDING("the arena palettes"); }
 
 // ---- set-up and teardown ----------------------------------------------------------
 
@@ -411,7 +408,7 @@ void openmatchview() {
     if (setup.mark != 0) dmanmarkitem(viewports[0].item);
   }
   if (hardware() && stereosplit != 0) drawstereomarks(0xFFFFFF00u);
-  resetlights();
+  resetlights(hardware() ? 1 : 0);
 }
 
 void finishscenetextures() {
@@ -583,7 +580,7 @@ void drawviewport(int32_t n, int32_t elapsed) {
   scenezonesort(scenezones[0]);
   drawicepass();
   if (arenaextras != 0) drawroofpart();
-  if (view.y < 4800.0f) drawroof();
+  if (view.y < 4800.0f) drawroofrafters();
   if (!hardware()) arenaremap();
   drawpuckshadow();
   drawnetreflections();
@@ -626,7 +623,7 @@ void drawviewport(int32_t n, int32_t elapsed) {
       drawzone(12);
     }
   }
-  if (view.y >= 4800.0f) drawroof();
+  if (view.y >= 4800.0f) drawroofrafters();
   drawstands(0);
   if (hardware()) setcullmode(1);
   if (config.names != 0 && palettefadelevel() > 0x8000) drawselectedname();

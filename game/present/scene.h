@@ -29,7 +29,8 @@ void noframehook();
 void setfiguremarker(int32_t figure, int32_t userslot, int32_t holder);
 // A player's marker with a name.
 void setfiguremarkerat(int32_t figure, const char *name, int32_t userslot, int32_t holder);
-// The share of the period the ice shows worn, 0..65536.
+// The share of the period the ice shows worn, 0..65536 (16.16); the flag
+// lets the 8-bit ice recolouring rebuild the arena's colour tables.
 void seticewear(int32_t level, int32_t fresh);
 // Opens (non-zero) or closes a door of the boards: slots 0 and 1 the penalty
 // boxes, 2..5 the benches, 6 and 7 the gates.
@@ -108,7 +109,7 @@ enum : uint8_t { fk_notbench = 0x01, fk_interpolated = 0x02 };
 uint8_t figurekindbits(int32_t figure);
 int32_t figurehasstick(int32_t figure);
 
-// The arena lights on or off at a level 0..1.
+// The house lights down (1) or up (0), then the light level 0..1.
 void arenalights(int32_t on, float level);
 // Sets the intermission flag of the scene.
 void setintermissionflag();
@@ -185,6 +186,7 @@ int32_t sceneviewpos(const vector3 *world, vector3 *view, screenpoint *screen);
 extern int32_t isvoodoo, israge, hasgouraud;
 // The match scene's screen size.
 extern int32_t scenewidth, sceneheight;
-// Builds the tinted arena palettes and the shadow remap table for a fade
-// level (16.16).
-void makearenapalettes(int32_t level);
+// Builds the arena's colour tables from the palette regions and the display
+// manager's fade table for its fade factor (16.16, 0x10000 normal; 0, never
+// set, leaves that table alone).
+void makearenapalettes(int32_t fade);

@@ -59,19 +59,6 @@ void arenalatesetup() {
   finisharenamaterials();
 }
 
-void resetlights() {
-  scenehooknote("resetlights");
-  PENDING("the arena lights");
-}
-
-void arenaframe(int32_t now) {
-  scenehooknote(std::string("arenaframe ") + std::to_string(now));
-  moveboards(now);
-  moveshards(now);
-  arenasyncstate();
-  PENDING("the goal light, the Zamboni, the blimp and the scoreboard's frame");
-}
-
 void arenaviewsetup() {
   scenehooknote("arenaviewsetup");
   arenaprepare();
@@ -82,41 +69,26 @@ void drawicepass() {
   drawicelayer();
 }
 
-void drawicelayer() {
-  const bool d3 = renderabout != nullptr;
-  if (d3) pushdepthmode(0);
-  drawice();
-  if (d3) popdepthmode();
-}
-
-int32_t arenahighlight() {
-  PENDING("the arena's highlight switch");
-  return 0;
-}
 
 void drawroofpart() {
   scenehooknote("drawroofpart");
-  PENDING("the arena roof");
+  drawrooflayer();
 }
 
-void drawroof() {
+// The scene's roof step: the rafters under the roof.
+void drawroofrafters() {
   scenehooknote("drawroof");
-  PENDING("the arena roof");
-}
-
-void arenaremap() {
-  scenehooknote("arenaremap");
-  PENDING("the arena remap");
+  drawrafters();
 }
 
 void drawstands(int32_t first) {
   scenehooknote(std::string("drawstands ") + std::to_string(first));
-  drawstands(arenalighting.dim, first);
+  drawstandslayer(first);
 }
 
 void drawbanners() {
   scenehooknote("drawbanners");
-  PENDING("the banners");
+  drawbanner();
 }
 
 void drawboardsbefore() {
@@ -129,21 +101,10 @@ void drawboardsafter() {
   drawboardsnear();
 }
 
-void swayspotlights() { PENDING("the spotlights"); }
-
-void setarenalightcolour(float, float, float) { PENDING("the arena lighting"); }
-void arenavertexcolours(oriinstance *, float, int32_t) { PENDING("the arena lighting"); }
-void usespottable() { PENDING("the spot colour table"); }
-void arenalightlevel(float) { PENDING("the arena lighting"); }
-
-void drawlightglow(const glowrecord &glow) {
-  arenanote("drawlightglow " + std::to_string(glow.colour));
-  PENDING("the light glows");
-}
 
 void drawlightglows() {
   scenehooknote("drawlightglows");
-  PENDING("the light glows");
+  drawarenaglows();
 }
 
 void loadplayers(int32_t count, int32_t team0, int32_t team1) {

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "present/arenalight.h"
 #include "present/camera.h"
+#include "present/glows.h"
 
 // The calls noted while non-null.
 extern std::vector<std::string> *scenehooklog;
@@ -29,59 +31,37 @@ void buildinversetable();
 void palettefadestep();
 int32_t palettefadelevel();
 void copyviewbounds();
-// The arena and its passes (present/arena.h, present/boards.h).
+// The arena and its passes (present/arena.h, present/boards.h, the light
+// and its layers in present/arenalight.h, the glows in present/glows.h).
 void arenalatesetup();
-void resetlights();
-void arenaframe(int32_t now);
 void arenaviewsetup();
 void drawicepass();
-// The ice layer: the ice drawn without the depth test on the 3D path.
-void drawicelayer();
 // The markings over the ice, the crowd's textured faces on the ice and the
 // palette indexes of the red and blue line colours.
 union primword;
 void facecrowdtexture(primword *record);
 int32_t redlineindex();
-// The arena's highlight switch of the glass and boards.
-int32_t arenahighlight();
 int32_t bluelineindex();
+// The roof layer and, by the camera's height, the rafters.
 void drawroofpart();
-void drawroof();
-void arenaremap();
+void drawroofrafters();
 // The stands layer: pass 1 behind the rink, 0 in front, at the dim switch.
 void drawstands(int32_t first);
 void drawbanners();
 void drawboardsbefore();
 void drawboardsafter();
 void drawlightglows();
-// What the arena calls of the stands, the scoreboard, the blimp, the Zamboni,
-// the lighting and the glows (the stands' in present/stands.h as well).
+// What the arena calls of the stands, the scoreboard, the blimp and the Zamboni.
 void loadstands(int32_t d3, int32_t crowdset);
 void freestands();
 void standsfinish();
 void standsvisibility();
-void swayspotlights();
 void scoreboardload(int32_t arena);
 void scoreboardfree();
 void blimpinit(int32_t d3, int32_t arena);
 void blimpfree();
 void zamboniload();
 void zambonifree();
-void setarenalightcolour(float red, float green, float blue);
-// An instance's vertex colours lit by height at a light level (3D path), and
-// the spot colour table made the current remap table (software paths).
-struct oriinstance;
-void arenavertexcolours(oriinstance *instance, float level, int32_t heightoffset);
-void usespottable();
-void arenalightlevel(float level);
-// One light glow at a screen point and depth.
-struct glowrecord {
-  float x, y, depth;
-  float size, intensity, spread;
-  int32_t flag;
-  uint32_t colour;
-};
-void drawlightglow(const glowrecord &glow);
 // The figures and their markers.
 void loadplayers(int32_t count, int32_t team0, int32_t team1);
 void playerslatesetup();
@@ -122,3 +102,4 @@ void overlayloadteamart();
 // data sets the seam: the call is only noted.
 void scenebenchanims(int32_t load);
 extern bool benchanimseam;
+

@@ -27,9 +27,11 @@
 #include "text.h"
 #include "texpoly.h"
 #include "present/arena.h"
+#include "present/arenalight.h"
 #include "present/boards.h"
 #include "present/detail.h"
 #include "present/drawprim.h"
+#include "present/glows.h"
 #include "present/palregion.h"
 #include "present/params.h"
 #include "present/render.h"
@@ -299,14 +301,19 @@ void drawoverhanglamps(oriinstance *in) {
     vector3 view{};
     screenpoint screen{};
     if (sceneviewpos(&in->working[p], &view, &screen) == 0) continue;
+    // Straight down, in view space: the way from the lamp to a point below it.
+    vector3 below = in->working[p];
+    below.y -= 1.0f;
+    vector3 belowview{};
+    screenpoint belowscreen{};
+    sceneviewpos(&below, &belowview, &belowscreen);
     glowrecord g{};
-    g.x = screen.x;
-    g.y = screen.y;
-    g.depth = view.z;
+    g.point = view;
+    g.direction = {belowview.x - view.x, belowview.y - view.y, belowview.z - view.z};
     g.size = 48.0f;
     g.intensity = 1.0f;
     g.spread = 3.14159265f / 2.0f;
-    g.flag = 0;
+    g.flags = 0;
     g.colour = 0xFFFFFFE0u;
     drawlightglow(g);
   }
@@ -726,13 +733,11 @@ void drawflashes() {
       if (hw) {
         note("flash glow");
         glowrecord g{};
-        g.x = screen.x;
-        g.y = screen.y;
-        g.depth = view.z;
+        g.point = view;
         g.size = 192.0f;
         g.intensity = 0.8f;
         g.colour = 0xFFFFFFFFu;
-        g.flag = 1;
+        g.flags = glow_omni;
         drawlightglow(g);
       } else {
         const void *shape = f.frames == 1 ? stands.flash1 : stands.flash2;
@@ -837,6 +842,8 @@ void standslight(float level) {
   for (int32_t p = sp_upperstraight; p <= sp_upperend; p++)
     if (oriinstance *in = stands.pieces[size_t(p)].instance) arenavertexcolours(in, level, 2020);
 }
+
+oriinstance *crowdinstance(int32_t upper) { return upper != 0 ? stands.upper : stands.lower; }
 
 void standsfinish() {
   for (oriinstance *in : {stands.lower, stands.upper, stands.zamboniexit, stands.playerexit})

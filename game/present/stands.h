@@ -103,6 +103,8 @@ void drawstands(int32_t dim, int32_t pass);
 void drawapron();
 // Relights the stands (3D path); the materials reset and lit at 1.0.
 void standslight(float level);
+// The lower (0) and upper (1) crowd instances, which the arena light relights.
+oriinstance *crowdinstance(int32_t upper);
 void standsfinish();
 // Flashes start on a face list of a crowd instance, at the flash rate.
 void standsstartflashes(oriinstance *instance, const std::vector<int32_t> &faces);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "arenalightwriter.h"
 #include "fshwriter.h"
 #include "markerfixture.h"
 #include "shape.h"
@@ -272,6 +273,7 @@ std::vector<vivfile> arenaentries(int32_t count) {
   }
   arenaaddboards(entries, count);
   arenaaddstands(entries, count);
+  arenaaddlighting(entries);
   return entries;
 }
 

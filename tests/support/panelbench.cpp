@@ -12,6 +12,7 @@
 #include "frontend/grpanel.h"
 #include "graphics.h"
 #include "palette.h"
+#include "pixtab.h"
 #include "present/params.h"
 #include "present/scene.h"
 #include "row.h"
@@ -60,6 +61,9 @@ panelbench::panelbench(int32_t width, int32_t height, int32_t sixteen)
     paletteusable[size_t(i)] = i < 246 ? 1 : 0;
   }
   makeinversetable();
+  // The shade pixels over the view start with the identity remap table (a
+  // match frame leaves the arena's shadow table current).
+  for (int32_t i = 0; i < 256; i++) remaptable[size_t(i)] = uint8_t(i);
   renderabout = nullptr;
   sceneparams.soft16 = sixteen;
   if (sixteen != 0) displaydepth.store(16);

@@ -15,6 +15,7 @@
 #include "graphics.h"
 #include "mem.h"
 #include "palette.h"
+#include "pixtab.h"
 #include "present/camera.h"
 #include "present/detail.h"
 #include "present/render.h"
@@ -56,6 +57,12 @@ presentdriver::~presentdriver() {
   lastscenedraw = -1;
   scenelistrestart();
   detailrestart();
+  // The frames left the arena's tables as the remap table and span ramp.
+  std::array<uint8_t, 256> identity{};
+  for (size_t i = 0; i < identity.size(); i++) identity[i] = uint8_t(i);
+  setremaptable(identity.data());
+  const colourramp none{};
+  setspantable(none.data());
 }
 
 std::vector<std::string> presentdriver::only(const std::vector<std::string> &names) const {

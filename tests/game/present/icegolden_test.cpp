@@ -15,6 +15,7 @@
 #include "golden.h"
 #include "palette.h"
 #include "oriinst.h"
+#include "present/arenalight.h"
 #include "present/ice.h"
 #include "present/puck.h"
 #include "present/scene.h"
@@ -86,9 +87,10 @@ TEST(IceFrame, EightBitIceAndPuck) {
   // The puck at its projection: the black of index 0.
   const int32_t px = int32_t(std::lround(puckpresent.screen.x)), py = int32_t(std::lround(puckpresent.screen.y));
   EXPECT_EQ(pixelat(w, px, py), 0u);
-  // Its shadow's shade table is the arena's (the identity until the arena
-  // builds it): the ice beside the puck keeps its tint.
-  EXPECT_GE(pixelat(w, px + 12, py), 232u);
+  // Its shadow goes through the arena's shade table: the ice beside the puck
+  // takes the darkened ice colour.
+  EXPECT_EQ(pixelat(w, px + 12, py), arenatabledata.shadow[232]);
+  EXPECT_NE(pixelat(w, px + 12, py), pixelat(w, px + 40, py));
 }
 
 TEST(IceFrame, SixteenBitIceAndPuck) {
