@@ -485,7 +485,7 @@ void evgoal(int32_t counts, int32_t reviewed) {
 }
 
 void evgoalnocredit(int32_t team) {
-  team &= 1;
+  if (team < 0 || team > 1) return;
   teams[size_t(team)].shootoutgoals++;
   const int32_t scorer = validslot(teams[size_t(team)].touchers[0]) ? teams[size_t(team)].touchers[0] : -1;
   evgoalrec = {scorer, -1, -1, 0, team, evgoalrec.signaltime, evgoalrec.onice};
