@@ -211,11 +211,14 @@ void evhit(actor *hitter, actor *victim, int32_t index) {
 }
 
 void evhitcount(actor *hitter) {
-  if (!isplayer(hitter) || !playrunning() || replaying()) return;
+  if (!isplayer(hitter) || !playrunning()) return;
   const int32_t team = teamof(hitter);
-  evteamadd(team, te_bodychecks, 1);
-  if (hitter->position > 0 && skaterslot(hitter->rosterslot)) countlinecheck(team, hitter->rosterslot);
-  statsaddhit(statplayerindex(hitter));
+  if (!replaying()) {
+    evteamadd(team, te_bodychecks, 1);
+    if (hitter->position > 0 && skaterslot(hitter->rosterslot)) countlinecheck(team, hitter->rosterslot);
+    statsaddhit(statplayerindex(hitter));
+  }
+  // The gauge is match state: it moves in a replay as it did live.
   swingadd(sw_hit, team);
 }
 

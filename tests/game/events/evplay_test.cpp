@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "engine/fight.h"
 #include "engine/flow.h"
 #include "engine/gamedata.h"
+#include "engine/matchdrv.h"
+#include "engine/replay.h"
 #include "engine/rules.h"
 #include "events/announcer.h"
 #include "events/evhooks.h"
@@ -25,6 +28,9 @@
 #include "events/statline.h"
 #include "events/swing.h"
 #include "evscript.h"
+#include "matchharness.h"
+#include "matchwatch.h"
+#include "timer.h"
 
 namespace {
 
@@ -366,6 +372,9 @@ TEST_F(evplaytest, CountedChecks) {
   }
   faceoffpending() = 0;
   EXPECT_EQ(s.team(0, te_bodychecks), 2);
+  EXPECT_EQ(s.line16(0, 2, pl_checks), 0xFC00 | 0);
+  // The replay's check moves the gauge as the live one did.
+  EXPECT_EQ(swing.value[0], 300);
 }
 
 TEST_F(evplaytest, HitsThatNameTheirChecker) {
@@ -598,4 +607,78 @@ TEST_F(evplaytest, TheHooksNothingCalls) {
   evfightremark(s.player(2), s.player(8), 2);
   evfightremark(s.player(2), s.player(8), 3);
   EXPECT_EQ(s.history(), (std::vector<evtoken>{{112, {P(0, 3), P(1, 3), I}}, {924, {I, 4, P(0, 2), P(1, 2)}}}));
+}
+
+// ---- a recorded match with fights --------------------------------------------------
+
+namespace {
+
+// The blocks of play (the presentation's and the arena's are the frames').
+uint64_t playhash() {
+  uint64_t h = 14695981039346656037ull;
+  for (const auto &[name, block] : blockhashes()) {
+    if (name.starts_with("PRESFLOW") || name.starts_with(" ARENA")) continue;
+    h ^= block;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+// What the hooks count: the team blocks, the lines, the summary and the users.
+std::vector<uint8_t> counted() {
+  return std::vector<uint8_t>(gamedata.begin() + gd_stats, gamedata.begin() + gd_stats + gs_working);
+}
+
+}  // namespace
+
+TEST(evplaymatch, ARecordedMatchWithFightsPlaysBackAsLiveAndCountsNothingAgain) {
+  timerfrequency.store(120);
+  timerticks.store(1000);
+  harnessstart(aimatchplan(aimatchspec{3, 1, 424242u, 0}), harnessanims::match);
+  replayrewind();
+  std::map<int32_t, uint64_t> live;
+  int32_t fights = 0;
+  // Fighting on; every check that can start a fight does, until a few were fought.
+  gdput32(gd_options, optionsword() | 0x20);
+  for (int32_t t = 0; t < 9000 && !aimatchfinished(); t++) {
+    if (fight.fightphase == fp_none && fights < 3) forcefight();
+    const bool before = fight.fightphase != fp_none;
+    harnesstick(plaintick());
+    if (!before && fight.fightphase != fp_none) fights++;
+    live[mstate.gameclock] = playhash();
+  }
+  for (int32_t t = 0; t < 20000 && replayrecording == 0 && !aimatchfinished(); t++) {
+    harnesstick(plaintick());
+    live[mstate.gameclock] = playhash();
+  }
+  ASSERT_EQ(replayrecording, 1);
+  EXPECT_GT(fights, 0);
+  const int32_t endclock = mstate.gameclock;
+  const std::vector<uint8_t> kept = counted();
+  EXPECT_GT(evteamget(0, te_bodychecks) + evteamget(1, te_bodychecks) + evteamget(0, te_faceoffswon) +
+                evteamget(1, te_faceoffswon),
+            0);
+  replayenter();
+  ASSERT_EQ(replayplayback, 1);
+  EXPECT_EQ(playhash(), live[mstate.gameclock]);
+  replayplaynormal();
+  int32_t played = 0, mismatch = -1, fighting = 0;
+  for (int32_t f = 0; f < 200000 && replayended == 0 && mstate.gameclock < endclock; f++) {
+    const int32_t before = mstate.gameclock;
+    timerticks.store(timerticks.load() + 4);
+    matchframe();
+    if (mstate.gameclock == before) continue;
+    played++;
+    fighting += fight.fightphase != fp_none ? 1 : 0;
+    auto it = live.find(mstate.gameclock);
+    if (mismatch < 0 && (it == live.end() || it->second != playhash())) mismatch = mstate.gameclock;
+  }
+  EXPECT_GT(played, 0);
+  EXPECT_GT(fighting, 0) << "no fight in the recording";
+  EXPECT_EQ(mismatch, -1);
+  EXPECT_TRUE(counted() == kept);
+  replayleave();
+  harnessstop();
+  harnessreset();
+  timerfrequency.store(0);
 }
