@@ -194,7 +194,8 @@ void evhit(actor *hitter, actor *victim, int32_t index) {
   }
   // 5. Nothing with play stopped, between team-mates or for a light hit.
   const int32_t power = contactstrength(victim);
-  if (playstopped() || teamof(hitter) == teamof(victim) || power < 16 || (index == 5 && power <= 5)) return;
+  const bool light = index == 5 ? power <= 5 : power < 16;
+  if (playstopped() || teamof(hitter) == teamof(victim) || light) return;
   // 6. The check.
   const int32_t kind = index == 2 ? pbphitspot(victim->x, victim->z) : hitkinds[size_t(index)];
   post(5, {nameof(hitter), nameof(victim), strength, kind});
