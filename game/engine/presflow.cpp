@@ -625,8 +625,11 @@ void closepresentinset() {
 
 // ---- the instant replay -------------------------------------------------------------------
 
+// Playback from a keyframe takes the requests live play took, so that the
+// played-back state is the live one (leaving playback puts the live request
+// back); the instant replay on screen takes none.
 void requestreplay(int32_t priority, int32_t time, int32_t kind, int32_t subject, int32_t value1, int32_t value2) {
-  if (replayplayback != 0 || replayactive != 0) return;
+  if (replayactive != 0) return;
   if (priority < presentkept.replaypriority) return;
   presentkept.replaypriority = int8_t(std::clamp(priority, 0, 5));
   presentkept.replaytime = time;

@@ -23,7 +23,6 @@
 #include "engine/flow.h"
 #include "engine/gamedata.h"
 #include "engine/pairgeom.h"
-#include "engine/presflow.h"
 #include "engine/gameclock.h"
 #include "engine/pass.h"
 #include "engine/replay.h"
@@ -36,13 +35,10 @@
 void setflashrate(int32_t rate);
 
 namespace {
-void directrequestreplay(int32_t priority, int32_t time, int32_t kind, int32_t subject, int32_t value1, int32_t value2) {
-  requestreplay(priority, time, kind, subject, value1, value2);
-}
 int32_t directplaysfxat(int32_t effect, float x, float z) { return playsfxat(effect, x, z); }
 }  // namespace
 
-const evhookops evhookdirect = {crowdcue,     audiorequest, organplaycue, organstop, directrequestreplay,
+const evhookops evhookdirect = {crowdcue,     audiorequest, organplaycue, organstop, nullptr,
                                 setflashrate, nullptr,      armteamhorn,  directplaysfxat};
 evhookops evhookdo = evhookdirect;
 

@@ -52,7 +52,10 @@ extern evcommonstate evcommon;
 
 // What the hooks ask of the crowd, the audio director, the organ, the arena
 // and the presentation (tests put their own in front).  The goal light is
-// null until the arena has one: a goal then lights nothing.
+// null until the arena has one: a goal then lights nothing.  The highlight
+// requests are null until an instant replay can end (its end is a hook of
+// the in-game menu layer): a request shown now would hold the match in its
+// replay for ever.
 struct evhookops {
   void (*crowdcue)(int32_t cue);
   int32_t (*audiorequest)(int32_t code, int32_t argument);

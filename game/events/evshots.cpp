@@ -253,7 +253,8 @@ void evshotresult(actor *shooter, int32_t goal) {
   // 3. The goalie he shot at; 4. a goal's highlight.
   actor *goalie = goalieof(other);
   const int32_t goalieindex = goalie != nullptr ? goalie->index : -1;
-  if (!stopped) evhookdo.requestreplay(4, mstate.gameclock, shooter->index, goalieindex, puckactor->x, puckactor->z);
+  if (!stopped && evhookdo.requestreplay != nullptr)
+    evhookdo.requestreplay(4, mstate.gameclock, shooter->index, goalieindex, puckactor->x, puckactor->z);
   // 5. The commentary's remark bits.
   int32_t c = evteamget(team, te_shots) >= evteamget(other, te_shots) ? 1 : 2;
   if (evstate.lastgainteam == team && recent(evstate.lastgaintime, gainreach)) {
@@ -270,7 +271,7 @@ void evshotresult(actor *shooter, int32_t goal) {
   }
   const bool postrecent = recent(evstate.lastposthit, reboundreach);
   // 6. A save worth a highlight.
-  if (stopped && (evstate.breakaway != 0 || (c & 0x40) != 0 || postrecent))
+  if (stopped && (evstate.breakaway != 0 || (c & 0x40) != 0 || postrecent) && evhookdo.requestreplay != nullptr)
     evhookdo.requestreplay(1, mstate.gameclock, shooter->index, goalieindex, puckactor->x, puckactor->z);
   // 7. The remark, now and then.
   if (!replaying() && pbpenabled() != 0 && stopped && periodbucket() != 0) post(331, {c | (postrecent ? 8 : 0)});
@@ -484,7 +485,7 @@ void evgoal(int32_t counts, int32_t reviewed) {
 }
 
 void evgoalnocredit(int32_t team) {
-  team &= 1;
+  if (team < 0 || team > 1) return;
   teams[size_t(team)].shootoutgoals++;
   const int32_t scorer = validslot(teams[size_t(team)].touchers[0]) ? teams[size_t(team)].touchers[0] : -1;
   evgoalrec = {scorer, -1, -1, 0, team, evgoalrec.signaltime, evgoalrec.onice};

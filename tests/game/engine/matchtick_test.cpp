@@ -18,6 +18,7 @@
 #include "engine/rules.h"
 #include "engine/skate.h"
 #include "engine/staterng.h"
+#include "events/pbp.h"
 #include "matchharness.h"
 #include "matchworld.h"
 
@@ -72,12 +73,15 @@ TEST(MatchTick, StepsRunInTheirFixedOrder) {
     actors[size_t(i)].ownteam = i >= 6 && i < 12 ? 1 : 0;
   }
   puckactor->holder = 4;
+  pbpsituation = 0x1234;
   std::vector<std::string> calls = pendingcalls([] { matchtick(); });
   // Built steps show through the placeholders they still call: the
   // presentation through its director (the overlays, the team AI tick,
   // skating, the carrier's move scan, the pending-shot query and the puck
-  // contact call no placeholder any more).
-  expectorder(calls, {"directorupdate", "evclocksecond", "tracksituation"});
+  // contact call no placeholder any more).  The play situation, built, shows
+  // through the word it rewrites.
+  expectorder(calls, {"directorupdate", "evclocksecond"});
+  EXPECT_EQ(pbpsituation, 0x1000);
 }
 
 // The two-line pass marks are refreshed each live tick only when the option

@@ -126,8 +126,9 @@ TEST_F(presfixture, AShootoutStartsWithItsOwnStoppageKind) {
   EXPECT_EQ(stoppagekind(), 7);
 }
 
-// A request is kept when its priority is not below the pending one, never
-// while a replay plays back.
+// A request is kept when its priority is not below the pending one, in
+// playback as in live play (the played-back match takes the requests live
+// play took), but not while the instant replay is on screen.
 TEST_F(presfixture, ARequestGivesWayOnlyToAnEqualOrHigherPriority) {
   requestreplay(3, 1000, 1, 2, 3, 4);
   requestreplay(2, 2000, 0, 0, 0, 0);
@@ -136,10 +137,16 @@ TEST_F(presfixture, ARequestGivesWayOnlyToAnEqualOrHigherPriority) {
   requestreplay(3, 3000, 5, 6, 7, 8);
   EXPECT_EQ(presentkept.replaytime, 3000);
   EXPECT_EQ(presentkept.replayargs, (std::array<int32_t, 4>{5, 6, 7, 8}));
-  replayplayback = 1;
+  replayactive = 1;
   requestreplay(5, 4000, 0, 0, 0, 0);
-  replayplayback = 0;
+  replayactive = 0;
   EXPECT_EQ(presentkept.replaytime, 3000);
+  replayplayback = 1;
+  requestreplay(5, 4500, 0, 0, 0, 0);
+  replayplayback = 0;
+  EXPECT_EQ(presentkept.replaytime, 4500);
+  requestreplay(3, 3000, 5, 6, 7, 8);
+  EXPECT_EQ(presentkept.replaytime, 4500);
   clearreplayrequest();
   EXPECT_EQ(presentkept.replaypriority, -1);
   requestreplay(0, 5000, 0, 0, 0, 0);

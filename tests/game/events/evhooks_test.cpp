@@ -11,6 +11,8 @@
 
 #include "data/crand.h"
 #include "data/gamestats.h"
+#include "data/stats.h"
+#include "data/userstats.h"
 #include "engine/actors.h"
 #include "engine/flow.h"
 #include "engine/gamedata.h"
@@ -403,4 +405,12 @@ TEST_F(evhooks, TheShootoutMarksTheSummaryAndCountsItsWinner) {
   EXPECT_EQ(s.team(0, te_goalsagainst), 1);
   EXPECT_EQ(s.team(0, te_goals), 0);
   EXPECT_EQ(s.team(1, te_goalsagainst), 0);
+  // The users' records take it as an away win (no slot is written: every
+  // record index is 0).
+  buildmatchusers({});
+  statsendgame();
+  for (int32_t slot = 0; slot < 12; slot++) {
+    EXPECT_EQ(matchuserword(slot, us_wins), slot >= 6 ? 1 : 0) << slot;
+    EXPECT_EQ(matchuserword(slot, us_losses), slot >= 6 ? 0 : 1) << slot;
+  }
 }

@@ -552,3 +552,155 @@ TEST_F(evshots, AScriptedSequenceFromAPassToTheSignal) {
   std::vector<int32_t> ids = s.forwardedids();
   EXPECT_EQ(std::count(ids.begin(), ids.end(), 0xE001), 1);
 }
+
+// ---- a recorded match played back -------------------------------------------------
+
+#include <map>
+
+#include "engine/gameclock.h"
+#include "engine/matchdrv.h"
+#include "engine/stateblk.h"
+#include "matchharness.h"
+#include "timer.h"
+
+namespace {
+
+// Every block's hash but the arena's (presentation state the frames move).
+std::string statekey() {
+  std::string k;
+  for (const auto &[name, hash] : blockhashes())
+    if (name.rfind(" ARENA", 0) != 0) k += name + ":" + std::to_string(hash) + " ";
+  return k;
+}
+
+std::string firstdifference(const std::string &a, const std::string &b) {
+  size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) i++;
+  size_t from = a.rfind(' ', i);
+  from = from == std::string::npos ? 0 : from + 1;
+  return a.substr(from, a.find(' ', from) - from);
+}
+
+struct hookreplay : testing::Test {
+  void SetUp() override {
+    timerfrequency.store(120);
+    timerticks.store(1000);
+  }
+  void TearDown() override {
+    harnessstop();
+    timerfrequency.store(0);
+  }
+};
+
+}  // namespace
+
+namespace {
+
+// Plays the computer match of the scripted ticks live for `ticks` ticks,
+// then plays its recording back from the oldest keyframe: every tick gives
+// the hashes of live play (the hooks' block among them) and the statistics
+// area with the users' block is as live play left it.  With `alone`, from
+// tick 10400 on the away skaters are moved behind the first home carrier
+// short of the blue line (a keyframe holds the move, which is no tick
+// command, and playback takes that keyframe up): he goes in alone.
+struct hookrun {
+  int32_t goals = 0, posts = 0, breakaways = 0;
+  int32_t firstkeyframe = 0;
+  bool moved = false;
+};
+
+hookrun playandreplay(int32_t ticks, bool alone) {
+  hookrun run;
+  harnessstart();
+  replayrewind();
+  std::map<int32_t, std::string> live;
+  constexpr int32_t kept = 9000;
+  int32_t movetime = 0;
+  for (int32_t t = 0; t < ticks; t++) {
+    if (alone && !run.moved && t >= 10400 && replayrecording != 0 && !playstopped() && puckactor->holder >= 0 &&
+        puckactor->holder < 6) {
+      actor &h = actors[size_t(puckactor->holder)];
+      const bool plus = (h.flags & af_attackplus) != 0;
+      const int32_t along = plus ? h.z : -h.z;
+      if (h.position > 0 && along > 0 && along < rink.blueline - 200) {
+        const float behind = plus ? -3500.0f : 3500.0f;
+        for (int32_t i = 6; i < 12; i++) {
+          actor &a = actors[size_t(i)];
+          if (a.active == 0 || a.position == 0) continue;
+          a.z = int32_t(behind);
+          a.fz = a.prevfz = behind;
+        }
+        replaykeyframe();
+        movetime = mstate.gameclock;
+        live[movetime] = statekey();
+        run.moved = true;
+      }
+    }
+    const int32_t postbefore = evstate.lastposthit;
+    const int32_t goalsbefore = teams[0].goals + teams[1].goals;
+    harnesstick(scriptedtick(t));
+    if (t < kept) continue;
+    if (evstate.lastposthit != postbefore) run.posts++;
+    run.goals += teams[0].goals + teams[1].goals - goalsbefore;
+    live[mstate.gameclock] = statekey();
+  }
+  run.breakaways = evteamget(0, te_breakaways) + evteamget(1, te_breakaways);
+  const std::vector<uint8_t> stats(gamedata.begin() + gd_stats, gamedata.begin() + gd_stats + gd_statssize);
+  const std::string end = statekey();
+  const int32_t endclock = mstate.gameclock;
+  replayenter();
+  EXPECT_EQ(replayplayback, 1);
+  run.firstkeyframe = mstate.gameclock;
+  EXPECT_EQ(statekey(), live[run.firstkeyframe]);
+  int32_t mismatches = 0, played = 0;
+  auto play = [&](int32_t until) {
+    replayplaynormal();
+    for (int32_t f = 0; f < 4 * ticks && replayended == 0 && mstate.gameclock < until; f++) {
+      const int32_t before = mstate.gameclock;
+      timerticks.store(timerticks.load() + 4);
+      matchframe();
+      if (mstate.gameclock == before) continue;
+      played++;
+      auto it = live.find(mstate.gameclock);
+      if ((it == live.end() || it->second != statekey()) && mismatches++ == 0)
+        ADD_FAILURE() << "clock " << mstate.gameclock << ": "
+                      << (it == live.end() ? "not live" : firstdifference(it->second, statekey()));
+    }
+  };
+  if (run.moved) {
+    play(movetime - clockunitspertick);
+    EXPECT_EQ(mstate.gameclock, movetime - clockunitspertick);
+    EXPECT_EQ(replayseek(movetime), movetime);
+    EXPECT_EQ(statekey(), live[movetime]);
+  }
+  play(endclock + 1);
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_GT(played, 1500);
+  EXPECT_EQ(replayended, 1);
+  const std::vector<uint8_t> after(gamedata.begin() + gd_stats, gamedata.begin() + gd_stats + gd_statssize);
+  EXPECT_TRUE(after == stats) << "the statistics area changed in playback";
+  replayleave();
+  EXPECT_EQ(statekey(), end);
+  EXPECT_EQ(mstate.gameclock, endclock);
+  return run;
+}
+
+}  // namespace
+
+// Left to itself the match scores at ticks 10169, 12017 and 12734 and rings
+// the post at 11972, all inside the recording.
+TEST_F(hookreplay, PlaybackRepeatsGoalsAndAPostWithoutCountingAgain) {
+  const hookrun run = playandreplay(12800, false);
+  EXPECT_LT(run.firstkeyframe, 10169 * clockunitspertick);
+  EXPECT_EQ(run.goals, 3);
+  EXPECT_EQ(run.posts, 1);
+}
+
+// Moved, the home carrier's breakaway begins at tick 10796; goals follow at
+// 12062 and 12727.
+TEST_F(hookreplay, PlaybackRepeatsABreakawayAndItsGoals) {
+  const hookrun run = playandreplay(12800, true);
+  ASSERT_TRUE(run.moved);
+  EXPECT_EQ(run.breakaways, 1);
+  EXPECT_GE(run.goals, 2);
+}
