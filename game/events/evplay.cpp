@@ -232,7 +232,9 @@ void evhitbig(actor *victim) {
   actor *hitter = checkerof(victim);
   if (hitter != nullptr) evhit(hitter, victim, 3);
   if (!isplayer(victim)) return;
-  evhookdo.requestreplay(0, mstate.gameclock, hitter != nullptr ? hitter->index : -1, victim->index, victim->x, victim->z);
+  if (evhookdo.requestreplay != nullptr)
+    evhookdo.requestreplay(0, mstate.gameclock, hitter != nullptr ? hitter->index : -1, victim->index, victim->x,
+                           victim->z);
 }
 
 void evcheckcarrier(actor *hitter) {
@@ -265,7 +267,9 @@ void evinjury(actor *player) {
   if (team == 0) evhookdo.crowdcue(cue_injured);
   swingadd(sw_injury, team);
   const actor *hitter = checkerof(player);
-  evhookdo.requestreplay(3, mstate.gameclock, hitter != nullptr ? hitter->index : -1, player->index, player->x, player->z);
+  if (evhookdo.requestreplay != nullptr)
+    evhookdo.requestreplay(3, mstate.gameclock, hitter != nullptr ? hitter->index : -1, player->index, player->x,
+                           player->z);
 }
 
 // ---- fights --------------------------------------------------------------------------
