@@ -1,8 +1,8 @@
 // The cost of the match event hooks against the match they serve.  A
 // computer match of the scripted ticks is played once for 12,000 ticks (with
 // its goals and its post); its hook calls, counted from what it left (ticks,
-// clock seconds, shots, goals, passes), are then made again through the
-// hooks' test bench.  "share" is the hooks' time as a part of the match's
+// clock seconds, shots, goals, passes, faceoffs, checks; and a fight), are
+// then made again through the hooks' test bench.  "share" is the hooks' time as a part of the match's
 // ticks, which the hooks should keep within 3 percent.
 #include <benchmark/benchmark.h>
 
@@ -16,13 +16,14 @@
 #include "events/evpasses.h"
 #include "evscript.h"
 #include "matchharness.h"
+#include "present/overlay.h"
 
 namespace {
 
 constexpr int32_t matchticks = 12000;
 
 struct matchcounts {
-  int32_t ticks = 0, seconds = 0, shots = 0, goals = 0, passes = 0;
+  int32_t ticks = 0, seconds = 0, shots = 0, goals = 0, passes = 0, faceoffs = 0, checks = 0;
   double tickseconds = 0.0;  // wall time of the ticks
 };
 
@@ -49,6 +50,8 @@ const matchcounts &playedmatch() {
     c.shots += evteamget(side, te_shots);
     c.goals += evteamget(side, te_goals);
     c.passes += evteamget(side, te_passes);
+    c.faceoffs += evteamget(side, te_faceoffswon);
+    c.checks += evteamget(side, te_bodychecks);
   }
   harnessstop();
   return c;
@@ -101,6 +104,31 @@ void BM_matchhooks(benchmark::State &state) {
       }
       if (k % 8 == 0) s.forget();
     }
+    // The faceoffs with their line changes, the checks, and one fight.
+    for (int32_t k = 0; k < c.faceoffs; k++) {
+      evfaceoffwait();
+      evfaceoffdraw(s.player(3), s.player(9));
+      evfaceoffwon(s.player(k % 2 == 0 ? 3 : 9));
+      evnewline(s.player(3));
+      evlinechange(s.player(9));
+      if (k % 8 == 0) s.forget();
+    }
+    s.give(8);
+    for (int32_t k = 0; k < c.checks; k++) {
+      evhitrandom(s.player(2), s.player(8));
+      evhitcount(s.player(2));
+      if (k % 8 == 0) s.forget();
+    }
+    evfightstart(s.player(2), s.player(8));
+    evfightbrewing(s.player(2));
+    evfightblow(s.player(8), s.player(2));
+    for (int32_t k = 0; k < 20; k++) {
+      evfightpunch(s.player(2), s.player(8), k % 3);
+      evfightswing(s.player(2), s.player(8), 100 - 4 * k);
+      evfightstanding(s.player(2), s.player(8), 100 - 4 * k, 100);
+    }
+    evfightend(s.player(8), s.player(2), 0);
+    overlaystate.count = 0;
     spent += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     runs++;
   }
@@ -108,6 +136,8 @@ void BM_matchhooks(benchmark::State &state) {
   state.counters["shots"] = double(c.shots);
   state.counters["goals"] = double(c.goals);
   state.counters["passes"] = double(c.passes);
+  state.counters["faceoffs"] = double(c.faceoffs);
+  state.counters["checks"] = double(c.checks);
 }
 BENCHMARK(BM_matchhooks)->Unit(benchmark::kMicrosecond);
 

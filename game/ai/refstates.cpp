@@ -171,6 +171,7 @@ void staterpickup(actor *r) {
       aim.refstatus = -1;
       return;
     }
+    refwhistle();
     refsignal();
     step = 0;
     aim.refstatus = 1;

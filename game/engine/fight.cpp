@@ -596,6 +596,8 @@ void endmove(actor *a, fighterrecord *record, bool stancefirst) {
 
 int32_t fighthealthword(const actor *a) { return actorwork32(a, aw_fighthealth); }
 
+void setfighthealthword(actor *a, int32_t health) { sethealthword(a, health); }
+
 actor *fighteractor(const fighterrecord *record) { return record != nullptr ? actorbyindex(record->actor) : nullptr; }
 
 fighterrecord *fightopponent(const fighterrecord *record) {
@@ -807,7 +809,7 @@ void fightupdate() {
         actor *a0 = fighteractor(&r0);
         actor *a1 = fighteractor(&r1);
         if (gamerand(1000) < 250)
-          evfightmomentum(a0, a1, d);
+          evfightswing(a0, a1, r0.health);
         else if (gamerand(1000) < 750)
           evfightstanding(a0, a1, r0.health, r1.health);
         fight.fightcommenttime = t;

@@ -128,6 +128,7 @@ extern const std::array<fightmove, 19> fightmoves;
 
 // The actor's fight health word, among his working fields (aw_fighthealth).
 int32_t fighthealthword(const actor *a);
+void setfighthealthword(actor *a, int32_t health);
 
 // ---- the match's side ------------------------------------------------------------
 

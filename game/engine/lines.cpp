@@ -525,7 +525,7 @@ void setline(matchteam *team, int32_t line) {
   mstate.flowword |= side == 0 ? fw_homeset : fw_awayset;
   mstate.flowword &= ~(side == 0 ? fw_homechoose : fw_awaychoose);
   evlinecue(side);
-  evnewline(side);
+  evnewline(findbyposition(side, 4));
 }
 
 int32_t teamlineenergy(matchteam *team, int32_t line) {
@@ -616,7 +616,10 @@ int32_t checklinechange(actor *carrier) {
   }
   setline(&team, choosenextline(&team));
   if (carrier->controller < 0 && carrier->hold == 0) requestshot(carrier, 0, 160, 3);
-  evlinechange(side);
+  if (actor *centre = findbyposition(side, 4))
+    evlinechange(centre);
+  else
+    evlinecue(side);
   return 1;
 }
 
@@ -640,6 +643,18 @@ bool lastminutepull(int32_t side, int32_t z) {
   return behind == 1 || behind == 2;
 }
 
+// The goalie the pull names: the side's actor in his roster slot, else the
+// actor that kept goal until the pull.
+actor *pulledgoalieactor(int32_t side) {
+  const int32_t slot = int32_t(mstate.pulledgoalie[size_t(side)]) - 20 * side;
+  for (int32_t k = 0; k < 6; k++) {
+    actor &g = actors[size_t(side * 6 + k)];
+    if (g.active != 0 && g.rosterslot == slot) return &g;
+  }
+  const int32_t keeper = teams[size_t(side)].goalieactor;
+  return keeper >= side * 6 && keeper < side * 6 + 6 ? &actors[size_t(keeper)] : nullptr;
+}
+
 }  // namespace
 
 void togglepullgoalie(matchteam *team) {
@@ -657,7 +672,7 @@ void togglepullgoalie(matchteam *team) {
     }
   } else {
     pullgoalie(side);
-    evgoaliepull(side);
+    evgoaliepull(pulledgoalieactor(side));
     // A human playing the goalie takes another player.
     for (int32_t k = 0; k < 6; k++) {
       actor &g = actors[size_t(side * 6 + k)];

@@ -186,6 +186,7 @@ void evmatchreset() {
   evstate = {evnever, evnever, evnever, -1, 0, -1, 0, 0, 0, 0};
   evpassreset();
   evshotsreset();
+  evplayreset();
 }
 
 void registerevhookblock() {
@@ -311,52 +312,6 @@ void evpenaltyshotstart(actor *) {
   PENDING("the penalty shot event");
 }
 
-void evfightstart(actor *, actor *) {
-  PENDING("the fight-start commentary");
-  flowsethold(1);
-}
-
-void evfightend(actor *, actor *, int32_t) {
-  PENDING("the fight-end commentary and momentum");
-  flowsethold(0);
-}
-
-void evfightblow(actor *, actor *) {
-  PENDING("the fight statistics and the gloves-off commentary");
-}
-
-void evfightbrewing(actor *) {
-  PENDING("the first-punch commentary");
-}
-
-void evfightpunch(actor *, actor *, int32_t) {
-  PENDING("the fight move streaks and commentary");
-}
-
-void evfightmomentum(actor *, actor *, int32_t) {
-  PENDING("the fight momentum commentary");
-}
-
-void evfightstanding(actor *, actor *, int32_t, int32_t) {
-  PENDING("the fight standing commentary");
-}
-
-void evlinechange(int32_t) {
-  PENDING("the line-change event");
-}
-
-void evnewline(int32_t) {
-  PENDING("the new-line event");
-}
-
-void evlinecue(int32_t) {
-  PENDING("the line-change cue");
-}
-
-void evgoaliepull(int32_t) {
-  PENDING("the goalie-pull event");
-}
-
 void evwhistle(actor *, int32_t) {
   PENDING("the whistle event");
 }
@@ -419,86 +374,21 @@ void evpenaltyreleased(int32_t, int32_t) {
 
 void evnoop2() {}
 
-void evnoop3() {}
-
-void evnoop() {}
-
-void evoffsidecue() {
-  PENDING("the offside cues");
-}
-
-void evonsidecue() {
-  PENDING("the offside cues");
-}
-
 void evlinerule(actor *) {
   PENDING("the line-rule event");
-}
-
-void evinjury(actor *) {
-  PENDING("the injury event");
 }
 
 void evdelayedwhistle(int32_t) {
   PENDING("the whistle event");
 }
 
-void evhitcount(actor *) {
-  PENDING("the hit events");
-}
-
-void evhitfall(actor *) {
-  PENDING("the hit events");
-}
-
-void evhitbig(actor *) {
-  PENDING("the hit events");
-}
-
-void evcheckcarrier(actor *) {
-  PENDING("the hit events");
-}
-
-void evhitrandom(actor *, actor *) {
-  PENDING("the hit events");
-}
-
-void evglassbroken(actor *) {
-  PENDING("the broken-glass event");
-}
-
 int32_t nextpenaltyplayer() { return statlinepenalty(); }
-
-void evfaceoffwait() {
-  PENDING("the faceoff-wait event");
-}
 
 void evshooteragainst(int32_t, int32_t) {
   PENDING("the shooter-against-goalie event");
 }
 
-void evreplayhighlight() {
-  PENDING("the highlight replay event");
-}
-
-void evfaceoffdraw(actor *, actor *) {
-  PENDING("the faceoff-draw event");
-}
-
-void evfaceoffwon(actor *) {
-  PENDING("the faceoff-won event");
-}
-
-void evgoaliepulledcue(actor *) {
-  PENDING("the faceoff-violation cue");
-}
-
-void refwhistle() {
-  PENDING("the referee's whistle sound");
-}
-
-void refsignal() {
-  PENDING("the referee's signal cue");
-}
+// No event goes with an instant replay of a highlight.
+void evreplayhighlight() {}
 
 void evrefpenalty(int32_t) {}

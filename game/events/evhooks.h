@@ -13,7 +13,9 @@ struct actor;
 
 #include <cstdint>
 
+#include "events/evlines.h"
 #include "events/evpasses.h"
+#include "events/evplay.h"
 
 // ---- the hook state that decides the engine's requests ------------------------
 
@@ -145,14 +147,15 @@ void evfightblow(actor *a, actor *opponent);
 void evfightbrewing(actor *a);
 // A fight move: 0 a grab holds, 1 a block breaks the hold, 2 a heavy punch lands, 3 a punch is blocked or misses.
 void evfightpunch(actor *puncher, actor *target, int32_t kind);
-// The fight's momentum value (the fighters' distance) for the commentary.
-void evfightmomentum(actor *first, actor *second, int32_t value);
-// The fighters' health values for the commentary.
+// The fighters' health values for the commentary: nothing 50 or more apart.
 void evfightstanding(actor *first, actor *second, int32_t firsthealth, int32_t secondhealth);
-void evlinechange(int32_t side);
-void evnewline(int32_t side);
+// A line changes on the fly, a new line is chosen (each naming the side's
+// centre), the line cue of a side.
+void evlinechange(actor *centre);
+void evnewline(actor *centre);
 void evlinecue(int32_t side);
-void evgoaliepull(int32_t side);
+// The goalie who left his net (or came back to it).
+void evgoaliepull(actor *goalie);
 // The puck rang off a post or the crossbar.
 void evpostshot();
 // A whistle for a stoppage of the given kind.
@@ -250,7 +253,8 @@ int32_t goaliesaves(int32_t side, int32_t slot);
 // waved out for a violation.
 void evfaceoffdraw(actor *home, actor *away);
 void evfaceoffwon(actor *winner);
-void evgoaliepulledcue(actor *centre);
+// The AI pulls the goalie (or waves a centre out): the director's cue.
+void evgoaliepulledcue(actor *goalie);
 // The penalty shooter sets off.
 void evbehaviour27(actor *shooter);
 // The referee signals a goal; his whistle and signal cues; the announcer's goal call.
