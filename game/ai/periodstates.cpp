@@ -227,6 +227,10 @@ void startpenaltyshooter() {
   evbehaviour27(s);
   nextactionanim(s);
   puckactor->holder = int8_t(index);
+  // The puck plays on in its live state, whose tick keeps the touches and
+  // ends the attempt: in a shootout no faceoff has put it there (it rests
+  // from the match set-up, or since the last goal).
+  if (currentstate(puckactor) != bs_pnorm) setstate(puckactor, bs_pnorm);
   // The attempt's 1,000 ticks start (the shooter's index stays: the rules
   // and the flow read it as the shooter until the attempt ends).
   mstate.penaltyshotticks = 1000;

@@ -51,11 +51,21 @@ std::vector<size_t> matchesoflevel(int32_t level) {
 std::map<uint32_t, int32_t> attempttimeouts;
 uint32_t matchplaying = 0;
 int32_t lastattemptticks = 0;
+// Ticks in which a penalty shooter carried the puck in live play, from his
+// second tick with it on, without being its last toucher, by the match's
+// seed: whoever touched it before the attempt would be charged with the
+// shot and its result.
+std::map<uint32_t, int32_t> shooternottoucher;
+int32_t shootercarryticks = 0;
 
 void watchattempttime(int32_t) {
   int32_t left = mstate.penaltyshot != 0 ? mstate.penaltyshotticks : 0;
   if (left == 1 && lastattemptticks != 1) attempttimeouts[matchplaying]++;
   lastattemptticks = left;
+  int32_t shooter = penshotshooter();
+  bool carries = left > 0 && !playstopped() && shooter >= 0 && puckactor->holder == shooter;
+  shootercarryticks = carries ? shootercarryticks + 1 : 0;
+  if (shootercarryticks >= 2 && mstate.lasttoucher != shooter) shooternottoucher[matchplaying]++;
 }
 
 // Each match is played once a process; the tests share the results.  The
@@ -69,6 +79,8 @@ const matchwatch &played(size_t index, bool defaultrules = false) {
     matchplaying = spec.seed;
     lastattemptticks = 0;
     attempttimeouts[matchplaying] = 0;
+    shooternottoucher[matchplaying] = 0;
+    shootercarryticks = 0;
     it = results.emplace(std::make_pair(index, defaultrules), playwatchedmatch(spec, aimatchcap, watchattempttime)).first;
   }
   return it->second;
@@ -171,7 +183,8 @@ TEST_P(aimatchlevel, WholeMatchesShootAndReachTheirEnd) {
 
 // Every shootout, of a shootout game or after a tied overtime, runs its
 // attempts to a winner: every attempt ends, each before its time runs out
-// (the shooter shoots or loses the puck), the game is decided within the
+// (the shooter shoots or loses the puck), the shooter carrying the puck is
+// its last toucher, the game is decided within the
 // cap (the flow reaches the game's end, and nothing stalls before it), and
 // a shootout game, whose end is its pause menu, finishes there with 3 or
 // more attempts a team and shots in them.
@@ -195,6 +208,7 @@ TEST_P(aimatchlevel, ShootoutsRunTheirAttemptsToAWinner) {
       EXPECT_GT(m.shots[0] + m.shots[1], 0);
     }
     EXPECT_EQ(attempttimeouts[m.spec.seed], 0) << "attempts that ran out their time";
+    EXPECT_EQ(shooternottoucher[m.spec.seed], 0) << "ticks a shooter carried the puck without being its last toucher";
     EXPECT_NE(m.shootoutgoals[0], m.shootoutgoals[1]);
     EXPECT_GE(m.winner(), 0);
   }

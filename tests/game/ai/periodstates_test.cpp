@@ -116,10 +116,14 @@ TEST_F(periodstates, ThePenaltyShooterSetsOffWithThePuck) {
   mstate.penaltyshot = 1;
   mstate.playflags[0] |= pf_stopped;
   aim.breakawayplan = 41;  // left by the last attempt
+  // A shootout's puck rests from the match set-up or the last goal.
+  setstate(puckactor, bs_pucknothing);
   penshotgo();
   EXPECT_EQ(currentstate(&s), bs_breakaway);
   EXPECT_EQ(aim.breakawayplan, 0);
   EXPECT_EQ(puckactor->holder, 4);
+  // It plays on in its live state, whose tick keeps the touches.
+  EXPECT_EQ(currentstate(puckactor), bs_pnorm);
   EXPECT_EQ(penshotshooter(), 4);
   EXPECT_EQ(mstate.penaltyshotticks, 1000);
   EXPECT_EQ(s.flags2 & 0x24, 0);
