@@ -33,13 +33,15 @@
 // The crowd's camera-flash rate of the arena (present/drawprim.h, whose
 // point type is not the engine's of pairgeom.h).
 void setflashrate(int32_t rate);
+// The arena's goal light of an end, started at a timer count (present/arenalight.h).
+void arenagoallight(int32_t end, int32_t now);
 
 namespace {
 int32_t directplaysfxat(int32_t effect, float x, float z) { return playsfxat(effect, x, z); }
 }  // namespace
 
-const evhookops evhookdirect = {crowdcue,     audiorequest, organplaycue, organstop, nullptr,
-                                setflashrate, nullptr,      armteamhorn,  directplaysfxat};
+const evhookops evhookdirect = {crowdcue,     audiorequest,   organplaycue, organstop, nullptr,
+                                setflashrate, arenagoallight, armteamhorn,  directplaysfxat};
 evhookops evhookdo = evhookdirect;
 
 evhookstate evstate = {evnever, evnever, evnever, -1, 0, -1, 0, 0, 0, 0};

@@ -26,6 +26,7 @@
 #include "engine/rules.h"
 #include "engine/shoot.h"
 #include "engine/staterng.h"
+#include "timer.h"
 
 evgoalrecord evgoalrec = {-1, -1, -1, 0, 0, evnever, {{6, 6}}};
 
@@ -333,7 +334,8 @@ void evgoal(int32_t counts, int32_t reviewed) {
       evteamadd(other, te_goalsagainst, 1);
       if (team == 0) {
         evhookdo.setflashrate(goalflashrate);
-        if (evhookdo.goallight != nullptr) evhookdo.goallight(teamplusward(0) ? 1 : 0, mstate.gameclock);
+        // The light of the scoring team's end number, from the timer count.
+        if (evhookdo.goallight != nullptr) evhookdo.goallight(team, timerticks.load());
       }
       evhookdo.armteamhorn(team);
       if (team == 0) evhookdo.crowdcue(cue_homegoal);

@@ -316,6 +316,7 @@ TEST_F(evshots, AGoalCountsItsCreditAndCalls) {
   EXPECT_TRUE(s.called("director 9 0"));
   EXPECT_TRUE(s.called("organ 1"));
   EXPECT_TRUE(s.called("flash 2621"));
+  EXPECT_TRUE(s.called("light 0"));
   EXPECT_TRUE(s.called("horn 0"));
   std::vector<int32_t> ids = s.forwardedids();
   EXPECT_EQ(std::count(ids.begin(), ids.end(), 0xE001), 1);
