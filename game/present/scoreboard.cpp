@@ -133,6 +133,20 @@ window *ownwindow() { return rowtables.size > 0 ? createwindowadr(64, 64, 16, in
 
 bool use(window *w) { return w != nullptr && setcurrentwindow(w) != 0; }
 
+// The board's drawing into its own windows keeps the caller's selection.  A
+// cleared selection (the 3D scene draws with none) cannot be reselected from
+// the saved records, which keep the last window selected, so it is cleared
+// again: otherwise the next frame would take the board's window as its view.
+struct keptwindows {
+  uint8_t saved[windowsavesize];
+  bool none;
+  keptwindows() : none(currentwindow.id != windowid) { savewindows(saved); }
+  ~keptwindows() {
+    restorewindows(saved);
+    if (none) clearcurrentwindow();
+  }
+};
+
 // The 16-bit scratch frame drawn into an 8-bit screen window through the
 // display palette's nearest colours.
 void scratchto8(window *to) {
@@ -333,16 +347,16 @@ void scoreboardload(int32_t a) {
     scoreboard.handle = sceneadd("SCORE", &in->position.x, scoreboarddraw, scoreboardrender, so_other, 12, in);
   // 9. The logos of both teams.
   if (scoreboard.scor != nullptr) {
-    uint8_t saved[windowsavesize];
-    savewindows(saved);
-    if (use(scoreboard.scor)) {
-      const int32_t teams[2] = {gdget8(gd_homeid), gdget8(gd_awayid)};
-      drawlogo(scoreboard.shapes, teams[0], spot(scoreboard.scorspots, 2), 0, 0);
-      drawlogo(scoreboard.shapes, teams[0], spot(scoreboard.scorspots, 4), 0, 0);
-      drawlogo(scoreboard.shapes, teams[1], spot(scoreboard.scorspots, 3), 0, 0);
-      drawlogo(scoreboard.shapes, teams[1], spot(scoreboard.scorspots, 5), 0, 0);
+    {
+      keptwindows kept;
+      if (use(scoreboard.scor)) {
+        const int32_t teams[2] = {gdget8(gd_homeid), gdget8(gd_awayid)};
+        drawlogo(scoreboard.shapes, teams[0], spot(scoreboard.scorspots, 2), 0, 0);
+        drawlogo(scoreboard.shapes, teams[0], spot(scoreboard.scorspots, 4), 0, 0);
+        drawlogo(scoreboard.shapes, teams[1], spot(scoreboard.scorspots, 3), 0, 0);
+        drawlogo(scoreboard.shapes, teams[1], spot(scoreboard.scorspots, 5), 0, 0);
+      }
     }
-    restorewindows(saved);
     uploadwindow(scoreboard.scor);
   }
   scoreboard.paused = 0;
@@ -416,8 +430,7 @@ void scoreboardanimate(int32_t) {
 void scoreboardupdate(const uint8_t *v) {
   if (scoreboard.loaded == 0 || v == nullptr) return;
   scoreboard.changed = 0;
-  uint8_t saved[windowsavesize];
-  savewindows(saved);
+  keptwindows kept;
   scoreboardcache &c = scoreboard.cache;
   const auto &digits = scoreboard.digits;
   // 1. The time window.
@@ -565,7 +578,6 @@ void scoreboardupdate(const uint8_t *v) {
       scoreboard.changed |= 8 << s;
     }
   }
-  restorewindows(saved);
 }
 
 int32_t scoreboarddraw(void *user) {

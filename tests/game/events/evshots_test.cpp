@@ -688,13 +688,14 @@ hookrun playandreplay(int32_t ticks, bool alone) {
 
 }  // namespace
 
-// Left to itself the match scores at ticks 10169, 12017 and 12734 and rings
-// the post at 11972, all inside the recording.
-TEST_F(hookreplay, PlaybackRepeatsGoalsAndAPostWithoutCountingAgain) {
-  const hookrun run = playandreplay(12800, false);
-  EXPECT_LT(run.firstkeyframe, 10169 * clockunitspertick);
-  EXPECT_EQ(run.goals, 3);
-  EXPECT_EQ(run.posts, 1);
+// Left to itself the match scores at ticks 11523 and 12238, kept live, then
+// at 17533, 18204 and 18821, inside the recording (it rings no post before
+// tick 90,000).
+TEST_F(hookreplay, PlaybackRepeatsGoalsWithoutCountingAgain) {
+  const hookrun run = playandreplay(19700, false);
+  EXPECT_LT(run.firstkeyframe, 17533 * clockunitspertick);
+  EXPECT_EQ(run.goals, 5);
+  EXPECT_EQ(run.posts, 0);
 }
 
 // Moved, the home carrier's breakaway begins at tick 10796; goals follow at

@@ -36,6 +36,7 @@
 #include "present/detail.h"
 #include "present/render.h"
 #include "present/scene.h"
+#include "present/stands.h"
 #include "presentdriver.h"
 #include "primlist.h"
 
@@ -357,6 +358,8 @@ TEST(BoardsFrame, RinkCornerFromInAndOutside) {
   for (int32_t soft16 : {0, 1}) {
     SCOPED_TRACE(soft16);
     boardsscene s(soft16);
+    // The stands go: the glass is judged over the cleared picture.
+    freestands();
     // The arena lighting's glass tables, stand-ins of our own: the light
     // glass lifts every colour halfway to white, the dark one halves it.
     std::array<uint8_t, 256> light{}, dark{};
@@ -525,6 +528,8 @@ TEST(BoardsFrame, RinkCornerThroughTheBuiltInDriver) {
     boardsboardscene s;
     std::vector<std::string> &log = s.log;
     ASSERT_NE(renderabout, nullptr) << "the scene is on the 3D path";
+    // The stands go: the boards are judged over the cleared picture.
+    freestands();
     finishscenetextures();
     window *picture = createwindowadr(640, 480, 16, defaultmemtype);
     ASSERT_NE(picture, nullptr);

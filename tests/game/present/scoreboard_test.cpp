@@ -345,3 +345,28 @@ TEST(ScoreboardPicture, ScorAfterAChange) {
       same = same && pixels[(at.y + y) * scoreboard.scor->pitch + at.x + standsdigitwidth + x] == digit[y * standsdigitwidth + x];
   EXPECT_TRUE(same);
 }
+
+// The board draws into its own windows and gives the caller's selection back,
+// a cleared one too (the scene draws with none): otherwise the next frame
+// would take the board's time window as its view.
+TEST(ScoreboardUpdate, TheCallersWindowSelectionComesBack) {
+  boardscene s;
+  ASSERT_NE(scoreboard.time, nullptr) << "the board's windows need the display's row space";
+  window *w = createwindowadr(100, 50, 8, defaultmemtype);
+  ASSERT_NE(w, nullptr);
+  for (const bool none : {true, false}) {
+    SCOPED_TRACE(none);
+    if (none)
+      clearcurrentwindow();
+    else
+      setcurrentwindow(w);
+    scoreboardreset();
+    EXPECT_FALSE(s.update(values()).empty());
+    if (none)
+      EXPECT_NE(currentwindow.id, windowid);
+    else
+      EXPECT_EQ(currentwindow.base, w->base);
+  }
+  clearcurrentwindow();
+  removewindow(w);
+}
