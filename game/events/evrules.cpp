@@ -315,7 +315,9 @@ void evlinerule(actor *player) {
   swingadd(sw_linerule, team);
   evrules.lineruletimes[1] = evrules.lineruletimes[0];
   evrules.lineruletimes[0] = int16_t(mstate.secondsleft);
-  if (evrules.lineruletimes[1] - evrules.lineruletimes[0] < 60 && pbpenabled() != 0)
+  // A cleared time (0) is no earlier whistle of the period.
+  const int32_t drop = evrules.lineruletimes[1] - evrules.lineruletimes[0];
+  if (evrules.lineruletimes[1] > 0 && drop < 60 && pbpenabled() != 0)
     post(136, {nameof(player), intensity(), pbpteamword(team)});
   // The team that crossed the line: the icing's clearing team.
   const bool clearplus = (icingstate() & ic_clearplus) != 0;
