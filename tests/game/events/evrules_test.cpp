@@ -355,3 +355,93 @@ TEST_F(evrulestest, PenaltyShots) {
   s.replaying(false);
   EXPECT_EQ(s.team(1, te_penaltyshots), 1);
 }
+
+// ---- a recorded match with fights and penalties ---------------------------------------
+
+#include <map>
+
+#include "engine/fight.h"
+#include "engine/matchdrv.h"
+#include "matchharness.h"
+#include "matchwatch.h"
+#include "timer.h"
+
+namespace {
+
+// The blocks of play (the presentation's and the arena's are the frames').
+uint64_t playhash() {
+  uint64_t h = 14695981039346656037ull;
+  for (const auto &[name, block] : blockhashes()) {
+    if (name.starts_with("PRESFLOW") || name.starts_with(" ARENA")) continue;
+    h ^= block;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+// What the hooks count: the team blocks, the lines, the summary and the users.
+std::vector<uint8_t> counted() {
+  return std::vector<uint8_t>(gamedata.begin() + gd_stats, gamedata.begin() + gd_stats + gs_working);
+}
+
+int32_t penaltieslogged() { return evteamget(0, te_penalties) + evteamget(1, te_penalties); }
+
+}  // namespace
+
+// A computer match in which every check that can start a fight does, until
+// a few were fought, and the fights' penalties are logged.  Played back from
+// the replay's first keyframe it gives the blocks of live play every tick
+// and counts nothing again: no penalty, no minute, no summary entry.
+TEST(evrulesmatch, ARecordedMatchWithFightsAndPenaltiesPlaysBackAsLive) {
+  timerfrequency.store(120);
+  timerticks.store(1000);
+  harnessstart(aimatchplan(aimatchspec{3, 1, 424242u, 0}), harnessanims::match);
+  replayrewind();
+  std::map<int32_t, uint64_t> live;
+  int32_t fights = 0, lastpenalty = -1;
+  gdput32(gd_options, optionsword() | 0x20);  // fighting on
+  for (int32_t t = 0; t < 9000 && !aimatchfinished(); t++) {
+    if (fight.fightphase == fp_none && fights < 3) forcefight();
+    const bool before = fight.fightphase != fp_none;
+    const int32_t logged = penaltieslogged();
+    harnesstick(plaintick());
+    if (!before && fight.fightphase != fp_none) fights++;
+    if (penaltieslogged() != logged) lastpenalty = mstate.gameclock;
+    live[mstate.gameclock] = playhash();
+  }
+  for (int32_t t = 0; t < 20000 && replayrecording == 0 && !aimatchfinished(); t++) {
+    const int32_t logged = penaltieslogged();
+    harnesstick(plaintick());
+    if (penaltieslogged() != logged) lastpenalty = mstate.gameclock;
+    live[mstate.gameclock] = playhash();
+  }
+  ASSERT_EQ(replayrecording, 1);
+  EXPECT_GT(fights, 0);
+  ASSERT_GT(penaltieslogged(), 0);
+  EXPECT_GT(summarycount(), 0);
+  const int32_t endclock = mstate.gameclock;
+  const std::vector<uint8_t> kept = counted();
+  replayenter();
+  ASSERT_EQ(replayplayback, 1);
+  const int32_t first = mstate.gameclock;
+  EXPECT_LT(first, lastpenalty) << "the recording reaches back before the last penalty";
+  EXPECT_EQ(playhash(), live[first]);
+  replayplaynormal();
+  int32_t played = 0, mismatch = -1;
+  for (int32_t f = 0; f < 200000 && replayended == 0 && mstate.gameclock < endclock; f++) {
+    const int32_t before = mstate.gameclock;
+    timerticks.store(timerticks.load() + 4);
+    matchframe();
+    if (mstate.gameclock == before) continue;
+    played++;
+    auto it = live.find(mstate.gameclock);
+    if (mismatch < 0 && (it == live.end() || it->second != playhash())) mismatch = mstate.gameclock;
+  }
+  EXPECT_GT(played, 0);
+  EXPECT_EQ(mismatch, -1);
+  EXPECT_TRUE(counted() == kept) << "the statistics area changed in playback";
+  replayleave();
+  harnessstop();
+  harnessreset();
+  timerfrequency.store(0);
+}
