@@ -58,6 +58,12 @@ class evrulestest : public testing::Test {
       if (t.id == id) out.push_back(t);
     return out;
   }
+  std::vector<evtoken> only(int32_t id) const {
+    std::vector<evtoken> out;
+    for (const evtoken &t : s.history())
+      if (t.id == id) out.push_back(t);
+    return out;
+  }
   void forget() {
     s.forget();
     overlaystate.count = 0;
@@ -354,6 +360,35 @@ TEST_F(evrulestest, PenaltyShots) {
   evpenaltyshot(8, 5);
   s.replaying(false);
   EXPECT_EQ(s.team(1, te_penaltyshots), 1);
+}
+
+// ---- the engine's calls -----------------------------------------------------------
+
+#include "engine/lines.h"
+#include "engine/penalty.h"
+
+// The penalty clock names the team, then the player; the band memory keeps
+// one call a band.
+TEST_F(evrulestest, ThePenaltyClockCallsTheTimeBands) {
+  s.boxpenalty(1, 2, 12);
+  teams[1].onice = 5;
+  for (int32_t n = 0; n < 3; n++) {
+    mstate.playflags[2] |= pf_secondpassed;
+    manpowertick();
+  }
+  EXPECT_EQ(boxentry(1, 2, 0).seconds, 9);
+  EXPECT_EQ(only(23), (std::vector<evtoken>{{23, {1, 16, T(1), P(1, 2)}}}));
+}
+
+// A delayed penalty's extra attacker: the signal of case 1 names the
+// offender on the ice and the pulled goalie.
+TEST_F(evrulestest, TheExtraAttackerOfADelayedPenaltyIsSignalled) {
+  s.pendingcall(1, 3, 18, 1);
+  mstate.playflags[0] |= 0x08;  // a delayed penalty is signalled
+  s.give(2);
+  autopullgoalie();
+  EXPECT_EQ(only(30), (std::vector<evtoken>{{30, {1, T(1), T(0), P(1, 3), P(0, 18), 2}}}));
+  EXPECT_LT(teams[0].goalieslot, 0);
 }
 
 // ---- a recorded match with fights and penalties ---------------------------------------
