@@ -288,6 +288,16 @@ TEST_F(evclocktest, EnergyBands) {
     }
     EXPECT_EQ(evcommon.lineenergy[0], E);
   }
+  // A fresh line, 820 or more above the last: band 1, reported without a panel.
+  for (int32_t side = 0; side < 2; side++) teams[size_t(side)].energy.fill(4000);
+  const int32_t fresh = getlineenergy(0, teams[0].line);
+  ASSERT_GT(fresh, 3072);
+  overlaystate.count = 0;
+  s.forget();
+  evcommon.lineenergy[0] = evcommon.lineenergy[1] = fresh - 900;
+  evclocksecond(0, 500);
+  EXPECT_TRUE(panels().empty());
+  EXPECT_EQ(only(926), (std::vector<evtoken>{{926, {1, 1, T(0), -1}}, {926, {1, 1, T(1), -1}}}));
 }
 
 TEST_F(evclocktest, PeriodStarts) {
