@@ -1,8 +1,9 @@
 // The cost of the match event hooks against the match they serve.  A
 // computer match of the scripted ticks is played once for 12,000 ticks (with
 // its goals and its post); its hook calls, counted from what it left (ticks,
-// clock seconds, shots, goals, passes, faceoffs, checks; and a fight), are
-// then made again through the hooks' test bench.  "share" is the hooks' time as a part of the match's
+// clock seconds, periods, shots, goals, passes, faceoffs, checks, stoppages,
+// penalties; and a fight), are then made again through the hooks' test bench.
+// "share" is the hooks' time as a part of the match's
 // ticks, which the hooks should keep within 3 percent.
 #include <benchmark/benchmark.h>
 
@@ -24,6 +25,7 @@ constexpr int32_t matchticks = 12000;
 
 struct matchcounts {
   int32_t ticks = 0, seconds = 0, shots = 0, goals = 0, passes = 0, faceoffs = 0, checks = 0;
+  int32_t periods = 0, stoppages = 0, penalties = 0;
   double tickseconds = 0.0;  // wall time of the ticks
 };
 
@@ -52,7 +54,10 @@ const matchcounts &playedmatch() {
     c.passes += evteamget(side, te_passes);
     c.faceoffs += evteamget(side, te_faceoffswon);
     c.checks += evteamget(side, te_bodychecks);
+    c.stoppages += evteamget(side, te_faceoffswon);
+    c.penalties += evteamget(side, te_penalties);
   }
+  c.periods = periods + 1;
   harnessstop();
   return c;
 }
@@ -129,6 +134,37 @@ void BM_matchhooks(benchmark::State &state) {
     }
     evfightend(s.player(8), s.player(2), 0);
     overlaystate.count = 0;
+    // The clock, the periods, the whistles and the penalties.
+    for (int32_t p = 0; p < c.periods; p++) {
+      s.clock(p, 1200);
+      evperiodstart(p);
+      for (int32_t k = 0; k < c.seconds / c.periods; k++) {
+        const int32_t left = 1200 - 1 - k % 1200;
+        s.clock(p, left);
+        evclocksecond(p, left);
+        if (left == 120 || left <= 60) evclockwarning(p, left);
+        if (k % 64 == 0) s.forget();
+      }
+      evperiodend(p);
+      s.forget();
+    }
+    for (int32_t k = 0; k < c.stoppages; k++) {
+      evwhistle(s.player(k % 12), 4 + k % 7);
+      if (k % 8 == 0) s.forget();
+    }
+    for (int32_t k = 0; k < c.penalties + 1; k++) {
+      const int32_t side = k & 1;
+      evpenaltycrowd(s.player(6 * side + 2), 18, 1);
+      evdelayedpenalty(0, s.player(6 * side + 2), nullptr);
+      evdelayedwhistle(18);
+      evpenalty(2, side, 18, 0);
+      logpenalty(2, side, 18, 1);
+      evpowerplay();
+      countshorthanded(1 - side);
+      for (int32_t left = 119; left >= 0; left--) evpenaltytime(side, 2, left);
+      evmanpower(20 * side + 2, 2, side, side, 1, 0);
+      s.forget();
+    }
     spent += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     runs++;
   }
@@ -138,6 +174,8 @@ void BM_matchhooks(benchmark::State &state) {
   state.counters["passes"] = double(c.passes);
   state.counters["faceoffs"] = double(c.faceoffs);
   state.counters["checks"] = double(c.checks);
+  state.counters["seconds"] = double(c.seconds);
+  state.counters["penalties"] = double(c.penalties);
 }
 BENCHMARK(BM_matchhooks)->Unit(benchmark::kMicrosecond);
 

@@ -512,6 +512,7 @@ void setupperiod(int32_t next) {
   resetfigures(next);
   clockstartperiod();
   evperiodstart(mstate.period);
+  evperiodorgan();
   clearruleperiod();
   if (!indrill() && mstate.period == 0) setstate(puckactor, bs_pucknothing);
   mstate.playflags[1] |= pf_setupdue;

@@ -696,6 +696,26 @@ int32_t goaliechangepending() {
   return 0;
 }
 
+namespace {
+
+// The player on the ice of the other team whose penalty is delayed: the
+// newest pending penalty of that team; null when he is not on the ice.
+actor *delayedoffender(int32_t side) {
+  const int32_t other = 1 - side;
+  for (int32_t n = pendingcount() - 1; n >= 0; n--) {
+    const pendingpenalty p = pendingentry(n);
+    if ((p.side & 1) != other) continue;
+    for (int32_t i = other * 6; i < other * 6 + 6; i++) {
+      actor &a = actors[size_t(i)];
+      if (a.active != 0 && a.rosterslot == p.slot) return &a;
+    }
+    return nullptr;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void autopullgoalie() {
   if (playstopped()) return;
   actor *h = puckholder();
@@ -708,7 +728,9 @@ void autopullgoalie() {
       t.goalieslot = int16_t(uint16_t(t.goalieslot) | 0xFF00u);
       mstate.pulledgoalie[size_t(side)] = uint8_t(slot + 20 * side);
       buildonice(&t);
-      PENDING("the delayed-penalty event");
+      // The extra attacker's signal names the pulled goalie as the other player.
+      const int32_t g = t.goalieactor;
+      evdelayedpenalty(1, delayedoffender(side), g >= 0 && g < playercount ? &actors[size_t(g)] : nullptr);
     } else if (lastminutepull(side, puckactor->z)) {
       pullgoalie(side);
     }

@@ -540,7 +540,7 @@ void callpenalty(actor *a, int32_t kind, int32_t severity) {
     pbyte(pr_delaystate) = ds_whistle;
     if (kind != ik_fightminor && kind != ik_fightmisconduct) evpenaltyduring(a);
   } else {
-    evdelayedpenalty(0, a, 0);
+    evdelayedpenalty(0, a, nullptr);
   }
   if (kind != ik_fightminor && kind != ik_fightmisconduct) replayfoul(a);
   mstate.lastcall = uint8_t(kind);
@@ -665,7 +665,7 @@ void assesspenalties() {
       } else {
         pendingpenalty f = pendingentry(firstfight);
         bool homefirst = f.side == 0 || side != 0;
-        evpenaltyassessed(homefirst ? f.slot : slot, homefirst ? slot : f.slot, ik_fightminor, 0);
+        evpenaltyassessed(homefirst ? f.slot : slot, homefirst ? slot : f.slot);
       }
     }
   }
@@ -708,7 +708,7 @@ void assesspenalties() {
   pbyte(pr_pendingcount) = 0;
   pbyte(pr_injured) = 0;
   int32_t now = strongerside();
-  if (now >= 0 && now != stronger) evpowerplay(now);
+  if (now >= 0 && now != stronger) evpowerplay();
   manpowertick();
 }
 
@@ -729,8 +729,9 @@ void addboxpenalty(int32_t side, int32_t slot, int32_t manpower, int32_t seconds
     if (server == nullptr) return;
     server->flags2 |= af2_called;
     pointhistory(side, slot, server->rosterslot, -1);
+    const int32_t goalieslot = slot;
     slot = server->rosterslot;
-    evrepeatoffender(slot, side);
+    evrepeatoffender(slot, goalieslot, side);
   }
   // 2. The first free penalty slot of the record.
   int32_t k = 0;
@@ -763,7 +764,7 @@ void addboxpenalty(int32_t side, int32_t slot, int32_t manpower, int32_t seconds
   for (int32_t s = 0; s < 18 && sub < 0; s++)
     if (s != slot && !inbox(side, s) && !pendingfor(side, s)) sub = s;
   if (sub < 0) return;
-  evrepeatoffender(sub, side);
+  evrepeatoffender(sub, slot, side);
   if (misconduct) {
     setboxentry(side, sub, 0, head);
     moveup(side, slot);
@@ -796,17 +797,18 @@ void manpowertick() {
   // 2. The clock of the running penalties, once a second of live play.
   if (playstopped() || (mstate.playflags[2] & pf_secondpassed) == 0 || inshootout()) return;
   int32_t released = 0, majors = 0;
+  int32_t lastside = -1, lastslot = -1;
   for (int32_t side = 0; side < 2; side++) {
     for (int32_t slot = 0; slot < 20; slot++) {
       boxpenalty p = boxentry(side, slot, 0);
       if (!running(p) || p.seconds <= 0) continue;
       p.seconds--;
       setboxentry(side, slot, 0, p);
-      if (p.minor == 0 || p.seconds < 60) evpenaltytime(slot, side, p.seconds);
+      if (p.minor == 0 || p.seconds < 60) evpenaltytime(side, slot, p.seconds);
       bool more = behind(side, slot);
       if (p.seconds == 4 && p.manpower && !more) {
         notegoalieinnet(side);
-        evnoop2();
+        evboxend(side);
       }
       if (p.seconds != 0) continue;
       if (!p.manpower || more) {
@@ -821,6 +823,8 @@ void manpowertick() {
         clearboxentry(side, slot, 0);
         boxtoice(side, slot);
         released++;
+        lastside = side;
+        lastslot = slot;
         if (p.minor == 0) majors++;
       } else {
         // Another penalty of the team takes over the short-handed place.
@@ -831,8 +835,9 @@ void manpowertick() {
     }
   }
   // 3.
-  if (released == 1) evmanpower(teams[0].onice == teams[1].onice ? 1 : 0, 0);
-  if (released > 1) evmanpower(0, majors);
+  if (released > 0)
+    evmanpower(20 * lastside + lastslot, lastslot, lastside, released == 1 ? lastside : -1,
+               teams[0].onice == teams[1].onice ? 1 : 0, majors > 0 ? 1 : 0);
 }
 
 void releaseonpowerplaygoal(int32_t scoringside) {

@@ -132,6 +132,7 @@ void entermatchstart(int32_t) {
 }
 
 void enterceremony(int32_t) {
+  evbroadcastopen();
   overlaypost(40);
   scoreboardclips(0);
   presentsnapshot();
@@ -238,6 +239,7 @@ void enterhomelineup(int32_t) {
   featuregoalies(0, 9);
   overlaypost(24);
   announceperiod();
+  evstartinggoalies();
 }
 
 void enterawaylineup(int32_t) {
@@ -322,7 +324,7 @@ void framefaceoff() {
   overlaypost(68);
   if (shooter >= 0 && shooter < playercount) {
     int32_t goalie = teams[size_t(side ^ 1)].positionactor[0];
-    if (teams[size_t(side ^ 1)].goalieslot >= 0 && goalie < playercount) evshooteragainst(shooter, goalie);
+    if (teams[size_t(side ^ 1)].goalieslot >= 0 && goalie < playercount) evpenaltyshot(shooter, goalie);
   }
 }
 

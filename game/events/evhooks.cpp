@@ -189,6 +189,8 @@ void evmatchreset() {
   evpassreset();
   evshotsreset();
   evplayreset();
+  evrulesreset();
+  evclockreset();
 }
 
 void registerevhookblock() {
@@ -286,109 +288,7 @@ void tallyleadtime() {
   evteamadd(teams[0].onice > teams[1].onice ? 0 : 1, te_ppseconds, 1);
 }
 
-void evperiodstart(int32_t) {
-  PENDING("the period hooks");
-}
-
-void evperiodend(int32_t) {
-  PENDING("the period hooks");
-}
-
-void evclocksecond(int32_t, int32_t) {
-  PENDING("the clock hooks");
-}
-
-void evclockwarning(int32_t, int32_t) {
-  PENDING("the clock hooks");
-}
-
-void evgameendwin() {
-  PENDING("the game end events");
-}
-
-void evgameendtie() {
-  PENDING("the game end events");
-}
-
-void evpenaltyshotstart(actor *) {
-  PENDING("the penalty shot event");
-}
-
-void evwhistle(actor *, int32_t) {
-  PENDING("the whistle event");
-}
-
-void evpenaltycrowd(actor *, int32_t, int32_t) {
-  PENDING("the penalty crowd cue");
-}
-
-void evdelayedpenalty(int32_t, actor *, int32_t) {
-  PENDING("the delayed-penalty event");
-}
-
-void evpenaltyduring(actor *) {
-  PENDING("the penalty event");
-}
-
-void evpenaltyassessed(int32_t, int32_t, int32_t, int32_t) {
-  PENDING("the penalty assessment event");
-}
-
-void evpowerplay(int32_t) {
-  PENDING("the power-play event");
-}
-
-void evrepeatoffender(int32_t, int32_t) {
-  PENDING("the repeat-offender event");
-}
-
-void evpenalty(int32_t, int32_t, int32_t, int32_t) {
-  PENDING("the penalty event");
-}
-
-void logpenalty(int32_t, int32_t, int32_t, int32_t) {
-  PENDING("the penalty log");
-}
-
-void countshorthanded(int32_t) {
-  PENDING("the power-play counts");
-}
-
-void evpenaltytime(int32_t, int32_t, int32_t) {
-  PENDING("the penalty time commentary");
-}
-
-void evmanpower(int32_t, int32_t) {
-  PENDING("the manpower event");
-}
-
-void evpenaltycontinues(int32_t, int32_t) {
-  PENDING("the power-play goal events");
-}
-
-void evpenaltyended(int32_t, int32_t) {
-  PENDING("the power-play goal events");
-}
-
-void evpenaltyreleased(int32_t, int32_t) {
-  PENDING("the power-play goal events");
-}
-
-void evnoop2() {}
-
-void evlinerule(actor *) {
-  PENDING("the line-rule event");
-}
-
-void evdelayedwhistle(int32_t) {
-  PENDING("the whistle event");
-}
-
 int32_t nextpenaltyplayer() { return statlinepenalty(); }
-
-void evshooteragainst(int32_t, int32_t) {
-  PENDING("the shooter-against-goalie event");
-}
 
 // No event goes with an instant replay of a highlight.
 void evreplayhighlight() {}

@@ -13,9 +13,11 @@ struct actor;
 
 #include <cstdint>
 
+#include "events/evclock.h"
 #include "events/evlines.h"
 #include "events/evpasses.h"
 #include "events/evplay.h"
+#include "events/evrules.h"
 
 // ---- the hook state that decides the engine's requests ------------------------
 
@@ -162,36 +164,38 @@ void evpostshot();
 void evwhistle(actor *a, int32_t kind);
 // The crowd's answer to a penalty call (kind 35 names the penalty shooter).
 void evpenaltycrowd(actor *a, int32_t kind, int32_t severity);
-// A delayed penalty is signalled.
-void evdelayedpenalty(int32_t a, actor *offender, int32_t b);
+// A delayed penalty: 0-2 signalled (0 the call, 1 the extra attacker, 2
+// the other team's), 3 the offender's team back to full strength.
+void evdelayedpenalty(int32_t kind, actor *offender, actor *other);
 // A penalty whose whistle blows at once.
 void evpenaltyduring(actor *offender);
 // Clears the penalty statistic line before an assessment.
 void statlinepenaltyreset();
-// Penalties assessed together (player, side or second player, kind, stacked flag or severity).
-void evpenaltyassessed(int32_t player, int32_t other, int32_t kind, int32_t value);
-// A power play begins for the side.
-void evpowerplay(int32_t side);
-// A player of the side serves a penalty for another.
-void evrepeatoffender(int32_t slot, int32_t side);
+// Penalties of both teams assessed together (the home and the away roster slot).
+void evpenaltyassessed(int32_t homeslot, int32_t awayslot);
+// A power play begins: the team with more skaters has it.
+void evpowerplay();
+// A player of the team serves a penalty for another (roster slots).
+void evrepeatoffender(int32_t servingslot, int32_t offenderslot, int32_t team);
 // A penalty goes to the box (stacked: it waits behind others).
 void evpenalty(int32_t slot, int32_t side, int32_t kind, int32_t stacked);
 // Logs a penalty in the game summary and the statistics.
 void logpenalty(int32_t slot, int32_t side, int32_t kind, int32_t severity);
 // Counts a power-play chance (or a short-handed goal) of the side.
 void countshorthanded(int32_t side);
-// A second of a penalty passed.
-void evpenaltytime(int32_t slot, int32_t side, int32_t seconds);
-// Players came back from the box.
-void evmanpower(int32_t even, int32_t majors);
+// A second of a penalty passed: its seconds left.
+void evpenaltytime(int32_t team, int32_t slot, int32_t seconds);
+// Players came back from the box: the last one released (roster index
+// 20 x team + slot), his slot, his team, his team again when he alone came
+// back (-1 when more did), 1 when the teams are even, 1 when a major ended.
+void evmanpower(int32_t player, int32_t slot, int32_t team, int32_t secondteam, int32_t even, int32_t major);
 // A goal ended a minor and the next penalty of the record runs.
 void evpenaltycontinues(int32_t slot, int32_t side);
 // A goal ended a minor: the player returns.
 void evpenaltyended(int32_t slot, int32_t side);
 // A goal against a team serving a major: nobody returns.
 void evpenaltyreleased(int32_t slot, int32_t side);
-// Empty hooks.
-void evnoop2();
+// An empty hook.
 void evnoop3();
 // A shot on goal counted for the shooter: 1 a goal, 0 stopped.
 void evshotresult(actor *shooter, int32_t goal);
@@ -241,8 +245,6 @@ void evglassbroken(actor *player);
 int32_t nextpenaltyplayer();
 // The wait before a faceoff.
 void evfaceoffwait();
-// A penalty shot or shootout shooter faces the goalie (actor indexes).
-void evshooteragainst(int32_t shooter, int32_t goalie);
 // An instant replay of a highlight is shown.
 void evreplayhighlight();
 // The saves of a goalie (side, roster slot) in this match: his shots faced

@@ -13,7 +13,6 @@
 #include "events/pbp.h"
 #include "events/speechbank.h"
 #include "mem.h"
-#include "pending.h"
 #include "timer.h"
 
 namespace {
@@ -30,10 +29,6 @@ rinkspeechstate rinkspeech = startstate();
 int32_t rinkspeechloading = 0;
 int32_t speechdeveloper = 0;
 std::array<char, 96> pbpdebuglast{};
-
-int32_t pbptimecallthreshold = 0;
-int32_t pbpsummarythreshold = 0;
-int32_t pbptimecallseconds = 1;
 
 namespace {
 
@@ -58,10 +53,6 @@ void movethreshold(int32_t *threshold) {
 
 void pbpdebugtext(const char *text) {
   snprintf(pbpdebuglast.data(), pbpdebuglast.size(), "%s", text != nullptr ? text : "");
-}
-
-void pbpsummarytimes() {
-  PENDING("the remark thresholds");
 }
 
 void rinkspeechclear() {

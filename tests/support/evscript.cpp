@@ -8,6 +8,7 @@
 #include "engine/flow.h"
 #include "engine/gamedata.h"
 #include "engine/pass.h"
+#include "engine/penalty.h"
 #include "engine/replay.h"
 #include "events/announcer.h"
 #include "events/evhooks.h"
@@ -242,6 +243,14 @@ void evscript::stopped(bool on) {
 }
 
 void evscript::replaying(bool on) { replayplayback = on ? 1 : 0; }
+
+void evscript::boxpenalty(int32_t side, int32_t slot, int32_t seconds, bool minor, bool manpower) {
+  setboxentry(side & 1, slot, 0, ::boxpenalty{uint8_t(minor ? 1 : 0), uint8_t(manpower ? 1 : 0), 1, 0, seconds});
+}
+
+void evscript::pendingcall(int32_t side, int32_t slot, int32_t kind, int32_t severity) {
+  pendpenalty(side & 1, slot, kind, severity);
+}
 
 std::vector<evtoken> evscript::history() const {
   std::vector<evtoken> out;

@@ -81,6 +81,11 @@ class evscript {
   void gameclock(int32_t units);
   void stopped(bool on);
   void replaying(bool on);
+  // The engine's penalty records: a running penalty in the box record of a
+  // team's roster slot (a minor or a major, taking a player off the ice or
+  // not), and a call waiting in the pending list.
+  void boxpenalty(int32_t side, int32_t slot, int32_t seconds, bool minor = true, bool manpower = true);
+  void pendingcall(int32_t side, int32_t slot, int32_t kind, int32_t severity);
 
   // What the hooks left: the history oldest first and its ids.
   std::vector<evtoken> history() const;

@@ -78,10 +78,11 @@ TEST(MatchTick, StepsRunInTheirFixedOrder) {
   // Built steps show through the placeholders they still call: the
   // presentation through its director (the overlays, the team AI tick,
   // skating, the carrier's move scan, the pending-shot query and the puck
-  // contact call no placeholder any more).  The play situation, built, shows
-  // through the word it rewrites.
-  expectorder(calls, {"directorupdate", "evclocksecond"});
+  // contact call no placeholder any more).  The play situation and the
+  // clock, built, show through the word and the seconds they rewrite.
+  expectorder(calls, {"directorupdate"});
   EXPECT_EQ(pbpsituation, 0x1000);
+  EXPECT_EQ(mstate.secondsleft, 299);
 }
 
 // The two-line pass marks are refreshed each live tick only when the option

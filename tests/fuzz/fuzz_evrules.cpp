@@ -1,0 +1,159 @@
+// Fuzz target: the penalty, stoppage, clock and period hooks over an
+// arbitrary statistics area.  The input's first bytes become the match
+// statistics area (saved games carry it: the summary's count, the lines and
+// the users may hold anything); the rest is a script of hook calls with
+// actors, roster slots, teams, seconds, clock and flags taken from it.
+// Whatever the area holds, the hooks write nothing of the game-data block
+// outside it.
+#include <cstring>
+#include <vector>
+
+#include "engine/actors.h"
+#include "engine/flow.h"
+#include "engine/gamedata.h"
+#include "engine/replay.h"
+#include "engine/rules.h"
+#include "engine/shoot.h"
+#include "events/evhooks.h"
+#include "events/gsndlib.h"
+#include "events/pbp.h"
+#include "events/rinkspeech.h"
+#include "fuzzmain.h"
+#include "mem.h"
+#include "matchworld.h"
+
+namespace {
+int32_t quietcall(const int32_t *) { return 0; }
+void quietclear() {}
+int32_t quietupdate() { return 0; }
+void quietmode(int32_t) {}
+}  // namespace
+
+void fuzzsetup() {
+  initmem(4 << 20);
+  gsndlib.SPCH_AddEvent = quietcall;
+  gsndlib.SPCH_ClearEvents = quietclear;
+  gsndlib.SPCH_Update = quietupdate;
+  gsndlib.SPCH_SetEventMode = quietmode;
+  evhookdo = {[](int32_t) {},
+              [](int32_t, int32_t) { return 0; },
+              [](int32_t) { return 0; },
+              []() {},
+              [](int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {},
+              [](int32_t) {},
+              [](int32_t, int32_t) {},
+              [](int32_t) {},
+              [](int32_t, float, float) { return 0; }};
+  pbptokeninit(pbpringwords);
+}
+
+std::vector<fuzzbytes> fuzzseeds() {
+  fuzzbytes zeros(gd_statssize + 64, 0);
+  fuzzbytes full(gd_statssize + 64, 0xff);
+  for (size_t k = gd_statssize; k < zeros.size(); k++) zeros[k] = uint8_t(k * 37);
+  return {zeros, full};
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  if (size < 16 || size > (1 << 16)) return 0;
+  clearmatchworld();
+  // The statistics area from the input, cyclically.
+  for (int32_t k = 0; k < gd_statssize; k++) gamedata[size_t(gd_stats + k)] = data[size_t(k) % size];
+  const size_t script = size > size_t(gd_statssize) ? size_t(gd_statssize) : 0;
+  size_t at = script;
+  auto next = [&]() -> int32_t { return data[at++ % size]; };
+  for (int32_t i = 0; i < playercount; i++) {
+    actor &a = actors[size_t(i)];
+    a.active = uint8_t(next() & 1);
+    a.ownteam = i < 6 ? 0 : 1;
+    a.oppteam = 1 - a.ownteam;
+    a.flags = uint8_t(next());
+    a.rosterslot = uint8_t(next() % 24);
+    a.position = int16_t(next() % 8 - 1);
+    a.controller = int16_t(next() % 16 - 3);
+    a.figure = -1;
+    a.fz = float(int8_t(next())) * 40.0f;
+    a.fx = float(int8_t(next())) * 16.0f;
+    a.x = int32_t(a.fx);
+    a.z = int32_t(a.fz);
+  }
+  for (int32_t side = 0; side < 2; side++) {
+    matchteam &t = teams[size_t(side)];
+    for (int16_t &s : t.touchers) s = int16_t(int8_t(next()));
+    t.onice = int16_t(next() % 8);
+    t.goalieslot = int16_t(int8_t(next()));
+    t.goals = int16_t(next() % 10);
+  }
+  std::vector<uint8_t> before(gamedata.begin(), gamedata.end());
+  const uint32_t options = optionsword();
+  evmatchreset();
+  const int32_t steps = 8 + next() % 24;
+  for (int32_t step = 0; step < steps; step++) {
+    const int32_t op = next();
+    actor *a = &actors[size_t(next() % playercount)];
+    mstate.period = int16_t(next() % 6 == 5 ? 255 : next() % 5);
+    mstate.secondsleft = int16_t(next() * 5);
+    mstate.periodsplayed = int16_t(next() % 6);
+    mstate.lasttoucher = int16_t(next() % 20 - 2);
+    mstate.lastcallside = uint8_t(next());
+    mstate.playflags[0] = uint8_t(next() & 3);
+    replayplayback = next() % 5 == 0 ? 1 : 0;
+    puckactor->fz = float(int8_t(next())) * 40.0f;
+    puckactor->fx = float(int8_t(next())) * 8.0f;
+    puckactor->fy = float(next());
+    puckactor->speed = float(next());
+    puckactor->z = int32_t(puckactor->fz);
+    puckactor->x = int32_t(puckactor->fx);
+    puckactor->holder = int8_t(next() % 14 - 1);
+    shotkindcopy = uint8_t(next() % 8);
+    shotaimx = float(next() * 4);
+    setgoalcredit(0, next() % 24 - 2);
+    setgoalcredit(1, next() % 24 - 2);
+    gamedata[size_t(gd_stats + 122)] = uint8_t(next());  // the summary's count, low byte
+    gdput32(gd_options, uint32_t(next()) << 20 | uint32_t(next() & 3));
+    const int32_t team = next() % 4 - 1;
+    const int32_t slot = next() % 24 - 2;
+    actor *other = next() % 3 == 0 ? nullptr : &actors[size_t(next() % playercount)];
+    switch (op % 24) {
+      case 0: evwhistle(a, next() % 14); break;
+      case 1: evdelayedwhistle(next() % 40); break;
+      case 2: evpenaltycrowd(a, next() % 45, next() & 1); break;
+      case 3: evdelayedpenalty(next() % 6 - 1, a, other); break;
+      case 4: evpenaltyassessed(slot, next() % 24 - 2); break;
+      case 5: evrepeatoffender(slot, next() % 24 - 2, team); break;
+      case 6: evpenalty(slot, team, next() % 45 - 2, next() & 1); break;
+      case 7: logpenalty(slot, team, next() % 60 - 2, next() % 24); break;
+      case 8: evpenaltytime(team, slot, next() % 140 - 4); break;
+      case 9: evmanpower(next() % 44 - 2, slot, team, next() % 4 - 1, next() & 1, next() & 1); break;
+      case 10: countshorthanded(team); break;
+      case 11: evpowerplay(); break;
+      case 12: evlinerule(a); break;
+      case 13: evpenaltyshot(next() % 18 - 2, next() % 18 - 2); break;
+      case 14:
+        evpenaltyended(slot, team);
+        evpenaltycontinues(slot, team);
+        evpenaltyreleased(slot, team);
+        break;
+      case 15:
+        pbpsummarythreshold = next() * 8;
+        pbptimecallthreshold = next() * 8;
+        evclocksecond(mstate.period, mstate.secondsleft);
+        break;
+      case 16: evclockwarning(mstate.period, next() % 130 - 4); break;
+      case 17: evperiodstart(next() % 8 - 1); break;
+      case 18: evperiodend(next() % 8 - 1); break;
+      case 19: evgameendwin(); break;
+      case 20: evgameendtie(); break;
+      case 21: evbroadcastopen(); break;
+      case 22: evstartinggoalies(); break;
+      default: pbpsummarytimes(); break;
+    }
+  }
+  replayplayback = 0;
+  gdput32(gd_options, options);
+  // Nothing of the block outside the statistics area changed.
+  fuzzcheck(memcmp(before.data(), gamedata.data(), size_t(gd_stats)) == 0);
+  fuzzcheck(memcmp(before.data() + gd_stats + gd_statssize, gamedata.data() + gd_stats + gd_statssize,
+                   size_t(gamedatasize - gd_stats - gd_statssize)) == 0);
+  return 0;
+}
