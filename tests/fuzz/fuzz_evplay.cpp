@@ -18,49 +18,19 @@
 #include "events/evhooks.h"
 #include "events/gsndlib.h"
 #include "events/pbp.h"
+#include "evfuzz.h"
 #include "fuzzmain.h"
 #include "matchworld.h"
 #include "mem.h"
 #include "present/overlay.h"
 
-namespace {
-int32_t quietcall(const int32_t *) { return 0; }
-void quietclear() {}
-int32_t quietupdate() { return 0; }
-void quietmode(int32_t) {}
-}  // namespace
+void fuzzsetup() { evfuzz::setup(); }
 
-void fuzzsetup() {
-  initmem(4 << 20);
-  gsndlib.SPCH_AddEvent = quietcall;
-  gsndlib.SPCH_ClearEvents = quietclear;
-  gsndlib.SPCH_Update = quietupdate;
-  gsndlib.SPCH_SetEventMode = quietmode;
-  evhookdo = {[](int32_t) {},
-              [](int32_t, int32_t) { return 0; },
-              [](int32_t) { return 0; },
-              []() {},
-              [](int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {},
-              [](int32_t) {},
-              [](int32_t, int32_t) {},
-              [](int32_t) {},
-              [](int32_t, float, float) { return 0; }};
-  pbptokeninit(pbpringwords);
-}
-
-std::vector<fuzzbytes> fuzzseeds() {
-  fuzzbytes zeros(gd_statssize + 96, 0);
-  fuzzbytes full(gd_statssize + 96, 0xff);
-  for (size_t k = gd_statssize; k < zeros.size(); k++) zeros[k] = uint8_t(k * 53);
-  return {zeros, full};
-}
+std::vector<fuzzbytes> fuzzseeds() { return evfuzz::seeds(96, 53); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 16 || size > (1 << 16)) return 0;
-  clearmatchworld();
-  for (int32_t k = 0; k < gd_statssize; k++) gamedata[size_t(gd_stats + k)] = data[size_t(k) % size];
-  size_t at = size > size_t(gd_statssize) ? size_t(gd_statssize) : 0;
-  auto next = [&]() -> int32_t { return data[at++ % size]; };
+  evfuzz::reader next(data, size);
   for (int32_t i = 0; i < playercount; i++) {
     actor &a = actors[size_t(i)];
     a.active = uint8_t(next() & 1);

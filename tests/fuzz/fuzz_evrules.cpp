@@ -18,72 +18,19 @@
 #include "events/gsndlib.h"
 #include "events/pbp.h"
 #include "events/rinkspeech.h"
+#include "evfuzz.h"
 #include "fuzzmain.h"
 #include "mem.h"
 #include "matchworld.h"
 
-namespace {
-int32_t quietcall(const int32_t *) { return 0; }
-void quietclear() {}
-int32_t quietupdate() { return 0; }
-void quietmode(int32_t) {}
-}  // namespace
+void fuzzsetup() { evfuzz::setup(); }
 
-void fuzzsetup() {
-  initmem(4 << 20);
-  gsndlib.SPCH_AddEvent = quietcall;
-  gsndlib.SPCH_ClearEvents = quietclear;
-  gsndlib.SPCH_Update = quietupdate;
-  gsndlib.SPCH_SetEventMode = quietmode;
-  evhookdo = {[](int32_t) {},
-              [](int32_t, int32_t) { return 0; },
-              [](int32_t) { return 0; },
-              []() {},
-              [](int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {},
-              [](int32_t) {},
-              [](int32_t, int32_t) {},
-              [](int32_t) {},
-              [](int32_t, float, float) { return 0; }};
-  pbptokeninit(pbpringwords);
-}
-
-std::vector<fuzzbytes> fuzzseeds() {
-  fuzzbytes zeros(gd_statssize + 64, 0);
-  fuzzbytes full(gd_statssize + 64, 0xff);
-  for (size_t k = gd_statssize; k < zeros.size(); k++) zeros[k] = uint8_t(k * 37);
-  return {zeros, full};
-}
+std::vector<fuzzbytes> fuzzseeds() { return evfuzz::seeds(64, 37); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 16 || size > (1 << 16)) return 0;
-  clearmatchworld();
-  // The statistics area from the input, cyclically.
-  for (int32_t k = 0; k < gd_statssize; k++) gamedata[size_t(gd_stats + k)] = data[size_t(k) % size];
-  const size_t script = size > size_t(gd_statssize) ? size_t(gd_statssize) : 0;
-  size_t at = script;
-  auto next = [&]() -> int32_t { return data[at++ % size]; };
-  for (int32_t i = 0; i < playercount; i++) {
-    actor &a = actors[size_t(i)];
-    a.active = uint8_t(next() & 1);
-    a.ownteam = i < 6 ? 0 : 1;
-    a.oppteam = 1 - a.ownteam;
-    a.flags = uint8_t(next());
-    a.rosterslot = uint8_t(next() % 24);
-    a.position = int16_t(next() % 8 - 1);
-    a.controller = int16_t(next() % 16 - 3);
-    a.figure = -1;
-    a.fz = float(int8_t(next())) * 40.0f;
-    a.fx = float(int8_t(next())) * 16.0f;
-    a.x = int32_t(a.fx);
-    a.z = int32_t(a.fz);
-  }
-  for (int32_t side = 0; side < 2; side++) {
-    matchteam &t = teams[size_t(side)];
-    for (int16_t &s : t.touchers) s = int16_t(int8_t(next()));
-    t.onice = int16_t(next() % 8);
-    t.goalieslot = int16_t(int8_t(next()));
-    t.goals = int16_t(next() % 10);
-  }
+  evfuzz::reader next(data, size);
+  evfuzz::world(next);
   std::vector<uint8_t> before(gamedata.begin(), gamedata.end());
   const uint32_t options = optionsword();
   evmatchreset();
