@@ -436,3 +436,21 @@ int32_t facehwdark(oriinstance *in, const uint8_t *face) { return colourface(in,
 int32_t facehwdarkalt(oriinstance *in, const uint8_t *face) {
   return colourface(in, face, arenahighlight() != 0 ? 0xFFFFFFFFu : 0xFF202020u);
 }
+
+std::vector<int32_t> partfaces(const orimodel *m, int32_t part) {
+  std::vector<int32_t> faces;
+  if (m == nullptr || part < 0) return faces;
+  int32_t count = 0, first = 0;
+  if (oripartflags(m, part) & pf_range) {
+    origetpartrange(m, part, &count, &first);
+    for (int32_t f = first; f < first + count; f++)
+      if (f >= 0 && f < m->faces) faces.push_back(f);
+  } else {
+    const int32_t *list = nullptr;
+    origetpartfaces(m, part, &count, &list);
+    for (int32_t i = 0; i < count && list != nullptr; i++)
+      if (list[i] >= 0 && list[i] < m->faces) faces.push_back(list[i]);
+  }
+  return faces;
+}
+

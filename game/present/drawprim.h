@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "clippoly.h"
 #include "faceprim.h"
@@ -88,3 +89,8 @@ int32_t listfaceof(oriinstance *instance, const uint8_t *face);
 bool drawpath3d();
 // The draw layer's cached outlines as the program starts.
 void resetdrawprim();
+
+// The faces of a model's part, given as a range or as a list; faces outside
+// the model are left out.
+struct orimodel;
+std::vector<int32_t> partfaces(const orimodel *m, int32_t part);

@@ -113,24 +113,6 @@ int32_t xzangle(float x, float z) { return fixatan2(int32_t(x * 65536.0f), int32
 // The crowd detail switch of a pass: the far crowd behind, the near crowd in front.
 int32_t passdetail(int32_t pass) { return pass == 1 ? crowdposeA : crowdposeB; }
 
-// The faces of a named part of a model.
-std::vector<int32_t> partfaces(const orimodel *m, int32_t part) {
-  std::vector<int32_t> faces;
-  if (m == nullptr || part < 0) return faces;
-  int32_t count = 0, first = 0;
-  if (oripartflags(m, part) & pf_range) {
-    origetpartrange(m, part, &count, &first);
-    for (int32_t f = first; f < first + count; f++)
-      if (f >= 0 && f < m->faces) faces.push_back(f);
-  } else {
-    const int32_t *list = nullptr;
-    origetpartfaces(m, part, &count, &list);
-    for (int32_t i = 0; i < count && list != nullptr; i++)
-      if (list[i] >= 0 && list[i] < m->faces) faces.push_back(list[i]);
-  }
-  return faces;
-}
-
 std::vector<int32_t> namedfaces(const oriinstance *in, const char *name) {
   if (in == nullptr) return {};
   return partfaces(in->model, oriinstlocatepart(in, name));

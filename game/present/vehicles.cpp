@@ -22,6 +22,7 @@
 #include "timer.h"
 #include "present/arena.h"
 #include "present/boards.h"
+#include "present/drawprim.h"
 #include "present/palregion.h"
 #include "present/render.h"
 #include "present/scene.h"
@@ -134,23 +135,6 @@ void zambonidraw(void *user) {
   selectglasstable(0);
   if (zamboni.shadow >= 0) oridrawpart(in, zamboni.shadow);
   if (zamboni.stuff >= 0) oridrawpart(in, zamboni.stuff);
-}
-
-std::vector<int32_t> facesofpart(const orimodel *m, int32_t part) {
-  std::vector<int32_t> faces;
-  if (m == nullptr || part < 0) return faces;
-  int32_t count = 0, first = 0;
-  if (oripartflags(m, part) & pf_range) {
-    origetpartrange(m, part, &count, &first);
-    for (int32_t f = first; f < first + count; f++)
-      if (f >= 0 && f < m->faces) faces.push_back(f);
-  } else {
-    const int32_t *list = nullptr;
-    origetpartfaces(m, part, &count, &list);
-    for (int32_t i = 0; i < count && list != nullptr; i++)
-      if (list[i] >= 0 && list[i] < m->faces) faces.push_back(list[i]);
-  }
-  return faces;
 }
 
 }  // namespace
@@ -329,7 +313,7 @@ void zambonistart(int32_t t) {
   oriresetmaterials(in);
   if (zamboni.shapes != nullptr) orisetdefaultmaterialtextures(in, zamboni.shapes);
   zamboni.stuff = oriinstlocatepart(in, "stuff");
-  zamboni.stufffaces = facesofpart(zamboni.model, zamboni.stuff);
+  zamboni.stufffaces = partfaces(zamboni.model, zamboni.stuff);
   zamboni.shadow = oriinstlocatepart(in, "shadow");
   zamboni.tr00 = oriinstlocatematerial(in, "TR00");
   zamboni.tr00shape = zamboni.shapes != nullptr ? trylocateshape(zamboni.shapes, "TR00") : nullptr;
@@ -351,7 +335,7 @@ void zambonistart(int32_t t) {
   // 4.
   zamboni.path = oriload("zamtrack", defaultmemtype);
   const int32_t part = zamboni.path != nullptr ? orilocatepart(zamboni.path, "zambpath") : -1;
-  zamboni.pathfaces = facesofpart(zamboni.path, part);
+  zamboni.pathfaces = partfaces(zamboni.path, part);
   // The loop runs back to segment 2: a path needs four segments at least,
   // each face two vertices.
   bool sound = zamboni.pathfaces.size() >= 4;
