@@ -266,7 +266,8 @@ TEST(ScoreboardHotSpots, PairsInsideTheBlockAndNotZero) {
   sh.attached.push_back(fshhotspots({{1, 2}, {3, 4}, {5, 6}}));
   f.shapes.push_back(sh);
   std::vector<uint8_t> bytes = buildfsh(f);
-  bytes.resize(bytes.size() - 4);  // the third pair's y is gone
+  ASSERT_GT(bytes.size(), 4u);
+  bytes.erase(bytes.end() - 4, bytes.end());  // the third pair's y is gone
   void *file = asblock(bytes);
   const hotspots h = readhotspots(file, getshape(file, 0), 3);
   EXPECT_EQ(h.present, (std::vector<uint8_t>{1, 1, 0}));
