@@ -45,11 +45,16 @@ void binddeveloperkeys() {
 
 void nokey(int32_t) {}
 
+int32_t usercamkeykind(int32_t key) {
+  // Not while the puck's flag bit 0 is set or the replay viewer is up.
+  if ((puckactor->flags & 1) != 0 || replayscreenactive() != 0) return -1;
+  if (key < camviewkeyfirst || key > camviewkeyfirst + 9 * 0x100) return -1;  // Alt+F11 and the rest
+  return 2 + (key - camviewkeyfirst) / 256;
+}
+
 void usercamkey(int32_t key) {
-  // Not while the puck is out of play or the replay viewer is up.
-  if ((puckactor->flags & 1) != 0 || replayscreenactive() != 0) return;
-  if (key < camviewkeyfirst || key > camviewkeyfirst + 9 * 0x100) return;  // Alt+F11 and the rest
-  if (directorsetusercam != nullptr) directorsetusercam(2 + (key - camviewkeyfirst) / 256);
+  const int32_t kind = usercamkeykind(key);
+  if (kind >= 0 && directorsetusercam != nullptr) directorsetusercam(kind);
 }
 
 void flipviewkey(int32_t) {

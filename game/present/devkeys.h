@@ -16,6 +16,9 @@ void registerdebugkeys();
 void initdebugtoggles();
 // The empty key handler.
 void nokey(int32_t key);
+// The camera kind a camera key gives (Ctrl+F1 .. Ctrl+F10: 2..11), -1 when
+// the key is ignored.
+int32_t usercamkeykind(int32_t key);
 // Ctrl+F1 .. Ctrl+F8: the user's camera kinds 2..9.
 void usercamkey(int32_t key);
 // Tab: the user camera looks from the other end.
