@@ -16,8 +16,8 @@
 #include "memdspi.h"
 #include "morveldll.h"
 #include "palette.h"
-#include "pending.h"
 #include "pixel.h"
+#include "present/drawprim.h"
 #include "present/params.h"
 #include "present/render.h"
 #include "present/texgroups.h"
@@ -295,7 +295,8 @@ void BRDraw(int32_t x, int32_t y) {
   brstate.overhead += int32_t(counter() - s0 - (timer() - t0));
   if (!renderer || renderabout == nullptr) return;
   pushdepthmode(0);
-  PENDING("the renderer's translucent background rectangle");
+  // The same background as the 2D path's, translucent black.
+  drawrect2d3d(x + (60 << s), y, 60 << s, 30 << s, 0xa0000000u);
   texnone();
   if (vertexstore() != nullptr) {
     MORVEL_drawlinemesh(brstate.linecount, vertexstore(), brstate.lines.data());

@@ -8,6 +8,7 @@
 #include "frontend/grdraw.h"
 #include "frontend/grpanel.h"
 #include "pending.h"
+#include "present/camedit.h"
 #include "present/camera.h"
 #include "present/params.h"
 #include "present/render.h"
@@ -139,10 +140,8 @@ debugrows debuginfotext() {
   return rows;
 }
 
-GRFONT *debugfont() {
-  PENDING("the overlays' debug font");
-  return nullptr;
-}
+// The debug panel prints in the small match panel font.
+GRFONT *debugfont() { return panelfontsmall; }
 
 void drawdebuginfo(int32_t, int32_t) {
   GRdrawbox(0, 0, 140, 60, 0xFF6F6F9F, 0xFF6F6F9F, 0xFF3F3F7F, 0xFF3F3F7F, 0xFF3F3F7F, 0);

@@ -7,16 +7,20 @@
 #include <initializer_list>
 
 #include "data/config.h"
+#include "data/gamefile.h"
 #include "engine/actors.h"
 #include "engine/gamedata.h"
 #include "engine/gameclock.h"
 #include "frontend/dispman.h"
 #include "frontend/grdraw.h"
 #include "frontend/grpanel.h"
-#include "pending.h"
+#include "loadfile.h"
+#include "mem.h"
+#include "present/camedit.h"
 #include "present/ovlpanels.h"
 #include "present/params.h"
 #include "randnum.h"
+#include "setbig.h"
 #include "timer.h"
 
 overlaystaterec overlaystate{};
@@ -141,12 +145,34 @@ void request(int32_t code) {
 
 }  // namespace
 
+namespace {
+
+// A panel font of a font file in the current archive; null when the file is
+// missing or refused (the file is then let go).
+GRFONT *loadpanelfont(const char *name) {
+  void *file = tryloadfileadr(name, defaultmemtype);
+  if (file == nullptr) return nullptr;
+  GRFONT *font = GRloadfont(file);
+  if (font == nullptr) purgememadr(file);
+  return font;
+}
+
+}  // namespace
+
 void loadoverlayfonts() {
-  PENDING("the panel fonts");
+  freeoverlayfonts();
+  opengamebigbyname("arena.viv");
+  panelfontsmall = loadpanelfont("tp12.ffn");
+  panelfontbig = loadpanelfont("bigger.ffn");
+  setbig(nullptr);
 }
 
 void freeoverlayfonts() {
-  PENDING("the panel fonts");
+  // The panel font owns its file: freeing the font frees the file.
+  GRfreefont(panelfontsmall);
+  GRfreefont(panelfontbig);
+  panelfontsmall = nullptr;
+  panelfontbig = nullptr;
 }
 
 int32_t overlayclockoption() { return config.clock != 0 ? 1 : 0; }

@@ -181,11 +181,6 @@ void directorfreewipe() {
   wipefree();
 }
 
-void drawtargetmarker() {
-  scenehooknote("drawtargetmarker");
-  PENDING("the target marker");
-}
-
 void overlayloadteamart() {
   scenehooknote("overlayloadteamart");
   overlayloadteamart(sceneregions[0]);

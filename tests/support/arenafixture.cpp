@@ -8,6 +8,7 @@
 #include "arenalightwriter.h"
 #include "fshwriter.h"
 #include "markerfixture.h"
+#include "matchfontwriter.h"
 #include "shape.h"
 #include "standswriter.h"
 
@@ -274,6 +275,7 @@ std::vector<vivfile> arenaentries(int32_t count) {
   arenaaddboards(entries, count);
   arenaaddstands(entries, count);
   arenaaddlighting(entries);
+  arenaaddmatchfonts(entries);
   return entries;
 }
 
