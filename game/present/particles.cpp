@@ -9,6 +9,11 @@
 #include "engine/gameclock.h"
 #include "data/config.h"
 #include "events/gsnd3d.h"
+#include "fillpoly.h"
+#include "graphics.h"
+#include "morveldll.h"
+#include "prim3d.h"
+#include "primlist.h"
 #include "pending.h"
 #include "randnum.h"
 #include "present/figure.h"
@@ -25,6 +30,8 @@ namespace {
 
 std::unique_ptr<particle[]> particlepool;
 std::unique_ptr<emitter[]> emitterpool;
+std::unique_ptr<screenvertex[]> vertexpool;
+std::unique_ptr<uint8_t[]> outcodepool;
 
 constexpr std::array<uint32_t, 6> keycolours{0xFFFEFEFE, 0xFFFF6464, 0xFF64FF64, 0xFFFFFF64, 0xFFFF64FF, 0xFF6464FF};
 constexpr std::array<std::array<int32_t, 4>, 4> rampkeys{{{0, 3, 1, 3}, {0, 2, 4, 0}, {0, 5, 0, 4}, {0, 1, 0, 5}}};
@@ -36,6 +43,9 @@ emitter *emitterat(uint32_t i) { return i == particlenone ? nullptr : &particles
 int32_t randombyte() { return int32_t(randomnum() & 0xFFu); }
 
 bool path3d() { return renderabout != nullptr; }
+
+// The current view rotation (world into camera space).
+const matrix3 *viewrotation() { return reinterpret_cast<const matrix3 *>(scenecamera.m); }
 
 void buildcolourramp(std::array<uint32_t, 80> &ramp, const std::array<int32_t, 4> &keys,
                      const std::array<int32_t, 4> &at) {
@@ -50,7 +60,7 @@ void buildcolourramp(std::array<uint32_t, 80> &ramp, const std::array<int32_t, 4
       const float ca = float((a >> shift) & 0xFFu), cb = float((b >> shift) & 0xFFu);
       out |= (uint32_t(int32_t(ca + f * (cb - ca))) & 0xFFu) << shift;
     }
-    ramp[size_t(k)] = out;
+    ramp[size_t(k)] = path3d() ? out : getcolour(out);
   }
 }
 
@@ -63,7 +73,8 @@ void loadfireworks() {
 void loadspray() {
   for (int32_t i = 0; i < 16; i++) {
     const uint32_t e = uint32_t(210 + i * 45 / 15);
-    particles.spraycolours[size_t(i)] = 0xA0000000u | (e << 16) | (e << 8) | 0xFFu;
+    const uint32_t argb = 0xA0000000u | (e << 16) | (e << 8) | 0xFFu;
+    particles.spraycolours[size_t(i)] = path3d() ? argb : getcolour(argb);
   }
   particles.sprayslots.fill(nullptr);
 }
@@ -89,6 +100,8 @@ namespace {
 void releasepools() {
   particlepool.reset();
   emitterpool.reset();
+  vertexpool.reset();
+  outcodepool.reset();
   particles = particlestate{};
 }
 }  // namespace
@@ -100,6 +113,12 @@ int32_t particleinit(int32_t count, int32_t emitters) {
   emitterpool = std::make_unique<emitter[]>(size_t(emitters));
   particles.particles = particlepool.get();
   particles.emitters = emitterpool.get();
+  if (path3d()) {
+    vertexpool = std::make_unique<screenvertex[]>(size_t(3 * count));
+    outcodepool = std::make_unique<uint8_t[]>(size_t(3 * count));
+    particles.vertices = vertexpool.get();
+    particles.outcodes = outcodepool.get();
+  }
   particles.particlecount = count;
   particles.emittercount = emitters;
   for (int32_t i = 0; i < count; i++) {
@@ -165,6 +184,10 @@ void particlespawn(emitter *e, int32_t now) {
   p.trail = e->position;
   p.age = 0.0f;
   p.vertex = uint16_t((p.vertex & pv_index) | pv_new);
+  if (particles.outcodes != nullptr) {
+    const size_t at = p.vertex & pv_index;
+    particles.outcodes[at] = particles.outcodes[at + 1] = particles.outcodes[at + 2] = 1;
+  }
 }
 
 emitter *emittercreate(const vector3 &position, const vector3 &velocity, int32_t kind, int32_t spread,
@@ -335,21 +358,145 @@ int32_t emitterupdate(emitter *e, int32_t now) {
 
 int32_t emitterdepth(void *user) {
   emitter *e = static_cast<emitter *>(user);
-  const float dx = e->position.x - scenecamera.x, dy = e->position.y - scenecamera.y,
-              dz = e->position.z - scenecamera.z;
-  e->viewposition = {dx * scenecamera.mt[0][0] + dy * scenecamera.mt[1][0] + dz * scenecamera.mt[2][0],
-                     dx * scenecamera.mt[0][1] + dy * scenecamera.mt[1][1] + dz * scenecamera.mt[2][1],
-                     dx * scenecamera.mt[0][2] + dy * scenecamera.mt[1][2] + dz * scenecamera.mt[2][2]};
+  screenpoint sp{};
+  sceneviewpos(&e->position, &e->viewposition, &sp);
+  e->screen[0] = int32_t(sp.x);
+  e->screen[1] = int32_t(sp.y);
   return int32_t(e->viewposition.z);
 }
+
+namespace {
+
+bool onscreen(float x, float y) {
+  return x >= 0.0f && x <= float(scenewidth) && y >= 0.0f && y <= float(sceneheight);
+}
+
+// Software path: each streak a thin triangle from its tail to its head.
+void drawsoftparticles(emitter *e) {
+  for (uint32_t i = e->particles; i != particlenone; i = particles.particles[i].next) {
+    particle &p = particles.particles[i];
+    if ((p.vertex & pv_new) != 0) {
+      p.vertex &= uint16_t(~pv_new);
+      continue;
+    }
+    vector3 view{}, tailview{};
+    screenpoint head{}, tail{};
+    sceneviewpos(&p.position, &view, &head);
+    if (view.z <= 100.0f || !onscreen(head.x, head.y)) continue;
+    sceneviewpos(&p.trail, &tailview, &tail);
+    const screenpointint h{int32_t(head.x), int32_t(head.y)}, t{int32_t(tail.x), int32_t(tail.y)};
+    const float c = (1.4f - p.age) * 0.03f;
+    int32_t ox = int32_t(c * float(h.y - t.y)), oy = int32_t(c * float(h.x - t.x));
+    if (ox == 0 && oy == 0) ox = 1;
+    const screenpointint tri[3] = {t, {h.x + ox, h.y + oy}, {h.x - ox, h.y - oy}};
+    fillpoly(uint32_t(p.colour), 3, tri, 0, fillsolid);
+  }
+}
+
+uint32_t withalpha(uint32_t colour, float alpha) {
+  return (colour & 0x00FFFFFFu) | (uint32_t(std::clamp(alpha, 0.0f, 255.0f)) << 24);
+}
+
+std::array<uint32_t, particletrimax * 3> trilist{};
+int32_t tricount = 0;
+
+// 3D path: streaks into one indexed mesh, puffs and board splats as quads.
+void draw3dparticles(emitter *e) {
+  screenvertex *verts = particles.vertices;
+  uint8_t *codes = particles.outcodes;
+  if (verts == nullptr || codes == nullptr) return;
+  pushdepthmode(1);
+  MORVEL_setstate(106, 0);
+  MORVEL_setstate(206, 1);
+  if (e->kind == 0) MORVEL_setstate(104, 1);
+  setcullmode(0);
+  tricount = 0;
+  for (uint32_t i = e->particles; i != particlenone; i = particles.particles[i].next) {
+    particle &p = particles.particles[i];
+    if ((p.vertex & pv_new) != 0) {
+      p.vertex &= uint16_t(~pv_new);
+      continue;
+    }
+    vector3 view{};
+    screenpoint head{};
+    sceneviewpos(&p.position, &view, &head);
+    if (view.z <= 100.0f || !onscreen(head.x, head.y)) continue;
+    const bool stuck = (p.vertex & pv_stuck) != 0;
+    if (p.colour == -1) {
+      std::array<screenvertex, 4> q{};
+      if (stuck) {
+        // A splat in the plane of the board the particle hit.
+        std::array<vector3, 4> corners{};
+        const float c[4][2] = {{-64, -64}, {64, -64}, {64, 64}, {-64, 64}};
+        for (size_t k = 0; k < 4; k++) {
+          if (p.position.z >= 4790.0f || p.position.z <= -4790.0f)
+            corners[k] = {c[k][0], c[k][1], 0.0f};
+          else
+            corners[k] = {0.0f, c[k][1], c[k][0]};
+        }
+        const uint32_t colour = withalpha(0xFFFFFFFFu, (1.0f - p.age) * 0.25f * 255.0f);
+        for (size_t k = 0; k < 4; k++) {
+          vector3 turned{};
+          transformpoint(&corners[k], viewrotation(), &turned);
+          vector3 at{view.x + turned.x, view.y + turned.y, view.z + turned.z};
+          if (at.z <= 1.0f) at.z = 1.0f;
+          screenpoint sp{};
+          projectpointsxy(1, &at, &sp);
+          q[k] = {sp.x, sp.y, (at.z - 20.0f) / 64000.0f, 1.0f / at.z, colour, 0, particles.sprau[k], particles.sprav[k]};
+        }
+      } else {
+        const float h = projectsize(view.z) * p.age * 64.0f;
+        const uint32_t colour = withalpha(0xFFFFFFFFu, (1.0f - p.age) * 0.5f * 255.0f);
+        const float xs[4] = {head.x - h, head.x + h, head.x + h, head.x - h};
+        const float ys[4] = {head.y - h, head.y - h, head.y + h, head.y + h};
+        for (size_t k = 0; k < 4; k++)
+          q[k] = {xs[k], ys[k], view.z / 64000.0f, 1.0f / view.z, colour, 0, particles.sprau[k], particles.sprav[k]};
+      }
+      drawquad3d(&q[0], &q[1], &q[2], &q[3]);
+      continue;
+    }
+    if (stuck) continue;
+    vector3 tailview{};
+    screenpoint tail{};
+    sceneviewpos(&p.trail, &tailview, &tail);
+    const uint32_t at = p.vertex & pv_index;
+    const float dx = head.x - tail.x, dy = head.y - tail.y;
+    const float w = float(randombyte()) * 0.0003f * (1.2f - p.age);
+    const bool sparkle = p.age * float(randombyte()) > 160.0f;
+    const uint32_t headcolour =
+        sparkle ? 0xBFFFFFFFu : withalpha(uint32_t(p.colour), (1.0f - p.age) * 255.0f);
+    const float z = view.z / 64000.0f, rhw = 1.0f / view.z;
+    verts[at] = {tail.x, tail.y, z, rhw, uint32_t(p.colour) & 0x00FFFFFFu, 0, 10.0f, 58.0f};
+    verts[at + 1] = {head.x + w * dy, head.y + w * dx, z, rhw, headcolour, 0, 0.0f, 0.0f};
+    verts[at + 2] = {head.x - w * dy, head.y - w * dx, z, rhw, headcolour, 0, 19.0f, 0.0f};
+    for (uint32_t k = 0; k < 3; k++) outcode(&verts[at + k], &codes[at + k]);
+    if (tricount < particletrimax) {
+      trilist[size_t(3 * tricount)] = at;
+      trilist[size_t(3 * tricount + 1)] = at + 1;
+      trilist[size_t(3 * tricount + 2)] = at + 2;
+      tricount++;
+    }
+  }
+  if (tricount > 0) drawtrimesh3d(tricount, verts, trilist.data(), codes);
+  MORVEL_setstate(206, 0);
+  MORVEL_setstate(104, 0);
+  MORVEL_setstate(106, 1);
+  popdepthmode();
+}
+
+}  // namespace
 
 void emitterdraw(void *user) {
   emitter *e = static_cast<emitter *>(user);
   if (e->viewposition.z <= 10.0f) return;
-  PENDING("the particles' streaks, puffs, splats and bursts");
-  if (e->kind == 0 && e->burstframe < 7) e->burstframe++;
-  for (uint32_t i = e->particles; i != particlenone; i = particles.particles[i].next)
-    particles.particles[i].vertex &= uint16_t(~pv_new);
+  if (e->kind == 0 && e->burstframe < 7) {
+    PENDING("the fireworks' burst picture");
+    e->burstframe++;
+  }
+  if (path3d())
+    draw3dparticles(e);
+  else
+    drawsoftparticles(e);
 }
 
 void fireworksstart() {
@@ -458,11 +605,15 @@ namespace {
 void figuresprayorigin(figure &f, int32_t side, float speed, vector3 &point, vector3 &velocity) {
   const int32_t joint = figurejointindex[size_t(side == 0 ? fj_lankle : fj_rankle)];
   const vector3 v = joint >= 0 ? f.viewjoints[size_t(joint)] : f.viewposition;
-  point = {scenecamera.x + v.x * scenecamera.m[0][0] + v.y * scenecamera.m[0][1] + v.z * scenecamera.m[0][2],
-           scenecamera.y + v.x * scenecamera.m[1][0] + v.y * scenecamera.m[1][1] + v.z * scenecamera.m[1][2],
-           scenecamera.z + v.x * scenecamera.m[2][0] + v.y * scenecamera.m[2][1] + v.z * scenecamera.m[2][2]};
-  const float *r = f.rotation.data();
-  vector3 d{60.0f * r[0], 60.0f * r[1], 60.0f * r[2]};
+  matrix3 inverse{};
+  mattranspose(viewrotation(), &inverse);
+  vector3 world{};
+  transformpoint(&v, &inverse, &world);
+  point = {scenecamera.x + world.x, scenecamera.y + world.y, scenecamera.z + world.z};
+  // The figure's own x axis stands for the foot's.
+  const vector3 foot{60.0f, 0.0f, 0.0f};
+  vector3 d{};
+  transformpoint(&foot, reinterpret_cast<const matrix3 *>(f.rotation.data()), &d);
   const float k = d.y < 0.0f ? -speed : speed;
   velocity = {d.x * k, d.y * k, d.z * k};
 }

@@ -15,6 +15,8 @@ constexpr uint16_t pv_index = 0x3FFF, pv_stuck = 0x4000, pv_new = 0x8000;
 constexpr int32_t sprayslotcount = 8;
 constexpr int32_t particletrimax = 1200;
 
+struct screenvertex;
+
 struct particle {
   vector3 position;
   vector3 trail;
@@ -61,6 +63,11 @@ struct particlestate {
   particle *particles = nullptr;
   emitter *emitters = nullptr;
   int32_t particlecount = 0, emittercount = 0;
+  // The 3D path's three screen vertices and outcode bytes per particle.
+  screenvertex *vertices = nullptr;
+  uint8_t *outcodes = nullptr;
+  // The splat and puff picture's corners in texels, clockwise from top-left.
+  std::array<float, 4> sprau{0.0f, 31.0f, 31.0f, 0.0f}, sprav{0.0f, 0.0f, 31.0f, 31.0f};
   uint32_t freeparticles = particlenone;
   uint32_t freeemitters = particlenone, activeemitters = particlenone;
   std::array<std::array<uint32_t, 80>, 4> ramps{};

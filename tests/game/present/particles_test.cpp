@@ -91,6 +91,9 @@ TEST_F(Particles, PoolsHoldAtMostFiveThousandFourHundredSixtyOneParticles) {
 }
 
 TEST_F(Particles, ColourRampsAndSprayColoursFromTheirKeys) {
+  renderabout = &somerenderer;
+  ASSERT_EQ(particleinit(2000, 10), 1);
+  EXPECT_NE(particles.vertices, nullptr);
   EXPECT_EQ(particles.ramps[0][0], 0xFFFEFEFEu);
   // Entry 60 of ramp 0 is position 180: key 1 exactly.
   EXPECT_EQ(particles.ramps[0][60], 0xFFFF6464u);
