@@ -6,8 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <set>
 #include <vector>
+
+#include "builtinboard.h"
+#include "createw.h"
+#include "display.h"
+#include "frontend/dispman.h"
+#include "golden.h"
+#include "graphics.h"
+#include "mem.h"
+#include "plat/glide.h"
+#include "presentdriver.h"
+#include "vecmath.h"
 
 #include "data/config.h"
 #include "engine/gameclock.h"
@@ -311,3 +325,87 @@ TEST_F(Particles, FigureSprayStopsAtPointFourAndWhenNoLongerReported) {
 }
 
 }  // namespace
+
+namespace {
+
+// Fireworks over centre ice and a spray thrown up near the camera, run for
+// a second of particle time and drawn twice (new particles show from the
+// second frame).  The spray emitter is put in the scene list by hand so that
+// it is drawn by the same callbacks as the fireworks.
+int32_t runshow() {
+  seedrandomnum(77);
+  fireworksstart();
+  vector3 point{150.0f, 0.0f, -3700.0f};
+  const int32_t slot = sprayattach(0, point, {3.0f, 9.0f, 2.0f}, 1.0f);
+  emitter *spray = slot >= 0 ? particles.sprayslots[size_t(slot)] : nullptr;
+  int32_t handle = 0;
+  if (spray != nullptr) handle = sceneadd("SPRAY", &spray->position.x, emitterdepth, emitterdraw, so_other, 12, spray);
+  for (int32_t now = 1; now <= 120; now++) {
+    particleupdate(now);
+    if (spray != nullptr) {
+      point = {150.0f + float(now), 0.0f, -3700.0f};
+      spraymove(slot, point, {3.0f, 9.0f, 2.0f}, 1.0f, now);
+    }
+  }
+  setgameclock(121 * 83);
+  return handle;
+}
+
+}  // namespace
+
+TEST(ParticlePicture, FireworksAndSprayOnSixteenBitsAndThroughTheBuiltInDriver) {
+  std::filesystem::create_directories("golden-out");
+  {
+    const int32_t keptdepth = displaydepth.load();
+    displaydepth.store(16);
+    presentdriver r;
+    r.setup.soft16 = 1;
+    r.setup.arena = 3;
+    r.open();
+    ASSERT_NE(particles.particles, nullptr) << "the scene reserves the pools";
+    const int32_t keptrage = israge;
+    israge = 1;
+    setaspect(1.0f);
+    setviewangle(0.5f, 640, 480);
+    r.camera(0, 0.0f, 500.0f, -4600.0f, 0.0f, -0.15f, 0.9f);
+    const int32_t handle = runshow();
+    drawmatchscene(100);
+    drawmatchscene(101);
+    const window *w = viewports[0].item != nullptr ? viewports[0].item->win : nullptr;
+    ASSERT_NE(w, nullptr);
+    writewindowpng("golden-out/particles16.png", w);
+    if (handle != 0) sceneremove(handle);
+    fireworksstop();
+    israge = keptrage;
+    displaydepth.store(keptdepth);
+  }
+  {
+    builtinboard board;
+    presentdriver r;
+    std::snprintf(r.setup.drivername.data(), r.setup.drivername.size(), "%s", "voodoo");
+    r.setup.arena = 3;
+    r.open();
+    ASSERT_NE(renderabout, nullptr);
+    ASSERT_NE(particles.vertices, nullptr);
+    finishscenetextures();
+    const int32_t keptrage = israge;
+    israge = 1;
+    r.camera(0, 0.0f, 500.0f, -4600.0f, 0.0f, -0.15f, 0.9f);
+    const int32_t handle = runshow();
+    drawmatchscene(100);
+    drawmatchscene(101);
+    window *picture = createwindowadr(640, 480, 16, defaultmemtype);
+    ASSERT_NE(picture, nullptr);
+    uint64_t lit = 0;
+    for (int32_t y = 0; y < 480; y++) {
+      const uint16_t *row = plat::glide::buffer(1) + size_t(y) * size_t(plat::glide::screenwidth());
+      std::memcpy(static_cast<uint8_t *>(picture->base) + picture->rows[y], row, 640 * 2);
+    }
+    writewindowpng("golden-out/particles3d.png", picture);
+    removewindow(picture);
+    (void)lit;
+    if (handle != 0) sceneremove(handle);
+    fireworksstop();
+    israge = keptrage;
+  }
+}
