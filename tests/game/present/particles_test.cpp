@@ -324,6 +324,44 @@ TEST_F(Particles, FigureSprayStopsAtPointFourAndWhenNoLongerReported) {
   EXPECT_EQ(particles.activeemitters, particlenone);
 }
 
+TEST_F(Particles, PuffsAreRareAtFullPlayerDetailAndHalfBelowIt) {
+  renderabout = &somerenderer;
+  const std::vector<std::pair<int32_t, std::pair<int32_t, int32_t>>> cases{{255, {1, 8}}, {254, {40, 60}}};
+  for (const auto &[detail, range] : cases) {
+    SCOPED_TRACE(detail);
+    ASSERT_EQ(particleinit(2000, 10), 1);
+    config.onplayplayer = detail;
+    emitter *e = emittercreate({0, 0, 0}, {0, 0, 0}, 1, 0, -1, 0, 80, 0, 0.1f, 1.0f, 0.0f, 0);
+    ASSERT_NE(e, nullptr);
+    for (int32_t k = 1; k < 1000; k++) particlespawn(e, 0);
+    int32_t puffs = 0;
+    for (uint32_t i = e->particles; i != particlenone; i = particles.particles[i].next)
+      puffs += particles.particles[i].colour == -1 ? 1 : 0;
+    EXPECT_GE(puffs * 100 / 1000, range.first);
+    EXPECT_LE(puffs * 100 / 1000, range.second);
+  }
+}
+
+TEST_F(Particles, ClearingTheEffectsStopsSpraysAndEndsTheFireworks) {
+  renderabout = &somerenderer;
+  israge = 1;
+  ASSERT_NE(buildfigures(1, nullptr, 0), nullptr);
+  figure &f = *figureat(0);
+  f.flags |= ff_visible;
+  figurespray(0, 0.9f, 0.9f);
+  fireworksburst(0);
+  fireworksburst(0);
+  clearfigureeffects();
+  int32_t active = 0, spraying = 0;
+  for (uint32_t i = particles.activeemitters; i != particlenone; i = particles.emitters[i].next) {
+    active++;
+    EXPECT_EQ(particles.emitters[i].kind, 1);
+    spraying += particles.emitters[i].continuous;
+  }
+  EXPECT_EQ(active, 2);
+  EXPECT_EQ(spraying, 0);
+}
+
 }  // namespace
 
 namespace {
