@@ -18,6 +18,10 @@
 #include "randnum.h"
 #include "present/figure.h"
 #include "present/figureparts.h"
+#include "present/glows.h"
+#include "present/puck.h"
+#include "present/texgroup.h"
+#include "shape.h"
 #include "present/params.h"
 #include "present/render.h"
 #include "present/scene.h"
@@ -77,6 +81,17 @@ void loadspray() {
     particles.spraycolours[size_t(i)] = path3d() ? argb : getcolour(argb);
   }
   particles.sprayslots.fill(nullptr);
+  // The puck's shape file carries the splat picture and the spray's sprite.
+  const void *file = puckpresent.shapes;
+  particles.splat = file != nullptr ? trylocateshape(file, "SPRA") : nullptr;
+  particles.spraysprite = file != nullptr ? trylocateshape(file, "POOF") : nullptr;
+  if (const void *splat = particles.splat) {
+    const float u0 = shapetexu(splat, 0.0f), v0 = shapetexv(splat, 0.0f);
+    const float u1 = shapetexu(splat, float(shapewidth(splat) - 1));
+    const float v1 = shapetexv(splat, float(shapeheight(splat) - 1));
+    particles.sprau = {u0, u1, u1, u0};
+    particles.sprav = {v0, v0, v1, v1};
+  }
 }
 
 void freeparticle(uint32_t i) {
@@ -405,6 +420,10 @@ void draw3dparticles(emitter *e) {
   screenvertex *verts = particles.vertices;
   uint8_t *codes = particles.outcodes;
   if (verts == nullptr || codes == nullptr) return;
+  if (e->kind == 1 && particles.spraysprite != nullptr)
+    texgroupuse(puckpresent.group);
+  else
+    texnone();
   pushdepthmode(1);
   MORVEL_setstate(106, 0);
   MORVEL_setstate(206, 1);
@@ -478,6 +497,22 @@ void draw3dparticles(emitter *e) {
     }
   }
   if (tricount > 0) drawtrimesh3d(tricount, verts, trilist.data(), codes);
+  if (hasgouraud != 0 && e->kind == 0) {
+    const float g = 0.7f - float(e->lastupdate - e->starttime) * 0.1f;
+    if (g > 0.0f) {
+      texnone();
+      setvertextype(3);
+      glowrecord glow{};
+      glow.point = e->viewposition;
+      glow.size = 1200.0f;
+      glow.intensity = g;
+      glow.colour = particles.ramps[size_t(e->colour & 3)][50];
+      glow.reserved = int32_t(0xFF808080u);
+      glow.flags = glow_omni;
+      drawlightglow(glow);
+      setvertextype(0);
+    }
+  }
   MORVEL_setstate(206, 0);
   MORVEL_setstate(104, 0);
   MORVEL_setstate(106, 1);

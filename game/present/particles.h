@@ -66,6 +66,9 @@ struct particlestate {
   // The 3D path's three screen vertices and outcode bytes per particle.
   screenvertex *vertices = nullptr;
   uint8_t *outcodes = nullptr;
+  // The puck file's splat picture and spray sprite (null without them).
+  const void *splat = nullptr;
+  const void *spraysprite = nullptr;
   // The splat and puff picture's corners in texels, clockwise from top-left.
   std::array<float, 4> sprau{0.0f, 31.0f, 31.0f, 0.0f}, sprav{0.0f, 0.0f, 31.0f, 31.0f};
   uint32_t freeparticles = particlenone;
