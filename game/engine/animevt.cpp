@@ -144,8 +144,7 @@ void animendpuck(animstate *state) {
   if ((flags & ff_spray) && replayseeking == 0) {
     float strength = a->speed * 0.028571429f;
     if (strength > 1.0f) strength = 1.0f;
-    figurespray(a->figure, 0, strength);
-    figurespray(a->figure, 1, strength);
+    figurespray(a->figure, strength, strength);
   }
 }
 

@@ -176,10 +176,6 @@ float figurescale(int32_t figure) {
   return f != nullptr ? f->scale : 1.0f;
 }
 
-void figurespray(int32_t, int32_t, float) {
-  PENDING("the figures' ice spray");
-}
-
 void clearfigurepairings() { unpairfigures(); }
 
 void pairfigures(int32_t first, int32_t second) {

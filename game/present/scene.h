@@ -77,8 +77,9 @@ void setfacealt(int32_t figure, int32_t on);
 void setfaceeyes(int32_t figure, int32_t closed);
 // The size of a figure, the scale of its animations (1.0 for none).
 float figurescale(int32_t figure);
-// Ice spray from a skate (0 left, 1 right) of a figure, strength 0..1.
-void figurespray(int32_t figure, int32_t skate, float strength);
+// Starts or stops the ice spray of a figure's two skates from their speeds
+// (a spray runs above 0.4).
+void figurespray(int32_t figure, float left, float right);
 // Every figure pairing (figures drawn together) cleared.
 void clearfigurepairings();
 // Two figures drawn together (the fighters).

@@ -17,6 +17,7 @@
 #include "present/ice.h"
 #include "present/ovlpanels.h"
 #include "present/palregion.h"
+#include "present/particles.h"
 #include "present/params.h"
 #include "present/puck.h"
 #include "present/render.h"
@@ -138,34 +139,22 @@ void drawfigureshadows(int32_t onice3d) {
   for (figure &f : figures()) figureshadow(f);
 }
 
-void figuresprayupdate() {
-  scenehooknote("figuresprayupdate");
-  PENDING("the ice spray");
-}
-
-void stopfigurespray(int32_t figure) {
-  scenehooknote(std::string("stopfigurespray ") + std::to_string(figure));
-  PENDING("the ice spray");
+void stopfigurespray(int32_t n) {
+  scenehooknote(std::string("stopfigurespray ") + std::to_string(n));
+  if (figure *f = figureat(n)) {
+    spraystop(f->leftspray);
+    spraystop(f->rightspray);
+  }
 }
 
 void particleinit(int32_t count) {
   scenehooknote(std::string("particleinit ") + std::to_string(count));
-  PENDING("the particles");
-}
-
-void particlefree() {
-  scenehooknote("particlefree");
-  PENDING("the particles");
-}
-
-void particleupdate(int32_t tick) {
-  scenehooknote(std::string("particleupdate ") + std::to_string(tick));
-  PENDING("the particles");
+  particleinit(count, 10);
 }
 
 void killparticleemitters() {
   scenehooknote("killparticleemitters");
-  PENDING("the particles");
+  emitterclear();
 }
 
 void directorinit() {
