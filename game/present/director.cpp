@@ -16,6 +16,7 @@
 #include "present/camera.h"
 #include "present/camscript.h"
 #include "present/detail.h"
+#include "present/dirshots.h"
 #include "present/figure.h"
 #include "present/params.h"
 #include "present/scene.h"
@@ -84,6 +85,7 @@ void directorinitstate() {
   director.mode = dm_idle;
   director.savedmode = -1;
   director.lastjump = 0;
+  directorsprayreset();
   currentcamera = &cameractxs[0];
   camjumpto({-3610, 4323, -5532});
   camlookat(94, 500, -1132);
@@ -93,6 +95,7 @@ void directorinitstate() {
 void directorrestartstate() {
   director = directorstate{};
   humancontrollers = 0;
+  dirshotsrestart();
 }
 
 void directorupdate(int32_t now) {
@@ -290,42 +293,3 @@ int32_t directorhumancount() { return humancontrollers; }
 int32_t directorinreplay() { return replayplayback; }
 
 void startwipe() { screenwipestart(0); }
-
-// The shots of the game camera, features, replays and the inset.
-
-void autocut(int32_t) {
-  PENDING("the game camera's automatic cuts");
-}
-
-void cyclecamera() {
-  PENDING("the camera key");
-}
-
-void directorgamecam(int32_t) {
-  if (replayplayback != 0) return;
-  PENDING("the director's game camera");
-}
-
-void directorpair(int32_t, int32_t) {
-  if (replayplayback != 0) return;
-  PENDING("the director's pair camera");
-}
-
-void directorplayer(int32_t, int32_t) {
-  if (replayplayback != 0) return;
-  PENDING("the director's player feature");
-}
-
-void directorreplaycam(int32_t, int32_t, int32_t, int32_t, int32_t) {
-  PENDING("the replay camera");
-}
-
-void setinsetcamera(int32_t, int32_t) {
-  if (replayplayback != 0) return;
-  PENDING("the inset camera");
-}
-
-void resetusercam() {
-  if (replayplayback != 0) return;
-  PENDING("the camera after a whistle");
-}
