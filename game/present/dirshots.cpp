@@ -25,7 +25,12 @@ dirshotstate dirshots;
 
 namespace {
 
-int32_t ticksasecond() { return timerfrequency.load(); }
+// The timer's ticks a second; 120 before the timer runs (a match without a
+// timer would otherwise cut on every update and divide by zero).
+int32_t ticksasecond() {
+  const int32_t f = timerfrequency.load();
+  return f > 0 ? f : 120;
+}
 
 void closeanglegains() { camanglegains(cameractxs[0].chan, 10.0f, 0.2f, campi / 40.0f); }
 
