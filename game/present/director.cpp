@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "engine/ctrl.h"
 #include "engine/presflow.h"
 #include "engine/replay.h"
 #include "engine/rules.h"
@@ -23,7 +24,11 @@
 #include "present/wipe.h"
 
 directorstate director;
-int32_t humancontrollers = 0;
+int32_t humancontrollers() {
+  int32_t home = 0, away = 0;
+  ctrlgetsidecounts(&home, &away);
+  return home + away;
+}
 
 namespace {
 
@@ -94,7 +99,6 @@ void directorinitstate() {
 
 void directorrestartstate() {
   director = directorstate{};
-  humancontrollers = 0;
   dirshotsrestart();
 }
 
@@ -220,7 +224,7 @@ void directorpause() {
   director.pausestate = 1;
   director.pausestart = timerticks.load();
   camfrozen = 1;
-  director.pausecontrollers = humancontrollers;
+  director.pausecontrollers = humancontrollers();
 }
 
 void directorresume() {
@@ -241,7 +245,7 @@ void directorresume() {
       case dm_pair: directorpair(director.savedpair[0], director.savedpair[1]); break;
       default: break;
     }
-  } else if (director.mode == dm_gamecam && humancontrollers != director.pausecontrollers) {
+  } else if (director.mode == dm_gamecam && humancontrollers() != director.pausecontrollers) {
     directorgamecam(0);
   }
   director.pausestate = 0;
@@ -288,7 +292,7 @@ void directorhalt() {
   camstopeases();
 }
 
-int32_t directorhumancount() { return humancontrollers; }
+int32_t directorhumancount() { return humancontrollers(); }
 
 int32_t directorinreplay() { return replayplayback; }
 

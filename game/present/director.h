@@ -30,8 +30,8 @@ struct directorstate {
   uint8_t fireworks = 0;   // the running choice asked for fireworks
 };
 extern directorstate director;
-// The human controllers in play (the pause notes them).
-extern int32_t humancontrollers;
+// The human controllers in play, both sides together.
+int32_t humancontrollers();
 
 void directorinitstate();
 void directorplay(int32_t script);

@@ -62,7 +62,7 @@ void directorgamecam(int32_t) {
   if (replayplayback != 0) return;
   directorstop();
   director.usercam = 1;
-  if (humancontrollers == 0) {
+  if (humancontrollers() == 0) {
     director.usercam = 0;
     dirshots.nextcut = 0;
     setviewmode(1);
@@ -77,7 +77,7 @@ void directorgamecam(int32_t) {
 }
 
 void autocut(int32_t time) {
-  if (humancontrollers != 0) return;
+  if (humancontrollers() != 0) return;
   currentcamera = &cameractxs[0];
   const int32_t f = ticksasecond();
   const int32_t e = std::max(0, time - dirshots.lastcut);
@@ -123,7 +123,7 @@ void directorusercam() {
 }
 
 void resetusercam() {
-  if (replayplayback != 0 || humancontrollers == 0) return;
+  if (replayplayback != 0 || humancontrollers() == 0) return;
   selectcamera(0, 0);
   camjumpnext();
 }

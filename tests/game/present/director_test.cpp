@@ -31,6 +31,7 @@ struct Director : testing::Test {
     replayplayback = 0;
     presswitches.offplayarena = 255;
     renderabout = nullptr;
+    sceneparams.soft16 = 0;
     hasgouraud = 1;
     rinkinternational = 0;
     setfaceoffspot(0, 0);

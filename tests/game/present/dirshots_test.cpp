@@ -7,6 +7,7 @@
 #include <set>
 
 #include "engine/actors.h"
+#include "engine/ctrl.h"
 #include "engine/gameclock.h"
 #include "engine/replay.h"
 #include "randnum.h"
@@ -16,6 +17,7 @@
 #include "present/detail.h"
 #include "present/director.h"
 #include "present/nets.h"
+#include "present/params.h"
 #include "present/scene.h"
 
 namespace {
@@ -36,10 +38,12 @@ struct DirShots : testing::Test {
     detailrestart();
     replayplayback = 0;
     renderabout = nullptr;
+    sceneparams.soft16 = 0;
     timerfrequency = 120;
     timerticks = 0;
     setgameclock(0);
     seedrandomnum(3);
+    ctrltab.homehumans = ctrltab.awayhumans = 0;
     puckactor->x = puckactor->z = 0;
   }
 };
@@ -47,7 +51,7 @@ struct DirShots : testing::Test {
 }  // namespace
 
 TEST_F(DirShots, AHumanStopsCutsAndTheKeyCyclesKinds) {
-  humancontrollers = 1;
+  ctrltab.homehumans = 1;
   usercamkind = 3;
   directorgamecam(0);
   EXPECT_EQ(director.mode, dm_gamecam);
@@ -67,7 +71,7 @@ TEST_F(DirShots, AHumanStopsCutsAndTheKeyCyclesKinds) {
 }
 
 TEST_F(DirShots, AutomaticCutsComeAtOnceThenSixToTwelveSecondsApart) {
-  humancontrollers = 0;
+  ctrltab.homehumans = 0;
   directorgamecam(0);
   EXPECT_EQ(director.usercam, 0);
   std::vector<int32_t> cuts;
