@@ -83,6 +83,7 @@
 #include "present/scene.h"
 #include "present/scenehooks.h"
 #include "present/detail.h"
+#include "present/director.h"
 #include "present/render.h"
 #include "present/sceneobj.h"
 #include "present/figassets.h"
@@ -239,6 +240,7 @@ class suitereset : public testing::EmptyTestEventListener {
     detailrestart();
     // The camera contexts and their shared flags.
     camerarestart();
+    directorrestartstate();
     renderrestart();
     // The texture groups, palette regions, draw layer, puck and ice.
     resettexgroups();

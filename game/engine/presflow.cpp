@@ -708,7 +708,6 @@ void endinstantreplay(int32_t force) {
   replayleave();
   replayactive = 0;
   presentthaw();
-  directorplayspeed(replayrunpriority == 4 ? 4 : 2);
   PENDING("removing the instant replay's menu hook");
   clearreplayrequest();
   flownextfaceoff();

@@ -10,6 +10,8 @@
 #include "pending.h"
 #include "present/camedit.h"
 #include "present/camera.h"
+#include "present/camscript.h"
+#include "present/director.h"
 #include "present/params.h"
 #include "present/render.h"
 #include "present/scene.h"
@@ -23,20 +25,17 @@ int32_t debuginfopanel = -1;
 
 int32_t runningcamscript() {
   if (camscripttest.active) return camscripttest.running;
-  PENDING("the camera scripts");
-  return -1;
+  return director.mode == dm_script ? director.script : -1;
 }
 
-int32_t camscriptminrating(int32_t) {
+int32_t camscriptminrating(int32_t script) {
   if (camscripttest.active) return camscripttest.rating;
-  PENDING("the camera scripts");
-  return 0;
+  return script >= 0 && script < camscriptcount ? camscriptdir[size_t(script)].minrating : 0;
 }
 
-const char *camscriptname(int32_t) {
+const char *camscriptname(int32_t script) {
   if (camscripttest.active) return camscripttest.name;
-  PENDING("the camera scripts");
-  return nullptr;
+  return script >= 0 && script < camscriptcount ? camscriptnames[size_t(script)] : nullptr;
 }
 
 int32_t currentcamerakind() { return currentcamkind; }

@@ -10,20 +10,16 @@
 #include "frontend/ingame.h"
 #include "present/camera.h"
 #include "present/detail.h"
+#include "present/director.h"
+#include "present/dirshots.h"
 #include "present/params.h"
-
-// The director's half of the camera keys lives with the director's shots:
-// the user's chosen camera kind and whether the user camera is active.  They
-// are referenced weakly so that the keys stay inert where the director is
-// not linked in.
-[[gnu::weak]] void directorsetusercam(int32_t kind);
-[[gnu::weak]] int32_t directorusercamactive();
 
 int32_t developerswitch = 0;
 
 namespace {
 
-bool usercamactive() { return directorusercamactive != nullptr && directorusercamactive() != 0; }
+// The director's user camera (a human plays and has taken the camera keys).
+bool usercamactive() { return director.usercam != 0; }
 
 void bindall(std::initializer_list<int32_t> keys, ctrlkeyhandler handler) {
   for (int32_t key : keys) bindkey(key, handler, 1);
@@ -54,7 +50,7 @@ int32_t usercamkeykind(int32_t key) {
 
 void usercamkey(int32_t key) {
   const int32_t kind = usercamkeykind(key);
-  if (kind >= 0 && directorsetusercam != nullptr) directorsetusercam(kind);
+  if (kind >= 0) directorsetusercam(kind);
 }
 
 void flipviewkey(int32_t) {

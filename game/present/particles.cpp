@@ -16,6 +16,7 @@
 #include "primlist.h"
 #include "pending.h"
 #include "randnum.h"
+#include "present/dirshots.h"
 #include "present/figure.h"
 #include "present/figureparts.h"
 #include "present/glows.h"
@@ -673,6 +674,8 @@ void figurespray(int32_t n, float left, float right) {
       if (slot != -1) continue;
       figuresprayorigin(*f, side, speed, point, velocity);
       slot = sprayattach(clock / 83, point, velocity, speed);
+      // The director remembers a left spray for its replay shot, attached or not.
+      if (side == 0) directorspraynote(clock, n, point.x, point.z, velocity.x, velocity.z);
     } else if (slot != -1) {
       spraystop(slot);
     }

@@ -38,6 +38,7 @@
 #include "present/arena.h"
 #include "present/boards.h"
 #include "present/detail.h"
+#include "present/director.h"
 #include "present/figure.h"
 #include "present/markers.h"
 #include "present/params.h"
@@ -88,12 +89,14 @@ void intermissionshow(int32_t on) {
     zambonistop();
     blimpstop();
   }
-  PENDING("the director's intermission show");
+  // The director holds its shot and fills the break with intermission scripts.
+  if (on != 0)
+    directorpause();
+  else
+    directorresume();
 }
 
-void clearintermissionflag() {
-  PENDING("the intermission show");
-}
+void clearintermissionflag() { director.intermission = 0; }
 
 namespace {
 // Matches played without a scene keep the display modes here (all hidden).
@@ -221,9 +224,7 @@ void arenalights(int32_t on, float level) {
   arenalightlevel(level);
 }
 
-void setintermissionflag() {
-  PENDING("the intermission flag");
-}
+void setintermissionflag() { director.intermission = 1; }
 
 int32_t mainviewlock = 0;
 

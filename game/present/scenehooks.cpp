@@ -10,6 +10,7 @@
 #include "present/arena.h"
 #include "present/boards.h"
 #include "present/camctrl.h"
+#include "present/director.h"
 #include "present/figassets.h"
 #include "present/figdraw.h"
 #include "present/figure.h"
@@ -160,9 +161,7 @@ void killparticleemitters() {
 void directorinit() {
   scenehooknote("directorinit");
   wipeinit();
-  PENDING("the director");
-  // Until the director runs, the match is watched from the broadcast camera on the puck.
-  camselectwithtarget(3, 0);
+  directorinitstate();
 }
 
 void directorfreewipe() {

@@ -711,6 +711,10 @@ void trace(const char *step, int64_t value) {
 // The front end's graphics back after the match: the outer loop's next pass.
 void leavematch() {
   child.inmatch = false;
+  // The match's own texts (a selected player's name, in black as the
+  // presentation draws it, over ice or stands) are not the front end's: the
+  // readability checks start again with the front end's frames.
+  child.printed.clear();
   say("match passes %d clock %d %d end %d periods %d forced %d flow %d", child.matchpasses, child.firstclock,
       child.lastclock, child.endword, child.periodsplayed, child.endforced ? 1 : 0, child.forcedflow);
   next(11);

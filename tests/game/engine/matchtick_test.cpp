@@ -76,11 +76,11 @@ TEST(MatchTick, StepsRunInTheirFixedOrder) {
   pbpsituation = 0x1234;
   std::vector<std::string> calls = pendingcalls([] { matchtick(); });
   // Built steps show through the placeholders they still call: the
-  // presentation through its director (the overlays, the team AI tick,
+  // presentation through its director's look at the replay viewer (the overlays, the team AI tick,
   // skating, the carrier's move scan, the pending-shot query and the puck
   // contact call no placeholder any more).  The play situation and the
   // clock, built, show through the word and the seconds they rewrite.
-  expectorder(calls, {"directorupdate"});
+  expectorder(calls, {"replayscreenactive"});
   EXPECT_EQ(pbpsituation, 0x1000);
   EXPECT_EQ(mstate.secondsleft, 299);
 }

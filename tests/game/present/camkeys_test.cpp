@@ -12,6 +12,8 @@
 #include "keyboard.h"
 #include "plat/ui.h"
 #include "present/camera.h"
+#include "present/director.h"
+#include "present/dirshots.h"
 #include "present/params.h"
 #include "winscript.h"
 
@@ -123,4 +125,24 @@ TEST_F(camkeys, TabWithoutTheUserCameraAndTheDeveloperHandlersDoNothingHarmful) 
   EXPECT_EQ(presswitches.debugfirst, 0);
   initdebugtoggles();
   camerarestart();
+}
+
+// With a human's user camera on, Tab turns the view to the other end and a
+// camera key chooses its kind through the director.
+TEST_F(camkeys, TheKeysReachTheDirectorsUserCamera) {
+  initcameras();
+  const int32_t keptusercam = director.usercam, keptkind = usercamkind;
+  director.usercam = 1;
+  flipviewkey(9);
+  EXPECT_EQ(viewendflip, 1);
+  flipviewkey(9);
+  EXPECT_EQ(viewendflip, 0);
+  usercamkey(0x6000);  // Ctrl+F3
+  EXPECT_EQ(usercamkind, 4);
+  // Without the user camera the key changes nothing.
+  director.usercam = 0;
+  usercamkey(0x5E00);
+  EXPECT_EQ(usercamkind, 4);
+  director.usercam = keptusercam;
+  usercamkind = keptkind;
 }

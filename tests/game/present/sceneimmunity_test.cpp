@@ -49,15 +49,11 @@ std::vector<std::vector<std::string>> playmatch(int32_t soft16, int32_t (*frames
     }
   }
   EXPECT_EQ(gamerandoutside, outsidestart) << "16-bit " << soft16;
-  // The frames ran the broadcast camera on the puck: it jumped to its
-  // place high above the rink and looks at the scene's puck point.
+  // The frames ran the director's cameras, whose choices draw only the
+  // library's random numbers (checked above).
   if (drawn > 0) {
     EXPECT_EQ(camerasrunning, 1);
-    EXPECT_EQ(cameractxs[0].kind, 3);
-    EXPECT_EQ(cameractxs[0].target, 0);
     EXPECT_EQ(camjumpflags[0], 0);
-    EXPECT_EQ(cameractxs[0].eye.y, 3000.0f);
-    EXPECT_EQ(cameractxs[0].lookat.z, puckreference[2]);
   }
   harnessstop();
   return states;
