@@ -196,6 +196,12 @@ bool entryclip() {
 void wideline(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const uint8_t *table, int32_t w0, int32_t w1,
               int32_t side) {
   if (table == nullptr || currentwindow.bpp != 8) return;  // 8-bit windows only
+  // Ends or widths this far out come only from points that did not project
+  // (a saturated conversion); the walk steps in 32 bits, so such a line is
+  // not drawn rather than wrapped across the window.
+  constexpr int64_t reach = int64_t(1) << 30;
+  for (int32_t v : {x0, y0, x1, y1, w0, w1})
+    if (std::abs(int64_t(v)) >= reach) return;
   int32_t dx = int32_t(uint32_t(x1) - uint32_t(x0)), dy = int32_t(uint32_t(y1) - uint32_t(y0));
   if (std::abs(int64_t(dx)) < 0x10000 && std::abs(int64_t(dy)) < 0x10000) return;
   walk.table = table;

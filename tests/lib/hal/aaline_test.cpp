@@ -75,6 +75,18 @@ TEST_F(linetest, LinesShorterThanAPixelBothWaysDrawNothing) {
   EXPECT_EQ(changed(), 0);
 }
 
+// An end of a point that did not project (a saturated conversion) draws
+// nothing and steps no edge out of range, on either side of the band.
+TEST_F(linetest, EndsFromPointsThatDidNotProjectDrawNothing) {
+  for (int32_t side : {0, 1}) {
+    aalineclip(INT32_MIN, 5 * one, 20 * one, 9 * one, t.data(), 4 * one, 4 * one, side);
+    aalineclip(3 * one, 3 * one, 12 * one, INT32_MAX, t.data(), one, one, side);
+  }
+  aaline(INT32_MIN, INT32_MIN, 10 * one, 10 * one, t.data(), 2 * one, 2 * one);
+  aaline(2 * one, 2 * one, 12 * one, 12 * one, t.data(), INT32_MAX, one);
+  EXPECT_EQ(changed(), 0);
+}
+
 TEST_F(linetest, EdgePixelsTakeTheirCoverage) {
   // A vertical band 1.0 wide centred on x = 10.5: pixel 10 wholly covered, 11 not.
   aaline(10 * one + one / 2, 0, 10 * one + one / 2, 16 * one, t.data(), one, one);
