@@ -123,6 +123,29 @@ TEST_F(Particles, ColourRampsAndSprayColoursFromTheirKeys) {
   EXPECT_EQ(particles.spraycolours[15], 0xA0FFFFFFu);
 }
 
+TEST_F(Particles, SixteenBitColoursInTheDisplaysPixelFormat) {
+  struct row {
+    int32_t depth;
+    uint32_t white, red, spray;  // ramp 0 entries 0 and 60, spray colour 15
+  };
+  const int32_t keptsoft16 = sceneparams.soft16, keptdepth = displaydepth.load();
+  sceneparams.soft16 = 1;
+  for (const row &r : std::vector<row>{{16, 0xFFFFu, 0xFB2Cu, 0xFFFFu}, {15, 0xFFFFu, 0xFD8Cu, 0xFFFFu}}) {
+    SCOPED_TRACE(r.depth);
+    displaydepth.store(r.depth);
+    ASSERT_EQ(particleinit(2000, 10), 1);
+    EXPECT_EQ(particles.ramps[0][0], r.white);
+    EXPECT_EQ(particles.ramps[0][60], r.red);
+    EXPECT_EQ(particles.spraycolours[15], r.spray);
+  }
+  // Spray colour 0 is (210, 210, 255): blue kept whole, not a palette index.
+  displaydepth.store(16);
+  ASSERT_EQ(particleinit(2000, 10), 1);
+  EXPECT_EQ(particles.spraycolours[0], (210u >> 3) << 11 | (210u >> 2) << 5 | 31u);
+  sceneparams.soft16 = keptsoft16;
+  displaydepth.store(keptdepth);
+}
+
 struct stickcase {
   vector3 start, velocity;
   float x, z;  // where it sticks; the board is at 2550 - 10
@@ -472,13 +495,14 @@ int32_t runshow() {
 
 }  // namespace
 
-TEST(ParticlePicture, FireworksAndSprayOnSixteenBitsAndThroughTheBuiltInDriver) {
+TEST(ParticlePicture, FireworksAndSprayOnEightAndSixteenBitsAndThroughTheBuiltInDriver) {
   std::filesystem::create_directories("golden-out");
-  {
+  for (int32_t soft16 : {0, 1}) {
+    SCOPED_TRACE(soft16);
     const int32_t keptdepth = displaydepth.load();
-    displaydepth.store(16);
+    if (soft16 != 0) displaydepth.store(16);
     presentdriver r;
-    r.setup.soft16 = 1;
+    r.setup.soft16 = soft16;
     r.setup.arena = 3;
     r.open();
     ASSERT_NE(particles.particles, nullptr) << "the scene reserves the pools";
@@ -492,7 +516,7 @@ TEST(ParticlePicture, FireworksAndSprayOnSixteenBitsAndThroughTheBuiltInDriver) 
     drawmatchscene(101);
     const window *w = viewports[0].item != nullptr ? viewports[0].item->win : nullptr;
     ASSERT_NE(w, nullptr);
-    writewindowpng("golden-out/particles16.png", w);
+    writewindowpng(soft16 != 0 ? "golden-out/particles16.png" : "golden-out/particles8.png", w);
     if (handle != 0) sceneremove(handle);
     fireworksstop();
     israge = keptrage;
