@@ -4,22 +4,28 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "engine/gameclock.h"
 #include "data/config.h"
+#include "data/gamefile.h"
 #include "events/gsnd3d.h"
+#include "fileio.h"
 #include "fillpoly.h"
 #include "graphics.h"
+#include "mem.h"
 #include "morveldll.h"
 #include "prim3d.h"
 #include "primlist.h"
-#include "pending.h"
 #include "randnum.h"
+#include "setbig.h"
 #include "present/dirshots.h"
+#include "present/drawprim.h"
 #include "present/figure.h"
 #include "present/figureparts.h"
 #include "present/glows.h"
+#include "present/palregion.h"
 #include "present/puck.h"
 #include "present/texgroup.h"
 #include "shape.h"
@@ -52,6 +58,20 @@ bool path3d() { return renderabout != nullptr; }
 // The current view rotation (world into camera space).
 const matrix3 *viewrotation() { return reinterpret_cast<const matrix3 *>(scenecamera.m); }
 
+// A software pixel value: 5-6-5 (or 1-5-5-5 with bit 15 set, 0 staying 0)
+// on the 16-bit path by the display's depth, else the palette's index.
+uint32_t softcolour(uint32_t argb) {
+  if (sceneparams.soft16 != 0) {
+    const uint32_t r = (argb >> 16) & 0xFFu, g = (argb >> 8) & 0xFFu, b = argb & 0xFFu;
+    if (displaydepth.load() == 15) {
+      const uint32_t v = (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3);
+      return argb == 0 ? 0 : v | 0x8000u;
+    }
+    return (r >> 3) << 11 | (g >> 2) << 5 | (b >> 3);
+  }
+  return getcolour(argb);
+}
+
 void buildcolourramp(std::array<uint32_t, 80> &ramp, const std::array<int32_t, 4> &keys,
                      const std::array<int32_t, 4> &at) {
   for (int32_t k = 0; k < 80; k++) {
@@ -65,21 +85,15 @@ void buildcolourramp(std::array<uint32_t, 80> &ramp, const std::array<int32_t, 4
       const float ca = float((a >> shift) & 0xFFu), cb = float((b >> shift) & 0xFFu);
       out |= (uint32_t(int32_t(ca + f * (cb - ca))) & 0xFFu) << shift;
     }
-    ramp[size_t(k)] = path3d() ? out : getcolour(out);
+    ramp[size_t(k)] = path3d() ? out : softcolour(out);
   }
-}
-
-void loadfireworks() {
-  for (size_t r = 0; r < 4; r++) buildcolourramp(particles.ramps[r], rampkeys[r], rampat[r]);
-  particles.showon = 0;
-  particles.lastburst = 0;
 }
 
 void loadspray() {
   for (int32_t i = 0; i < 16; i++) {
     const uint32_t e = uint32_t(210 + i * 45 / 15);
     const uint32_t argb = 0xA0000000u | (e << 16) | (e << 8) | 0xFFu;
-    particles.spraycolours[size_t(i)] = path3d() ? argb : getcolour(argb);
+    particles.spraycolours[size_t(i)] = path3d() ? argb : softcolour(argb);
   }
   particles.sprayslots.fill(nullptr);
   // The puck's shape file carries the splat picture and the spray's sprite.
@@ -107,6 +121,46 @@ int32_t sprayrate(float speed) {
 
 }  // namespace
 
+void loadfireworks() {
+  fireworksfree();
+  for (size_t r = 0; r < 4; r++) buildcolourramp(particles.ramps[r], rampkeys[r], rampat[r]);
+  particles.showon = 0;
+  particles.lastburst = 0;
+  // The art takes the match picture's colours.
+  paletteselect(sceneregions[0]);
+  opengamebigbyname("arena.viv");
+  particles.fireworksgroup = texgroupcreate("Fireworks", path3d() ? 78 : 0);
+  if (canopenfile("explo.fsh") != 0) particles.explo = texgroupload("explo", 0);
+  setbig(nullptr);
+  if (const void *file = particles.explo) {
+    for (int32_t k = 1; k <= 7; k++) particles.burstframes[size_t(k - 1)] = getshape(file, k);
+    particles.fireworkssprite = trylocateshape(file, "POOF");
+  }
+  texgroupdone();
+}
+
+void fireworksfree() {
+  // The group deletes its own file while it still holds it (a scene teardown
+  // may have freed every group first; then the file goes alone).
+  const int32_t g = particles.fireworksgroup;
+  bool ours = false;
+  if (g >= 0 && g < texgroupslots) {
+    const texgroup &slot = texgroups.slots[size_t(g)];
+    ours = (slot.flags & tg_inuse) != 0 && std::memcmp(slot.name.data(), "Firework", 8) == 0 &&
+           (particles.explo == nullptr ||
+            (slot.setcount > 0 && slot.firstset >= 0 && slot.firstset < texsetmax &&
+             texgroups.sets[size_t(slot.firstset)] == particles.explo));
+  }
+  if (ours)
+    texgroupdelete(g);
+  else if (particles.explo != nullptr)
+    purgememadr(particles.explo);
+  particles.fireworksgroup = -1;
+  particles.explo = nullptr;
+  particles.burstframes.fill(nullptr);
+  particles.fireworkssprite = nullptr;
+}
+
 int32_t randomupto(int32_t n) {
   const int64_t r = int64_t(randomnum() & 0xFFFFu);
   return int32_t((r * n + 32768) >> 16);
@@ -114,6 +168,7 @@ int32_t randomupto(int32_t n) {
 
 namespace {
 void releasepools() {
+  fireworksfree();
   particlepool.reset();
   emitterpool.reset();
   vertexpool.reset();
@@ -421,10 +476,17 @@ void draw3dparticles(emitter *e) {
   screenvertex *verts = particles.vertices;
   uint8_t *codes = particles.outcodes;
   if (verts == nullptr || codes == nullptr) return;
-  if (e->kind == 1 && particles.spraysprite != nullptr)
-    texgroupuse(puckpresent.group);
+  // The streaks' sprite, its page bound unless the burst's page is that one.
+  const void *sprite = e->kind == 0 ? particles.fireworkssprite : particles.spraysprite;
+  if (sprite != nullptr)
+    facesetstate(4u | uint32_t(shapepage(sprite) & 0xFF) << 8);
   else
     texnone();
+  std::array<float, 3> su{0.0f, 0.0f, 0.0f}, sv{0.0f, 0.0f, 0.0f};
+  if (sprite != nullptr) {
+    su = {shapetexu(sprite, 10.0f), shapetexu(sprite, 0.0f), shapetexu(sprite, 19.0f)};
+    sv = {shapetexv(sprite, 58.0f), shapetexv(sprite, 0.0f), shapetexv(sprite, 0.0f)};
+  }
   pushdepthmode(1);
   MORVEL_setstate(106, 0);
   MORVEL_setstate(206, 1);
@@ -486,9 +548,9 @@ void draw3dparticles(emitter *e) {
     const uint32_t headcolour =
         sparkle ? 0xBFFFFFFFu : withalpha(uint32_t(p.colour), (1.0f - p.age) * 255.0f);
     const float z = view.z / 64000.0f, rhw = 1.0f / view.z;
-    verts[at] = {tail.x, tail.y, z, rhw, uint32_t(p.colour) & 0x00FFFFFFu, 0, 10.0f, 58.0f};
-    verts[at + 1] = {head.x + w * dy, head.y + w * dx, z, rhw, headcolour, 0, 0.0f, 0.0f};
-    verts[at + 2] = {head.x - w * dy, head.y - w * dx, z, rhw, headcolour, 0, 19.0f, 0.0f};
+    verts[at] = {tail.x, tail.y, z, rhw, uint32_t(p.colour) & 0x00FFFFFFu, 0, su[0], sv[0]};
+    verts[at + 1] = {head.x + w * dy, head.y + w * dx, z, rhw, headcolour, 0, su[1], sv[1]};
+    verts[at + 2] = {head.x - w * dy, head.y - w * dx, z, rhw, headcolour, 0, su[2], sv[2]};
     for (uint32_t k = 0; k < 3; k++) outcode(&verts[at + k], &codes[at + k]);
     if (tricount < particletrimax) {
       trilist[size_t(3 * tricount)] = at;
@@ -525,8 +587,14 @@ void draw3dparticles(emitter *e) {
 void emitterdraw(void *user) {
   emitter *e = static_cast<emitter *>(user);
   if (e->viewposition.z <= 10.0f) return;
+  if (path3d()) texgroupuse(e->kind == 0 ? particles.fireworksgroup : puckpresent.group);
+  // The burst: its seven frames once, one a drawn frame, fading out, 256
+  // units wide about the emitter.
   if (e->kind == 0 && e->burstframe < 7) {
-    PENDING("the fireworks' burst picture");
+    const float f = projectsize(e->viewposition.z);
+    const void *frame = particles.burstframes[size_t(e->burstframe)];
+    drawsprite3d(frame, float(e->screen[0]) - 128.0f * f, float(e->screen[1]) - 128.0f * f, 256.0f * f, 256.0f * f,
+                 e->viewposition.z, 1.0f - float(e->burstframe) / 7.0f);
     e->burstframe++;
   }
   if (path3d())

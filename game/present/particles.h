@@ -66,6 +66,12 @@ struct particlestate {
   // The 3D path's three screen vertices and outcode bytes per particle.
   screenvertex *vertices = nullptr;
   uint8_t *outcodes = nullptr;
+  // The fireworks' art "explo" in its texture group "Fireworks": the seven
+  // burst frames (its shapes 1 to 7) and the particle sprite "POOF".
+  int32_t fireworksgroup = -1;
+  void *explo = nullptr;
+  std::array<const void *, 7> burstframes{};
+  const void *fireworkssprite = nullptr;
   // The puck file's splat picture and spray sprite (null without them).
   const void *splat = nullptr;
   const void *spraysprite = nullptr;
@@ -86,6 +92,10 @@ extern particlestate particles;
 // 5,461 particles or a count below 1.
 int32_t particleinit(int32_t count, int32_t emitters);
 void particlefree();
+// The colour ramps, and the fireworks' art loaded from "arena.viv" (nothing
+// of the art without "explo" there); freeing the art.
+void loadfireworks();
+void fireworksfree();
 
 emitter *emittercreate(const vector3 &position, const vector3 &velocity, int32_t kind, int32_t spread,
                        int32_t endoffset, int32_t rate, int32_t life, int32_t colour, float size, float drag,

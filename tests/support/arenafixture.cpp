@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "arenalightwriter.h"
+#include "fireworkswriter.h"
 #include "fshwriter.h"
 #include "markerfixture.h"
 #include "matchfontwriter.h"
@@ -276,6 +277,7 @@ std::vector<vivfile> arenaentries(int32_t count) {
   arenaaddstands(entries, count);
   arenaaddlighting(entries);
   arenaaddmatchfonts(entries);
+  arenaaddfireworks(entries);
   return entries;
 }
 

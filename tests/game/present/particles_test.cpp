@@ -12,6 +12,7 @@
 #include <set>
 #include <vector>
 
+#include "arenainstall.h"
 #include "builtinboard.h"
 #include "createw.h"
 #include "display.h"
@@ -20,17 +21,21 @@
 #include "graphics.h"
 #include "mem.h"
 #include "plat/glide.h"
+#include "row.h"
 #include "presentdriver.h"
 #include "vecmath.h"
 
 #include "data/config.h"
 #include "engine/gameclock.h"
 #include "randnum.h"
+#include "shape.h"
 #include "present/figure.h"
 #include "present/params.h"
 #include "present/render.h"
 #include "present/scene.h"
+#include "present/drawprim.h"
 #include "present/sceneobj.h"
+#include "present/texgroup.h"
 
 namespace {
 
@@ -59,6 +64,9 @@ class Particles : public testing::Test {
     setgameclock(0);
     seedrandomnum(1234);
     scenereset();
+    // The pools' set-up opens the arena archive for the fireworks' art.
+    drawingmemory(16 << 20);
+    texgroupsinit(0, 0);
     ASSERT_EQ(particleinit(2000, 10), 1);
   }
   void TearDown() override {
@@ -113,6 +121,29 @@ TEST_F(Particles, ColourRampsAndSprayColoursFromTheirKeys) {
   EXPECT_EQ(particles.ramps[0][60], 0xFFFF6464u);
   EXPECT_EQ(particles.spraycolours[0], 0xA0D2D2FFu);
   EXPECT_EQ(particles.spraycolours[15], 0xA0FFFFFFu);
+}
+
+TEST_F(Particles, SixteenBitColoursInTheDisplaysPixelFormat) {
+  struct row {
+    int32_t depth;
+    uint32_t white, red, spray;  // ramp 0 entries 0 and 60, spray colour 15
+  };
+  const int32_t keptsoft16 = sceneparams.soft16, keptdepth = displaydepth.load();
+  sceneparams.soft16 = 1;
+  for (const row &r : std::vector<row>{{16, 0xFFFFu, 0xFB2Cu, 0xFFFFu}, {15, 0xFFFFu, 0xFD8Cu, 0xFFFFu}}) {
+    SCOPED_TRACE(r.depth);
+    displaydepth.store(r.depth);
+    ASSERT_EQ(particleinit(2000, 10), 1);
+    EXPECT_EQ(particles.ramps[0][0], r.white);
+    EXPECT_EQ(particles.ramps[0][60], r.red);
+    EXPECT_EQ(particles.spraycolours[15], r.spray);
+  }
+  // Spray colour 0 is (210, 210, 255): blue kept whole, not a palette index.
+  displaydepth.store(16);
+  ASSERT_EQ(particleinit(2000, 10), 1);
+  EXPECT_EQ(particles.spraycolours[0], (210u >> 3) << 11 | (210u >> 2) << 5 | 31u);
+  sceneparams.soft16 = keptsoft16;
+  displaydepth.store(keptdepth);
 }
 
 struct stickcase {
@@ -209,6 +240,79 @@ TEST_F(Particles, TheEleventhEmitterIsMissingButItsHazeRises) {
   for (const sceneobj &o : sceneobjs) objects += o.kind == so_other ? 1 : 0;
   EXPECT_EQ(objects, 0);
   EXPECT_EQ(particles.activeemitters, particlenone);
+}
+
+TEST_F(Particles, TheBurstPlaysItsSevenFramesOnceFromTheFireworksArt) {
+  if (rowtables.words == nullptr) initrow();
+  arenainstall();
+  ASSERT_EQ(particleinit(2000, 10), 1);
+  ASSERT_NE(particles.explo, nullptr) << "\"explo\" from the arena archive";
+  ASSERT_GE(particles.fireworksgroup, 0);
+  EXPECT_EQ(std::memcmp(texgroups.slots[size_t(particles.fireworksgroup)].name.data(), "Firework", 8), 0);
+  EXPECT_EQ(particles.fireworkssprite, trylocateshape(particles.explo, "POOF"));
+  std::set<const void *> frames;
+  for (int32_t k = 0; k < 7; k++) frames.insert(particles.burstframes[size_t(k)]);
+  EXPECT_EQ(frames.size(), 7u);
+  EXPECT_EQ(frames.count(nullptr), 0u);
+  EXPECT_EQ(frames.count(particles.fireworkssprite), 0u) << "shape 0 is the sprite, not a frame";
+
+  // Each draw of a new burst shows the next frame where a direct draw of
+  // that frame puts it; the eighth shows nothing.  The burst's first
+  // particle lies behind the camera, so only the burst is drawn.
+  setaspect(1.0f);
+  setviewangle(0.5f, 640, 480);
+  emitter *e = emittercreate({0, 0, -5000}, {0, 0, 0}, 0, 0, 10, 0, 240, 0, 1.0f, 0.95f, 1.0f, 0);
+  ASSERT_NE(e, nullptr);
+  e->viewposition = {0.0f, 0.0f, 1500.0f};
+  e->screen[0] = 160;
+  e->screen[1] = 120;
+  window *drawn = createwindowadr(320, 240, 16, defaultmemtype);
+  window *expected = createwindowadr(320, 240, 16, defaultmemtype);
+  window *strip = createwindowadr(7 * 160, 160, 16, defaultmemtype);
+  ASSERT_NE(drawn, nullptr);
+  ASSERT_NE(expected, nullptr);
+  ASSERT_NE(strip, nullptr);
+  auto pixels = [](const window *w) {
+    std::vector<uint8_t> out;
+    for (int32_t y = 0; y < w->height; y++) {
+      const uint8_t *row = static_cast<const uint8_t *>(w->base) + w->rows[y];
+      out.insert(out.end(), row, row + 2 * w->width);
+    }
+    return out;
+  };
+  const float f = projectsize(1500.0f);
+  auto hash = [](const std::vector<uint8_t> &v) {
+    uint64_t h = 1469598103934665603ull;
+    for (uint8_t b : v) h = (h ^ b) * 1099511628211ull;
+    return h;
+  };
+  std::set<uint64_t> seen;
+  for (int32_t n = 0; n < 8; n++) {
+    SCOPED_TRACE(n);
+    setcurrentwindow(drawn);
+    fillrect(0, 0, 320, 240, 0);
+    emitterdraw(e);
+    setcurrentwindow(expected);
+    fillrect(0, 0, 320, 240, 0);
+    if (n < 7)
+      drawsprite3d(particles.burstframes[size_t(n)], 160.0f - 128.0f * f, 120.0f - 128.0f * f, 256.0f * f,
+                   256.0f * f, 1500.0f, 1.0f);
+    EXPECT_EQ(hash(pixels(drawn)), hash(pixels(expected)));
+    EXPECT_EQ(e->burstframe, std::min(n + 1, 7));
+    if (n < 7) {
+      seen.insert(hash(pixels(drawn)));
+      setcurrentwindow(strip);
+      drawsprite3d(particles.burstframes[size_t(n)], float(160 * n), 0.0f, 160.0f, 160.0f, 1500.0f, 1.0f);
+    }
+  }
+  EXPECT_EQ(seen.size(), 7u) << "seven different pictures";
+  std::filesystem::create_directories("golden-out");
+  writewindowpng("golden-out/fireworksburst.png", strip);
+  clearcurrentwindow();
+  removewindow(strip);
+  removewindow(expected);
+  removewindow(drawn);
+  emitterclear();
 }
 
 TEST_F(Particles, HazeStaysWithinItsRangeAndSinksBack) {
@@ -391,13 +495,14 @@ int32_t runshow() {
 
 }  // namespace
 
-TEST(ParticlePicture, FireworksAndSprayOnSixteenBitsAndThroughTheBuiltInDriver) {
+TEST(ParticlePicture, FireworksAndSprayOnEightAndSixteenBitsAndThroughTheBuiltInDriver) {
   std::filesystem::create_directories("golden-out");
-  {
+  for (int32_t soft16 : {0, 1}) {
+    SCOPED_TRACE(soft16);
     const int32_t keptdepth = displaydepth.load();
-    displaydepth.store(16);
+    if (soft16 != 0) displaydepth.store(16);
     presentdriver r;
-    r.setup.soft16 = 1;
+    r.setup.soft16 = soft16;
     r.setup.arena = 3;
     r.open();
     ASSERT_NE(particles.particles, nullptr) << "the scene reserves the pools";
@@ -411,7 +516,7 @@ TEST(ParticlePicture, FireworksAndSprayOnSixteenBitsAndThroughTheBuiltInDriver) 
     drawmatchscene(101);
     const window *w = viewports[0].item != nullptr ? viewports[0].item->win : nullptr;
     ASSERT_NE(w, nullptr);
-    writewindowpng("golden-out/particles16.png", w);
+    writewindowpng(soft16 != 0 ? "golden-out/particles16.png" : "golden-out/particles8.png", w);
     if (handle != 0) sceneremove(handle);
     fireworksstop();
     israge = keptrage;
