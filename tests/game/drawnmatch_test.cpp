@@ -123,3 +123,28 @@ TEST(DrawnMatch, FirstPeriodDrawnAt16Bits) {
   std::printf("drawn match: %d ticks, %d frames, goals %d-%d, %zu cuts, faceoff at %d, first goal at %d\n", run.ticks,
               run.frames, run.goals[0], run.goals[1], run.cuts.size(), seen.faceoff, seen.goal);
 }
+
+TEST(DrawnMatch, OtherPathsLeaveTheSimulationAlone) {
+  // The opening of the match (the ceremony, the first faceoff and play) on
+  // 8 bits and on the 3D path against the same ticks undrawn.
+  drawnmatchplan undrawn;
+  undrawn.every = 0;
+  undrawn.cap = 900;
+  playdrawnmatch(undrawn);
+  const drawnmatchrun plain = playdrawnmatch(undrawn);
+  for (drawpath path : {drawpath::soft8, drawpath::slot1}) {
+    drawnmatchplan drawn = undrawn;
+    drawn.path = path;
+    drawn.every = frameevery * 2;
+    uint64_t last = 0;
+    drawn.onframe = [&last, path](int32_t tick) {
+      if (tick == 300) last = drawnframepng(path == drawpath::soft8 ? "drawnmatch-8bit" : "drawnmatch-slot1");
+    };
+    const drawnmatchrun run = playdrawnmatch(drawn);
+    ASSERT_EQ(run.ticks, plain.ticks);
+    EXPECT_GT(run.frames, 0);
+    for (size_t t = 0; t < plain.tickhashes.size(); t++)
+      ASSERT_EQ(run.tickhashes[t], plain.tickhashes[t]) << "path " << int32_t(path) << " tick " << t;
+    EXPECT_NE(last, 0u);
+  }
+}

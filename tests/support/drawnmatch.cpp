@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include "builtinboard.h"
 #include "data/config.h"
@@ -18,6 +19,8 @@
 #include "present/camera.h"
 #include "present/detail.h"
 #include "present/director.h"
+#include "plat/glide.h"
+#include "pngwriter.h"
 #include "presentdriver.h"
 #include "timer.h"
 
@@ -118,9 +121,29 @@ std::string cutlogtext(const std::vector<cutentry> &cuts) {
 }
 
 uint64_t drawnframepng(const std::string &name) {
+  std::filesystem::create_directories("golden-out");
+  // On the 3D path the picture is the board's buffer, 16-bit 5:6:5.
+  const uint16_t *board = plat::glide::buffer(1);
+  if (config.hardwareacceleration != 0 && board != nullptr) {
+    const int32_t w = plat::glide::screenwidth(), h = plat::glide::screenheight();
+    std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
+    uint64_t hash = 14695981039346656037ull;
+    for (size_t i = 0; i < size_t(w) * size_t(h); i++) {
+      const uint16_t p = board[i];
+      rgba[4 * i] = uint8_t((p >> 11) * 255 / 31);
+      rgba[4 * i + 1] = uint8_t(((p >> 5) & 63) * 255 / 63);
+      rgba[4 * i + 2] = uint8_t((p & 31) * 255 / 31);
+      rgba[4 * i + 3] = 255;
+      for (int32_t k = 0; k < 2; k++) {
+        hash ^= (p >> (8 * k)) & 0xFF;
+        hash *= 1099511628211ull;
+      }
+    }
+    writepng("golden-out/" + name + ".png", w, h, rgba);
+    return hash;
+  }
   const window *d = getdisplaywindow();
   if (d == nullptr) return 0;
-  std::filesystem::create_directories("golden-out");
   writewindowpng("golden-out/" + name + ".png", d);
   return windowhash(d);
 }
