@@ -19,9 +19,11 @@
 #include "present/camera.h"
 #include "present/detail.h"
 #include "present/director.h"
+#include "present/params.h"
 #include "plat/glide.h"
 #include "pngwriter.h"
 #include "presentdriver.h"
+#include "randnum.h"
 #include "timer.h"
 
 namespace {
@@ -46,6 +48,10 @@ uint64_t simulationblockhash() {
 drawnmatchrun playdrawnmatch(const drawnmatchplan &plan) {
   const int32_t keptaccel = config.hardwareacceleration, kept16 = config.render16bit, keptwindow = config.windowsize;
   const auto keptdriver = config.morveldriver;
+  // The presentation switches as a fresh process has them (the match's
+  // settings set them only when it follows the settings).
+  const presentationswitches keptswitches = presswitches;
+  presswitches = presentationswitches{};
   std::unique_ptr<builtinboard> board;
   if (plan.path == drawpath::slot1) {
     board = std::make_unique<builtinboard>();
@@ -56,6 +62,10 @@ drawnmatchrun playdrawnmatch(const drawnmatchplan &plan) {
   }
   config.render16bit = plan.path == drawpath::soft16 ? 1 : 0;
   harnessstart(plan.plan, harnessanims::match);
+  // The director's and the frames' choices draw the library's generator:
+  // seeded from the match's own seed, the cuts do not depend on what ran
+  // before in the process.
+  seedrandomnum(plan.plan.seed);
   drawnmatchrun run;
   run.firstflowtick.fill(-1);
   lastevent = -1;
@@ -106,6 +116,7 @@ drawnmatchrun playdrawnmatch(const drawnmatchplan &plan) {
   config.render16bit = kept16;
   config.windowsize = keptwindow;
   config.morveldriver = keptdriver;
+  presswitches = keptswitches;
   return run;
 }
 
