@@ -1,0 +1,56 @@
+// One match frame of the tests' headless computer match in its arena, all 42
+// figures placed, at 640 x 480: the scene drawn and shown on 16 bits and on 8
+// bits in software, and on the built-in 3D driver (slot 1) over the board
+// stand-in.  The match is played 400 ticks into its first period first, so
+// the frames show live play.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+#include "builtinboard.h"
+#include "data/config.h"
+#include "matchharness.h"
+#include "presentdriver.h"
+#include "timer.h"
+
+namespace {
+
+void BM_matchframe(benchmark::State &state, int32_t path) {
+  const int32_t keptaccel = config.hardwareacceleration, kept16 = config.render16bit, keptwindow = config.windowsize;
+  const auto keptdriver = config.morveldriver;
+  std::unique_ptr<builtinboard> board;
+  if (path == 2) {
+    board = std::make_unique<builtinboard>();
+    config.hardwareacceleration = 1;
+    std::snprintf(config.morveldriver.data(), config.morveldriver.size(), "%s", "voodoo");
+  } else {
+    config.hardwareacceleration = 0;
+  }
+  config.render16bit = path == 0 ? 1 : 0;
+  harnessstart(gamedataplan{}, harnessanims::match);
+  int32_t now = 1000;
+  for (int32_t t = 0; t < 400; t++) {
+    now += 4;
+    timerticks.store(now);
+    harnesstick(plaintick());
+  }
+  for (auto _ : state) {
+    now += 4;
+    presentdriver::frame(now);
+  }
+  state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  harnessstop();
+  timerticks.store(0);
+  config.hardwareacceleration = keptaccel;
+  config.render16bit = kept16;
+  config.windowsize = keptwindow;
+  config.morveldriver = keptdriver;
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(BM_matchframe, soft16, 0)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_matchframe, soft8, 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_matchframe, slot1, 2)->Unit(benchmark::kMicrosecond);

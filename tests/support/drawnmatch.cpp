@@ -1,0 +1,194 @@
+#include "drawnmatch.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "builtinboard.h"
+#include "data/config.h"
+#include "engine/actors.h"
+#include "engine/flow.h"
+#include "engine/presflow.h"
+#include "golden.h"
+#include "createw.h"
+#include "matchharness.h"
+#include "present/camera.h"
+#include "present/detail.h"
+#include "present/director.h"
+#include "present/params.h"
+#include "plat/glide.h"
+#include "pngwriter.h"
+#include "presentdriver.h"
+#include "randnum.h"
+#include "timer.h"
+
+namespace {
+
+int32_t lastevent = -1;
+void noteevent(int32_t state) { lastevent = state; }
+
+}  // namespace
+
+uint64_t simulationblockhash() {
+  uint64_t h = 14695981039346656037ull;
+  for (const auto &[name, hash] : blockhashes()) {
+    if (name.rfind(" PLAYER", 0) == 0 || name.rfind(" ARENA", 0) == 0) continue;
+    for (int32_t k = 0; k < 8; k++) {
+      h ^= (hash >> (8 * k)) & 0xFF;
+      h *= 1099511628211ull;
+    }
+  }
+  return h;
+}
+
+drawnmatchrun playdrawnmatch(const drawnmatchplan &plan) {
+  const int32_t keptaccel = config.hardwareacceleration, kept16 = config.render16bit, keptwindow = config.windowsize;
+  const auto keptdriver = config.morveldriver;
+  // The presentation switches as a fresh process has them (the match's
+  // settings set them only when it follows the settings).
+  const presentationswitches keptswitches = presswitches;
+  presswitches = presentationswitches{};
+  std::unique_ptr<builtinboard> board;
+  if (plan.path == drawpath::slot1) {
+    board = std::make_unique<builtinboard>();
+    config.hardwareacceleration = 1;
+    std::snprintf(config.morveldriver.data(), config.morveldriver.size(), "%s", "voodoo");
+  } else {
+    config.hardwareacceleration = 0;
+  }
+  config.render16bit = plan.path == drawpath::soft16 ? 1 : 0;
+  harnessstart(plan.plan, harnessanims::match);
+  // The director's and the frames' choices draw the library's generator:
+  // seeded from the match's own seed, the cuts do not depend on what ran
+  // before in the process.
+  seedrandomnum(plan.plan.seed);
+  drawnmatchrun run;
+  run.firstflowtick.fill(-1);
+  lastevent = -1;
+  watchpresentstates(noteevent);
+  cutentry last{};
+  last.tick = -1;
+  const int32_t keptticks = timerticks.load();
+  int32_t now = 1000;
+  timerticks.store(now);
+  while (run.ticks < plan.cap) {
+    const int32_t state = int32_t(mstate.flowword & 0x1F);
+    if (run.firstflowtick[size_t(state)] < 0) run.firstflowtick[size_t(state)] = run.ticks;
+    if (state == fs_theend) break;
+    if (plan.firstperiod && mstate.period != 0) break;
+    // The timer's clock moves by the 4 timer ticks each tick command
+    // carries, before the tick, as the timer thread moves it; the director
+    // times its cuts on it.
+    now += 4;
+    timerticks.store(now);
+    harnesstick(plaintick());
+    run.tickhashes.push_back(simulationblockhash());
+    cutentry c;
+    c.tick = run.ticks;
+    c.event = lastevent;
+    c.script = runningcamscript();
+    c.mode = director.mode;
+    c.savedmode = director.savedmode;
+    c.kind = currentcamkind;
+    c.detail = detailpairinuse;
+    if (last.tick < 0 || c.script != last.script || c.mode != last.mode || c.savedmode != last.savedmode ||
+        c.kind != last.kind || c.detail != last.detail) {
+      run.cuts.push_back(c);
+      last = c;
+    }
+    if (plan.every > 0 && run.ticks % plan.every == 0) {
+      presentdriver::frame(now);
+      run.frames++;
+      if (plan.onframe) plan.onframe(run.ticks);
+    }
+    run.ticks++;
+  }
+  run.finalstate = int32_t(mstate.flowword & 0x1F);
+  run.goals = {teams[0].goals, teams[1].goals};
+  watchpresentstates(nullptr);
+  harnessstop();
+  timerticks.store(keptticks);
+  config.hardwareacceleration = keptaccel;
+  config.render16bit = kept16;
+  config.windowsize = keptwindow;
+  config.morveldriver = keptdriver;
+  presswitches = keptswitches;
+  return run;
+}
+
+std::string cutlogtext(const std::vector<cutentry> &cuts) {
+  std::string out = "# tick event script mode savedmode kind detail\n";
+  char line[96];
+  for (const cutentry &c : cuts) {
+    std::snprintf(line, sizeof line, "%d %d %d %d %d %d %d\n", c.tick, c.event, c.script, c.mode, c.savedmode,
+                  c.kind, c.detail);
+    out += line;
+  }
+  return out;
+}
+
+uint64_t drawnframepng(const std::string &name) {
+  std::filesystem::create_directories("golden-out");
+  // On the 3D path the picture is the board's buffer, 16-bit 5:6:5.
+  const uint16_t *board = plat::glide::buffer(1);
+  if (config.hardwareacceleration != 0 && board != nullptr) {
+    const int32_t w = plat::glide::screenwidth(), h = plat::glide::screenheight();
+    std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
+    uint64_t hash = 14695981039346656037ull;
+    for (size_t i = 0; i < size_t(w) * size_t(h); i++) {
+      const uint16_t p = board[i];
+      rgba[4 * i] = uint8_t((p >> 11) * 255 / 31);
+      rgba[4 * i + 1] = uint8_t(((p >> 5) & 63) * 255 / 63);
+      rgba[4 * i + 2] = uint8_t((p & 31) * 255 / 31);
+      rgba[4 * i + 3] = 255;
+      for (int32_t k = 0; k < 2; k++) {
+        hash ^= (p >> (8 * k)) & 0xFF;
+        hash *= 1099511628211ull;
+      }
+    }
+    writepng("golden-out/" + name + ".png", w, h, rgba);
+    return hash;
+  }
+  const window *d = getdisplaywindow();
+  if (d == nullptr) return 0;
+  writewindowpng("golden-out/" + name + ".png", d);
+  return windowhash(d);
+}
+
+bool matchestextgolden(const std::string &name, const std::string &text, std::string &why) {
+  const std::filesystem::path path =
+      std::filesystem::path(__FILE__).parent_path().parent_path() / "golden" / (name + ".txt");
+  const char *update = std::getenv("RINK_UPDATE_GOLDEN");
+  if (update != nullptr && std::string(update) == "1") {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    return static_cast<bool>(out);
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    why = "no golden file " + path.string() + " (RINK_UPDATE_GOLDEN=1 writes it)";
+    return false;
+  }
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  const std::string expected = buffer.str();
+  if (expected == text) return true;
+  std::filesystem::create_directories("golden-out");
+  std::ofstream("golden-out/" + name + "-actual.txt", std::ios::binary) << text;
+  std::istringstream a(expected), b(text);
+  std::string la, lb;
+  for (int32_t line = 1;; line++) {
+    const bool ga = static_cast<bool>(std::getline(a, la)), gb = static_cast<bool>(std::getline(b, lb));
+    if (!ga && !gb) break;
+    if (!ga || !gb || la != lb) {
+      why = "line " + std::to_string(line) + ": expected \"" + (ga ? la : "<end>") + "\", got \"" + (gb ? lb : "<end>") +
+            "\" (the whole text in golden-out/" + name + "-actual.txt)";
+      break;
+    }
+  }
+  return false;
+}

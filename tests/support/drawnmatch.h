@@ -1,0 +1,70 @@
+// A computer match played whole in the harness's scene and drawn between its
+// ticks: a frame every n ticks on the 8-bit or 16-bit software path, the
+// simulation's hashes after every tick, the director's cuts as a log, and the
+// display's hash (and picture) at chosen moments.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gamedatawriter.h"
+
+// slot1: the built-in 3D driver (slot 1) on the board stand-in.
+enum class drawpath { soft8, soft16, slot1 };
+
+struct drawnmatchplan {
+  gamedataplan plan{};
+  drawpath path = drawpath::soft16;
+  int32_t every = 4;        // a frame after every n-th tick; 0 draws nothing
+  bool firstperiod = true;  // stop when the first period is over
+  int32_t cap = 200000;     // ticks at most
+  // Called after each frame with the tick it followed; a test writes
+  // pictures or hashes from here.
+  std::function<void(int32_t tick)> onframe;
+};
+
+// One line of the cut log: whenever the director's mode, script, the camera
+// kind or the detail pair changes after a tick.
+struct cutentry {
+  int32_t tick = 0;
+  int32_t event = -1;  // the last presentation state called up to this tick
+  int32_t script = -1;
+  int32_t mode = 0, savedmode = -1;
+  int32_t kind = 0;
+  int32_t detail = 0;
+};
+
+struct drawnmatchrun {
+  int32_t ticks = 0;
+  int32_t frames = 0;
+  int32_t finalstate = -1;
+  std::array<int32_t, 2> goals{};
+  // Per tick: every state block but " PLAYER" and " ARENA", hashed.
+  std::vector<uint64_t> tickhashes;
+  std::vector<cutentry> cuts;
+  // The first tick at which each flow state was entered (-1 never).
+  std::array<int32_t, 32> firstflowtick{};
+};
+
+// Starts the match of the plan on the chosen path, plays it until the flow
+// ends (or the first period does), drawing as asked, and stops it; the
+// settings it changed are put back.
+drawnmatchrun playdrawnmatch(const drawnmatchplan &plan);
+
+// The cut log as text, a line an entry.
+std::string cutlogtext(const std::vector<cutentry> &cuts);
+
+// The combined hash of the simulation blocks after the last tick (every
+// block but " PLAYER" and " ARENA").
+uint64_t simulationblockhash();
+
+// The display's pixels written to golden-out/NAME.png; its hash.
+uint64_t drawnframepng(const std::string &name);
+
+// The text against tests/golden/NAME.txt; RINK_UPDATE_GOLDEN=1 writes the file.
+// On a mismatch the text goes to golden-out/NAME-actual.txt and the first
+// line that differs is reported.
+bool matchestextgolden(const std::string &name, const std::string &text, std::string &why);
