@@ -171,8 +171,11 @@ constexpr tuningrole tuningroles[] = {
     {1297, 1297, 4, 0, cl_back}, {1306, 1306, 4, 0, cl_back},  {1308, 1308, 4, 0, cl_back},
     {1299, 1300, 12, 1, cl_loco},
     {2053, 2053, 22, 37, 0},                                   // the ready stance in his crease
-    // the goalie's saves end into their follow rows, the recoveries into theirs
-    {1792, 1847, 0, 43, 0},      {1824, 1825, 0, 51, 0},
+    // the goalie's saves end into their follow rows, the recoveries into
+    // theirs; both move by their own travel plus the slide the save choice
+    // gives them, along the slide's heading and winding down, so a slide
+    // toward the shot ends (a row without a slide moves as the plain rule)
+    {1792, 1847, 17, 43, 0},     {1824, 1825, 17, 51, 0},
     {2048, 2049, 0, 37, 0},      {2060, 2063, 0, 51, 0},
     // the referee's skating, stops and turns
     {3072, 3075, 1, 0, cl_loco}, {3112, 3113, 1, 0, cl_loco},

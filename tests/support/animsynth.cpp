@@ -129,7 +129,10 @@ void filetuning(int32_t row, animkeys &k) {
   } else if (row == 561 || row == 562) {
     k.action = 10;
   } else if (within(row, 1848, 1857)) {
-    k.handler = 43;  // saves: into their follow rows
+    // saves: into their follow rows, sliding toward the shot along the
+    // slide's heading with the slide winding down
+    k.action = 17;
+    k.handler = 43;
   } else if (row == 1866) {
     k.handler = 39;  // covering the puck from the ice: grabs it at the end
   } else if (row == 1860 || row == 1861 || row == 1863) {

@@ -81,7 +81,9 @@ const matchwatch &played(size_t index, bool defaultrules = false) {
     attempttimeouts[matchplaying] = 0;
     shooternottoucher[matchplaying] = 0;
     shootercarryticks = 0;
-    it = results.emplace(std::make_pair(index, defaultrules), playwatchedmatch(spec, aimatchcap, watchattempttime)).first;
+    // The default rules play sudden-death overtime to a goal, which can run
+    // past the tests' rules' cap when the goalies stand tall.
+    it = results.emplace(std::make_pair(index, defaultrules), playwatchedmatch(spec, defaultrules ? 3 * aimatchcap : aimatchcap, watchattempttime)).first;
   }
   return it->second;
 }
@@ -209,7 +211,11 @@ TEST_P(aimatchlevel, ShootoutsRunTheirAttemptsToAWinner) {
     }
     EXPECT_EQ(attempttimeouts[m.spec.seed], 0) << "attempts that ran out their time";
     EXPECT_EQ(shooternottoucher[m.spec.seed], 0) << "ticks a shooter carried the puck without being its last toucher";
-    EXPECT_NE(m.shootoutgoals[0], m.shootoutgoals[1]);
+    // A shootout decides a game level after play; a penalty shot in a game
+    // won in play leaves the shootout's tally empty.
+    if (m.goals[0] == m.goals[1]) {
+      EXPECT_NE(m.shootoutgoals[0], m.shootoutgoals[1]);
+    }
     EXPECT_GE(m.winner(), 0);
   }
 }

@@ -22,6 +22,7 @@
 #include "engine/skate.h"
 #include "engine/staterng.h"
 #include "filefixture.h"
+#include "fixmath.h"
 #include "matchharness.h"
 #include "mem.h"
 #include "vivwriter.h"
@@ -80,6 +81,14 @@ TEST(MatchAnims, RowsGetTheHandlerAndMotionOfTheirPart) {
       {1861, 0, 51, 0x00},
       {1866, 0, 39, 0x00},
       {1868, 0, 46, 0x00},
+      // his saves, from the load-time table and from the file: they slide
+      // toward the shot along the slide's heading, winding the slide down
+      {1794, 17, 43, 0x00},
+      {1811, 17, 43, 0x00},
+      {1830, 17, 43, 0x00},
+      {1824, 17, 51, 0x00},
+      {1849, 17, 43, 0x00},
+      {1854, 17, 43, 0x00},
   };
   for (const row &r : rows) {
     EXPECT_EQ(animentryaction(entryof(r.row)), r.action) << r.row;
@@ -275,4 +284,39 @@ TEST(MatchAnims, TheStandingStartsSkateStraightOff) {
     EXPECT_EQ(s.totalturn, 0) << row;
     EXPECT_GT(s.totaltravel, 0.0f) << row;
   }
+}
+
+// A save's slide toward the shot ends: a save row carries the goalie a few
+// steps along the slide's heading and no farther.  (The save rows once added
+// the slide to every tick's step for as long as they played, straight along
+// the goalie's facing, so one pad save carried him 600-700 from his net.)
+TEST(MatchAnims, AGoaliesSaveSlideWindsDown) {
+  harnessstart(gamedataplan{}, harnessanims::match);
+  runtoliveplay();
+  ASSERT_TRUE(contactenabled());
+  actor *g = &actors[0];
+  for (int32_t row : {1794, 1811, 1822, 1854}) {
+    SCOPED_TRACE(row);
+    const float x0 = g->fx, z0 = g->fz;
+    const int16_t slide = int16_t(g->facing + 0x4000);
+    motionrecord &m = actormotion(g);
+    resetanimblend(&m);
+    m.driftspeed = 24.0f;
+    m.driftdirection = slide;
+    m.flags &= ~mf_driftoff;
+    ASSERT_NE(playfigureanim(g, row, 0x10, 1.0f, -1, 1, 0), nullptr);
+    int32_t ticks = 0;
+    while (ticks < 200 && ctlhelp::headrow(g) == row) {
+      harnesstick(plaintick());
+      ticks++;
+    }
+    EXPECT_GT(ticks, 10);
+    EXPECT_FLOAT_EQ(m.driftspeed, 0.0f);
+    const float dx = g->fx - x0, dz = g->fz - z0;
+    EXPECT_LT(std::hypot(dx, dz), 200.0f) << "in " << ticks << " ticks";
+    // Most of the way along the slide's heading.
+    float along = (dx * float(fixsin(slide)) + dz * float(fixcos(slide))) / 65536.0f;
+    EXPECT_GT(along, 40.0f);
+  }
+  harnessstop();
 }

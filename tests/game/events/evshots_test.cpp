@@ -601,7 +601,7 @@ namespace {
 // then plays its recording back from the oldest keyframe: every tick gives
 // the hashes of live play (the hooks' block among them) and the statistics
 // area with the users' block is as live play left it.  With `alone`, from
-// tick 10400 on the away skaters are moved behind the first home carrier
+// tick 11500 on the away skaters are moved behind the first home carrier
 // short of the blue line (a keyframe holds the move, which is no tick
 // command, and playback takes that keyframe up): he goes in alone.
 struct hookrun {
@@ -618,7 +618,7 @@ hookrun playandreplay(int32_t ticks, bool alone) {
   constexpr int32_t kept = 9000;
   int32_t movetime = 0;
   for (int32_t t = 0; t < ticks; t++) {
-    if (alone && !run.moved && t >= 10400 && replayrecording != 0 && !playstopped() && puckactor->holder >= 0 &&
+    if (alone && !run.moved && t >= 11500 && replayrecording != 0 && !playstopped() && puckactor->holder >= 0 &&
         puckactor->holder < 6) {
       actor &h = actors[size_t(puckactor->holder)];
       const bool plus = (h.flags & af_attackplus) != 0;
@@ -688,20 +688,20 @@ hookrun playandreplay(int32_t ticks, bool alone) {
 
 }  // namespace
 
-// Left to itself the match scores at ticks 11523 and 12238, kept live, then
-// at 17533, 18204 and 18821, inside the recording (it rings no post before
-// tick 90,000).
+// Left to itself the match scores at ticks 9016, 11103 and 15156, kept live,
+// then at 20691, 21759, 22620 and 23256, inside the recording (it rings no
+// post before tick 90,000).
 TEST_F(hookreplay, PlaybackRepeatsGoalsWithoutCountingAgain) {
-  const hookrun run = playandreplay(19700, false);
-  EXPECT_LT(run.firstkeyframe, 17533 * clockunitspertick);
-  EXPECT_EQ(run.goals, 5);
+  const hookrun run = playandreplay(23300, false);
+  EXPECT_LT(run.firstkeyframe, 20691 * clockunitspertick);
+  EXPECT_EQ(run.goals, 7);
   EXPECT_EQ(run.posts, 0);
 }
 
-// Moved, the home carrier's breakaway begins at tick 10796; goals follow at
-// 12062 and 12727.
+// Moved, the home carrier's breakaway begins at tick 12427 and scores at
+// 12475; goals at 9016 and 11103 came before.
 TEST_F(hookreplay, PlaybackRepeatsABreakawayAndItsGoals) {
-  const hookrun run = playandreplay(12800, true);
+  const hookrun run = playandreplay(14400, true);
   ASSERT_TRUE(run.moved);
   EXPECT_EQ(run.breakaways, 1);
   EXPECT_GE(run.goals, 2);
