@@ -113,9 +113,11 @@ TEST(DrawnMatch, FirstPeriodDrawnAt16Bits) {
   }
   EXPECT_GT(scripts, 0);
 
+#ifndef RINK_SANITIZED_BUILD
+  // The cuts and pictures of a frame every tick (the frames draw the
+  // presentation's generator too, so drawing fewer gives other cuts).
   std::string why;
   EXPECT_TRUE(matchestextgolden("drawnmatch-cuts", cutlogtext(run.cuts), why)) << why;
-#ifndef RINK_SANITIZED_BUILD
   EXPECT_TRUE(matcheshash("drawnmatch-ceremony", seen.firsthash));
   EXPECT_TRUE(matcheshash("drawnmatch-faceoff", seen.faceoffhash));
 #endif
@@ -138,7 +140,7 @@ TEST(DrawnMatch, OtherPathsLeaveTheSimulationAlone) {
     drawn.every = frameevery * 2;
     uint64_t last = 0;
     drawn.onframe = [&last, path](int32_t tick) {
-      if (tick == 300) last = drawnframepng(path == drawpath::soft8 ? "drawnmatch-8bit" : "drawnmatch-slot1");
+      if (tick == 300 - 300 % (frameevery * 2)) last = drawnframepng(path == drawpath::soft8 ? "drawnmatch-8bit" : "drawnmatch-slot1");
     };
     const drawnmatchrun run = playdrawnmatch(drawn);
     ASSERT_EQ(run.ticks, plain.ticks);
