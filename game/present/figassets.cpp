@@ -449,6 +449,9 @@ void linkshapepalette(uint8_t *file, int32_t size, void *shape, const void *pale
   while (const uint8_t *next = shapeblock(file, size, last, 1)) last = const_cast<uint8_t *>(next);
   if (shapenext(last) != 0 || clut <= last || clut - last > 0xFFFFFF) return;
   setshapenext(last, uint32_t(clut - last));
+  // The palette now read as an attached block must pass that block's check
+  // (a packed palette shape passes only as a shape); else the link is undone.
+  if (shapefilefault(file, size) != nullptr) setshapenext(last, 0);
 }
 
 void setfigureface(figure &f, int32_t face) {

@@ -33,6 +33,7 @@
 #include "setbig.h"
 #include "shape.h"
 #include "skeleton.h"
+#include "unpack.h"
 #include "vecmath.h"
 
 namespace {
@@ -433,6 +434,36 @@ TEST(faceblocks, ChainStaysInsideTheFileAndShortBlocksAreSkipped) {
   tight[size_t(firstat + 1)] = 4;
   tight[size_t(firstat + 2)] = tight[size_t(firstat + 3)] = 0;
   EXPECT_EQ(faceblockpairs(tight.data() + firstat, tight.data() + tight.size(), &pairs), 0);
+}
+
+// The face image linked to its palette: the link joins the palette to the
+// image's chain, and a palette that passes the file's check only as a shape
+// of its own (a packed one, whose count is past its block) is left unlinked.
+TEST(faceblocks, PaletteLinkKeepsTheFileSound) {
+  std::vector<uint8_t> file = figurefacefile(100);
+  const int32_t size = int32_t(file.size());
+  void *fac1 = trylocateshape(file.data(), "FAC1");
+  auto *pal = static_cast<uint8_t *>(trylocateshape(file.data(), "!PAL"));
+  ASSERT_NE(fac1, nullptr);
+  ASSERT_NE(pal, nullptr);
+  const void *clut = getshapeclut(pal);
+  ASSERT_NE(clut, nullptr);
+  linkshapepalette(file.data(), size, fac1, pal);
+  EXPECT_EQ(getshapeclut(fac1), clut);
+  EXPECT_EQ(shapefilefault(file.data(), size), nullptr);
+
+  std::vector<uint8_t> packed = figurefacefile(100);
+  fac1 = trylocateshape(packed.data(), "FAC1");
+  pal = static_cast<uint8_t *>(trylocateshape(packed.data(), "!PAL"));
+  pal[0] = uint8_t(SHAPE_PACKED | CLUT_ARGB);
+  pal[1] = pal[2] = pal[3] = 0;  // no chain
+  put16le(pal + 4, 256);          // 256 entries: far past the block
+  const uint8_t head[8] = {PACK_TOKPACK, PACK_MARKER, 0, 0, 16, 0, 0, 0};
+  std::memcpy(pal + shapeheadersize, head, sizeof head);
+  ASSERT_EQ(shapefilefault(packed.data(), size), nullptr);
+  linkshapepalette(packed.data(), size, fac1, pal);
+  EXPECT_EQ(shapefilefault(packed.data(), size), nullptr);
+  EXPECT_EQ(getshapeclut(fac1), nullptr);
 }
 
 }  // namespace
