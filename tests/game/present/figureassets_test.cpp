@@ -12,6 +12,7 @@
 #include "arenafixture.h"
 #include "arenainstall.h"
 #include "bytes.h"
+#include "convshp.h"
 #include "createw.h"
 #include "data/config.h"
 #include "data/gamefile.h"
@@ -452,17 +453,25 @@ TEST(faceblocks, PaletteLinkKeepsTheFileSound) {
   EXPECT_EQ(getshapeclut(fac1), clut);
   EXPECT_EQ(shapefilefault(file.data(), size), nullptr);
 
+  // The file cut after "!PAL", so that its block has no room for 256 entries.
   std::vector<uint8_t> packed = figurefacefile(100);
+  const auto *fac8 = static_cast<const uint8_t *>(trylocateshape(packed.data(), "FAC8"));
+  ASSERT_NE(fac8, nullptr);
+  packed.resize(size_t(fac8 - packed.data()));
+  put32le(packed.data() + 8, 2);
+  const int32_t cut = int32_t(packed.size());
   fac1 = trylocateshape(packed.data(), "FAC1");
   pal = static_cast<uint8_t *>(trylocateshape(packed.data(), "!PAL"));
+  ASSERT_NE(pal, nullptr);
+  ASSERT_LT(pal, packed.data() + cut - 32);
   pal[0] = uint8_t(SHAPE_PACKED | CLUT_ARGB);
   pal[1] = pal[2] = pal[3] = 0;  // no chain
   put16le(pal + 4, 256);          // 256 entries: far past the block
   const uint8_t head[8] = {PACK_TOKPACK, PACK_MARKER, 0, 0, 16, 0, 0, 0};
   std::memcpy(pal + shapeheadersize, head, sizeof head);
-  ASSERT_EQ(shapefilefault(packed.data(), size), nullptr);
-  linkshapepalette(packed.data(), size, fac1, pal);
-  EXPECT_EQ(shapefilefault(packed.data(), size), nullptr);
+  ASSERT_EQ(shapefilefault(packed.data(), cut), nullptr);
+  linkshapepalette(packed.data(), cut, fac1, pal);
+  EXPECT_EQ(shapefilefault(packed.data(), cut), nullptr);
   EXPECT_EQ(getshapeclut(fac1), nullptr);
 }
 
