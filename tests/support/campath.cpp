@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "golden.h"
 #include "present/camera.h"
 
 void campath::note(int32_t tick, int32_t view, int32_t jumped) {
@@ -29,7 +30,7 @@ void campath::step(int32_t tick, int32_t view, int32_t ticks) {
 }
 
 testing::AssertionResult matchescampath(const char *name, const std::string &text) {
-  const std::filesystem::path folder = std::filesystem::path(__FILE__).parent_path().parent_path() / "golden";
+  const std::filesystem::path folder = std::filesystem::path(goldenfolder());
   const std::filesystem::path path = folder / (std::string(name) + ".txt");
   const char *update = std::getenv("RINK_UPDATE_GOLDEN");
   if (update != nullptr && std::strcmp(update, "1") == 0) {

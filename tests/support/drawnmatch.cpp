@@ -160,8 +160,7 @@ uint64_t drawnframepng(const std::string &name) {
 }
 
 bool matchestextgolden(const std::string &name, const std::string &text, std::string &why) {
-  const std::filesystem::path path =
-      std::filesystem::path(__FILE__).parent_path().parent_path() / "golden" / (name + ".txt");
+  const std::filesystem::path path = std::filesystem::path(goldenfolder()) / (name + ".txt");
   const char *update = std::getenv("RINK_UPDATE_GOLDEN");
   if (update != nullptr && std::string(update) == "1") {
     std::ofstream out(path, std::ios::binary);

@@ -109,10 +109,6 @@ std::string outputfolder() {
   return folder;
 }
 
-std::string goldenfolder() {
-  return (std::filesystem::path(__FILE__).parent_path().parent_path() / "golden").string();
-}
-
 bool updating() {
   const char *v = getenv("RINK_UPDATE_GOLDEN");
   return v != nullptr && strcmp(v, "1") == 0;
@@ -135,6 +131,8 @@ void writegridpng(const std::string &path, int32_t bpp, uint32_t background,
 }
 
 }  // namespace
+
+std::string goldenfolder() { return RINK_GOLDEN_DIR; }
 
 std::string windowgrid(const window *w, uint32_t background) {
   std::string out;

@@ -28,6 +28,8 @@ testing::AssertionResult matchesgrid(const char *name, const window *w, uint32_t
                                      const std::string &expected);
 // The window against tests/golden/NAME.txt: a grid for windows of up to 64 x
 // 64 pixels, else the line "fnv1a64 HEX".
+// The folder of the golden files (tests/golden of the source tree).
+std::string goldenfolder();
 testing::AssertionResult matchesgolden(const char *name, const window *w, uint32_t background);
 
 // A 64-bit hash against tests/golden/NAME.txt (the line "fnv1a64 HEX").
