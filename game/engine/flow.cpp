@@ -538,7 +538,7 @@ void flowplayon() {
 }
 
 void flowwhistle() {
-  gmapplyclose();
+  gmcloseall();
   if (mstate.flowword & fw_hold) {
     setflowstate(fs_fight);
     return;
@@ -656,7 +656,7 @@ void flownextfaceoff() {
   if (handchange[1] == 0) autoline(1);
   if (handchange[0] != 0 || handchange[1] != 0) {
     for (int32_t side = 0; side < 2; side++)
-      if (handchange[size_t(side)] != 0) gmopenlinemenu(side);
+      if (handchange[size_t(side)] != 0) gmopenonbutton(side);
     setflowstate(fs_linewindow);
     clearlinechoices();
     linemenushown() = 0;
@@ -688,7 +688,7 @@ void flowrefdrop() {
 }
 
 void flowpenaltyshot() {
-  gmapplyclose();
+  gmcloseall();
   clearpendingpenalty();
   clearadvance();
   clearcontrolassign();

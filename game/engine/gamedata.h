@@ -66,6 +66,10 @@ constexpr int32_t team_word = 1532;     // u32: team word
 constexpr int32_t team_strategy = 1536; // u32: strategy word (bit 30, in byte 1539, the pending bit)
 constexpr int32_t team_ceremony = 1540; // byte: ceremony or mode code in bits 0-3
 constexpr int32_t team_blocksize = 1544;
+// The side menus' pending-line-page bits (bit 0 home, bit 1 away): a spare
+// byte of the home team's block, outside every state block, since the menus
+// set it between ticks.
+constexpr int32_t gd_linepages = gd_hometeam + 1541;
 constexpr int32_t rosterentrysize = 68;
 constexpr int32_t rostername = 24;   // the name text inside a roster entry
 constexpr int32_t rosterratings = 44;  // five packed rating words, then the flag word at 64

@@ -1074,7 +1074,8 @@ void clearcontrolassign() {
   for (int32_t i = 0; i < playercount; i++) actors[size_t(i)].controller = -1;
 }
 
-void clearlinechoices() { PENDING("the line-choice marks of the menus"); }
+// The side menus' pending-line-page bits start clear in every line window.
+void clearlinechoices() { gdput8(gd_linepages, uint8_t(gdget8(gd_linepages) & ~3u)); }
 
 // The bench seats held for players skating there (the penalty shooter's
 // line among them) are given up, and the bench is seated again.

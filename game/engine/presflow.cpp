@@ -708,7 +708,7 @@ void endinstantreplay(int32_t force) {
   replayleave();
   replayactive = 0;
   presentthaw();
-  PENDING("removing the instant replay's menu hook");
+  gmremovehook(0, instantreplayhook, 0);
   clearreplayrequest();
   flownextfaceoff();
 }

@@ -153,7 +153,7 @@ void applyoptionscommand(uint32_t options, uint32_t setup) {
     uint32_t mode = setup & set_homelines;
     gdput32(gd_setup, (setupword() & ~set_homelines) | mode);
     if (mode == 1 && (mstate.flowword & fw_awaychoose) != 0)
-      gmopenlinemenu(0);
+      gmopenonbutton(0);
     else if (mode != 3)
       nextlineifchoosing(0);
   }
