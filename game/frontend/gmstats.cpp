@@ -9,8 +9,17 @@
 #include "data/gamestats.h"
 #include "data/league.h"
 #include "engine/gamedata.h"
+#include "frontend/gamectrl.h"
 #include "frontend/gmtables.h"
+#include "frontend/gmteam.h"
+#include "frontend/grpanel.h"
+#include "frontend/ingame.h"
+#include "frontend/pageframe.h"
+#include "frontend/pausemenu.h"
 #include "frontend/texts.h"
+#include "mem.h"
+#include "present/ovlpanels.h"
+#include "present/params.h"
 #include "text.h"
 
 // ---- the summary lines ---------------------------------------------------------------
@@ -20,7 +29,7 @@ namespace {
 // Copies text into a field of size bytes, cut to fit and terminated.
 void putfield(char *field, int32_t size, const char *text) {
   if (text == nullptr) text = "";
-  snprintf(field, size_t(size), "%s", text);
+  formattext(field, size_t(size), "%s", text);
 }
 
 const char *word(int32_t n) { return gettext(0, n); }
@@ -43,7 +52,7 @@ void shortname(int32_t side, char *out, int32_t size) {
 void elapsed(const uint8_t *entry, char *field) {
   const int32_t left = entry[se_minutes] * 60 + entry[se_seconds];
   const int32_t gone = std::max(gmsummaryperiodlength(entry[se_period]) - left, 0);
-  snprintf(field, size_t(gmsl_timesize), "%d:%02d", gone / 60, gone % 60);
+  formattext(field, size_t(gmsl_timesize), "%d:%02d", gone / 60, gone % 60);
 }
 
 // The header line's name of period p.
@@ -55,7 +64,7 @@ void periodname(int32_t p, char *field) {
     fmttext(text, sizeof text, word(133), "s", word(129 + p));
     putfield(field, gmsl_mainsize, text);
   } else {
-    snprintf(field, size_t(gmsl_mainsize), "%s %s", word(152 + p), word(132));
+    formattext(field, size_t(gmsl_mainsize), "%s %s", word(152 + p), word(132));
   }
 }
 
@@ -65,12 +74,12 @@ void goalline(const uint8_t *e, char *line) {
   char name[gmnamesize + 1];
   rostername(side, e[se_player], name, sizeof name);
   char *main = line + gmsl_main;
-  snprintf(main, size_t(gmsl_mainsize), "%s ", name);
+  formattext(main, size_t(gmsl_mainsize), "%s ", name);
   static constexpr std::array<int32_t, 3> flagtexts = {456, 457, 455};
   for (int32_t bit = 0; bit < 3; bit++) {
     if ((e[se_kind] & (1 << bit)) == 0) continue;
     const size_t used = strlen(main);
-    snprintf(main + used, size_t(gmsl_mainsize) - used, "%s", word(flagtexts[size_t(bit)]));
+    formattext(main + used, size_t(gmsl_mainsize) - used, "%s", word(flagtexts[size_t(bit)]));
   }
   char first[gmnamesize + 1], second[gmnamesize + 1];
   rostername(side, e[se_assist1], first, sizeof first);
@@ -79,9 +88,9 @@ void goalline(const uint8_t *e, char *line) {
   if (e[se_assist1] == 255)
     putfield(detail, gmsl_detailsize, word(140));
   else if (e[se_assist2] == 255)
-    snprintf(detail, size_t(gmsl_detailsize), "(%s)", first);
+    formattext(detail, size_t(gmsl_detailsize), "(%s)", first);
   else
-    snprintf(detail, size_t(gmsl_detailsize), "(%s, %s)", first, second);
+    formattext(detail, size_t(gmsl_detailsize), "(%s, %s)", first, second);
   elapsed(e, line + gmsl_time);
 }
 
@@ -90,12 +99,12 @@ void penaltyline(const uint8_t *e, char *line) {
   shortname(side, line + gmsl_team, gmsl_teamsize);
   char name[gmnamesize + 1];
   rostername(side, e[se_player], name, sizeof name);
-  snprintf(line + gmsl_main, size_t(gmsl_mainsize), "%s ", name);
+  formattext(line + gmsl_main, size_t(gmsl_mainsize), "%s ", name);
   const int32_t code = e[se_assist1];
   if (code == 0x80)
     putfield(line + gmsl_detail, gmsl_detailsize, word(464));
   else
-    snprintf(line + gmsl_detail, size_t(gmsl_detailsize), "%s (%s)", word((code & 0x1F) + 1), word(460 + code / 32));
+    formattext(line + gmsl_detail, size_t(gmsl_detailsize), "%s (%s)", word((code & 0x1F) + 1), word(460 + code / 32));
   elapsed(e, line + gmsl_time);
 }
 
@@ -145,4 +154,143 @@ int32_t gmsummarylines(int32_t kind, char *block) {
     }
   }
   return lines;
+}
+
+// ---- the statistics menu -------------------------------------------------------------------
+
+namespace {
+
+const char *header(int32_t n) { return gettext(0, n); }
+
+// The page's leave callback: release its panel.
+void leavepage(gmhookargs *) { gmreleasepage(0); }
+
+// A page's close callback: free it and open the page it chose.
+void pageclosed(int32_t state) {
+  if (state != 1) return;
+  gmhomeclosed(1);
+  gmgonext(0);
+}
+
+struct statsbutton {
+  int32_t text;
+  gmhookfn page;
+  int32_t key;
+};
+const std::array<statsbutton, 6> statsbuttons = {{
+    {751, gmsummarypage, gmsummarygoals},
+    {752, gmsummarypage, gmsummarypenalties},
+    {447, gmskaterpage, 0},
+    {448, gmskaterpage, 1},
+    {753, gmgoaliepage, 0},
+    {45, gmteampage, 0},
+}};
+
+// A button of the statistics menu: its index 1..6 opens a page, 0 (text
+// 341) and back return to the pause menu.
+int32_t statsevent(FEcontrol *c, int32_t event) {
+  const int32_t index = controlbyte(c);
+  if (event == gmevback || (event == gmevactivate && index == 0)) {
+    gmleave(0);
+    gmsetnext(pausemenu, 2, 0, 0, 0);
+    return 1;
+  }
+  if (event != gmevactivate || index < 1 || index > 6) return 0;
+  const statsbutton &b = statsbuttons[size_t(index - 1)];
+  gmleave(0);
+  gmsetnext(b.page, b.key, 0, 0, 0);
+  return 1;
+}
+
+}  // namespace
+
+void gmstatsmenu(gmhookargs *record) {
+  constexpr int32_t count = 1 + 7;
+  FEcontrol *c = gmalloccontrols(count);
+  if (c == nullptr) return;
+  pageframe(&c[0], nullptr, header(72), 0, 0, 460, 360, 2, 1, 0, 0);
+  for (int32_t i = 0; i < 7; i++) {
+    FEcontrol *b = &c[1 + i];
+    makegamebutton(b, header(i < 6 ? statsbuttons[size_t(i)].text : 341), 100, 80 + 26 * i, 260, 26, statsevent);
+    setcontrolbyte(b, i < 6 ? i + 1 : 0);
+  }
+  for (int32_t i = 0; i < 7; i++) {
+    c[1 + i].links[gmup] = &c[1 + (i + 6) % 7];
+    c[1 + i].links[gmdown] = &c[1 + (i + 1) % 7];
+  }
+  gmsetleave(leavepage, record);
+  gmbindpage(c, count, 0, overlayart.group);
+  gmsetfocus(&c[1], 0);
+  gmbindpanel(0, GRopenpanel(90, 55, 460, 360, gmdrawpage, nullptr, nullptr, pageclosed, 0));
+}
+
+// ---- the summary page ----------------------------------------------------------------------
+
+namespace {
+
+char *summarytext = nullptr;  // the "GMSCORE event_text" block while a summary shows
+
+// The page's lines, its button 341: back to the statistics menu.
+int32_t summaryevent(FEcontrol *, int32_t event) {
+  if (event != gmevback && event != gmevactivate) return 0;
+  gmleave(0);
+  gmsetnext(gmstatsmenu, 0, 0, 0, 0);
+  return 1;
+}
+int32_t summarylineevent(FEcontrol *, int32_t event) {
+  if (event != gmevback) return 0;
+  gmleave(0);
+  gmsetnext(gmstatsmenu, 0, 0, 0, 0);
+  return 1;
+}
+
+void summaryclosed(int32_t state) {
+  if (state != 1) return;
+  if (summarytext != nullptr) purgememadr(summarytext);
+  summarytext = nullptr;
+  gmhomeclosed(1);
+  gmgonext(0);
+}
+
+// A line of the summary: its four texts on a button 480 x 40.
+void makesummaryline(FEcontrol *c, const char *line, int32_t y) {
+  initgamecontrol(c, 0, y, 7, summarylineevent);
+  c->tag = fetagbtn;
+  GUIelement *e = c->elements;
+  initgamerect(&e[0], renderabout == nullptr ? int32_t(guialllayers) : 0, 1, 0, 0, 0, 480, 40, gamebuttoncolour, 0);
+  gamestatetexts(&e[1], line + gmsl_main, 16, 146, 12);
+  initgametext(&e[4], guialllayers, 16, 50, 12, line + gmsl_team, gmkit.font, gamenormalcolour, 0);
+  initgametext(&e[5], guialllayers, 16, 146, 30, line + gmsl_detail, gmkit.font, gamenormalcolour, 0);
+  initgametext(&e[6], guialllayers, 16, 430, 12, line + gmsl_time, gmkit.font, gamenormalcolour, 0);
+}
+
+}  // namespace
+
+const char *gmsummarytext() { return summarytext; }
+
+void gmsummarypage(gmhookargs *record) {
+  const int32_t kind = record->key == gmsummarypenalties ? gmsummarypenalties : gmsummarygoals;
+  if (summarytext != nullptr) purgememadr(summarytext);
+  summarytext = static_cast<char *>(reservememadr("GMSCORE event_text", gmsummaryblocksize, defaultmemtype));
+  if (summarytext == nullptr) return;
+  const int32_t lines = gmsummarylines(kind, summarytext);
+  // The frame, the list and the button; the lines are the list's own array.
+  FEcontrol *c = gmalloccontrols(3);
+  FEcontrol *items = lines > 0 ? gmalloccontrols(lines) : nullptr;
+  if (c == nullptr) return;
+  const int32_t title = kind == gmsummarygoals ? 751 : 752;
+  pageframe(&c[0], nullptr, header(title), 0, 0, 480, 390, 2, 0, 0, 1);
+  for (int32_t i = 0; items != nullptr && i < lines; i++)
+    makesummaryline(&items[i], summarytext + gmsummarylinesize * i, 44 * i);
+  FEcontrol *list = &c[1], *button = &c[2];
+  // A summary without lines keeps an empty list: nothing to scroll.
+  makegamelistarrows(list, items, items != nullptr ? lines : 0, std::min(items != nullptr ? lines : 0, 4), 0, 90,
+                     480, 176, nullptr);
+  makegamebutton(button, header(341), 100, 284, 280, 20, summaryevent);
+  if (controlchildcount(list) >= 1) button->links[gmup] = &list->children[0];
+  list->links[gmdown] = button;
+  gmsetleave(leavepage, record);
+  gmbindpage(c, 3, 0, overlayart.group);
+  gmsetfocus(items != nullptr ? &items[0] : button, 0);
+  gmbindpanel(0, GRopenpanel(80, 45, 480, 390, gmdrawpage, nullptr, nullptr, summaryclosed, 0));
 }

@@ -44,3 +44,6 @@ int32_t gmplayoffgame();
 // The regulation period length in minutes (5, 10 or 20) by the options
 // word's bits 0-1.
 int32_t gmperiodminutes();
+
+// The open summary page's text block (null while none shows).
+const char *gmsummarytext();

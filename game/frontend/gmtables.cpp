@@ -9,7 +9,12 @@
 #include "data/gamestats.h"
 #include "engine/gamedata.h"
 #include "frontend/gmstats.h"
+#include "frontend/grpanel.h"
+#include "frontend/ingame.h"
+#include "frontend/pageframe.h"
 #include "frontend/texts.h"
+#include "present/ovlpanels.h"
+#include "text.h"
 
 void gmrostertext(int32_t side, int32_t slot, int32_t offset, char *out, int32_t size) {
   if (size <= 0) return;
@@ -98,19 +103,19 @@ void decimals(char *text, int32_t size, int32_t value, int32_t places) {
   const char *sign = value < 0 ? "-" : "";
   const int32_t v = std::abs(value);
   if (places == 1)
-    snprintf(text, size_t(size), "%s%d.%d", sign, v / scale, v % scale);
+    formattext(text, size_t(size), "%s%d.%d", sign, v / scale, v % scale);
   else
-    snprintf(text, size_t(size), "%s%d.%02d", sign, v / scale, v % scale);
+    formattext(text, size_t(size), "%s%d.%02d", sign, v / scale, v % scale);
 }
 void clocktext(char *text, int32_t size, int32_t seconds) {
-  snprintf(text, size_t(size), "%d:%02d", seconds / 60, seconds % 60);
+  formattext(text, size_t(size), "%d:%02d", seconds / 60, seconds % 60);
 }
 
 template <int32_t (*figure)(const gmtabledata &, int32_t)>
 void fmtint(intptr_t user, int32_t row, char *text, int32_t size, int32_t) {
   const gmtabledata &d = tableof(user);
   if (badrow(d, row)) return;
-  snprintf(text, size_t(size), "%d", figure(d, row));
+  formattext(text, size_t(size), "%d", figure(d, row));
 }
 
 template <int32_t (*figure)(const gmtabledata &, int32_t), int32_t places>
@@ -128,16 +133,16 @@ void fmtname(intptr_t user, int32_t row, char *text, int32_t size, int32_t) {
   gmrostertext(d.side[size_t(row)], d.slot[size_t(row)], gmsurname, last, sizeof last);
   // Without a first name there is no initial to show.
   if (first[0] == 0)
-    snprintf(text, size_t(size), "%s", last);
+    formattext(text, size_t(size), "%s", last);
   else
-    snprintf(text, size_t(size), "%c. %s", first[0], last);
+    formattext(text, size_t(size), "%c. %s", first[0], last);
 }
 
 void fmtposition(intptr_t user, int32_t row, char *text, int32_t size, int32_t) {
   const gmtabledata &d = tableof(user);
   if (badrow(d, row)) return;
   const int32_t kind = position(d, row);
-  snprintf(text, size_t(size), "%s", kind < 6 ? gettext(0, positiontexts[size_t(kind)]) : "");
+  formattext(text, size_t(size), "%s", kind < 6 ? gettext(0, positiontexts[size_t(kind)]) : "");
 }
 
 void fmtplusminus(intptr_t user, int32_t row, char *text, int32_t size, int32_t) {
@@ -145,9 +150,9 @@ void fmtplusminus(intptr_t user, int32_t row, char *text, int32_t size, int32_t)
   if (badrow(d, row)) return;
   const int32_t v = plusminus(d, row);
   if (v == 0)
-    snprintf(text, size_t(size), "%s", gettext(0, 801));
+    formattext(text, size_t(size), "%s", gettext(0, 801));
   else
-    snprintf(text, size_t(size), "%+d", v);
+    formattext(text, size_t(size), "%+d", v);
 }
 
 void fmticetime(intptr_t user, int32_t row, char *text, int32_t size, int32_t) {
@@ -243,3 +248,104 @@ const std::array<gmcolumn, 12> gmgoaliecolumns = {{
     {57, fmtint<line10>, cmpdown<line10>},
     {482, fmticetime, cmpdown<icetime>},
 }};
+
+// ---- the pages -----------------------------------------------------------------------------
+
+namespace {
+
+gmtabledata tabledata{};
+std::array<int16_t, 20> tableorder{};
+
+void leavepage(gmhookargs *) { gmreleasepage(0); }
+
+void pageclosed(int32_t state) {
+  if (state != 1) return;
+  gmhomeclosed(1);
+  gmgonext(0);
+}
+
+// Back on the table, and the button 341, return to the statistics menu.
+int32_t tableevent(FEcontrol *, int32_t event) {
+  if (event != gmevback) return 0;
+  gmleave(0);
+  gmsetnext(gmstatsmenu, 0, 0, 0, 0);
+  return 1;
+}
+int32_t buttonevent(FEcontrol *, int32_t event) {
+  if (event != gmevback && event != gmevactivate) return 0;
+  gmleave(0);
+  gmsetnext(gmstatsmenu, 0, 0, 0, 0);
+  return 1;
+}
+
+// The team's full name from the game data (its first text, 28 bytes).
+const char *teamname(int32_t side) {
+  static std::array<std::array<char, 29>, 2> names{};
+  std::array<char, 29> &out = names[size_t(side & 1)];
+  const int32_t base = teamblock(side & 1) + team_texts;
+  size_t i = 0;
+  for (; i < 28 && gamedata[size_t(base) + i] != 0; i++) out[i] = char(gamedata[size_t(base) + i]);
+  out[i] = 0;
+  return out.data();
+}
+
+template <size_t n>
+void maketable(FEcontrol *table, int32_t visiblerows, int32_t namecolumn, const std::array<gmcolumn, n> &columns) {
+  for (int32_t i = 0; i < tabledata.rows; i++) tableorder[size_t(i)] = int16_t(i);
+  makegametable(table, 15, 70, tabledata.rows, int32_t(n), visiblerows, 6, 130, 50, 24, tableorder.data(),
+                tableevent);
+  const intptr_t user = reinterpret_cast<intptr_t>(&tabledata);
+  setgametablerowheader(table, gettext(0, namecolumn), user, gmnamecolumn.format, gmnamecolumn.compare);
+  for (size_t j = 0; j < n; j++)
+    setgametablecolumn(table, int32_t(j + 1), gettext(0, columns[j].header), user, 1, columns[j].format,
+                       columns[j].compare);
+  // Back on a column header leaves the table too.
+  for (int32_t j = 1; j <= 6; j++)
+    if (FEcontrol *cell = gametablecell(table, j, 0)) cell->user = tableevent;
+  refreshgametable(table);
+  updatetablearrows(table);
+}
+
+}  // namespace
+
+const gmtabledata &gmtable() { return tabledata; }
+const int16_t *gmtableorder() { return tableorder.data(); }
+
+void gmskaterpage(gmhookargs *record) {
+  const int32_t team = record->key & 1;
+  gmskaterrows(&tabledata, team);
+  FEcontrol *c = gmalloccontrols(3);
+  if (c == nullptr) return;
+  pageframe(&c[0], gettext(0, 43), teamname(team), 0, 0, 480, 390, team, 0, 0, 1);
+  maketable(&c[1], 8, 367, gmskatercolumns);
+  makegamebutton(&c[2], gettext(0, 341), 100, 284, 380, 20, buttonevent);
+  c[1].links[gmdown] = &c[2];
+  c[2].links[gmup] = &c[1];
+  gmsetleave(leavepage, record);
+  gmbindpage(c, 3, 0, overlayart.group);
+  FEcontrol *first = gametablecell(&c[1], 1, 0);
+  gmsetfocus(first != nullptr ? first : &c[2], 0);
+  gmbindpanel(0, GRopenpanel(80, 45, 480, 390, gmdrawpage, nullptr, nullptr, pageclosed, 0));
+}
+
+void gmgoaliepage(gmhookargs *record) {
+  gmgoalierows(&tabledata);
+  FEcontrol *c = gmalloccontrols(4);
+  if (c == nullptr) return;
+  pageframe(&c[0], gettext(0, 753), teamname(1), 0, 0, 480, 390, 2, 0, 0, 1);
+  maketable(&c[1], 4, 516, gmgoaliecolumns);
+  // The home pair of rows sits 50 pixels lower, under a label with the
+  // home team's name.
+  for (int32_t j = 0; j <= 6; j++)
+    for (int32_t i = 3; i <= 4; i++)
+      if (FEcontrol *cell = gametablecell(&c[1], j, i)) cell->y = int16_t(cell->y + 50);
+  makegamelabel(&c[2], teamname(0), 0, 155, 480, 28);
+  makegamebutton(&c[3], gettext(0, 341), 0, 284, 480, 20, buttonevent);
+  c[1].links[gmdown] = &c[3];
+  c[3].links[gmup] = &c[1];
+  gmsetleave(leavepage, record);
+  gmbindpage(c, 4, 0, overlayart.group);
+  FEcontrol *first = gametablecell(&c[1], 1, 0);
+  gmsetfocus(first != nullptr ? first : &c[3], 0);
+  gmbindpanel(0, GRopenpanel(80, 45, 480, 390, gmdrawpage, nullptr, nullptr, pageclosed, 0));
+}

@@ -48,3 +48,7 @@ extern const std::array<gmcolumn, 12> gmgoaliecolumns;
 // each), always terminated; empty for a slot outside 0..19.
 void gmrostertext(int32_t side, int32_t slot, int32_t offset, char *out, int32_t size);
 constexpr int32_t gmfirstname = 8, gmsurname = 24, gmnamesize = 16;
+
+// The open table's rows and its display order (row indexes).
+const gmtabledata &gmtable();
+const int16_t *gmtableorder();
