@@ -270,7 +270,8 @@ const char *gmsummarytext() { return summarytext; }
 
 void gmsummarypage(gmhookargs *record) {
   const int32_t kind = record->key == gmsummarypenalties ? gmsummarypenalties : gmsummarygoals;
-  if (summarytext != nullptr) purgememadr(summarytext);
+  // Only the page's close frees the block; a page never closed (the match
+  // ended under it) left nothing this one may free.
   summarytext = static_cast<char *>(reservememadr("GMSCORE event_text", gmsummaryblocksize, defaultmemtype));
   if (summarytext == nullptr) return;
   const int32_t lines = gmsummarylines(kind, summarytext);

@@ -127,7 +127,7 @@ const char *gmteamfigure(int32_t team, int32_t row) {
 }
 
 void gmteampage(gmhookargs *record) {
-  freebuffers();
+  // Only the page's close frees the buffers (see the summary page).
   awaybuf = static_cast<char *>(reservegamemem("GMSTTEAM away_buf", gmteambufsize, 0));
   homebuf = static_cast<char *>(reservegamemem("GMSTTEAM home_buf", gmteambufsize, 0));
   FEcontrol *c = gmalloccontrols(3);

@@ -94,12 +94,7 @@ struct pages : ctrltest {
     gmreset();
   }
   void TearDown() override {
-    for (int32_t i = 0; i < grpanelcount; i++)
-      if ((grusedmask & (1u << i)) != 0) {
-        grpanels[size_t(i)].close = nullptr;
-        GRclosepanel(i);
-      }
-    gmclear();
+    closepage();
     for (const void *t : gmkit.track) purgememadr(const_cast<void *>(t));
     gmkit = gmkitart{};
     matchaudiodo = savedaudio;
@@ -114,6 +109,19 @@ struct pages : ctrltest {
     mstate = matchstate{};
     teams = {};
     ctrltest::TearDown();
+  }
+  // Closes the open page as its panel would, so that it frees what it holds;
+  // no next page opens.
+  void closepage() {
+    home().nextfn = nullptr;
+    for (int32_t i = 0; i < grpanelcount; i++)
+      if ((grusedmask & (1u << i)) != 0) {
+        GRcloseroutine close = grpanels[size_t(i)].close;
+        grpanels[size_t(i)].close = nullptr;
+        if (close != nullptr) close(1);
+        GRclosepanel(i);
+      }
+    gmclear();
   }
   void open(gmhookfn page, int32_t key = 0) {
     gmhookargs record{key, 0, 0, 0};
@@ -152,7 +160,7 @@ TEST_F(pages, StatisticsMenuButtonsLeadToTheirPages) {
   const int32_t texts[7] = {751, 752, 447, 448, 753, 45, 341};
   for (const row &r : rows) {
     SCOPED_TRACE(r.button);
-    gmclear();
+    closepage();
     open(gmstatsmenu);
     ASSERT_EQ(gmpagecount(0), 8);
     EXPECT_EQ(panel().x, 90);
@@ -313,7 +321,7 @@ TEST_F(pages, PresentationRowsFollowTheDrawingPath) {
     EXPECT_EQ(gmpresentationrows(), int32_t(r.labels.size()));
     renderabout = nullptr;
     if (r.hardware) continue;  // the page itself opens on the software path here
-    gmclear();
+    closepage();
     open(gmpresentationpage);
     const int32_t n = int32_t(r.labels.size());
     ASSERT_EQ(gmpagecount(0), n + 2);
@@ -354,7 +362,7 @@ TEST_F(pages, PresentationSlidersStepByTwentyFiveWithinTheirRange) {
   key(gmright);
   EXPECT_EQ(presswitches.offplayplayer, 25);
   // A list stores its choice at once: Names is the first row.
-  gmclear();
+  closepage();
   config.names = 0;
   open(gmpresentationpage);
   gmsetfocus(page(1), 0);
@@ -480,7 +488,7 @@ TEST_F(pages, RulesViewShowsThePendingWordsAndOnlyItsButtonTakesTheFocus) {
     EXPECT_EQ(gmgetfocus(0), page(17));
   }
   // A pending change is shown as it waits.
-  gmclear();
+  closepage();
   gdput32(gd_workoptions, 1u << 7);
   gdput32(gd_worksetup, set_changedpaused);
   open(gmrulesview);
@@ -498,7 +506,7 @@ TEST_F(pages, RulesViewOffersThreeOvertimeChoicesInAPlayoffGame) {
   gamedata[gd_modebyte] = 2;
   open(gmrulesview);
   EXPECT_EQ(shown(page(12)), text(797));  // cut to the third
-  gmclear();
+  closepage();
   gamedata[gd_modebyte] = 1;
   open(gmrulesview);
   EXPECT_EQ(shown(page(12)), text(798));
