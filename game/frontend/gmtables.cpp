@@ -22,7 +22,8 @@ void gmrostertext(int32_t side, int32_t slot, int32_t offset, char *out, int32_t
   if (slot < 0 || slot > 19) return;
   const int32_t base = teamblock(side & 1) + team_rosters + rosterentrysize * slot + offset;
   int32_t i = 0;
-  for (; i + 1 < size && i < gmnamesize && gamedata[size_t(base + i)] != 0; i++) out[i] = char(gamedata[size_t(base + i)]);
+  for (; i + 1 < size && i < gmnamesize && gamedata[size_t(base + i)] != 0; i++)
+    out[i] = char(gamedata[size_t(base + i)]);
   out[i] = 0;
 }
 

@@ -94,7 +94,8 @@ std::vector<fuzzbytes> fuzzseeds() {
         writerosterplayer(gamedata.data(), side, slot, "First", "Last" + std::to_string(slot), slot + 1, slot % 6);
     fuzzbytes b(gamedata.begin() + gd_stats, gamedata.begin() + gd_stats + gs_size);
     for (int32_t side = 0; side < 2; side++)
-      b.insert(b.end(), gamedata.begin() + teamblock(side) + team_texts, gamedata.begin() + teamblock(side) + team_lines);
+      b.insert(b.end(), gamedata.begin() + teamblock(side) + team_texts,
+               gamedata.begin() + teamblock(side) + team_lines);
     for (int32_t side = 0; side < 2; side++)
       b.insert(b.end(), gamedata.begin() + teamblock(side) + team_rosters,
                gamedata.begin() + teamblock(side) + team_rosters + int32_t(rostersize));
@@ -114,7 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size > inputsize) return 0;
   gamedata.fill(0);
   take(data, size, &gamedata[gd_stats], gs_size);
-  for (int32_t side = 0; side < 2; side++) take(data, size, &gamedata[size_t(teamblock(side) + team_texts)], teamtextsize);
+  for (int32_t side = 0; side < 2; side++)
+    take(data, size, &gamedata[size_t(teamblock(side) + team_texts)], teamtextsize);
   for (int32_t side = 0; side < 2; side++)
     take(data, size, &gamedata[size_t(teamblock(side) + team_rosters)], rostersize);
   take(data, size, &gamedata[gd_options], 4);

@@ -253,7 +253,8 @@ TEST_F(pages, SkaterPageSortsByTheActivatedColumn) {
   const int16_t *order = gmtableorder();
   for (int32_t i = 0; i < 3; i++) EXPECT_EQ(order[i] % 5, 4) << i;
   for (int32_t i = 1; i < 18; i++)
-    EXPECT_GE(gamedata[size_t(statline(1, order[i - 1]) + pl_goals)], gamedata[size_t(statline(1, order[i]) + pl_goals)]);
+    EXPECT_GE(gamedata[size_t(statline(1, order[i - 1]) + pl_goals)],
+              gamedata[size_t(statline(1, order[i]) + pl_goals)]);
   key(18);
   EXPECT_EQ(home().nextfn, gmstatsmenu);
 }

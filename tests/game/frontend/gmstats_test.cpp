@@ -51,7 +51,8 @@ class summaries : public testing::Test {
     memcpy(&gamedata[gd_awayteam + team_texts + 28], "AWY", 4);
     for (int32_t side = 0; side < 2; side++)
       for (int32_t slot = 0; slot < 20; slot++)
-        writerosterplayer(gamedata.data(), side, slot, "F", std::string(side == 0 ? "Home" : "Away") + std::to_string(slot));
+        writerosterplayer(gamedata.data(), side, slot, "F",
+                          std::string(side == 0 ? "Home" : "Away") + std::to_string(slot));
   }
   void TearDown() override {
     freetexts(0);
