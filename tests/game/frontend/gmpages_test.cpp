@@ -512,3 +512,44 @@ TEST_F(pages, RulesViewOffersThreeOvertimeChoicesInAPlayoffGame) {
   open(gmrulesview);
   EXPECT_EQ(shown(page(12)), text(798));
 }
+
+// ---- drawing ------------------------------------------------------------------------------
+
+TEST_F(pages, EveryPageDrawsItsPanel) {
+  std::vector<summaryentrybytes> entries = {summaryperiod(0), summarygoal(0, 100, 0, 3, 4, 5, 1),
+                                            summarypenalty(0, 90, 1, 2, 0x45)};
+  writesummary(gamedata.data(), entries);
+  struct row {
+    gmhookfn page;
+    int32_t key;
+  };
+  const row rows[] = {{gmstatsmenu, 0},  {gmsummarypage, 32}, {gmsummarypage, 128}, {gmskaterpage, 0},
+                      {gmskaterpage, 1}, {gmgoaliepage, 0},   {gmteampage, 0},      {gmpresentationpage, 0},
+                      {gmaudiopage, 0},  {gmrulesview, 0}};
+  for (const row &r : rows) {
+    closepage();
+    open(r.page, r.key);
+    const int32_t p = gmpanel(0);
+    ASSERT_GE(p, 0);
+    drawcalls.clear();
+    for (int32_t i = 0; i < 3; i++) {
+      gmprocess();
+      bench->frame(2);
+    }
+    // The page stays up, its panel drawn with the page's own routine.
+    EXPECT_EQ(gmpanel(0), p);
+    EXPECT_EQ(grpanels[size_t(p)].draw, gmdrawpage);
+    window *w = grpanels[size_t(p)].surface;
+    ASSERT_NE(w, nullptr);
+    // The frame and the controls drew more than one colour into it.
+    std::vector<bool> seen(256, false);
+    int32_t colours = 0;
+    for (int32_t y = 0; y < w->height; y += 3)
+      for (int32_t x = 0; x < w->width; x += 3) {
+        const uint8_t v = windowpixel(w, x, y);
+        if (!seen[v]) colours++;
+        seen[v] = true;
+      }
+    EXPECT_GT(colours, 2);
+  }
+}
