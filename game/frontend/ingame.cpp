@@ -60,8 +60,6 @@ void gmreleasepointer() { PENDING("the in-game menus"); }
 int32_t gmpointerdelta(int32_t *, int32_t *) { PENDING("the in-game menus"); return {}; }
 void gmsethidedelay(int32_t) { PENDING("the in-game menus"); }
 int32_t gmsetpointercallback(gmpointerfn) { PENDING("the in-game menus"); return {}; }
-void replayscreen(gmhookargs *) { PENDING("the in-game menus"); }
-int32_t replayscreenactive() { PENDING("the in-game menus"); return {}; }
 
 FEcontrol *gmalloccontrols(int32_t count, int32_t, int32_t) {
   PENDING("the in-game menus' control arrays");
