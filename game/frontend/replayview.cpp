@@ -417,10 +417,17 @@ bool pickice(int32_t x, int32_t y, vector3 &out) {
   return true;
 }
 
-void pick() {
+// The pause state for a game loaded from a replay file: the controllers to
+// the home menu, the ring stopped, the presentation and director held.
+void enterpause() { PENDING("the pause menu's pause state (pauseenter)"); }
+
+}  // namespace
+
+// ---- picking ------------------------------------------------------------------------------
+
+void replaypickat(int32_t x, int32_t y, int32_t buttons) {
   replayviewerstate &v = replayviewer;
-  int32_t x = 0, y = 0;
-  if (v.mode >= 0 || gmpointerposition(&x, &y) == 0 || y > replaybary - 1) return;
+  if (v.mode >= 0 || y > replaybary - 1) return;
   if (std::abs(x - v.pickx) < replaypickmotion && std::abs(y - v.picky) < replaypickmotion) return;
   v.pickx = x, v.picky = y;
   int32_t found = -1;
@@ -437,7 +444,7 @@ void pick() {
   v.candidate = found;
   if (found >= 0) {
     showname(found);
-    if ((gmpointer.buttons & 1) != 0) {
+    if ((buttons & 1) != 0) {
       v.target = found;
       aimcamera();
       cursorto(found);
@@ -446,12 +453,6 @@ void pick() {
   v.cursorset = found >= 0 ? 1 : 0;
   overlaysetcursor(v.cursorset);
 }
-
-// The pause state for a game loaded from a replay file: the controllers to
-// the home menu, the ring stopped, the presentation and director held.
-void enterpause() { PENDING("the pause menu's pause state (pauseenter)"); }
-
-}  // namespace
 
 // ---- targets ---------------------------------------------------------------------------------
 
@@ -664,7 +665,8 @@ void replayviewertick(gmhookargs *) {
     v.marker = replaymarkerat(clock);
     placemarker();
   }
-  pick();
+  int32_t x = 0, y = 0;
+  if (gmpointerposition(&x, &y) != 0) replaypickat(x, y, gmpointer.buttons);
 }
 
 // ---- opening and closing ----------------------------------------------------------------------

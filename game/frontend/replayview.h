@@ -118,5 +118,8 @@ int32_t replayexitevent(FEcontrol *control, int32_t event);
 int32_t replaynextkind(int32_t kind, int32_t direction);
 // Shows the label panel of the current camera kind (or refreshes it).
 void replayshowlabel();
+// Target picking with the pointer shown at (x, y) and its button word:
+// only without a drag, above the bar and after 20 pixels of motion.
+void replaypickat(int32_t x, int32_t y, int32_t buttons);
 // Every viewer value back as the program starts.
 void replayviewerreset();

@@ -25,9 +25,12 @@
 #include "installtree.h"
 #include "matchharness.h"
 #include "present/camera.h"
+#include "present/figure.h"
 #include "present/params.h"
 #include "present/scene.h"
+#include "demotree.h"
 #include "replayfshwriter.h"
+#include "shape.h"
 #include "timer.h"
 #include "vivwriter.h"
 
@@ -394,4 +397,80 @@ TEST_F(ReplayViewer, TheBarHidesWithThePointerAndTheLabelGoesAfter500Ticks) {
   replaypointervisible(1);
   EXPECT_EQ(replayviewer.barhidden, 0);
   EXPECT_GE(replayviewer.barpanel, 0);
+}
+
+TEST_F(ReplayViewer, PickingTakesTheNearestFigureUnderThePointerThenTheIce) {
+  open();
+  ASSERT_GE(figures().size(), size_t(12));
+  for (int32_t f = 0; f < 42; f++) setfiguremode(f, 0);
+  for (figure &f : figures()) f.flags &= ~ff_visible;
+  // Two figures on the ice whose boxes overlap at (300, 200); figure 5 is nearer.
+  auto place = [](int32_t n, float x0, float y0, float x1, float y1, float depth) {
+    figure &f = figures()[size_t(n)];
+    f.flags |= ff_visible;
+    setfiguremode(n, 2);
+    f.viewposition.z = depth;
+    for (size_t j = 0; j < f.screenjoints.size(); j++)
+      f.screenjoints[j] = {j % 2 == 0 ? x0 : x1, j % 2 == 0 ? y0 : y1};
+  };
+  place(4, 250, 150, 350, 250, 900.0f);
+  place(5, 280, 180, 320, 220, 600.0f);
+  place(6, 280, 180, 320, 220, 300.0f);
+  setfiguremode(6, 0);  // on the bench: never picked
+  // Straight down the middle of the ice from above the centre.
+  cameractxs[0].eye = vector3{0.0f, 1000.0f, -10.0f};
+  cameractxs[0].lookat = vector3{0.0f, 0.0f, 0.0f};
+  replayviewer.pickx = replayviewer.picky = -1000;
+
+  struct row {
+    const char *name;
+    int32_t x, y, buttons;
+    int32_t candidate;  // after the call
+    int32_t target;
+  };
+  const row rows[] = {
+      {"nearest of two", 300, 200, 0, 5 + 24, 0},
+      {"too little motion", 290, 190, 0, 5 + 24, 0},
+      {"the farther one alone", 260, 160 + 20, 0, 4 + 24, 0},
+      {"held: the camera aims at it", 300, 200 + 20, 1, 5 + 24, 5 + 24},
+      {"over the bar: nothing", 100, 398, 1, 5 + 24, 5 + 24},
+      {"the ice at the centre", 320, 240 + 20, 0, 3, 5 + 24},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.name);
+    replaypickat(r.x, r.y, r.buttons);
+    EXPECT_EQ(replayviewer.candidate, r.candidate);
+    EXPECT_EQ(replayviewer.target, r.target);
+    EXPECT_EQ(replayviewer.cursorset, 1);
+  }
+  EXPECT_EQ(cameractxs[0].target, 5 + 24);
+  EXPECT_STREQ(replayviewer.targettext, replaytargetname(3));
+  // A point beyond the boards is no target; nor is anything during a drag.
+  cameractxs[0].lookat = vector3{0.0f, 0.0f, -40000.0f};
+  cameractxs[0].eye = vector3{0.0f, 1000.0f, -39990.0f};
+  replaypickat(320, 100, 0);
+  EXPECT_EQ(replayviewer.candidate, -1);
+  EXPECT_EQ(replayviewer.cursorset, 0);
+  send(rb_zoom, feleftpressed);
+  replaypickat(300, 200, 0);
+  EXPECT_EQ(replayviewer.candidate, -1);
+  send(rb_zoom, feactivate);
+  for (int32_t f = 0; f < 42; f++) setfiguremode(f, 0);
+}
+
+TEST_F(ReplayViewer, TheDemoInstallationHoldsTheViewersShapes) {
+  const demotree demo = builddemotree(1);
+  const demofile *ugi = nullptr;
+  for (const demofile &f : demo.files)
+    if (f.path == "UGI/UGI.VIV") ugi = &f;
+  ASSERT_NE(ugi, nullptr);
+  tree->file("UGI", "UGI.VIV", ugi->bytes);
+  open();
+  ASSERT_NE(replayviewer.shapes, nullptr);
+  for (const std::string &name : replayshapenames())
+    EXPECT_NE(trylocateshape(replayviewer.shapes, name.c_str()), nullptr) << name;
+  EXPECT_NE(replayviewer.grad, nullptr);
+  // Every button shows a picture in each of its states.
+  for (int32_t b = 0; b < replaybuttoncount; b++)
+    for (int32_t i = 0; i < 3; i++) EXPECT_NE(button(b)->elements[i].shp.source, nullptr) << b << " " << i;
 }
