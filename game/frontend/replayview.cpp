@@ -347,7 +347,7 @@ void buildcontrols(FEcontrol *c) {
   makeslider(&c[rc_slider]);
   makelabel(&c[rc_clock], 253, 8, 100, replayviewer.clocktext);
   makelabel(&c[rc_target], 372, 8, 160, replayviewer.targettext);
-  makegamebutton(&c[rc_exit], gettext(0, 16), 542, 8, 88, 23, replayexitevent);
+  makegamebutton(&c[rc_exit], gettext(0, replayexittext), 542, 8, 88, 23, replayexitevent);
   for (int32_t b = 0; b < replaybuttoncount; b++) makebutton(&c[rc_buttons + b], b);
   // A ring from left to right; up to the exit button, down from it to the last.
   for (int32_t b = 0; b < replaybuttoncount; b++) {
@@ -673,6 +673,9 @@ void replayviewertick(gmhookargs *) {
 
 void replayscreen(gmhookargs *) {
   replayviewerstate &v = replayviewer;
+  // Added as a hook the opener runs once: a hook left in place would open
+  // the viewer again on the frame after it closed.
+  gmremovehooks(0, replayscreen);
   if (v.open != 0) return;
   v.open = 1;
   if (replayfileloaded() != 0) {

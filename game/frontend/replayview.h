@@ -29,6 +29,8 @@ constexpr int32_t replaybackunits = 40000;
 // Timer ticks the label panel stays; ms before the bar hides.
 constexpr int32_t replaylabelticks = 500;
 constexpr int32_t replayhidems = 5000;
+// The exit button's caption: the in-game text of leaving a menu.
+constexpr int32_t replayexittext = 386;
 // The pointer's travel before a new pick.
 constexpr int32_t replaypickmotion = 20;
 

@@ -123,6 +123,14 @@ TEST_F(ReplayViewer, OpensOnceAtTheWindowStartWithItsCamera) {
   EXPECT_EQ(replayviewer.camerakind, 22);
 }
 
+TEST_F(ReplayViewer, TheEnginesHookOpensTheViewerOnce) {
+  gmaddhook(replayscreen, 0, 0, 0, 0);
+  open();
+  close();
+  for (int32_t i = 0; i < gmhookcount; i++) EXPECT_NE(gmlayers[0].hookfn[size_t(i)], replayscreen) << i;
+  EXPECT_EQ(replayscreenactive(), 0);
+}
+
 TEST_F(ReplayViewer, ClosingPutsTheLiveMatchBackAsItWas) {
   const int32_t shotmeter = presswitches.shotmeter = 1;
   open();
