@@ -21,7 +21,6 @@
 #include "frontend/texts.h"
 #include "data/gamefile.h"
 #include "mem.h"
-#include "pending.h"
 #include "present/camctrl.h"
 #include "present/camera.h"
 #include "present/director.h"
@@ -417,10 +416,6 @@ bool pickice(int32_t x, int32_t y, vector3 &out) {
   return true;
 }
 
-// The pause state for a game loaded from a replay file: the controllers to
-// the home menu, the ring stopped, the presentation and director held.
-void enterpause() { PENDING("the pause menu's pause state (pauseenter)"); }
-
 }  // namespace
 
 // ---- picking ------------------------------------------------------------------------------
@@ -679,7 +674,7 @@ void replayscreen(gmhookargs *) {
   if (v.open != 0) return;
   v.open = 1;
   if (replayfileloaded() != 0) {
-    enterpause();
+    pauseenter(0);
     gmpointeron();
   }
   palettefade(0xFF, 0x10000, 1);
