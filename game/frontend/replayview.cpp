@@ -567,9 +567,6 @@ int32_t replaybuttonevent(FEcontrol *c, int32_t event) {
     case 9: case 11: v.heldh = 0; return 1;
     case feleftpressed:
     case gmpointerpressed: {
-      if (button >= rb_zoom && button <= rb_height && replaybuttonavailable(button) == 0) {
-        // Greyed: the drag moves nothing, but the release still re-targets.
-      }
       const int32_t keymode = startmode(button);
       if (event == gmpointerpressed) {
         gmcapturepointer(c);
@@ -762,7 +759,11 @@ void replaybarclosed(int32_t state) {
   if (state != 1 || v.open == 0) return;
   v.labelpanel = -1;
   v.barpanel = -1;
-  if (v.barhidden != 0) return;
+  if (v.barhidden != 0) {
+    // Only hidden: the page stays, without a panel until the bar returns.
+    gmbindpanel(0, -1);
+    return;
+  }
   endmode();
   gmsethidedelay(0);
   gmremovehook(0, replayviewertick, 0);
