@@ -89,17 +89,16 @@ void setspeed(int32_t percent) {
   redraw(rc_speed);
 }
 
-void settarget(int32_t target) {
-  replayviewer.target = target;
+// The target label shows a target's name.
+void showname(int32_t target) {
   replayviewer.targettext = replaytargetname(target);
   if (FEcontrol *c = control(rc_target)) c->elements[0].txt.text = replayviewer.targettext;
   redraw(rc_target);
 }
 
-void showname(int32_t target) {
-  replayviewer.targettext = replaytargetname(target);
-  if (FEcontrol *c = control(rc_target)) c->elements[0].txt.text = replayviewer.targettext;
-  redraw(rc_target);
+void settarget(int32_t target) {
+  replayviewer.target = target;
+  showname(target);
 }
 
 void aimcamera() {
