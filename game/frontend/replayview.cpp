@@ -1,8 +1,10 @@
 // The instant replay viewer.
 #include "frontend/replayview.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/actors.h"
