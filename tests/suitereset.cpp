@@ -38,6 +38,7 @@
 #include "errors.h"
 #include "events/fesound.h"
 #include "events/gsnd.h"
+#include "events/gsndsfx.h"
 #include "events/gsndspeech.h"
 #include "events/crowdcue.h"
 #include "events/gsndcrowd.h"
@@ -214,6 +215,10 @@ class suitereset : public testing::EmptyTestEventListener {
     matchcursor = matchcursorstate{};
     cursorwindow = nullptr;
     gmkit = gmkitart{};
+    // The in-game menu layers and their pointer.
+    gmclear();
+    gmpointer = gmpointerstate{};
+    gmplaysound = GSNDplay;
     stripebars = {};
     // The overlays: slots, queue, fighters, the type table and the art
     // (its files go with the memory).

@@ -26,9 +26,9 @@ constexpr int32_t gmhookcount = 20;
 constexpr int32_t gmrootcount = 7;
 constexpr int32_t gmmaxdepth = 5;
 
-// Bits the layers keep in a control beside the front end's: the side bit
-// (every control of an away page) and the bit that keeps a control out of
-// the keyboard memory.  The group flag is the navigation container flag and
+// Bits the layers keep in a control's count word beside the front end's: the
+// side bit (every control of an away page) and the bit that keeps a control
+// out of the keyboard memory.  The group flag is the navigation container flag and
 // the pointer capture the count word's capture bit.
 enum : uint32_t {
   gmsidebit = 1u << 22,
@@ -54,6 +54,14 @@ enum : int32_t {
   gmevcapturemoved = 58,
 };
 
+// The words a sub-list root keeps: the keyboard control to give back when
+// the list closes, the control that opened it and its close callback.
+struct gmsublistwords {
+  FEcontrol *saved;
+  FEcontrol *opener;
+  gmsublistfn callback;
+};
+
 struct gmlayer {
   FEcontrol *focus;
   FEcontrol *keyfocus;  // home layer only
@@ -68,6 +76,7 @@ struct gmlayer {
   gmhookargs leaveargs;
   gmhookfn nextfn;
   gmhookargs nextargs;
+  std::array<gmsublistwords, gmrootcount> sublists;  // by root; root 0's unused
 };
 
 extern std::array<gmlayer, 2> gmlayers;
@@ -86,9 +95,12 @@ struct gmpointerstate {
   gmpointerfn callback;
   int32_t centrex, centrey;
   int32_t capturedx, capturedy;
+  FEcontrol *holder;  // the control holding the pointer (a dragged slider)
 };
 extern gmpointerstate gmpointer;
 extern int32_t gmbusy;
+// Where the layers play their menu sounds (the sound layer's player; tests listen).
+extern int32_t (*gmplaysound)(int32_t slot, int32_t sound);
 
 // ---- hooks ----------------------------------------------------------------------------
 
@@ -101,6 +113,9 @@ void gmremovehooks(int32_t side, gmhookfn fn);
 // Once a match frame: menu keys, pointer events and motion, the hooks of both
 // layers and the deferred page changes.
 void gmprocess();
+// Its hook steps: a layer's hooks and deferred callbacks; the compaction.
+void gmrunhooks(int32_t side);
+void gmcompacthooks(int32_t side);
 // Match start: both layers and the capture flag; match end: both layers.
 void gmreset();
 void gmclear();
@@ -164,7 +179,9 @@ int32_t gmpointerengaged();
 // position from before the capture.
 int32_t gmpointerposition(int32_t *x, int32_t *y);
 int32_t gmlastpointer(int32_t *x, int32_t *y);
-// The slider's hold on the pointer (the control asking is the focus).
+// Capture: with no control the pointer is held at the screen centre and its
+// motion accumulates (the replay viewer's drag); a control (a dragged
+// slider) instead takes every pointer move as event 16 until the release.
 void gmcapturepointer(FEcontrol *control = nullptr);
 void gmreleasepointer();
 int32_t gmpointerdelta(int32_t *dx, int32_t *dy);
@@ -181,7 +198,7 @@ int32_t replayscreenactive();
 
 // The slider's three track pieces, its end marker, its thumb and focused
 // thumb, and each side's crest and team name; the panel font of the kit's
-// texts; and the pointer as the menus report it.
+// texts.
 struct GRFONT;
 struct gmkitart {
   const void *track[3];
@@ -190,8 +207,6 @@ struct gmkitart {
   const void *crest[2];
   const char *teamname[2];
   GRFONT *font;
-  int32_t pointervisible, pointerx, pointery;
-  int32_t pointerengaged;
 };
 extern gmkitart gmkit;
 

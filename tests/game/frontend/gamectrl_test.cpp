@@ -49,6 +49,7 @@ struct kit : panelbench {
   ~kit() {
     gamectrlplay = GSNDplay;
     gmkit = gmkitart{};
+    gmpointer = gmpointerstate{};
     sounds.clear();
     ownerheard.clear();
   }
@@ -238,7 +239,7 @@ TEST(GameKit, SliderThumbAndPointer) {
     int32_t value;
     size_t sounds;
   };
-  gmkit.pointerengaged = 1;
+  gmpointer.mode = gmpointer.engaged = 1;
   const std::vector<step> steps = {
       {gmright, 0, 6, 1},
       {gmleft, 0, 5, 2},
@@ -250,7 +251,7 @@ TEST(GameKit, SliderThumbAndPointer) {
       {gmleft, 0, 0, 2},                     // at the end: no step, no sound
   };
   for (const step &st : steps) {
-    gmkit.pointerx = st.pointerx;
+    gmpointer.x = st.pointerx;
     s.behaviour(&s, st.event);
     EXPECT_EQ(gameslider(&s), st.value) << st.event << " " << st.pointerx;
     EXPECT_EQ(sounds.size(), st.sounds) << st.event;

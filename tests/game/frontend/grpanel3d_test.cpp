@@ -179,9 +179,9 @@ TEST(PanelLayer3d, PointerQuadsShadowFirst) {
   static const uint8_t shape[16 + 8 * 6] = {0x7B, 0, 0, 0, 8, 0, 6, 0};
   setcursorshape(shape);
   cursoron();
-  gmkit.pointervisible = 1;
-  gmkit.pointerx = 100;
-  gmkit.pointery = 80;
+  gmpointer.mode = gmpointer.engaged = 1;
+  gmpointer.x = 100;
+  gmpointer.y = 80;
   displaywidth.store(640);
   displayheight.store(480);
   updatecursor();

@@ -44,11 +44,11 @@ TEST(MatchPointer, PlaceIsScaledToTheDisplayLessTheHotSpot) {
   setcursorshape(shape->base);
   setcursorhotspot(3, 2);
   cursoron();
-  gmkit.pointervisible = 1;
+  gmpointer.mode = gmpointer.engaged = 1;
   for (const row &r : rows) {
     displaysize d(r.width, r.height);
-    gmkit.pointerx = r.x;
-    gmkit.pointery = r.y;
+    gmpointer.x = r.x;
+    gmpointer.y = r.y;
     updatecursor();
     EXPECT_EQ(matchcursor.x, r.wantx) << r.width;
     EXPECT_EQ(matchcursor.y, r.wanty) << r.width;
@@ -60,10 +60,10 @@ TEST(MatchPointer, PlaceIsScaledToTheDisplayLessTheHotSpot) {
   EXPECT_EQ(matchcursor.visible, 0);
   EXPECT_EQ(matchcursor.wasvisible, 1);
   cursoron();
-  gmkit.pointervisible = 0;
+  gmpointer.mode = gmpointer.engaged = 0;
   updatecursor();
   EXPECT_EQ(matchcursor.visible, 0);
-  gmkit.pointervisible = 1;
+  gmpointer.mode = gmpointer.engaged = 1;
   freecursor();
   updatecursor();
   EXPECT_EQ(matchcursor.visible, 0);
@@ -99,9 +99,9 @@ TEST(MatchPointer, SaveAndRestoreLeaveTheViewUnchanged) {
   window *shape = pointershape();
   setcursorshape(shape->base);
   cursoron();
-  gmkit.pointervisible = 1;
-  gmkit.pointerx = 50;
-  gmkit.pointery = 40;
+  gmpointer.mode = gmpointer.engaged = 1;
+  gmpointer.x = 50;
+  gmpointer.y = 40;
   updatecursor();
   setcurrentwindow(b.view);
   cursorsave();
@@ -109,7 +109,7 @@ TEST(MatchPointer, SaveAndRestoreLeaveTheViewUnchanged) {
   EXPECT_EQ(windowpixel(b.view, 50, 40), 9);
   EXPECT_EQ(windowpixel(b.view, 53, 40), viewpixel(53, 40));
   EXPECT_EQ(windowpixel(b.view, 52, 41), viewpixel(52, 41));  // the shadow pixel keeps the identity shadow
-  gmkit.pointerx = 200;
+  gmpointer.x = 200;
   updatecursor();
   cursorrestore();
   for (int32_t y = 38; y < 46; y++)
@@ -127,20 +127,20 @@ TEST(MatchPointer, DrawnOverSpritesWithoutTrails) {
   window *shape = pointershape();
   setcursorshape(shape->base);
   cursoron();
-  gmkit.pointervisible = 1;
-  gmkit.pointerx = 110;
-  gmkit.pointery = 105;
+  gmpointer.mode = gmpointer.engaged = 1;
+  gmpointer.x = 110;
+  gmpointer.y = 105;
   b.frame();
   EXPECT_EQ(b.pixel(110, 105), 9);
   EXPECT_EQ(b.pixel(113, 105), 5);
-  gmkit.pointerx = 300;
+  gmpointer.x = 300;
   b.frame();
   EXPECT_EQ(b.pixel(110, 105), 5);
   EXPECT_EQ(b.pixel(300, 105), 9);
   // Off the view's rectangle the pointer is clipped away.
   dmansetsize(b.main, 200, 200);
-  gmkit.pointerx = 250;
-  gmkit.pointery = 250;
+  gmpointer.x = 250;
+  gmpointer.y = 250;
   b.frame();
   EXPECT_EQ(b.pixel(250, 250), dman.border);
   dmanunqueue(sprite->base);
