@@ -22,6 +22,7 @@
 #include "golden.h"
 #include "frontend/guielem.h"
 #include "frontend/ingame.h"
+#include "frontend/pausemenu.h"
 #include "installtree.h"
 #include "matchharness.h"
 #include "present/camera.h"
@@ -67,6 +68,7 @@ struct ReplayViewer : testing::Test {
       replaybarclosed(1);
     }
     replayviewerreset();
+    gmpointeroff();
     harnessstop();
     timerfrequency.store(0);
     GRexit();
@@ -481,4 +483,57 @@ TEST_F(ReplayViewer, TheDemoInstallationHoldsTheViewersShapes) {
   // Every button shows a picture in each of its states.
   for (int32_t b = 0; b < replaybuttoncount; b++)
     for (int32_t i = 0; i < 3; i++) EXPECT_NE(button(b)->elements[i].shp.source, nullptr) << b << " " << i;
+}
+
+// The menus' frames: the layer's hooks and page changes, the panels' motions.
+void menuframes(int32_t count) {
+  for (int32_t i = 0; i < count; i++) {
+    timerticks.store(timerticks.load() + 4);
+    gmprocess();
+    GRdrawpanels();
+  }
+}
+
+TEST_F(ReplayViewer, TheMenusCloseTheViewerBackToThePauseMenu) {
+  // The pause menu left the pointer on.
+  gmpointeron();
+  open();
+  EXPECT_EQ(gmpagecontrols(0), replayviewer.controls);
+  EXPECT_EQ(gmpanel(0), replayviewer.barpanel);
+  menuframes(2);
+  EXPECT_EQ(replayscreenactive(), 1);
+  replayclose();
+  for (int32_t i = 0; i < 200 && replayscreenactive() != 0; i++) menuframes(1);
+  EXPECT_EQ(replayscreenactive(), 0);
+  EXPECT_EQ(replayplayback, 0);
+  EXPECT_EQ(gmpagecontrols(0), nullptr);
+  EXPECT_EQ(getgameclock(), clockbefore);
+  bool pausehook = false, tickhook = false;
+  for (int32_t i = 0; i < gmhookcount; i++) {
+    if (gmlayers[0].hookfn[size_t(i)] == pausemenu && gmlayers[0].hookargs[size_t(i)].key == 2) pausehook = true;
+    if (gmlayers[0].hookfn[size_t(i)] == replayviewertick) tickhook = true;
+  }
+  EXPECT_TRUE(pausehook);
+  EXPECT_FALSE(tickhook);
+  EXPECT_EQ(gmpointer.mode, 0);
+}
+
+TEST_F(ReplayViewer, FiveSecondsWithoutInputHideTheBarAndKeepThePicture) {
+  gmpointeron();
+  open();
+  const int32_t delay = int32_t(gmpointer.hidedelay);
+  int32_t rate = timerrunning.load();
+  EXPECT_EQ(delay, replayhidems * (rate > 0 ? rate : 100) / 1000);
+  // Just under the delay: the bar stays; past it the bar goes.
+  menuframes(delay / 4 - 1);
+  EXPECT_EQ(replayviewer.barhidden, 0);
+  menuframes(2);
+  EXPECT_EQ(replayviewer.barhidden, 1);
+  menuframes(60);
+  EXPECT_EQ(replayviewer.barhidden, 1);
+  EXPECT_EQ(gmpointer.hidden, 1);
+  EXPECT_EQ(replayviewer.barpanel, -1);
+  EXPECT_EQ(replayscreenactive(), 1);
+  EXPECT_EQ(replayplayback, 1);
+  EXPECT_EQ(gmpagecontrols(0), replayviewer.controls);
 }
