@@ -570,7 +570,7 @@ int32_t replaybuttonevent(FEcontrol *c, int32_t event) {
     case gmpointerpressed: {
       const int32_t keymode = startmode(button);
       if (event == gmpointerpressed) {
-        gmcapturepointer(c);
+        gmcapturepointer();
       } else {
         v.keymode = keymode;
         v.drifttime = now();

@@ -537,3 +537,29 @@ TEST_F(ReplayViewer, FiveSecondsWithoutInputHideTheBarAndKeepThePicture) {
   EXPECT_EQ(replayplayback, 1);
   EXPECT_EQ(gmpagecontrols(0), replayviewer.controls);
 }
+
+TEST_F(ReplayViewer, APointerDragTakesTheCapturedMotion) {
+  open();
+  gmpointeron();
+  gmpointer.engaged = 1;
+  send(rb_free, gmevbuttonpressed);
+  EXPECT_EQ(gmpointer.captured, 1);
+  EXPECT_EQ(replayviewer.mode, rb_free);
+  EXPECT_EQ(replayviewer.keymode, 0) << "no keyed drift with the pointer";
+  // The free marker moves with the motion; the director's new target becomes the viewer's.
+  gmpointer.capturedx = 40;
+  gmpointer.capturedy = -60;
+  send(rb_free, gmevcapturemoved);
+  EXPECT_EQ(gmpointer.capturedx, 0);
+  EXPECT_EQ(replayviewer.target, cameractxs[0].target);
+  EXPECT_NE(replayviewer.target, 0);
+  // Release: the capture ends, the camera aims at the target.
+  send(rb_free, feactivate);
+  EXPECT_EQ(gmpointer.captured, 0);
+  EXPECT_EQ(replayviewer.mode, -1);
+  EXPECT_EQ(cameractxs[0].target, replayviewer.target);
+  // A figure's id also moves the target cursor (a point on the ice is not in the list).
+  if (replayviewer.target != 3) {
+    EXPECT_EQ(replayviewer.targets[size_t(replayviewer.cursor)], replayviewer.target);
+  }
+}
