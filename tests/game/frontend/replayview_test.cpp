@@ -563,3 +563,15 @@ TEST_F(ReplayViewer, APointerDragTakesTheCapturedMotion) {
     EXPECT_EQ(replayviewer.targets[size_t(replayviewer.cursor)], replayviewer.target);
   }
 }
+
+TEST_F(ReplayViewer, AGameFromAReplayFileOpensItsViewerPausedWithThePointer) {
+  for (int32_t fromfile : {0, 1}) {
+    SCOPED_TRACE(fromfile);
+    gmpointeroff();
+    replayfromfile = fromfile;
+    open();
+    EXPECT_EQ(gmpointer.mode, fromfile);
+    close();
+    replayfromfile = 0;
+  }
+}
