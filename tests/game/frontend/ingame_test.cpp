@@ -206,6 +206,45 @@ TEST_F(Hooks, ControlArraysOwnTheirBlockAndAwayPagesCarryTheSideBit) {
   EXPECT_EQ(gmlayers[1].focus, nullptr);
 }
 
+TEST_F(Hooks, BindingTheFirstPageFlushesTheControllerQueuesAndTheFocusWordsFollowTheirLayer) {
+  seatplayers();
+  FEcontrol *a = gmalloccontrols(2);
+  makebox(&a[0], 0, 0, 0);
+  makebox(&a[1], 1, 0, 30);
+  pointerevent(53, 1, 5, 5);
+  gmbindpage(a, 2, 0, 0);
+  ctrlevent ev{};
+  EXPECT_EQ(ctrlgetevent(&ev), 0);  // flushed: no page on the other layer
+  FEcontrol *b = gmalloccontrols(1, 0, 1);
+  makebox(&b[0], 7, 0, 0);
+  pointerevent(53, 1, 5, 5);
+  gmbindpage(b, 1, 1, 0);
+  EXPECT_EQ(ctrlgetevent(&ev), 1);  // the home page is up: kept
+
+  // Home: the keyboard control follows the focus; away keeps none.
+  gmsetfocus(&a[1], 0);
+  EXPECT_EQ(gmlayers[0].keyfocus, &a[1]);
+  gmsetfocus(&b[0], 1);
+  EXPECT_EQ(gmlayers[1].keyfocus, nullptr);
+  EXPECT_EQ(gmgetfocus(1), &b[0]);
+  gmlayers[0].focus = nullptr;  // the pointer left every control
+  EXPECT_EQ(gmgetfocus(0), &a[1]);
+  gmsetkeyfocus(&a[0], 0);
+  EXPECT_EQ(controlstate(&a[1]), fenormal);
+  EXPECT_EQ(gmgetfocus(0), &a[0]);
+  // A new array clears both words; the same array changes nothing.
+  gmsetpage(a, 2, 0);
+  EXPECT_EQ(gmlayers[0].keyfocus, &a[0]);
+  gmsetpage(&a[1], 1, 0);
+  EXPECT_EQ(gmpagecontrols(0), &a[1]);
+  EXPECT_EQ(gmpagecount(0), 1);
+  EXPECT_EQ(gmlayers[0].keyfocus, nullptr);
+  // No focus is set on a layer without a page.
+  gmreset();
+  gmsetfocus(&a[0], 0);
+  EXPECT_EQ(gmlayers[0].focus, nullptr);
+}
+
 // ---- navigation ------------------------------------------------------------------------
 
 struct Navigation : gmdriver {
