@@ -679,6 +679,12 @@ void replayscreen(gmhookargs *) {
   zambonistop();
   netsadd();
   replayenter();
+  if (replayplayback == 0) {
+    // Nothing recorded to play: back to the pause menu the viewer came from.
+    v.open = 0;
+    gmaddhook(pausemenu, 2, 0, 0, 0);
+    return;
+  }
   v.windowstart = replayposition();
   v.windowlength = replaytimeleft();
 

@@ -575,3 +575,18 @@ TEST_F(ReplayViewer, AGameFromAReplayFileOpensItsViewerPausedWithThePointer) {
     replayfromfile = 0;
   }
 }
+
+TEST_F(ReplayViewer, WithNothingRecordedTheViewerGoesBackToThePauseMenu) {
+  replayrewind();
+  ASSERT_EQ(replayhasdata(), 0);
+  gmhookargs record{0, 0, 0, 0};
+  replayscreen(&record);
+  EXPECT_EQ(replayscreenactive(), 0);
+  EXPECT_EQ(replayplayback, 0);
+  EXPECT_EQ(replayviewer.controls, nullptr);
+  EXPECT_EQ(getgameclock(), clockbefore);
+  bool pausehook = false;
+  for (int32_t i = 0; i < gmhookcount; i++)
+    if (gmlayers[0].hookfn[size_t(i)] == pausemenu && gmlayers[0].hookargs[size_t(i)].key == 2) pausehook = true;
+  EXPECT_TRUE(pausehook);
+}
