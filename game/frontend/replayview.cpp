@@ -55,18 +55,11 @@ constexpr const char *buttonstems[replaybuttoncount] = {"RW1", "REW", "PBK", "PF
 constexpr int32_t buttonx = 8, buttonpitch = 45, buttony = 40;
 
 // The bar slides up from below the screen; the label panel in from the left.
-const GRtransition bartransition = [] {
-  GRtransition t = grrest;
-  t.motion[gryoffset] = float(replaybarheight);
-  t.duration = 30;
-  return t;
-}();
-const GRtransition labeltransition = [] {
-  GRtransition t = grrest;
-  t.motion[grxoffset] = -240.0f;
-  t.duration = 30;
-  return t;
-}();
+constexpr GRtransition slide(float dx, float dy) {
+  return GRtransition{{dx, dy, 0.0f, 0.0f, 0.0f, 0.0f}, 0, {0.0f, 0.0f, 0.0f}, 0, 1.0f, 30, 320.0f, 240.0f};
+}
+constexpr GRtransition bartransition = slide(0.0f, float(replaybarheight));
+constexpr GRtransition labeltransition = slide(-240.0f, 0.0f);
 
 int32_t now() { return timerticks.load(); }
 
