@@ -585,3 +585,35 @@ TEST_F(PausedMatch, TicksOnAsOneNeverPaused) {
   ASSERT_EQ(plain.size(), paused.size());
   for (size_t i = 0; i < plain.size(); i++) ASSERT_EQ(plain[i], paused[i]) << "tick " << k + int32_t(i);
 }
+
+TEST_F(PausedMatch, TheLockIsClearAfterTheMatchStartAndEnd) {
+  pausestate.lock = 1;
+  harnessstart();
+  EXPECT_EQ(pausestate.lock, 0);
+  pausestate.lock = 1;
+  harnessstop();
+  EXPECT_EQ(pausestate.lock, 0);
+}
+
+TEST_F(PausedMatch, AFlowPauseAtTheMatchsEndKeepsTicking) {
+  harnessstart();
+  // The flow asks for the pause as it waits for the user.
+  gmaddhook(pauserequest, 0, 0, 0, 0);
+  gmprocess();
+  ASSERT_EQ(pauseactive(), 1);
+  EXPECT_EQ(ringstopped(), 1);
+  // The match frame's producer: empty commands every 4 timer ticks.
+  const int32_t clock = mstate.gameclock;
+  int32_t ticks = 0;
+  for (int32_t f = 0; f < 30; f++) {
+    timerticks.fetch_add(4);
+    while (nexttickinput() != 0) {
+      EXPECT_EQ(currenttick.elapsed(), 4);
+      harnesstick(currenttick);
+      ticks++;
+    }
+  }
+  EXPECT_EQ(ticks, 30);
+  EXPECT_GT(mstate.gameclock, clock);
+  harnessstop();
+}
