@@ -39,6 +39,7 @@ constexpr int32_t shootoutstancerow = 2318;
 constexpr int32_t stancerow = 2319;
 // Turn per tick and skill band, in 16-bit angle units.
 constexpr int32_t turnperband = 655;
+constexpr float standstillspeed = 2.5f;  // one push of the goalie's skating
 // The hold limit's reserve and the clock units a tick.
 constexpr int32_t holdreserve = 30000;
 constexpr int32_t clocktick = 333;
@@ -817,7 +818,12 @@ void humangoaliemove(actor *g, int32_t facing) {
 
 // ---- the services the engine asks of the goalie ------------------------------
 
-int32_t goalieturnrate(actor *goalie) { return turnperband * (actorskillband(goalie) + 1); }
+// The turn of his skating direction a tick, by skill; standing (slower than
+// one push) he may set off in any direction.
+int32_t goalieturnrate(actor *goalie) {
+  if (goalie->speed < standstillspeed) return 0x8000;
+  return turnperband * (actorskillband(goalie) + 1);
+}
 
 float goalietopspeed(actor *goalie) {
   // Bit 0 of the end's word lets the goalie skate at the full top speed.

@@ -507,10 +507,12 @@ int32_t goaliesaverow(actor *g, int32_t entry, const std::array<float, 3> &offse
   uint32_t &f = goalieword(g);
   int32_t b = actorskillband(g);
   float t = savecontacttime(entry);
-  // 1. The row reaches its contact frame when the puck does.
+  // 1. The speed argument scales the row's frame time: a late save (less
+  // time left than the row needs) plays its frames shorter, by tl / T, so
+  // that it reaches its contact frame with the puck.
   float k = 1.0f;
   if (tl - t != 0.0f && t != 0.0f) {
-    k = tl <= 0.0f ? 2.0f : t / tl;
+    k = tl >= t ? t / tl : tl / t;
     k = std::clamp(k, 1.0f - 0.2f * float(b), 2.0f);
   }
   // 2.

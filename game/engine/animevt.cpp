@@ -777,12 +777,18 @@ void skatespeed(actor *a, stepvalues *step) {
   steerfields s{};
   if (a->steer >= 0) s = loadsteer(a);
   int32_t dir = fixatan2(s.steerx - a->x, s.steerz - a->z);
-  int32_t heading = angle16(a->heading + clampangle(dir - a->heading, goalieturnrate(a)));
+  int32_t rate = goalieturnrate(a);
+  int32_t error = int16_t(angle16(dir - a->heading));
+  int32_t heading = angle16(a->heading + clampangle(error, rate));
   step->headingoffset = angle16(heading - a->facing);
   step->facingchange = 0;
   float top = goalietopspeed(a);
   if (!(top > 0.0f)) top = maxskatespeed(a);
   float target = std::fmin(s.desiredspeed, top), v = a->speed;
+  // A point behind him he reaches at his turn rate only by a wide loop, and
+  // circles one that stays close: he stops instead, and from a standstill
+  // sets off toward it (his turn rate then allows any turn).
+  if (std::abs(error) >= 0x4000 && std::abs(error) > rate) target = 0.0f;
   // A goalie at his target (his request's arrival mark, or within 48 of
   // it, where the controller takes him as standing there) slows down and
   // stops; otherwise he skates toward the desired speed, held back in his

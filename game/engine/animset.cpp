@@ -242,13 +242,19 @@ constexpr uint8_t goaliepuckhandler(int32_t row, uint8_t other) {
 constexpr animtuning tuningrow(int32_t set, int32_t index) {
   int32_t row = set * 256 + index;
   const handlerlist &h = sethandlers[size_t(set)];
-  animtuning t{int16_t(row), uint8_t((set * 7 + index) % 37), h.list[index % h.count], 0,
-               uint8_t(set == 0 || set == 5 || set == 12 ? 64 : 0)};
-  // The other skating, puck-handling, action and referee rows move by their
-  // own root motion.
-  if (set == 0 || set == 1 || set == 2 || set == 12) t.action = 0;
+  // A row no role names moves by its own root motion (the plain rule); the
+  // fight and celebration tables keep their own classes.
+  uint8_t action = set == 10 || set == 15 ? uint8_t((set * 7 + index) % 37) : 0;
+  animtuning t{int16_t(row), action, h.list[index % h.count], 0, uint8_t(set == 0 || set == 5 || set == 12 ? 64 : 0)};
   for (const tuningrole &r : tuningroles)
     if (row >= r.first && row <= r.last) t = {int16_t(row), r.action, r.handler, 0, r.classbyte};
+  // Rows the motion rules treat by name: the stick checks stand still when
+  // they make no contact, the goalie's turn on his skates and his turn with
+  // the puck turn at a fifth of the speed, the goalie's ceremony stance
+  // shuffles like his ready stance.
+  if (row >= 1026 && row <= 1028) t.action = 19;
+  if (row == 1296 || row == 1548) t.action = 7;
+  if (row == 2326) t.action = 22;
   if (row <= 2) t = {int16_t(row), 1, 0, 0, 64};                  // the standing skate rows
   if (row == 3 || row == 109) t = {int16_t(row), 1, 13, 0, 1};    // the two AI skating rows
   if ((row >= 6 && row <= 9) || row == 11 || row == 12 || row == 55 || row == 56)

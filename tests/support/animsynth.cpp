@@ -128,7 +128,11 @@ void filetuning(int32_t row, animkeys &k) {
     k.handler = 3;
   } else if (row == 561 || row == 562) {
     k.action = 10;
-  } else if (within(row, 1848, 1857)) {
+  } else if (row == 1857) {
+    // the stand-up save: the goalie skates through it by the checks' step
+    k.action = 20;
+    k.handler = 43;
+  } else if (within(row, 1848, 1856)) {
     // saves: into their follow rows, sliding toward the shot along the
     // slide's heading with the slide winding down
     k.action = 17;

@@ -287,18 +287,18 @@ bool matchobserver::after() {
   if (pending > lastpending) m.penalties += pending - lastpending;
   lastpending = pending;
   // Drops: the referee lets the puck go.
-  int32_t holder = puckactor->holder;
-  if (lastholder == refindex && holder == -1) m.drops++;
+  int32_t nowholder = puckactor->holder;
+  if (lastholder == refindex && nowholder == -1) m.drops++;
   // Interceptions: the puck now with a player of the other team than the
   // passer's, taken by his own contact of the tick as the pass's interceptor
   // with the stick or in reach (the contacts that go through the
   // interception chances).  A skate touch, or a goalie's stop, in the tick
   // of another player's attempt is none.
-  if (aim.interceptattempts > lastintercepts && passteam >= 0 && lastholder != holder &&
-      teamofindex(holder) == (passteam ^ 1)) {
+  if (aim.interceptattempts > lastintercepts && passteam >= 0 && lastholder != nowholder &&
+      teamofindex(nowholder) == (passteam ^ 1)) {
     for (int32_t i = 0; i < contacts.count && i < int32_t(contacts.records.size()); i++) {
       const contactrecord &r = contacts.records[size_t(i)];
-      if (r.player == holder && r.contactcode == cs_interceptor && (r.contactflags & (cf_blade | cf_reach)) != 0 &&
+      if (r.player == nowholder && r.contactcode == cs_interceptor && (r.contactflags & (cf_blade | cf_reach)) != 0 &&
           (r.contactflags & cf_deflect) == 0) {
         m.interceptions++;
         break;
@@ -306,7 +306,7 @@ bool matchobserver::after() {
     }
   }
   lastintercepts = aim.interceptattempts;
-  lastholder = holder;
+  lastholder = nowholder;
   // Checks: a player's checking flag comes up with a check row playing, or
   // a new check row starts while it stays up.  A new row clears the flag and
   // the check starters set it again after theirs, so a flag still up over a

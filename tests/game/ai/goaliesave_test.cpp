@@ -156,11 +156,14 @@ TEST_F(goaliesave, SaveRowSpeedMeetsThePuck) {
     float timeleft, speed;
   };
   const std::vector<row> rows = {
+      // The speed argument scales the frame time: below 1 the row plays faster.
       {"on time", 3, 10.0f, 1.0f},
-      {"late: faster", 3, 5.0f, 2.0f},
-      {"very late: at most twice", 3, 2.0f, 2.0f},
-      {"the puck already there", 3, 0.0f, 2.0f},
-      {"early: slower", 3, 20.0f, 0.5f},
+      {"late: shorter frames, contact with the puck", 3, 5.0f, 0.5f},
+      {"very late, band 3: at least 0.4", 3, 2.0f, 0.4f},
+      {"the puck already there", 3, 0.0f, 0.4f},
+      {"late, band 0: no faster", 0, 5.0f, 1.0f},
+      {"late, band 1", 1, 5.0f, 0.8f},
+      {"early", 3, 20.0f, 0.5f},
       {"very early, band 3: at least 0.4", 3, 100.0f, 0.4f},
       {"very early, band 0: no slower", 0, 100.0f, 1.0f},
       {"very early, band 1", 1, 100.0f, 0.8f},

@@ -87,11 +87,16 @@ TEST_F(skillbands, MaxSpeedAndSpeedFactorByBand) {
 TEST_F(skillbands, GoalieTurnRateAndTopSpeed) {
   actor *homegoalie = &actors[0], *awaygoalie = &actors[6];
   setup(0, 0);
+  homegoalie->speed = 10.0f;
   for (int32_t level = 0; level < 4; level++) {
     setlevel(level);
     int32_t band = actorskillband(homegoalie);
     EXPECT_EQ(goalieturnrate(homegoalie), 655 * (band + 1)) << "level " << level;
   }
+  // Slower than one push he may set off in any direction.
+  homegoalie->speed = 2.0f;
+  EXPECT_EQ(goalieturnrate(homegoalie), 0x8000);
+  homegoalie->speed = 0.0f;
   setlevel(2);
   aim.goalieflags = {0, 0};
   EXPECT_FLOAT_EQ(goalietopspeed(homegoalie), 30.0f);

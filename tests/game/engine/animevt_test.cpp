@@ -12,6 +12,7 @@
 
 #include "ai/aianim.h"
 #include "ai/faceoffs.h"
+#include "ai/goalie.h"
 #include "ai/setpieces.h"
 #include "animfixture.h"
 #include "engine/actors.h"
@@ -750,4 +751,41 @@ TEST(AnimEvt, TheGoalieSkatesToHisTargetAndStopsThere) {
     skatespeed(g, &s);
     EXPECT_FLOAT_EQ(s.speed, c.expected);
   }
+}
+
+// A point behind the goalie would have him loop round it at his turn rate,
+// or circle it: he stops, and from a standstill he sets off straight toward
+// it.
+TEST(AnimEvt, TheGoalieStopsForAPointBehindHim) {
+  evtfixture fx;
+  std::vector<animkeys> set5(size_t(animsets[5].count), still("gskate", 6, 0, 22));
+  animbanks[5] = fx.bankof(set5);
+  actor *g = &actors[0];
+  ASSERT_NE(fx.base(g, 1282), nullptr);
+  auto step = [&](int32_t x, int32_t z, float speed) {
+    steerfields st = loadsteer(g);
+    st.desiredspeed = 20.0f;
+    st.steerx = g->x + x;
+    st.steerz = g->z + z;
+    st.flags0 = 0;
+    storesteer(g, st);
+    actormotion(g).goaldistance = 1000.0f;
+    g->speed = speed;
+    g->heading = g->facing = 0;
+    stepvalues s;
+    skatespeed(g, &s);
+    return s;
+  };
+  // Ahead, or off to the side: he speeds up and turns at his rate.
+  EXPECT_FLOAT_EQ(step(0, 1000, 16.0f).speed, 18.5f);
+  stepvalues side = step(1000, 100, 16.0f);
+  EXPECT_FLOAT_EQ(side.speed, 18.5f);
+  EXPECT_EQ(side.headingoffset, goalieturnrate(g));
+  // Behind him, near or far: he brakes.
+  EXPECT_FLOAT_EQ(step(0, -300, 10.0f).speed, 10.0f - 3.75f);
+  EXPECT_FLOAT_EQ(step(-100, -3000, 10.0f).speed, 10.0f - 3.75f);
+  // Standing, he sets off toward it.
+  stepvalues back = step(0, -300, 2.0f);
+  EXPECT_FLOAT_EQ(back.speed, 4.5f);
+  EXPECT_EQ(uint16_t(back.headingoffset), 0x8000);
 }

@@ -89,6 +89,23 @@ TEST(MatchAnims, RowsGetTheHandlerAndMotionOfTheirPart) {
       {1824, 17, 51, 0x00},
       {1849, 17, 43, 0x00},
       {1854, 17, 43, 0x00},
+      // the stand-up save skates through by the checks' step
+      {1857, 20, 43, 0x00},
+      // rows the motion rules name: the stick checks, the goalie's slow
+      // turns, his ceremony stance
+      {1026, 19, 29, 0x00},
+      {1028, 19, 29, 0x00},
+      {1296, 7, 0, 0x40},
+      {1548, 7, 38, 0x00},
+      {2326, 22, 46, 0x00},
+      // the rows no role names play their own root motion
+      {2060, 0, 51, 0x00},
+      {2063, 0, 51, 0x00},
+      {2070, 0, 45, 0x00},
+      {2054, 0, 45, 0x00},
+      {1536, 0, 38, 0x00},
+      {2309, 0, 38, 0x00},
+      {1033, 0, 28, 0x00},
   };
   for (const row &r : rows) {
     EXPECT_EQ(animentryaction(entryof(r.row)), r.action) << r.row;

@@ -601,7 +601,7 @@ namespace {
 // then plays its recording back from the oldest keyframe: every tick gives
 // the hashes of live play (the hooks' block among them) and the statistics
 // area with the users' block is as live play left it.  With `alone`, from
-// tick 11500 on the away skaters are moved behind the first home carrier
+// tick 17500 on the away skaters are moved behind the first home carrier
 // short of the blue line (a keyframe holds the move, which is no tick
 // command, and playback takes that keyframe up): he goes in alone.
 struct hookrun {
@@ -618,7 +618,7 @@ hookrun playandreplay(int32_t ticks, bool alone) {
   constexpr int32_t kept = 9000;
   int32_t movetime = 0;
   for (int32_t t = 0; t < ticks; t++) {
-    if (alone && !run.moved && t >= 11500 && replayrecording != 0 && !playstopped() && puckactor->holder >= 0 &&
+    if (alone && !run.moved && t >= 17500 && replayrecording != 0 && !playstopped() && puckactor->holder >= 0 &&
         puckactor->holder < 6) {
       actor &h = actors[size_t(puckactor->holder)];
       const bool plus = (h.flags & af_attackplus) != 0;
@@ -688,21 +688,21 @@ hookrun playandreplay(int32_t ticks, bool alone) {
 
 }  // namespace
 
-// Left to itself the match scores at ticks 9016, 11103 and 15156, kept live,
-// then at 20691, 21759, 22620 and 23256, inside the recording (it rings no
-// post before tick 90,000).
+// Left to itself the match scores at ticks 4226 and 15335, kept live, then
+// at 20726, inside the recording (it rings no post before tick 90,000).
 TEST_F(hookreplay, PlaybackRepeatsGoalsWithoutCountingAgain) {
   const hookrun run = playandreplay(23300, false);
-  EXPECT_LT(run.firstkeyframe, 20691 * clockunitspertick);
-  EXPECT_EQ(run.goals, 7);
+  EXPECT_LT(run.firstkeyframe, 20726 * clockunitspertick);
+  EXPECT_EQ(run.goals, 2);
   EXPECT_EQ(run.posts, 0);
 }
 
-// Moved, the home carrier's breakaway begins at tick 12427 and scores at
-// 12475; goals at 9016 and 11103 came before.
+// Moved at tick 18805, the home carrier goes in alone: his breakaway is the
+// match's second (the first came before), and a goal follows at 20577; one
+// at 15335 came before.
 TEST_F(hookreplay, PlaybackRepeatsABreakawayAndItsGoals) {
-  const hookrun run = playandreplay(14400, true);
+  const hookrun run = playandreplay(20700, true);
   ASSERT_TRUE(run.moved);
-  EXPECT_EQ(run.breakaways, 1);
+  EXPECT_EQ(run.breakaways, 2);
   EXPECT_GE(run.goals, 2);
 }
