@@ -8,6 +8,7 @@
 #include "engine/actors.h"
 #include "engine/matchtick.h"
 #include "engine/tickcmd.h"
+#include "benchmatch.h"
 #include "matchharness.h"
 #include "present/camctrl.h"
 #include "present/camera.h"
@@ -15,14 +16,8 @@
 
 namespace {
 
-int32_t tickno = 0;
-
 void setupmatch() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  harnessstart();
-  while (playstopped() && tickno < 3000) harnesstick(scriptedtick(tickno++));
+  if (!benchmatchstart()) return;
   initcameras();
   setnetpos(0, vector3{0, 0, 3900});
   setnetpos(1, vector3{0, 0, -3900});
@@ -52,15 +47,10 @@ BENCHMARK(BM_cameraframes);
 void BM_matchtickbeside(benchmark::State &state) {
   setupmatch();
   for (auto _ : state) {
-    mstate.playflags[0] &= uint8_t(~pf_stopped);
-    currenttick = scriptedtick(tickno++);
-    if (mstate.stoppagecountdown >= 0) mstate.stoppagecountdown -= currenttick.elapsed();
-    matchtick();
+    benchmatchtick();
     benchmark::ClobberMemory();
   }
-  int32_t n = 0;
-  for (const actor &a : actors) n += a.active != 0 ? 1 : 0;
-  state.counters["actors"] = double(n);
+  state.counters["actors"] = double(benchactiveactors());
 }
 BENCHMARK(BM_matchtickbeside);
 

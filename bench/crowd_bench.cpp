@@ -11,34 +11,23 @@
 #include "events/crowdcue.h"
 #include "events/evhooks.h"
 #include "engine/pass.h"
+#include "benchmatch.h"
 #include "matchharness.h"
 #include "timer.h"
 
 namespace {
 
-int32_t tickno = 0;
-void setupmatch() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  harnessstart();
-  while (playstopped() && tickno < 3000) harnesstick(scriptedtick(tickno++));
-}
-
 void BM_matchtickreference(benchmark::State &state) {
-  setupmatch();
+  benchmatchstart();
   for (auto _ : state) {
-    mstate.playflags[0] &= uint8_t(~pf_stopped);
-    currenttick = scriptedtick(tickno++);
-    if (mstate.stoppagecountdown >= 0) mstate.stoppagecountdown -= currenttick.elapsed();
-    matchtick();
+    benchmatchtick();
     benchmark::ClobberMemory();
   }
 }
 BENCHMARK(BM_matchtickreference);
 
 void BM_crowdambience(benchmark::State &state) {
-  setupmatch();
+  benchmatchstart();
   mstate.playflags[0] &= uint8_t(~pf_stopped);
   actor *carrier = &actors[3];
   int32_t tick = 0;

@@ -13,44 +13,25 @@
 #include "engine/matchtick.h"
 #include "engine/stateblk.h"
 #include "engine/tickcmd.h"
+#include "benchmatch.h"
 #include "matchharness.h"
 
 namespace {
 
-// One match for the tick and state-block benchmarks, set up once and run into
-// live play.
-int32_t tickno = 0;
-void setupmatch() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  harnessstart();
-  while (playstopped() && tickno < 3000) harnesstick(scriptedtick(tickno++));
-}
-
-int32_t activeactors() {
-  int32_t n = 0;
-  for (const actor &a : actors) n += a.active != 0 ? 1 : 0;
-  return n;
-}
-
 void BM_matchtick(benchmark::State &state) {
-  setupmatch();
+  benchmatchstart();
   bool live = state.range(0) != 0;
   for (auto _ : state) {
-    if (live) mstate.playflags[0] &= uint8_t(~pf_stopped);
-    currenttick = scriptedtick(tickno++);
-    if (mstate.stoppagecountdown >= 0) mstate.stoppagecountdown -= currenttick.elapsed();
-    matchtick();
+    benchmatchtick(live);
     benchmark::ClobberMemory();
   }
-  state.counters["actors"] = double(activeactors());
+  state.counters["actors"] = double(benchactiveactors());
   state.SetLabel(live ? "play live" : "as the match goes");
 }
 BENCHMARK(BM_matchtick)->Arg(0)->Arg(1);
 
 void BM_savestateblocks(benchmark::State &state) {
-  setupmatch();
+  benchmatchstart();
   int32_t which = int32_t(state.range(0));
   std::vector<uint8_t> buffer(size_t(stateblocksize(which)));
   for (auto _ : state) {
@@ -62,7 +43,7 @@ void BM_savestateblocks(benchmark::State &state) {
 BENCHMARK(BM_savestateblocks)->Arg(snapshotsizes)->Arg(restoresizes);
 
 void BM_loadstateblocks(benchmark::State &state) {
-  setupmatch();
+  benchmatchstart();
   int32_t which = int32_t(state.range(0));
   std::vector<uint8_t> buffer(size_t(stateblocksize(which)));
   savestateblocks(which, buffer);

@@ -12,6 +12,7 @@
 #include "frontend/grpanel.h"
 #include "createw.h"
 #include "graphics.h"
+#include "benchmatch.h"
 #include "matchharness.h"
 #include "overlayfixture.h"
 #include "panelbench.h"
@@ -87,25 +88,13 @@ void BM_drawgrab(benchmark::State &state) {
 }
 BENCHMARK(BM_drawgrab);
 
-int32_t tickno = 0;
-
 void BM_matchtickbeside(benchmark::State &state) {
-  static bool started = false;
-  if (!started) {
-    started = true;
-    harnessstart();
-    while (playstopped() && tickno < 3000) harnesstick(scriptedtick(tickno++));
-  }
+  benchmatchstart();
   for (auto _ : state) {
-    mstate.playflags[0] &= uint8_t(~pf_stopped);
-    currenttick = scriptedtick(tickno++);
-    if (mstate.stoppagecountdown >= 0) mstate.stoppagecountdown -= currenttick.elapsed();
-    matchtick();
+    benchmatchtick();
     benchmark::ClobberMemory();
   }
-  int32_t n = 0;
-  for (const actor &a : actors) n += a.active != 0 ? 1 : 0;
-  state.counters["actors"] = double(n);
+  state.counters["actors"] = double(benchactiveactors());
 }
 BENCHMARK(BM_matchtickbeside);
 

@@ -6,6 +6,7 @@
 #include "engine/actors.h"
 #include "engine/matchtick.h"
 #include "engine/tickcmd.h"
+#include "benchmatch.h"
 #include "matchharness.h"
 #include "present/scene.h"
 #include "present/scenehooks.h"
@@ -13,18 +14,13 @@
 
 namespace {
 
-int32_t tickno = 0;
 int32_t keyed[sceneobjcount];
 
 int32_t objectdepth(void *user) { return *static_cast<int32_t *>(user); }
 void objectdraw(void *user) { benchmark::DoNotOptimize(user); }
 
 void setupscene() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  harnessstart();
-  while (playstopped() && tickno < 3000) harnesstick(scriptedtick(tickno++));
+  if (!benchmatchstart()) return;
   // Three insets beside the main view.
   addviewport(0, 0, 160, 120);
   addviewport(160, 0, 160, 120);
@@ -61,15 +57,10 @@ BENCHMARK(BM_drawmatchscene);
 void BM_matchtickbeside(benchmark::State &state) {
   setupscene();
   for (auto _ : state) {
-    mstate.playflags[0] &= uint8_t(~pf_stopped);
-    currenttick = scriptedtick(tickno++);
-    if (mstate.stoppagecountdown >= 0) mstate.stoppagecountdown -= currenttick.elapsed();
-    matchtick();
+    benchmatchtick();
     benchmark::ClobberMemory();
   }
-  int32_t n = 0;
-  for (const actor &a : actors) n += a.active != 0 ? 1 : 0;
-  state.counters["actors"] = double(n);
+  state.counters["actors"] = double(benchactiveactors());
 }
 BENCHMARK(BM_matchtickbeside);
 

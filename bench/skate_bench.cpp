@@ -10,18 +10,10 @@
 #include "engine/tickcmd.h"
 #include "events/evhooks.h"
 #include "events/skate.h"
+#include "benchmatch.h"
 #include "matchharness.h"
 
 namespace {
-
-int32_t tickno = 0;
-void setupmatch() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  harnessstart();
-  while (playstopped() && tickno < 3000) harnesstick(scriptedtick(tickno++));
-}
 
 int32_t phase = 0;
 uint8_t animspeed(const actor *) { return 2; }
@@ -32,19 +24,16 @@ float jointheight(const actor *, int32_t joint) {
 }
 
 void BM_matchtickreference(benchmark::State &state) {
-  setupmatch();
+  benchmatchstart();
   for (auto _ : state) {
-    mstate.playflags[0] &= uint8_t(~pf_stopped);
-    currenttick = scriptedtick(tickno++);
-    if (mstate.stoppagecountdown >= 0) mstate.stoppagecountdown -= currenttick.elapsed();
-    matchtick();
+    benchmatchtick();
     benchmark::ClobberMemory();
   }
 }
 BENCHMARK(BM_matchtickreference);
 
 void BM_skatestep(benchmark::State &state) {
-  setupmatch();
+  benchmatchstart();
   skatesoundreset();
   skateread = {animspeed, jointheight};
   actor *skater = &actors[3];

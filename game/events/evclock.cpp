@@ -59,14 +59,6 @@ bool coin() { return (crand() & 1) != 0; }
 bool endsswapped() { return (mstate.playflags[0] & pf_endsswitched) != 0; }
 bool homeattacksplus() { return !endsswapped(); }
 
-void post(int32_t id, std::initializer_list<int32_t> args) {
-  std::array<int32_t, pbpmaxargs> words{};
-  size_t n = 0;
-  for (int32_t a : args)
-    if (n < words.size()) words[n++] = a;
-  pbpaddtoken(id, int32_t(n), words.data());
-}
-
 // The period length of the period-length setting: 300, 600, 1,200, 2,400.
 int32_t settinglength() {
   constexpr std::array<int32_t, 4> lengths = {300, 600, 1200, 2400};
@@ -122,7 +114,7 @@ void crowdmood() {
     const int32_t value = crowdzonevalue(scorestate(), kind);
     if (value != evclock.zonevalue[size_t(team)]) {
       evclock.zonevalue[size_t(team)] = value;
-      if (crand() % 3 == 0) post(928, {value, intensity(), pbpteamword(team), -1});
+      if (crand() % 3 == 0) pbppost(928, {value, intensity(), pbpteamword(team), -1});
     }
   }
   if (n >= 20 && n % 5 == 0 && zone != 0 && zone != homeattackzone()) {
@@ -147,7 +139,7 @@ void energyreport(int32_t secondsleft) {
     else if (std::abs(E - M) >= 820 && E > 3072)
       band = 1;
     if (band > 1) overlaypost(team == 0 ? panel_homeenergy : panel_awayenergy);
-    if (band != 0 && secondsleft > 15) post(926, {band, intensity(), pbpteamword(team), -1});
+    if (band != 0 && secondsleft > 15) pbppost(926, {band, intensity(), pbpteamword(team), -1});
     evcommon.lineenergy[size_t(team)] = E;
     evcommon.linenumber[size_t(team)] = line;
   }
@@ -159,7 +151,7 @@ void scoresituation() {
   const int32_t situation = difference == 0 ? 8 : difference == 1 ? 4 : 2;
   if (situation != evcommon.scoresituation && teams[0].onice == teams[1].onice) {
     const bool homeahead = teams[0].goals > teams[1].goals;
-    post(925, {situation, intensity(), pbpteamword(homeahead ? 0 : 1), pbpteamword(homeahead ? 1 : 0)});
+    pbppost(925, {situation, intensity(), pbpteamword(homeahead ? 0 : 1), pbpteamword(homeahead ? 1 : 0)});
     evcommon.scoresituation = situation;
   } else if (crand() % 10 == 0) {
     evcommon.scoresituation = -1;
@@ -171,7 +163,7 @@ void scoresummary() {
   const int32_t first = homeahead ? 0 : 1;
   const int32_t a = teams[size_t(first)].goals, b = teams[size_t(1 - first)].goals;
   const bool same = teams[0].goals == evclock.summarygoals[0] && teams[1].goals == evclock.summarygoals[1];
-  post(145, {pbpteamword(first), pbpteamword(1 - first), intensity(), a, b, same ? 1 : 0, a == b ? 1 : 0, a - b});
+  pbppost(145, {pbpteamword(first), pbpteamword(1 - first), intensity(), a, b, same ? 1 : 0, a == b ? 1 : 0, a - b});
   evclock.summarygoals = {teams[0].goals, teams[1].goals};
 }
 
@@ -201,7 +193,7 @@ void timecall(int32_t period, int32_t secondsleft) {
     if (s < 10) return;
     secondscode = s / 10 - 1;
   }
-  post(142, {t / 60, secondscode, code, intensity(), s});
+  pbppost(142, {t / 60, secondscode, code, intensity(), s});
   pbptimecallseconds = s;
 }
 
@@ -266,7 +258,7 @@ void evclockwarning(int32_t period, int32_t secondsleft) {
   if (band == 0 || band == evclock.clockband) return;
   evclock.clockband = band;
   const bool lead = period == 2 && teams[0].goals != teams[1].goals;
-  post(22, {intensity(), 1 << (band - 1), lead ? 1 : 2});
+  pbppost(22, {intensity(), 1 << (band - 1), lead ? 1 : 2});
 }
 
 // ---- periods ---------------------------------------------------------------------------
@@ -275,7 +267,7 @@ void evperiodstart(int32_t period) {
   stopallsfx();
   if (period > 0) {
     constexpr std::array<int32_t, 4> codes = {2, 4, 32, 64};
-    post(35, {period <= 4 ? codes[size_t(period - 1)] : 16, intensity(), pbpteamword(0)});
+    pbppost(35, {period <= 4 ? codes[size_t(period - 1)] : 16, intensity(), pbpteamword(0)});
   }
   pbpsetexcitement(0);
   if (!replaying()) addperiodentry(mstate.periodsplayed, 0);
@@ -294,7 +286,7 @@ void evperiodorgan() {
 
 void evperiodend(int32_t period) {
   if (!replaying()) addperiodentry(mstate.periodsplayed, 1);
-  post(39, {});
+  pbppost(39, {});
   setsaidflag(saidperiodend, 1);
   pbpspeaknow();
   const int32_t rule = int32_t((optionsword() >> 20) & 7);
@@ -303,16 +295,16 @@ void evperiodend(int32_t period) {
     // The overtime to come is announced by itself: the commentary's
     // forwarding goes off first.
     pbpenable(0);
-    post(930, {period == 2 ? 4 : 2});
+    pbppost(930, {period == 2 ? 4 : 2});
   } else if (period == 2 && !tied) {
     // The game is over: its own hooks speak.
   } else {
     if (!tied && coin()) {
       const int32_t ahead = teams[0].goals > teams[1].goals ? 0 : 1;
       const int32_t a = teams[size_t(ahead)].goals, b = teams[size_t(1 - ahead)].goals;
-      post(950, {intensity(), period == 0 ? 2 : period == 1 ? 4 : 1, pbpteamword(ahead), a, b, a - b, 0});
+      pbppost(950, {intensity(), period == 0 ? 2 : period == 1 ? 4 : 1, pbpteamword(ahead), a, b, a - b, 0});
     } else {
-      post(36, {period >= 0 && period <= 2 ? 1 << period : 8});
+      pbppost(36, {period >= 0 && period <= 2 ? 1 << period : 8});
     }
     pbpspeaknow();
   }
@@ -326,7 +318,7 @@ void evgameendtie() {
   if (!replaying()) addperiodentry(mstate.periodsplayed, 1);
   GSNDstreampurge();
   pbpsituation = 0x1000;
-  post(26, {intensity(), 1, pbpteamword(0), pbpteamword(1), 4});
+  pbppost(26, {intensity(), 1, pbpteamword(0), pbpteamword(1), 4});
   pbpforce(0);
   periodhornsound();
 }
@@ -347,7 +339,7 @@ void evgameendwin() {
   GSNDstreampurge();
   pbpsituation = 0x1001;
   const bool earlyovertime = mstate.period == 3 && mstate.secondsleft > 0;
-  post(26, {intensity(), earlyovertime ? 2 : 1, pbpteamword(0), pbpteamword(1), result});
+  pbppost(26, {intensity(), earlyovertime ? 2 : 1, pbpteamword(0), pbpteamword(1), result});
   pbpspeaknow();
   periodhornsound();
 }
@@ -360,24 +352,24 @@ void evbroadcastopen() {
   setsaidflag(saidbroadcast, 1);
   if (pbpenabled() != 0) {
     const int32_t homeindex = gdget8(teamblock(0) + team_id) & 63;
-    post(34, {homeindex > 26 ? -1 : pbpteamword(0), pbpteamword(1), intensity()});
+    pbppost(34, {homeindex > 26 ? -1 : pbpteamword(0), pbpteamword(1), intensity()});
   } else {
-    post(714, {intensity(), pbpteamword(0)});
+    pbppost(714, {intensity(), pbpteamword(0)});
   }
   GSNDduck();
   pbpspeaknow();
   if (gamekind() <= 2) return;
   // The first record or streak line that applies.
   for (int32_t side = 0; side < 2; side++)
-    if (teamcounter(side, tc_record) > 10) return post(307, {team10(side)});
+    if (teamcounter(side, tc_record) > 10) return pbppost(307, {team10(side)});
   for (int32_t side = 0; side < 2; side++)
-    if (teamcounter(side, tc_record) > 1) return post(309, {team10(side), teamcounter(side, tc_record)});
+    if (teamcounter(side, tc_record) > 1) return pbppost(309, {team10(side), teamcounter(side, tc_record)});
   for (int32_t side = 0; side < 2; side++)
-    if (teamcounter(side, tc_streak) > 1) return post(315, {team10(side), teamcounter(side, tc_streak)});
+    if (teamcounter(side, tc_streak) > 1) return pbppost(315, {team10(side), teamcounter(side, tc_streak)});
   for (int32_t side = 0; side < 2; side++)
-    if (teamcounter(side, tc_run) > 5) return post(322, {team10(side), teamcounter(side, tc_run), 10});
+    if (teamcounter(side, tc_run) > 5) return pbppost(322, {team10(side), teamcounter(side, tc_run), 10});
   for (int32_t side = 0; side < 2; side++)
-    if (teamcounter(side, tc_unbeaten) > 3) return post(320, {team10(side), teamcounter(side, tc_unbeaten), 10});
+    if (teamcounter(side, tc_unbeaten) > 3) return pbppost(320, {team10(side), teamcounter(side, tc_unbeaten), 10});
 }
 
 void evstartinggoalies() {
@@ -385,7 +377,7 @@ void evstartinggoalies() {
     evbroadcastopen();
     return;
   }
-  post(104, {pbprostername(0, goalierosterslot(0)), pbprostername(1, goalierosterslot(1)), intensity(),
+  pbppost(104, {pbprostername(0, goalierosterslot(0)), pbprostername(1, goalierosterslot(1)), intensity(),
              pbpteamword(0), pbpteamword(1)});
   pbpforce(0);
 }

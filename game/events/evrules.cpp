@@ -53,14 +53,6 @@ bool german() { return config.language == lang_german; }
 bool coin() { return (crand() & 1) != 0; }
 bool puckfrozen() { return currentstate(puckactor) == bs_pcupcontrol; }
 
-void post(int32_t id, std::initializer_list<int32_t> args) {
-  std::array<int32_t, pbpmaxargs> words{};
-  size_t n = 0;
-  for (int32_t a : args)
-    if (n < words.size()) words[n++] = a;
-  pbpaddtoken(id, int32_t(n), words.data());
-}
-
 // The first player of a team in a goalie's slot, null when none.
 const actor *goalieof(int32_t team) {
   for (int32_t i = team * 6; i < team * 6 + 6; i++) {
@@ -107,11 +99,11 @@ void evwhistle(actor *player, int32_t kind) {
       overlaypost(panel_kind4);
       break;
     case 5:
-      post(29, {intensity(), name, pbpteamword(team), puckactor->holder < 0 ? 1 : 2});
+      pbppost(29, {intensity(), name, pbpteamword(team), puckactor->holder < 0 ? 1 : 2});
       overlaypost(panel_covered);
       break;
     case 6:
-      post(33, {intensity(), name});
+      pbppost(33, {intensity(), name});
       overlaypost(panel_kind6);
       break;
     case 8:
@@ -121,21 +113,21 @@ void evwhistle(actor *player, int32_t kind) {
       if (puckfrozen()) {
         pbpsituation = 0x1001;
         const int32_t t = mstate.lasttoucher;
-        post(3, {name, intensity(), 8, t >= 0 && t < playercount ? nameof(&actors[size_t(t)]) : -1});
+        pbppost(3, {name, intensity(), 8, t >= 0 && t < playercount ? nameof(&actors[size_t(t)]) : -1});
       } else {
         pbpsituation = 0x1000;
-        post(27, {intensity(), 2, name});
+        pbppost(27, {intensity(), 2, name});
       }
       if (!indrill() && !inshootout()) overlaypost(panel_stoppage);
       break;
     case 9:
       pbpsituation = 0x1000;
-      post(27, {intensity(), coin() ? 1 : 16, name});
+      pbppost(27, {intensity(), coin() ? 1 : 16, name});
       if (!indrill()) overlaypost(panel_stoppage);
       break;
     case 10:
       pbpsituation = 0x1000;
-      post(27, {intensity(), 8, name});
+      pbppost(27, {intensity(), 8, name});
       overlaypost(panel_kind10);
       break;
     default:
@@ -148,9 +140,9 @@ void evdelayedwhistle(int32_t kind) {
   setstoppagekind(uint8_t(kind));
   pbpsetexcitement(0);
   speechsaid(0, 13, 1);
-  post(39, {});
+  pbppost(39, {});
   if (kind != 1 && kind != 2) playsfx2d(sfxwhistle);
-  if ((mstate.playflags[0] & pf0_delayed) != 0) post(31, {0, intensity()});
+  if ((mstate.playflags[0] & pf0_delayed) != 0) pbppost(31, {0, intensity()});
 }
 
 // ---- penalties called --------------------------------------------------------------
@@ -167,7 +159,7 @@ void evpenaltycrowd(actor *offender, int32_t infraction, int32_t flag) {
   } else if (infraction == 35) {
     evhookdo.crowdcue(coin() ? cue_boo1 : cue_boo2);
     const int32_t shooter = penshotshooter();
-    post(32, {intensity(), shooter >= 0 && shooter < playercount ? nameof(&actors[size_t(shooter)]) : -1,
+    pbppost(32, {intensity(), shooter >= 0 && shooter < playercount ? nameof(&actors[size_t(shooter)]) : -1,
               nameof(goalieof(0))});
   }
 }
@@ -175,35 +167,35 @@ void evpenaltycrowd(actor *offender, int32_t infraction, int32_t flag) {
 void evdelayedpenalty(int32_t kind, actor *offender, actor *other) {
   const int32_t offenderteam = isplayer(offender) ? pbpteamword(teamof(offender)) : -1;
   if (kind == 3) {
-    post(31, {offenderteam, intensity()});
+    pbppost(31, {offenderteam, intensity()});
     pbpforce(0);
     return;
   }
   if (kind < 0 || kind > 2) return;
   constexpr std::array<int32_t, 3> signals = {1, 2, 4};
-  post(30, {intensity(), offenderteam, isplayer(other) ? pbpteamword(teamof(other)) : -1, nameof(offender),
+  pbppost(30, {intensity(), offenderteam, isplayer(other) ? pbpteamword(teamof(other)) : -1, nameof(offender),
             nameof(other), signals[size_t(kind)]});
   pbpforce(0);
 }
 
-void evpenaltyduring(actor *) { post(948, {intensity()}); }
+void evpenaltyduring(actor *) { pbppost(948, {intensity()}); }
 
 void evpenaltyassessed(int32_t homeslot, int32_t awayslot) {
-  post(940, {intensity(), slotname(0, homeslot), slotname(1, awayslot)});
+  pbppost(940, {intensity(), slotname(0, homeslot), slotname(1, awayslot)});
 }
 
 void evrepeatoffender(int32_t servingslot, int32_t offenderslot, int32_t team) {
   if (!validteam(team)) return;
-  post(941, {intensity(), slotname(team, servingslot), slotname(team, offenderslot)});
+  pbppost(941, {intensity(), slotname(team, servingslot), slotname(team, offenderslot)});
 }
 
 void evpenalty(int32_t slot, int32_t team, int32_t infraction, int32_t flag) {
   if (!validteam(team)) return;
   if (infraction != 29) {
-    post(7, {intensity(), evpenaltycode(infraction), pbpteamword(team), slotname(team, slot), 0});
+    pbppost(7, {intensity(), evpenaltycode(infraction), pbpteamword(team), slotname(team, slot), 0});
     pbpforce(0);
   }
-  if (flag != 0) post(939, {intensity(), slotname(team, slot), pbpteamword(team)});
+  if (flag != 0) pbppost(939, {intensity(), slotname(team, slot), pbpteamword(team)});
   pbpforce(0);
 }
 
@@ -242,25 +234,25 @@ void evpenaltytime(int32_t team, int32_t slot, int32_t seconds) {
   const int32_t name = slotname(team, slot);
   const int32_t memory = name * 8 + band;
   if (memory == evrules.penaltytimememory) return;
-  post(23, {intensity(), 1 << (band - 1), pbpteamword(team), name});
+  pbppost(23, {intensity(), 1 << (band - 1), pbpteamword(team), name});
   evrules.penaltytimememory = memory;
 }
 
 void evpenaltyreleased(int32_t slot, int32_t team) {
   if (!validteam(team)) return;
-  post(938, {intensity(), slotname(team, slot), pbpteamword(1 - team)});
+  pbppost(938, {intensity(), slotname(team, slot), pbpteamword(1 - team)});
   pbpforce(0);
 }
 
 void evpenaltycontinues(int32_t slot, int32_t team) {
   if (!validteam(team)) return;
-  post(937, {intensity(), slotname(team, slot)});
+  pbppost(937, {intensity(), slotname(team, slot)});
   pbpforce(0);
 }
 
 void evpenaltyended(int32_t slot, int32_t team) {
   if (!validteam(team)) return;
-  post(934, {intensity(), slotname(team, slot), 2, pbpteamword(team), pbpteamword(1 - team)});
+  pbppost(934, {intensity(), slotname(team, slot), 2, pbpteamword(team), pbpteamword(1 - team)});
   pbpforce(0);
 }
 
@@ -268,15 +260,15 @@ void evmanpower(int32_t player, int32_t slot, int32_t team, int32_t secondteam, 
   const int32_t name = player >= 0 && player < 40 ? slotname(player / 20, player % 20) : -1;
   if (!validteam(team)) return;
   if (slot == -1) {
-    post(934, {intensity(), name, flag != 0 ? 4 : 1, pbpteamword(team), pbpteamword(1 - team)});
+    pbppost(934, {intensity(), name, flag != 0 ? 4 : 1, pbpteamword(team), pbpteamword(1 - team)});
     pbpforce(0);
     return;
   }
   if (team == secondteam) {
-    post(935, {intensity(), name, pbpteamword(secondteam)});
+    pbppost(935, {intensity(), name, pbpteamword(secondteam)});
     pbpforce(0);
   }
-  post(936, {intensity(), major != 0 ? 4 : 1});
+  pbppost(936, {intensity(), major != 0 ? 4 : 1});
   swingadd(sw_manpower, team);
   if (validteam(secondteam)) swingadd(sw_manpower, secondteam);
 }
@@ -303,7 +295,7 @@ void evpowerplay() {
   if (teams[0].onice == teams[1].onice || replaying()) return;
   const int32_t pp = teams[0].onice > teams[1].onice ? 0 : 1;
   const int32_t difference = teams[size_t(pp)].onice - teams[size_t(1 - pp)].onice;
-  post(24, {pbpteamword(pp), pbpteamword(1 - pp), intensity(), difference == 2 ? 2 : 1,
+  pbppost(24, {pbpteamword(pp), pbpteamword(1 - pp), intensity(), difference == 2 ? 2 : 1,
             evteamget(pp, te_ppchances) != 0 ? 1 : 0});
 }
 
@@ -318,22 +310,22 @@ void evlinerule(actor *player) {
   // A cleared time (0) is no earlier whistle of the period.
   const int32_t drop = evrules.lineruletimes[1] - evrules.lineruletimes[0];
   if (evrules.lineruletimes[1] > 0 && drop < 60 && pbpenabled() != 0)
-    post(136, {nameof(player), intensity(), pbpteamword(team)});
+    pbppost(136, {nameof(player), intensity(), pbpteamword(team)});
   // The team that crossed the line: the icing's clearing team.
   const bool clearplus = (icingstate() & ic_clearplus) != 0;
   const bool swapped = (mstate.playflags[0] & pf_endsswitched) != 0;
   const int32_t crossing = ((clearplus ? 0 : 1) ^ (swapped ? 1 : 0)) & 1;
   const bool alternative = internationalrules() == 1 || internationalrink() == 1;
   if (alternative && team != crossing) {
-    post(945, {intensity()});
+    pbppost(945, {intensity()});
   } else {
     const int32_t side = team != crossing ? 1 : 0;
     const int32_t toucher = icingtoucher() % playercount;
     const actor *crosser = &actors[size_t(toucher)];
     if (german())
-      post(28, {intensity(), pbpteamword(team), pbpteamword(crossing), -1, -1, side});
+      pbppost(28, {intensity(), pbpteamword(team), pbpteamword(crossing), -1, -1, side});
     else
-      post(28, {intensity(), nameof(player), teamof(crosser) == crossing ? nameof(crosser) : -1, -1, -1, side});
+      pbppost(28, {intensity(), nameof(player), teamof(crosser) == crossing ? nameof(crosser) : -1, -1, -1, side});
   }
   if (teams[1].onice > teams[0].onice) evhookdo.crowdcue(team == 1 ? cue_boo2 : cue_cheer5);
 }
@@ -347,7 +339,7 @@ void evpenaltyshot(int32_t shooter, int32_t goalie) {
   const int32_t team = teamof(s);
   if (!replaying()) evteamadd(team, te_penaltyshots, 1);
   if (!inshootout()) {
-    post(119, {nameof(s), nameof(g), intensity()});
+    pbppost(119, {nameof(s), nameof(g), intensity()});
     return;
   }
   // The shootout's shooter is the rink announcer's.
@@ -356,5 +348,5 @@ void evpenaltyshot(int32_t shooter, int32_t goalie) {
 
 void evpenaltyshotstart(actor *shooter) {
   if (!isplayer(shooter)) return;
-  post(121, {nameof(shooter), intensity()});
+  pbppost(121, {nameof(shooter), intensity()});
 }

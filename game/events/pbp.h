@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 
 struct actor;
 
@@ -48,6 +49,14 @@ int32_t pbpenabled();
 // the speech record), n arguments (0..11).  A count outside 0..11 stores and
 // forwards nothing.
 void pbpaddtoken(int32_t id, int32_t count, const int32_t *args);
+// Posts an event with the arguments listed, the first pbpmaxargs of them.
+inline void pbppost(int32_t id, std::initializer_list<int32_t> args) {
+  std::array<int32_t, pbpmaxargs> words{};
+  size_t n = 0;
+  for (int32_t a : args)
+    if (n < words.size()) words[n++] = a;
+  pbpaddtoken(id, int32_t(n), words.data());
+}
 
 // Argument k and the time stamp of the token starting at word index token;
 // -1 without a ring or for an index outside it.

@@ -1,13 +1,20 @@
 // What the event hooks' fuzz targets share: the quiet speech and hook table
-// of their set-up, their seeds, and the match state made from the input (the
-// statistics area first, then the actors and teams a script reads).
+// of their set-up, their seeds, the match state made from the input (the
+// statistics area first, then the actors and teams a script reads, and the
+// clock, puck and shot of each step), and the check of the block around the
+// statistics area.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/actors.h"
+#include "engine/flow.h"
 #include "engine/gamedata.h"
+#include "engine/replay.h"
+#include "engine/rules.h"
+#include "engine/shoot.h"
 #include "events/evhooks.h"
 #include "events/gsndlib.h"
 #include "events/pbp.h"
@@ -88,6 +95,39 @@ inline void world(reader &next) {
     t.goalieslot = int16_t(int8_t(next()));
     t.goals = int16_t(next() % 10);
   }
+}
+
+// The clock, the last touch, the play flags, replay playback, the puck, the
+// shot and the goal credits of one step of the shot and clock scripts, and
+// the summary's count.
+inline void stepstate(reader &next) {
+  mstate.period = int16_t(next() % 6 == 5 ? 255 : next() % 5);
+  mstate.secondsleft = int16_t(next() * 5);
+  mstate.periodsplayed = int16_t(next() % 6);
+  mstate.lasttoucher = int16_t(next() % 20 - 2);
+  mstate.lastcallside = uint8_t(next());
+  mstate.playflags[0] = uint8_t(next() & 3);
+  replayplayback = next() % 5 == 0 ? 1 : 0;
+  puckactor->fz = float(int8_t(next())) * 40.0f;
+  puckactor->fx = float(int8_t(next())) * 8.0f;
+  puckactor->fy = float(next());
+  puckactor->speed = float(next());
+  puckactor->z = int32_t(puckactor->fz);
+  puckactor->x = int32_t(puckactor->fx);
+  puckactor->holder = int8_t(next() % 14 - 1);
+  shotkindcopy = uint8_t(next() % 8);
+  shotaimx = float(next() * 4);
+  setgoalcredit(0, next() % 24 - 2);
+  setgoalcredit(1, next() % 24 - 2);
+  gamedata[size_t(gd_stats + 122)] = uint8_t(next());  // the summary's count, low byte
+}
+
+// Nothing of the game-data block outside the statistics area changed since
+// `before`.
+inline void checkoutside(const std::vector<uint8_t> &before) {
+  fuzzcheck(memcmp(before.data(), gamedata.data(), size_t(gd_stats)) == 0);
+  fuzzcheck(memcmp(before.data() + gd_stats + gd_statssize, gamedata.data() + gd_stats + gd_statssize,
+                   size_t(gamedatasize - gd_stats - gd_statssize)) == 0);
 }
 
 }  // namespace evfuzz

@@ -109,8 +109,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
   replayplayback = 0;
   mstate.flowword = 0;
-  fuzzcheck(memcmp(before.data(), gamedata.data(), size_t(gd_stats)) == 0);
-  fuzzcheck(memcmp(before.data() + gd_stats + gd_statssize, gamedata.data() + gd_stats + gd_statssize,
-                   size_t(gamedatasize - gd_stats - gd_statssize)) == 0);
+  evfuzz::checkoutside(before);
   return 0;
 }

@@ -38,25 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   for (int32_t step = 0; step < steps; step++) {
     const int32_t op = next();
     actor *a = &actors[size_t(next() % playercount)];
-    mstate.period = int16_t(next() % 6 == 5 ? 255 : next() % 5);
-    mstate.secondsleft = int16_t(next() * 5);
-    mstate.periodsplayed = int16_t(next() % 6);
-    mstate.lasttoucher = int16_t(next() % 20 - 2);
-    mstate.lastcallside = uint8_t(next());
-    mstate.playflags[0] = uint8_t(next() & 3);
-    replayplayback = next() % 5 == 0 ? 1 : 0;
-    puckactor->fz = float(int8_t(next())) * 40.0f;
-    puckactor->fx = float(int8_t(next())) * 8.0f;
-    puckactor->fy = float(next());
-    puckactor->speed = float(next());
-    puckactor->z = int32_t(puckactor->fz);
-    puckactor->x = int32_t(puckactor->fx);
-    puckactor->holder = int8_t(next() % 14 - 1);
-    shotkindcopy = uint8_t(next() % 8);
-    shotaimx = float(next() * 4);
-    setgoalcredit(0, next() % 24 - 2);
-    setgoalcredit(1, next() % 24 - 2);
-    gamedata[size_t(gd_stats + 122)] = uint8_t(next());  // the summary's count, low byte
+    evfuzz::stepstate(next);
     gdput32(gd_options, uint32_t(next()) << 20 | uint32_t(next() & 3));
     const int32_t team = next() % 4 - 1;
     const int32_t slot = next() % 24 - 2;
@@ -98,9 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
   replayplayback = 0;
   gdput32(gd_options, options);
-  // Nothing of the block outside the statistics area changed.
-  fuzzcheck(memcmp(before.data(), gamedata.data(), size_t(gd_stats)) == 0);
-  fuzzcheck(memcmp(before.data() + gd_stats + gd_statssize, gamedata.data() + gd_stats + gd_statssize,
-                   size_t(gamedatasize - gd_stats - gd_statssize)) == 0);
+  evfuzz::checkoutside(before);
   return 0;
 }

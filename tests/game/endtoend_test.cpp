@@ -64,6 +64,7 @@
 #include "plat/mmtimer.h"
 #include "plat/registry.h"
 #include "plat/ui.h"
+#include "roadinput.h"
 #include "roadscript.h"
 #include "setbig.h"
 #include "settingswriter.h"
@@ -98,15 +99,8 @@ constexpr int32_t endstatepasses = 6000;
 // compares runs compares them.
 constexpr int32_t matchhashpasses = 5000;
 
-// The message that marks the end of the input given so far: the main
-// window's thread handles posted messages in order, so once it has seen the
-// marker it has handled every input before it.
+// The message that marks the end of the input given so far.
 constexpr uint32_t markermessage = 0x8E2E;
-std::atomic<int32_t> markersseen{0};
-int32_t markerhandler(windisplay *, plat::window *, uint32_t, uintptr_t, intptr_t, intptr_t *) {
-  markersseen.fetch_add(1);
-  return 1;
-}
 
 struct lookup {
   int32_t row;
@@ -128,11 +122,7 @@ struct childrun {
   int64_t calls = 0;   // calls of the clock hook
   int32_t step = 0;
   int32_t at = 0;  // the front-end frame of the script's last action
-  int32_t markersposted = 0;
   bool hashpending = false;
-  int32_t buttons = 0;
-  int32_t pointerx = 0, pointery = 0;
-  bool markerinstalled = false;
   // The match.
   bool inmatch = false;
   int32_t matchpasses = 0;
@@ -192,41 +182,6 @@ uint32_t inframeformat(const plat::dd::frame &f, uint32_t argb) {
          channel(argb & 0xFF, f.format.bmask);
 }
 
-// ---- input, as a user gives it to the main window ----------------------------------
-
-void settleinput() {
-  const int32_t want = ++child.markersposted;
-  plat::postmessage(getmainhwnd(), markermessage, 0, 0);
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (markersseen.load() < want) {
-    if (std::chrono::steady_clock::now() > until) stuck("input");
-    std::this_thread::yield();
-  }
-}
-
-intptr_t pointerlong(int32_t x, int32_t y) { return intptr_t(uint32_t(x & 0xFFFF) | uint32_t(y & 0xFFFF) << 16); }
-
-void pointermove(int32_t x, int32_t y) {
-  child.pointerx = x;
-  child.pointery = y;
-  plat::headless::inject(plat::msg_mousemove, child.buttons != 0 ? uintptr_t(plat::mk_lbutton) : uintptr_t(0),
-                         pointerlong(x, y));
-  settleinput();
-}
-
-void pointerbutton(bool down) {
-  child.buttons = down ? 1 : 0;
-  plat::headless::inject(down ? plat::msg_lbuttondown : plat::msg_lbuttonup,
-                         down ? uintptr_t(plat::mk_lbutton) : uintptr_t(0),
-                         pointerlong(child.pointerx, child.pointery));
-  settleinput();
-}
-
-void key(uint32_t vk, uint32_t scan, bool extended, bool up) {
-  plat::headless::injectkey(vk, scan, extended, up);
-  settleinput();
-}
-
 // ---- the script -----------------------------------------------------------------------
 
 bool settled() { return child.frames >= child.at + settleframes; }
@@ -241,18 +196,6 @@ void hashsettled() {
   if (!child.hashpending || !settled()) return;
   child.hashpending = false;
   say("hash %d %016llx", child.step, static_cast<unsigned long long>(framehash()));
-}
-
-bool onscreen(screenhandler want, int32_t controls) {
-  screenhandler screen = nullptr;
-  currentscreen(&screen);
-  return screen == want && menucontrolcount() == controls && menulayer() == 0;
-}
-
-// The exhibition screen at rest: its title slid in and the logo's fade done.
-bool exhibitionatrest() {
-  return onscreen(exbasescreen, exbasecontrolcount) && FElook.titlestep >= FElook.titlesteps &&
-         FElook.logo.previous == nullptr && FElook.logo.counter >= 255;
 }
 
 // The screen title shows text 1, glyph by glyph.
@@ -413,8 +356,8 @@ void quitroad() {
         std::error_code e;
         fs::remove(child.settings, e);
       }
-      key(0x20, 57, false, false);
-      key(0x20, 57, false, true);
+      userkey(0x20, 57, false, false);
+      userkey(0x20, 57, false, true);
       next(107);
       return;
     default:
@@ -509,12 +452,12 @@ void mainroad() {
       checkprinted("conset");
       say("icon %d %d", conset.icons[0] != nullptr ? conset.icons[0]->x : -1,
           conset.icons[0] != nullptr ? conset.icons[0]->y : -1);
-      key(0x27, 77, true, false);  // the right arrow
+      userkey(0x27, 77, true, false);  // the right arrow
       next(6);
       return;
     case 6:
       if (!settled()) return;
-      key(0x27, 77, true, true);
+      userkey(0x27, 77, true, true);
       next(7);
       return;
     case 7: {
@@ -643,10 +586,7 @@ __attribute__((noinline)) void stephook() {
   if (++child.calls > calllimit) stuck("calls");
   if (displayready.load() == 0 || grfop_pending.load() > 0) return;
   child.inhook = true;
-  if (!child.markerinstalled && getmainhwnd() != nullptr) {
-    setwinmessagehandler(markermessage, markerhandler);
-    child.markerinstalled = true;
-  }
+  roadinputready();
   if (child.inmatch) {
     inmatch(fromgetmsticks(ret));
   } else {
@@ -749,6 +689,7 @@ void leavematch() {
   plat::setmanualclock(true);
   plat::setclock(100000);
   child.mainthread = plat::currentthreadid();
+  roadinputbegin(markermessage, stuck);
   gamemaintrace = trace;
   gamefiletrace = recordlookup;
   gettexttrace = recordtext;

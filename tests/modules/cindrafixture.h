@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "filefixture.h"
+#include "lockhost.h"
 #include "morvel.h"
 #include "morveldll.h"
 #include "plat/cif.h"
@@ -24,15 +25,9 @@ namespace cindratest {
 namespace cif = plat::cif;
 namespace dd = plat::dd;
 
-inline int32_t &lockdepth() {
-  static int32_t depth = 0;
-  return depth;
-}
-inline int32_t hostlock(int32_t flag) {
-  lockdepth() += flag != 0 ? 1 : -1;
-  return flag;
-}
-inline const hostservices standalonehost = {nullptr, nullptr, nullptr, nullptr, nullptr, hostlock, nullptr, nullptr};
+using lockhost::hostlock;
+using lockhost::lockdepth;
+using lockhost::standalonehost;
 
 inline screenvertex sv(float x, float y, uint32_t colour = 0xFFFFFFFF, float z = 0.5f, float u = 0.0f, float v = 0.0f) {
   return screenvertex{x, y, z, 1.0f, colour, 0, u, v};

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "lockhost.h"
 #include "morvel.h"
 #include "morveldll.h"
 #include "plat/dd.h"
@@ -22,16 +23,9 @@ namespace coronatest {
 namespace gl = plat::glide3;
 namespace g2 = plat::glide;
 
-inline int32_t &lockdepth() {
-  static int32_t depth = 0;
-  return depth;
-}
-inline int32_t hostlock(int32_t flag) {
-  lockdepth() += flag != 0 ? 1 : -1;
-  return flag;
-}
-// A host without the main-window service: the window opens on the caller's thread.
-inline const hostservices standalonehost = {nullptr, nullptr, nullptr, nullptr, nullptr, hostlock, nullptr, nullptr};
+using lockhost::hostlock;
+using lockhost::lockdepth;
+using lockhost::standalonehost;
 
 inline screenvertex sv(float x, float y, uint32_t colour = 0xFFFFFFFF, float z = 0.5f, float u = 0.0f, float v = 0.0f,
                        float rhw = 1.0f) {

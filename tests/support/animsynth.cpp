@@ -183,26 +183,6 @@ animkeys matchanimentry(int32_t row) {
   return k;
 }
 
-std::vector<vivfile> matchanimfiles() {
-  std::vector<vivfile> files;
-  for (const animsetinfo &s : animsets) {
-    std::vector<animkeys> entries;
-    for (int32_t i = 0; i < s.count; i++) entries.push_back(matchanimentry(s.firstrow + i));
-    std::string name = s.file;
-    size_t dot = name.find('.');
-    if (dot != std::string::npos) name.resize(dot);
-    files.push_back({name + ".4da", buildanimbank(entries)});
-  }
-  // The bench figures' bank: its eleven entries by name, each the pose of
-  // the first match entry.
-  std::vector<animkeys> bench;
-  for (const char *name : benchentrynames) {
-    animkeys k = matchanimentry(animsets[0].firstrow);
-    k.name = name;
-    bench.push_back(k);
-  }
-  files.push_back({"bench.4da", buildanimbank(bench)});
-  return files;
-}
+std::vector<vivfile> matchanimfiles() { return animsetfiles(matchanimentry); }
 
 std::vector<uint8_t> matchanimsviv() { return buildviv(matchanimfiles()); }

@@ -156,26 +156,27 @@ animkeys synthanimentry(int32_t row) {
   return k;
 }
 
-std::vector<vivfile> synthanimfiles() {
+std::vector<vivfile> animsetfiles(animkeys (*entry)(int32_t row)) {
   std::vector<vivfile> files;
   for (const animsetinfo &s : animsets) {
     std::vector<animkeys> entries;
-    for (int32_t i = 0; i < s.count; i++) entries.push_back(synthanimentry(s.firstrow + i));
+    for (int32_t i = 0; i < s.count; i++) entries.push_back(entry(s.firstrow + i));
     std::string name = s.file;
     size_t dot = name.find('.');
     if (dot != std::string::npos) name.resize(dot);
     files.push_back({name + ".4da", buildanimbank(entries)});
   }
-  // The bench figures' bank the match scene loads: its eleven entries by
-  // name, each the first synthetic entry.
+  // The bench figures' bank the match scene loads.
   std::vector<animkeys> bench;
   for (const char *name : benchentrynames) {
-    animkeys k = synthanimentry(animsets[0].firstrow);
+    animkeys k = entry(animsets[0].firstrow);
     k.name = name;
     bench.push_back(k);
   }
   files.push_back({"bench.4da", buildanimbank(bench)});
   return files;
 }
+
+std::vector<vivfile> synthanimfiles() { return animsetfiles(synthanimentry); }
 
 std::vector<uint8_t> synthanimsviv() { return buildviv(synthanimfiles()); }

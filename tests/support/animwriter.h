@@ -62,4 +62,8 @@ struct bitpacker {
 animkeys synthanimentry(int32_t row);
 // The 16 set files of the match ("skate.4da" ... "p_celeb.4da").
 std::vector<vivfile> synthanimfiles();
+// The 16 set files with the entry of each row made by entry, and the bench
+// figures' bank "bench.4da" (its eleven entries by name, each the entry of
+// the first set's first row).
+std::vector<vivfile> animsetfiles(animkeys (*entry)(int32_t row));
 std::vector<uint8_t> synthanimsviv();

@@ -5,35 +5,7 @@
 
 #include "bytes.h"
 #include "filefixture.h"
-
-namespace {
-
-struct out {
-  std::vector<uint8_t> b;
-  uint32_t here() const { return uint32_t(b.size()); }
-  void align() {
-    while (b.size() % 4 != 0) b.push_back(0);
-  }
-  void u8(uint8_t v) { b.push_back(v); }
-  void u16(uint16_t v) {
-    b.resize(b.size() + 2);
-    put16le(b.data() + b.size() - 2, v);
-  }
-  void u32(uint32_t v) {
-    b.resize(b.size() + 4);
-    put32le(b.data() + b.size() - 4, v);
-  }
-  void f32(float f) {
-    uint32_t v;
-    memcpy(&v, &f, 4);
-    u32(v);
-  }
-  void name(const std::string &s, size_t n) {
-    for (size_t i = 0; i < n; i++) u8(i < s.size() ? uint8_t(s[i]) : 0);
-  }
-};
-
-}  // namespace
+#include "lebytes.h"
 
 uint32_t oriwface::draw() const {
   int32_t n = count >= 0 ? count : int32_t(vertices.size());
@@ -67,7 +39,7 @@ std::vector<uint8_t> buildori(const oriwmodel &m, oriwlayout *layout) {
   int32_t deltas = 0;
   for (const oriwmorph &mo : m.morphs) deltas += int32_t(mo.deltas.size());
 
-  out o;
+  lebytes o;
   o.b.assign(104, 0);
   auto at = [&](bool present, uint32_t &field) {
     o.align();

@@ -5,46 +5,22 @@
 
 #include "bytes.h"
 #include "filefixture.h"
-
-namespace {
-
-struct out {
-  std::vector<uint8_t> b;
-  uint32_t here() const { return uint32_t(b.size()); }
-  void align() {
-    while (b.size() % 4 != 0) b.push_back(0);
-  }
-  void u8(uint8_t v) { b.push_back(v); }
-  void u32(uint32_t v) {
-    b.resize(b.size() + 4);
-    put32le(b.data() + b.size() - 4, v);
-  }
-  void f32(float f) {
-    uint32_t v;
-    memcpy(&v, &f, 4);
-    u32(v);
-  }
-  void name(const std::string &s) {
-    for (size_t i = 0; i < 8; i++) u8(i < s.size() ? uint8_t(s[i]) : 0);
-  }
-};
-
-}  // namespace
+#include "lebytes.h"
 
 std::vector<uint8_t> buildskel(const skelwfile &s, skelwlayout *layout) {
   skelwlayout l;
-  out o;
+  lebytes o;
   o.b.assign(64, 0);
   auto at = [&](bool present, uint32_t &field) {
     o.align();
     field = present ? o.here() : 0;
   };
   at(!s.joints.empty(), l.jointnames);
-  for (const skelwjoint &j : s.joints) o.name(j.name);
+  for (const skelwjoint &j : s.joints) o.name(j.name, 8);
   at(!s.joints.empty(), l.joints);
   for (const skelwjoint &j : s.joints) o.f32(j.point.x), o.f32(j.point.y), o.f32(j.point.z);
   at(!s.bones.empty(), l.bonenames);
-  for (const skelwbone &b : s.bones) o.name(b.name);
+  for (const skelwbone &b : s.bones) o.name(b.name, 8);
   at(!s.bones.empty(), l.bones);
   for (const skelwbone &b : s.bones) {
     o.u32(uint32_t(b.origin * 12));
@@ -61,7 +37,7 @@ std::vector<uint8_t> buildskel(const skelwfile &s, skelwlayout *layout) {
   }
   at(!s.records.empty(), l.records);
   for (const skelwrecord &r : s.records) {
-    o.name(r.name);
+    o.name(r.name, 8);
     o.u32(uint32_t(r.anchor));
     o.u32(r.bits);
     o.u32(0);

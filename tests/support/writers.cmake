@@ -5,7 +5,8 @@
 # rinksupportwriters.  A writer is a file named *writer.cpp, or one of the few
 # others listed here (with the byte-file helpers two writers save through;
 # animsynth draws the synthetic animation set; the road and window scripts
-# drive the program's screens for the screenshot tool as for the tests).
+# drive the program's screens for the screenshot tool as for the tests, and
+# the road input gives them a user's pointer and keys).
 set(RINK_SUPPORT_DIR ${CMAKE_CURRENT_LIST_DIR})
 file(GLOB RINK_WRITER_SOURCES CONFIGURE_DEPENDS ${RINK_SUPPORT_DIR}/*writer.cpp)
 list(APPEND RINK_WRITER_SOURCES
@@ -16,6 +17,7 @@ list(APPEND RINK_WRITER_SOURCES
   ${RINK_SUPPORT_DIR}/filefixture.cpp
   ${RINK_SUPPORT_DIR}/markerfixture.cpp
   ${RINK_SUPPORT_DIR}/overlayart.cpp
+  ${RINK_SUPPORT_DIR}/roadinput.cpp
   ${RINK_SUPPORT_DIR}/roadscript.cpp
   ${RINK_SUPPORT_DIR}/winscript.cpp
   ${RINK_SUPPORT_DIR}/stockdb.cpp

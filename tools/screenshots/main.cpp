@@ -50,6 +50,7 @@
 #include "plat/registry.h"
 #include "plat/ui.h"
 #include "pngwriter.h"
+#include "roadinput.h"
 #include "roadscript.h"
 #include "startup.h"
 #include "systask.h"
@@ -70,20 +71,13 @@ constexpr int32_t matchshotpasses = 240, matchshots = 4;
 constexpr int32_t matchpasses = matchshotpasses * matchshots + 1;
 constexpr uint32_t markermessage = 0x8E2F;
 
-std::atomic<int32_t> markersseen{0};
-int32_t markerhandler(windisplay *, plat::window *, uint32_t, uintptr_t, intptr_t, intptr_t *) {
-  markersseen.fetch_add(1);
-  return 1;
-}
-
 struct walkstate {
   road which = road::main;
   std::string folder;
   uint32_t mainthread = 0;
-  bool inhook = false, markerinstalled = false;
+  bool inhook = false;
   uint32_t fraction = 0;
-  int32_t pass = 0, frames = 0, step = 0, at = 0, markersposted = 0, buttons = 0;
-  int32_t pointerx = 0, pointery = 0;
+  int32_t pass = 0, frames = 0, step = 0, at = 0;
   bool inmatch = false, leftfrontend = false;
   int32_t inmatchpasses = 0, shotsinmatch = 0, waitpasses = 0;
 };
@@ -128,57 +122,12 @@ void shot(const std::string &name) {
   fflush(stdout);
 }
 
-// ---- input, as a user gives it ------------------------------------------------
-
-void settleinput() {
-  const int32_t want = ++walk.markersposted;
-  plat::postmessage(getmainhwnd(), markermessage, 0, 0);
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (markersseen.load() < want) {
-    if (std::chrono::steady_clock::now() > until) fail("input");
-    std::this_thread::yield();
-  }
-}
-
-intptr_t pointerlong(int32_t x, int32_t y) { return intptr_t(uint32_t(x & 0xFFFF) | uint32_t(y & 0xFFFF) << 16); }
-
-void pointermove(int32_t x, int32_t y) {
-  walk.pointerx = x;
-  walk.pointery = y;
-  plat::headless::inject(plat::msg_mousemove, walk.buttons != 0 ? uintptr_t(plat::mk_lbutton) : 0,
-                         pointerlong(x, y));
-  settleinput();
-}
-
-void pointerbutton(bool down) {
-  walk.buttons = down ? 1 : 0;
-  plat::headless::inject(down ? plat::msg_lbuttondown : plat::msg_lbuttonup, down ? uintptr_t(plat::mk_lbutton) : 0,
-                         pointerlong(walk.pointerx, walk.pointery));
-  settleinput();
-}
-
-void key(uint32_t vk, uint32_t scan, bool extended, bool up) {
-  plat::headless::injectkey(vk, scan, extended, up);
-  settleinput();
-}
-
 // ---- the walk -------------------------------------------------------------------
 
 bool settled() { return walk.frames >= walk.at + settleframes; }
 void next(int32_t step) {
   walk.step = step;
   walk.at = walk.frames;
-}
-
-bool onscreen(screenhandler want, int32_t controls) {
-  screenhandler screen = nullptr;
-  currentscreen(&screen);
-  return screen == want && menucontrolcount() == controls && menulayer() == 0;
-}
-
-bool exhibitionatrest() {
-  return onscreen(exbasescreen, exbasecontrolcount) && FElook.titlestep >= FElook.titlesteps &&
-         FElook.logo.previous == nullptr && FElook.logo.counter >= 255;
 }
 
 // The actions queued by a step, one a settled frame: a user's moves,
@@ -215,8 +164,8 @@ bool runqueued() {
     case action::move: pointermove(a.x, a.y); break;
     case action::down: pointerbutton(true); break;
     case action::up: pointerbutton(false); break;
-    case action::keydown: key(uint32_t(a.x), uint32_t(a.y), a.y == 77 || a.y == 75, false); break;
-    case action::keyup: key(uint32_t(a.x), uint32_t(a.y), a.y == 77 || a.y == 75, true); break;
+    case action::keydown: userkey(uint32_t(a.x), uint32_t(a.y), a.y == 77 || a.y == 75, false); break;
+    case action::keyup: userkey(uint32_t(a.x), uint32_t(a.y), a.y == 77 || a.y == 75, true); break;
     case action::shoot: shot(a.name); break;
   }
   walk.at = walk.frames;
@@ -416,10 +365,7 @@ __attribute__((noinline)) void stephook() {
   if (walk.inhook || plat::currentthreadid() != walk.mainthread) return;
   if (displayready.load() == 0 || grfop_pending.load() > 0) return;
   walk.inhook = true;
-  if (!walk.markerinstalled && getmainhwnd() != nullptr) {
-    setwinmessagehandler(markermessage, markerhandler);
-    walk.markerinstalled = true;
-  }
+  roadinputready();
   if (walk.inmatch) {
     inmatch();
   } else {
@@ -462,6 +408,7 @@ void trace(const char *step, int64_t) {
   plat::setmanualclock(true);
   plat::setclock(100000);
   walk.mainthread = plat::currentthreadid();
+  roadinputbegin(markermessage, fail);
   gamemaintrace = trace;
   // The title sequence's three pictures, each at the end of its wait.
   titlewaitended = [](int32_t picture) {

@@ -18,22 +18,11 @@
 #include "engine/gamedata.h"
 #include "matchharness.h"
 #include "matchwatch.h"
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define RINK_SANITIZED_BUILD 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(undefined_behavior_sanitizer)
-#define RINK_SANITIZED_BUILD 1
-#endif
-#endif
+#include "sanitized.h"
 
 namespace {
 
-#ifdef RINK_SANITIZED_BUILD
-constexpr bool fullset = false;
-#else
-constexpr bool fullset = true;
-#endif
+constexpr bool fullset = !sanitizedbuild;
 
 // The matches of the run: the whole set, or under the sanitizers the first
 // of each level.

@@ -24,28 +24,15 @@
 #include "matchharness.h"
 #include "matchwatch.h"
 #include "plat/files.h"
+#include "sanitized.h"
 #include "timer.h"
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define RINK_SANITIZED_BUILD 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(undefined_behavior_sanitizer)
-#define RINK_SANITIZED_BUILD 1
-#endif
-#endif
 
 namespace {
 
-#ifdef RINK_SANITIZED_BUILD
-// Under the sanitizers: the first minutes of the match.
-constexpr int32_t wholematch = 2400;
-constexpr int32_t midway = 1200;
-#else
 // A whole match; one still without shots never ends its shootout, and
-// stops well into it.
-constexpr int32_t wholematch = 40000;
-constexpr int32_t midway = 9000;
-#endif
+// stops well into it.  Under the sanitizers: the first minutes of the match.
+constexpr int32_t wholematch = sanitizedbuild ? 2400 : 40000;
+constexpr int32_t midway = sanitizedbuild ? 1200 : 9000;
 constexpr int32_t resumedticks = 2000;
 
 const aimatchspec seeded{3, 1, 424242u, 0};

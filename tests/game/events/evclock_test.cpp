@@ -21,6 +21,7 @@
 #include "events/rinkspeech.h"
 #include "events/speechbank.h"
 #include "events/swing.h"
+#include "evbench.h"
 #include "evscript.h"
 #include "present/overlay.h"
 
@@ -29,37 +30,19 @@ namespace {
 constexpr int32_t P(int32_t team, int32_t slot) { return evscriptplayer(team, slot); }
 constexpr int32_t T(int32_t side) { return evscriptteam(side); }
 
-class evclocktest : public testing::Test {
+class evclocktest : public evbench {
  protected:
-  evscript s;
   void SetUp() override {
-    overlaystate.count = 0;
-    config.language = lang_english;
+    plainpanels();
     config.organvolume = 0;
     setoptions(2);  // 1,200-second periods
   }
   void TearDown() override {
-    overlaystate.count = 0;
-    config.language = lang_english;
+    plainpanels();
     config.organvolume = 0;
     speechbanks.team10 = {0, 0};
   }
   static void setoptions(uint32_t word) { gdput32(gd_options, word); }
-  std::vector<int32_t> panels() const {
-    return std::vector<int32_t>(overlaystate.requests.begin(), overlaystate.requests.begin() + overlaystate.count);
-  }
-  std::vector<evtoken> calls(int32_t id) const {
-    std::vector<evtoken> out;
-    for (const evtoken &t : s.forwarded())
-      if (t.id == id) out.push_back(t);
-    return out;
-  }
-  std::vector<evtoken> only(int32_t id) const {
-    std::vector<evtoken> out;
-    for (const evtoken &t : s.history())
-      if (t.id == id) out.push_back(t);
-    return out;
-  }
   // No remark threshold in the way.
   static void nothresholds() { pbpsummarythreshold = pbptimecallthreshold = 0; }
 };

@@ -27,6 +27,7 @@
 #include "events/pbpzones.h"
 #include "events/statline.h"
 #include "events/swing.h"
+#include "evbench.h"
 #include "evscript.h"
 #include "matchharness.h"
 #include "matchwatch.h"
@@ -38,19 +39,8 @@ constexpr int32_t P(int32_t team, int32_t slot) { return evscriptplayer(team, sl
 constexpr int32_t T(int32_t side) { return evscriptteam(side); }
 constexpr int32_t I = 1;  // the intensity of normal play
 
-class evplaytest : public testing::Test {
+class evplaytest : public evbench {
  protected:
-  evscript s;
-  std::vector<int32_t> posted(int32_t id) const {
-    for (const evtoken &t : s.history())
-      if (t.id == id) return t.args;
-    return {-999};
-  }
-  int32_t count(int32_t id) const {
-    int32_t n = 0;
-    for (const evtoken &t : s.history()) n += t.id == id ? 1 : 0;
-    return n;
-  }
   // Full energy for every roster slot: every player in good condition.
   void rested() {
     for (matchteam &t : teams) t.energy.fill(4096);
@@ -611,26 +601,6 @@ TEST_F(evplaytest, TheHooksNothingCalls) {
 }
 
 // ---- a recorded match with fights --------------------------------------------------
-
-namespace {
-
-// The blocks of play (the presentation's and the arena's are the frames').
-uint64_t playhash() {
-  uint64_t h = 14695981039346656037ull;
-  for (const auto &[name, block] : blockhashes()) {
-    if (name.starts_with("PRESFLOW") || name.starts_with(" ARENA")) continue;
-    h ^= block;
-    h *= 1099511628211ull;
-  }
-  return h;
-}
-
-// What the hooks count: the team blocks, the lines, the summary and the users.
-std::vector<uint8_t> counted() {
-  return std::vector<uint8_t>(gamedata.begin() + gd_stats, gamedata.begin() + gd_stats + gs_working);
-}
-
-}  // namespace
 
 TEST(evplaymatch, ARecordedMatchWithFightsPlaysBackAsLiveAndCountsNothingAgain) {
   timerfrequency.store(120);

@@ -22,6 +22,7 @@
 #include "events/evhooks.h"
 #include "events/pbp.h"
 #include "events/swing.h"
+#include "evbench.h"
 #include "evscript.h"
 #include "present/overlay.h"
 
@@ -30,39 +31,13 @@ namespace {
 constexpr int32_t P(int32_t team, int32_t slot) { return evscriptplayer(team, slot); }
 constexpr int32_t T(int32_t side) { return evscriptteam(side); }
 
-class evrulestest : public testing::Test {
+class evrulestest : public evbench {
  protected:
-  evscript s;
-  void SetUp() override {
-    overlaystate.count = 0;
-    config.language = lang_english;
-  }
+  void SetUp() override { plainpanels(); }
   void TearDown() override {
-    overlaystate.count = 0;
-    config.language = lang_english;
+    plainpanels();
     mstate.playflags[0] = 0;
     setstoppagekind(0);
-  }
-  std::vector<int32_t> panels() const {
-    return std::vector<int32_t>(overlaystate.requests.begin(), overlaystate.requests.begin() + overlaystate.count);
-  }
-  std::vector<int32_t> posted(int32_t id) const {
-    for (const evtoken &t : s.history())
-      if (t.id == id) return t.args;
-    return {-999};
-  }
-  // The announcer's calls that reached the speech queue.
-  std::vector<evtoken> calls(int32_t id) const {
-    std::vector<evtoken> out;
-    for (const evtoken &t : s.forwarded())
-      if (t.id == id) out.push_back(t);
-    return out;
-  }
-  std::vector<evtoken> only(int32_t id) const {
-    std::vector<evtoken> out;
-    for (const evtoken &t : s.history())
-      if (t.id == id) out.push_back(t);
-    return out;
   }
   void forget() {
     s.forget();
@@ -402,22 +377,6 @@ TEST_F(evrulestest, TheExtraAttackerOfADelayedPenaltyIsSignalled) {
 #include "timer.h"
 
 namespace {
-
-// The blocks of play (the presentation's and the arena's are the frames').
-uint64_t playhash() {
-  uint64_t h = 14695981039346656037ull;
-  for (const auto &[name, block] : blockhashes()) {
-    if (name.starts_with("PRESFLOW") || name.starts_with(" ARENA")) continue;
-    h ^= block;
-    h *= 1099511628211ull;
-  }
-  return h;
-}
-
-// What the hooks count: the team blocks, the lines, the summary and the users.
-std::vector<uint8_t> counted() {
-  return std::vector<uint8_t>(gamedata.begin() + gd_stats, gamedata.begin() + gd_stats + gs_working);
-}
 
 int32_t penaltieslogged() { return evteamget(0, te_penalties) + evteamget(1, te_penalties); }
 

@@ -17,6 +17,7 @@
 #include "dtexture.h"
 #include "fillpoly.h"
 #include "fakedriverhost.h"
+#include "scene3dfixture.h"
 #include "fshwriter.h"
 #include "golden.h"
 #include "row.h"
@@ -42,45 +43,9 @@
 
 namespace {
 
-struct drawingpool {
-  drawingpool() {
-    drawingmemory(16 << 20);
-    if (rowtables.words == nullptr) initrow();
-  }
-  drawingstate state;
-};
-
-struct drawfixture {
-  drawingpool pool;
-  fakedriverhold fake;
-  drawfixture() {
-    EXPECT_EQ(MORVEL_opendll("fakedrv"), 1);
-    renderabout = MORVEL_about();
-    resettexgroups();
-    texgroupsinit(1, 0);
-    resetfrontend3d();
-    resetfacebatch();
-    setviewport3d(0.0f, 0.0f, 640.0f, 480.0f, 10.0f, 1.0f / 64000.0f);
-    resetdrawprim();
-    fake.state().clearlog();
-  }
-  ~drawfixture() {
-    texgroupsfree();
-    dtexclose();
-    resettexgroups();
-    resetfrontend3d();
-    resetfacebatch();
-    resetdrawprim();
-    renderabout = nullptr;
-    endfakedrivertest();
-  }
+// The 3D path with the log of the draw layer's calls.
+struct drawfixture : fake3d {
   std::vector<std::string> log() { return fake.log({"setstate", "drawtrimesh", "drawtri", "drawquadmesh", "drawquad", "drawlinemesh"}); }
-  std::vector<fakecall> draws() {
-    std::vector<fakecall> out;
-    for (const fakecall &c : fake.state().calls)
-      if (c.name.rfind("draw", 0) == 0) out.push_back(c);
-    return out;
-  }
 };
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "dtexture.h"
 #include "engine/gameclock.h"
 #include "fakedriverhost.h"
+#include "scene3dfixture.h"
 #include "frontend/dispman.h"
 #include "golden.h"
 #include "graphics.h"
@@ -26,7 +27,6 @@
 #include "present/render.h"
 #include "plat/glide.h"
 #include "createw.h"
-#include "arenainstall.h"
 #include "markerfixture.h"
 #include "mem.h"
 #include "morveldll.h"
@@ -95,62 +95,10 @@ figure &placefigure(int32_t n, const vector3 &view, bool visible) {
   return f;
 }
 
-// The fake renderer driver with the 3D front-end over a 640 x 480 view.
-struct drawingpool {
-  drawingpool() {
-    drawingmemory(16 << 20);
-    if (rowtables.words == nullptr) initrow();
-  }
-  drawingstate state;
-};
-
-struct fake3d {
-  drawingpool pool;
-  fakedriverhold fake;
-  fake3d() {
-    EXPECT_EQ(MORVEL_opendll("fakedrv"), 1);
-    renderabout = MORVEL_about();
-    resettexgroups();
-    texgroupsinit(1, 0);
-    resetfrontend3d();
-    resetfacebatch();
-    setviewport3d(0.0f, 0.0f, 640.0f, 480.0f, 10.0f, 1.0f / 64000.0f);
-    resetdrawprim();
-    fake.state().clearlog();
-  }
-  ~fake3d() {
-    texgroupsfree();
-    dtexclose();
-    resettexgroups();
-    resetfrontend3d();
-    resetfacebatch();
-    resetdrawprim();
-    renderabout = nullptr;
-    endfakedrivertest();
-  }
-  // Every vertex the draws sent, in order.
-  std::vector<screenvertex> vertices() {
-    std::vector<screenvertex> out;
-    for (const fakecall &c : fake.state().calls)
-      if (c.name.rfind("draw", 0) == 0)
-        for (const screenvertex &v : c.vertices) out.push_back(v);
-    fake.state().clearlog();
-    return out;
-  }
-};
-
 size_t countcolour(const std::vector<screenvertex> &v, uint32_t colour) {
   size_t n = 0;
   for (const screenvertex &s : v) n += s.colour == colour ? 1 : 0;
   return n;
-}
-
-// The arena archive of the fixture made current: the indicator models load from it.
-void openarena() {
-  drawingmemory(16 << 20);
-  if (rowtables.words == nullptr) initrow();
-  arenainstall();
-  opengamebigbyname("arena.viv");
 }
 
 }  // namespace

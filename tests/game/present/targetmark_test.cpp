@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "arenainstall.h"
 #include "data/gamefile.h"
 #include "dtexture.h"
 #include "fakedriverhost.h"
+#include "scene3dfixture.h"
 #include "golden.h"
 #include "frontend/fonts.h"
 #include "frontend/grdraw.h"
@@ -68,56 +68,6 @@ struct markerview {
     lastcamtarget = kepttarget;
   }
 };
-
-// The fake renderer driver with the 3D front-end over a 640 x 480 view.
-struct drawingpool {
-  drawingpool() {
-    drawingmemory(16 << 20);
-    if (rowtables.words == nullptr) initrow();
-  }
-  drawingstate state;
-};
-
-struct fake3d {
-  drawingpool pool;
-  fakedriverhold fake;
-  fake3d() {
-    EXPECT_EQ(MORVEL_opendll("fakedrv"), 1);
-    renderabout = MORVEL_about();
-    resettexgroups();
-    texgroupsinit(1, 0);
-    resetfrontend3d();
-    resetfacebatch();
-    setviewport3d(0.0f, 0.0f, 640.0f, 480.0f, 10.0f, 1.0f / 64000.0f);
-    resetdrawprim();
-    fake.state().clearlog();
-  }
-  ~fake3d() {
-    texgroupsfree();
-    dtexclose();
-    resettexgroups();
-    resetfrontend3d();
-    resetfacebatch();
-    resetdrawprim();
-    renderabout = nullptr;
-    endfakedrivertest();
-  }
-  std::vector<screenvertex> vertices() {
-    std::vector<screenvertex> out;
-    for (const fakecall &c : fake.state().calls)
-      if (c.name.rfind("draw", 0) == 0)
-        for (const screenvertex &v : c.vertices) out.push_back(v);
-    fake.state().clearlog();
-    return out;
-  }
-};
-
-void openarena() {
-  drawingmemory(16 << 20);
-  if (rowtables.words == nullptr) initrow();
-  arenainstall();
-  opengamebigbyname("arena.viv");
-}
 
 }  // namespace
 
