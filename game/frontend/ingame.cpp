@@ -82,6 +82,7 @@ void closedlayer(int32_t side, int32_t state) {
   if (state != 1) return;
   gmlayer &l = layerof(side);
   gmfreecontrols(l.roots.data(), l.depth + 1);
+  l.depth = 0;
   l.focus = nullptr;
   l.keyfocus = nullptr;
 }

@@ -45,6 +45,8 @@ constexpr int32_t sliderx = 110, slidery0 = 56, slidery1 = 78, sliderlength = 10
 // Elements of a page item: its box, its key character and its label in the
 // three state colours, and (line items) the energy bar.
 enum : int32_t { itembox = 0, itemkey = 1, itemlabel = 4, itemenergy = 7, itemelements = 8 };
+// The page header's title element.
+constexpr int32_t headertitle = 7;
 
 // The frames' words.
 struct lineframe {
@@ -141,7 +143,9 @@ int32_t lineitemevent(FEcontrol *item, int32_t event) {
 
 // ---- the strategy page -------------------------------------------------------------------
 
-void strategyitems_(FEcontrol *frame, int32_t side, int32_t category) {
+// The items take a category's choices (the rest unavailable and out of the
+// ring) and the frame its title.
+void setstrategyitems(FEcontrol *frame, int32_t side, int32_t category) {
   const categoryinfo &c = categories[category];
   FEcontrol *items = frame + 1;
   for (int32_t i = 0; i < strategyitems; i++) {
@@ -154,7 +158,7 @@ void strategyitems_(FEcontrol *frame, int32_t side, int32_t category) {
     setcontrolstate(item, used ? fenormal : feunavailable);
   }
   linkring(items, c.count);
-  frame->elements[7].txt.text = gettext(0, c.title);
+  frame->elements[headertitle].txt.text = gettext(0, c.title);
 }
 
 int32_t strategyitemevent(FEcontrol *item, int32_t event) {
@@ -165,7 +169,7 @@ int32_t strategyitemevent(FEcontrol *item, int32_t event) {
     const int32_t step = (event == 1 || event == 27) ? 1 : 3;
     f.category = (f.category + step) % 4;
     writekind(frame, f);
-    strategyitems_(frame, f.side, f.category);
+    setstrategyitems(frame, f.side, f.category);
     const int32_t value = gmstrategyvalue(f.category, f.side);
     gmsetfocus(&frame[1 + (value < categories[f.category].count ? value : 0)], f.side);
     gmredrawlist(frame, strategyitems + 1);
@@ -380,7 +384,7 @@ void gmopenstrategy(gmhookargs *record) {
   setcontrolbyte(&page[0], 255);
   for (int32_t i = 0; i < strategyitems; i++)
     makeitem(&page[1 + i], i, lineitemy + lineitemheight * i, strategyitemwidth, side, strategyitemevent);
-  strategyitems_(&page[0], side, category);
+  setstrategyitems(&page[0], side, category);
 
   gmbindpage(page, strategyitems + 1, side, overlayart.group);
   gmsetfocus(&page[1 + (value < categories[category].count ? value : 0)], side);

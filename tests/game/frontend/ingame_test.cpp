@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "engine/ctrl.h"
+#include "ffnwriter.h"
 #include "frontend/gamectrl.h"
+#include "frontend/grdraw.h"
 #include "frontend/grpanel.h"
 #include "frontend/guielem.h"
 #include "frontend/ingame.h"
 #include "frontend/pointer.h"
+#include "frontfixture.h"
 #include "gmdriver.h"
 #include "pageinspect.h"
 #include "panelbench.h"
@@ -203,6 +206,45 @@ TEST_F(Hooks, ControlArraysOwnTheirBlockAndAwayPagesCarryTheSideBit) {
   EXPECT_EQ(gmlayers[1].focus, nullptr);
 }
 
+TEST_F(Hooks, BindingTheFirstPageFlushesTheControllerQueuesAndTheFocusWordsFollowTheirLayer) {
+  seatplayers();
+  FEcontrol *a = gmalloccontrols(2);
+  makebox(&a[0], 0, 0, 0);
+  makebox(&a[1], 1, 0, 30);
+  pointerevent(53, 1, 5, 5);
+  gmbindpage(a, 2, 0, 0);
+  ctrlevent ev{};
+  EXPECT_EQ(ctrlgetevent(&ev), 0);  // flushed: no page on the other layer
+  FEcontrol *b = gmalloccontrols(1, 0, 1);
+  makebox(&b[0], 7, 0, 0);
+  pointerevent(53, 1, 5, 5);
+  gmbindpage(b, 1, 1, 0);
+  EXPECT_EQ(ctrlgetevent(&ev), 1);  // the home page is up: kept
+
+  // Home: the keyboard control follows the focus; away keeps none.
+  gmsetfocus(&a[1], 0);
+  EXPECT_EQ(gmlayers[0].keyfocus, &a[1]);
+  gmsetfocus(&b[0], 1);
+  EXPECT_EQ(gmlayers[1].keyfocus, nullptr);
+  EXPECT_EQ(gmgetfocus(1), &b[0]);
+  gmlayers[0].focus = nullptr;  // the pointer left every control
+  EXPECT_EQ(gmgetfocus(0), &a[1]);
+  gmsetkeyfocus(&a[0], 0);
+  EXPECT_EQ(controlstate(&a[1]), fenormal);
+  EXPECT_EQ(gmgetfocus(0), &a[0]);
+  // A new array clears both words; the same array changes nothing.
+  gmsetpage(a, 2, 0);
+  EXPECT_EQ(gmlayers[0].keyfocus, &a[0]);
+  gmsetpage(&a[1], 1, 0);
+  EXPECT_EQ(gmpagecontrols(0), &a[1]);
+  EXPECT_EQ(gmpagecount(0), 1);
+  EXPECT_EQ(gmlayers[0].keyfocus, nullptr);
+  // No focus is set on a layer without a page.
+  gmreset();
+  gmsetfocus(&a[0], 0);
+  EXPECT_EQ(gmlayers[0].focus, nullptr);
+}
+
 // ---- navigation ------------------------------------------------------------------------
 
 struct Navigation : gmdriver {
@@ -335,6 +377,9 @@ struct PointerKeys : gmdriver {
   void SetUp() override {
     gmdriver::SetUp();
     heard.clear();
+    std::vector<uint16_t> codes;
+    for (uint16_t c = 32; c < 128; c++) codes.push_back(c);
+    gmkit.font = GRloadfont(memoryblock(buildffn(ffncells(codes, 1, 5, 8)), "font"));
     seatplayers();
     ctrlassignside(0, 1);
     page = gmalloccontrols(3);
@@ -360,6 +405,7 @@ struct PointerKeys : gmdriver {
   }
   void TearDown() override {
     gmpointeroff();
+    gmkit = gmkitart{};
     gmdriver::TearDown();
   }
 };
@@ -504,6 +550,60 @@ TEST_F(PointerKeys, ADraggedControlTakesThePointersMotion) {
   EXPECT_EQ(gmlayers[0].focus, &page[1]);
   gmreleasepointer();
   EXPECT_EQ(page[1].counts & fecapture, 0u);
+}
+
+TEST_F(PointerKeys, RedrawsMarkControlsAndTheDrawingClearsTheMarks) {
+  for (int32_t i = 0; i < 3; i++) page[i].flags &= ~feredraw;
+  grpanels[size_t(panel)].redraw = 0;
+  gmredraw(&page[1]);
+  EXPECT_NE(page[1].flags & feredraw, 0u);
+  EXPECT_EQ(page[0].flags & feredraw, 0u);
+  if (GRsoftware() != 0) {
+    EXPECT_EQ(grpanels[size_t(panel)].redraw, 1);
+  }
+  gmdrawpage(0, 0);  // only the marked controls
+  EXPECT_EQ(page[1].flags & feredraw, 0u);
+  // A list and its children.
+  FEcontrol *kids = gmalloccontrols(1);
+  makebox(&kids[0], 9, 0, 0);
+  page[2].children = kids;
+  page[2].counts |= 1u << fechildshift;
+  gmredrawlist(page, 3);
+  for (int32_t i = 0; i < 3; i++) EXPECT_NE(page[i].flags & feredraw, 0u);
+  EXPECT_NE(kids[0].flags & feredraw, 0u);
+  // A hidden control is neither drawn nor are its children visited.
+  gmhidecontrol(&page[2]);
+  EXPECT_EQ(page[2].flags & (fevisible | feenabled), 0u);
+  gmdrawpage(1, 0);
+  EXPECT_EQ(page[0].flags & feredraw, 0u);
+  EXPECT_NE(page[2].flags & feredraw, 0u);
+  EXPECT_NE(kids[0].flags & feredraw, 0u);
+  gmshowcontrol(&page[2]);
+  gmdrawpage(1, 0);
+  EXPECT_EQ(kids[0].flags & feredraw, 0u);
+}
+
+TEST_F(PointerKeys, ReleasingThePageFreesItsControlsWithTheKitsOwn) {
+  // A choice control (its arrows and data blocks) and a box on a second page.
+  static const char *const choices[] = {"A", "B", "C"};
+  FEcontrol *a = gmalloccontrols(2);
+  makegamechoice(&a[0], choices, 3, 1, 0, 0, 100, 20, nullptr);
+  makebox(&a[1], 1, 0, 30);
+  gmbindpage(a, 2, 0, 0);
+  const int32_t p = GRopenpanel(0, 0, 200, 200, gmdrawpage, nullptr, nullptr, gmhomeclosed, 0);
+  gmbindpanel(0, p);
+  gmsetfocus(&a[1]);
+  gmreleasepage(0);  // no closing motion: closed at once
+  EXPECT_EQ(gmpagecontrols(0), nullptr);
+  EXPECT_EQ(gmlayers[0].focus, nullptr);
+  EXPECT_EQ(gmlayers[0].keyfocus, nullptr);
+  EXPECT_EQ(gmlayers[0].eventhandler, nullptr);  // neither layer has a page
+  EXPECT_EQ(grusedmask & (1u << p), 0u);
+  // With no page and no panel the release only drops the handler.
+  gmseteventhandler(gmhandleevent);
+  gmreleasepage(0);
+  EXPECT_EQ(gmlayers[0].eventhandler, nullptr);
+  gmremoveeventhandler(nullptr);
 }
 
 // ---- sub-lists --------------------------------------------------------------------------
