@@ -45,6 +45,7 @@
 #include "frontend/felook.h"
 #include "frontend/frontend.h"
 #include "frontend/menu.h"
+#include "frontend/pausemenu.h"
 #include "display.h"
 #include "frontend/texts.h"
 #include "frontend/title.h"
@@ -510,8 +511,21 @@ void inmatch(bool clockwait) {
   }
   if (mstate.endword != 0) child.endword = mstate.endword;
   if (mstate.endword != 0 && child.forcedflow < 0) child.forcedflow = int32_t(mstate.flowword & 31);
+  // The pause menu that the flow opens between periods and at its end: the
+  // script resumes play from it, as the user does, and at the flow's end
+  // leaves the match from it.  Time passes while it is up.
+  const bool paused = pauseactive() != 0;
+  if (paused && pausestate.open != 0 && pausestate.result == -1 && mstate.endword == 0) {
+    if (int32_t(mstate.flowword & 31) == fs_theend) {
+      child.endforced = false;
+      child.forcedflow = fs_theend;
+      mstate.endword = 1;
+    } else if (pausestate.flowrequested == 0 && pausestate.lock == 0) {
+      pauseclose(0);
+    }
+  }
   const bool running = ringstopped() == 0 && mstate.endword == 0;
-  if (!running && !clockwait) return;
+  if (!running && !clockwait && !paused) return;
   tick();
   if (!running) return;
   child.matchpasses++;
