@@ -29,7 +29,9 @@ void BM_matchframe(benchmark::State &state, int32_t path) {
     config.hardwareacceleration = 0;
   }
   config.render16bit = path == 0 ? 1 : 0;
+  harnessfigures = true;
   harnessstart(gamedataplan{}, harnessanims::match);
+  harnessfigures = false;
   int32_t now = 1000;
   for (int32_t t = 0; t < 400; t++) {
     now += 4;

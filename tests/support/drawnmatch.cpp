@@ -61,7 +61,11 @@ drawnmatchrun playdrawnmatch(const drawnmatchplan &plan) {
     config.hardwareacceleration = 0;
   }
   config.render16bit = plan.path == drawpath::soft16 ? 1 : 0;
+  // The installation holds the figures' archives: the 42 figures draw.
+  const bool keptfigures = harnessfigures;
+  harnessfigures = true;
   harnessstart(plan.plan, harnessanims::match);
+  harnessfigures = keptfigures;
   // The director's and the frames' choices draw the library's generator:
   // seeded from the match's own seed, the cuts do not depend on what ran
   // before in the process.
