@@ -45,6 +45,12 @@ uint64_t simulationblockhash() {
   return h;
 }
 
+gamedataplan broadcastplan() {
+  gamedataplan plan;
+  plan.options |= (1u << 12) | (1u << 13);
+  return plan;
+}
+
 drawnmatchrun playdrawnmatch(const drawnmatchplan &plan) {
   const int32_t keptaccel = config.hardwareacceleration, kept16 = config.render16bit, keptwindow = config.windowsize;
   const auto keptdriver = config.morveldriver;
@@ -52,6 +58,14 @@ drawnmatchrun playdrawnmatch(const drawnmatchplan &plan) {
   // settings set them only when it follows the settings).
   const presentationswitches keptswitches = presswitches;
   presswitches = presentationswitches{};
+  // (The match's settings leave them alone unless it follows the settings.)
+  // The figures' sprays read the settings themselves.
+  const int32_t keptdetail[4] = {config.offplayarena, config.onplayarena, config.offplayplayer, config.onplayplayer};
+  if (plan.detail >= 0) {
+    presswitches.offplayarena = presswitches.onplayarena = plan.detail;
+    presswitches.offplayplayer = presswitches.onplayplayer = plan.detail;
+    config.offplayarena = config.onplayarena = config.offplayplayer = config.onplayplayer = plan.detail;
+  }
   std::unique_ptr<builtinboard> board;
   if (plan.path == drawpath::slot1) {
     board = std::make_unique<builtinboard>();
@@ -77,7 +91,7 @@ drawnmatchrun playdrawnmatch(const drawnmatchplan &plan) {
   cutentry last{};
   last.tick = -1;
   const int32_t keptticks = timerticks.load();
-  int32_t now = 1000;
+  int32_t now = 1000, nextframe = -1;
   timerticks.store(now);
   while (run.ticks < plan.cap) {
     const int32_t state = int32_t(mstate.flowword & 0x1F);
@@ -104,7 +118,15 @@ drawnmatchrun playdrawnmatch(const drawnmatchplan &plan) {
       run.cuts.push_back(c);
       last = c;
     }
-    if (plan.every > 0 && run.ticks % plan.every == 0) {
+    if (plan.fps > 0) {
+      const int32_t interval = 120 / plan.fps;
+      if (nextframe < 0) nextframe = now;
+      for (; nextframe <= now; nextframe += interval) {
+        presentdriver::frame(nextframe);
+        run.frames++;
+        if (plan.onframe) plan.onframe(run.ticks);
+      }
+    } else if (plan.every > 0 && run.ticks % plan.every == 0) {
       presentdriver::frame(now);
       run.frames++;
       if (plan.onframe) plan.onframe(run.ticks);
@@ -121,6 +143,10 @@ drawnmatchrun playdrawnmatch(const drawnmatchplan &plan) {
   config.windowsize = keptwindow;
   config.morveldriver = keptdriver;
   presswitches = keptswitches;
+  config.offplayarena = keptdetail[0];
+  config.onplayarena = keptdetail[1];
+  config.offplayplayer = keptdetail[2];
+  config.onplayplayer = keptdetail[3];
   return run;
 }
 
