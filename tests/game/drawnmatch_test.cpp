@@ -17,7 +17,10 @@
 #include "drawnmatch.h"
 #include "engine/actors.h"
 #include "engine/flow.h"
+#include "engine/matchdrv.h"
+#include "engine/replay.h"
 #include "golden.h"
+#include "matchharness.h"
 #include "present/boards.h"
 #include "present/director.h"
 #include "present/particles.h"
@@ -234,4 +237,53 @@ TEST(DrawnMatch, FirstPeriodOnOtherPathsLeavesTheSimulationAlone) {
     }
     EXPECT_NE(at300, 0u);
   }
+}
+
+TEST(DrawnMatch, TheRecordingPlaysBackDrawnFromItsFirstKeyframe) {
+  // The opening of the match played live undrawn, then the recording played
+  // back from its oldest keyframe through the match frame, which draws every
+  // frame at 16 bits: each tick played has the live tick's hash at its clock.
+  const int32_t keptfrequency = timerfrequency.load();
+  timerfrequency.store(120);  // the playback paces itself on the timer
+  drawnmatchplan live;
+  live.every = 0;
+  live.cap = 2000;
+  std::map<int32_t, uint64_t> byclock;
+  int32_t played = 0, mismatch = -1, startclock = -1, endclock = -1, frames = 0;
+  live.beforestop = [&](const drawnmatchrun &sofar) {
+    for (size_t t = 0; t < sofar.tickclocks.size(); t++) byclock[sofar.tickclocks[t]] = sofar.tickhashes[t];
+    // The recording pauses over a stoppage: the live run ends on a recorded
+    // tick.
+    for (int32_t t = 0; t < 20000 && replayrecording == 0; t++) {
+      timerticks.store(timerticks.load() + 4);
+      harnesstick(plaintick());
+      byclock[mstate.gameclock] = simulationblockhash();
+    }
+    ASSERT_EQ(replayrecording, 1);
+    endclock = mstate.gameclock;
+    replayenter();
+    ASSERT_EQ(replayplayback, 1);
+    startclock = mstate.gameclock;
+    EXPECT_EQ(simulationblockhash(), byclock[startclock]);
+    replayplaynormal();
+    for (int32_t f = 0; f < 200000 && replayended == 0 && mstate.gameclock < endclock; f++) {
+      const int32_t before = mstate.gameclock;
+      timerticks.store(timerticks.load() + 4);
+      matchframe();
+      frames++;
+      if (mstate.gameclock == before) continue;
+      played++;
+      auto it = byclock.find(mstate.gameclock);
+      if (mismatch < 0 && (it == byclock.end() || it->second != simulationblockhash())) mismatch = mstate.gameclock;
+    }
+    drawnframepng("drawnmatch-playback");
+    replayleave();
+  };
+  const drawnmatchrun run = playdrawnmatch(live);
+  timerfrequency.store(keptfrequency);
+  EXPECT_EQ(mismatch, -1) << "first different clock";
+  EXPECT_GT(played, 0);
+  EXPECT_GT(frames, 0);
+  EXPECT_GT(run.ticks, 0);
+  std::printf("played back %d ticks in %d frames from clock %d to %d\n", played, frames, startclock, endclock);
 }

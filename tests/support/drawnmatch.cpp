@@ -105,6 +105,7 @@ drawnmatchrun playdrawnmatch(const drawnmatchplan &plan) {
     timerticks.store(now);
     harnesstick(plaintick());
     run.tickhashes.push_back(simulationblockhash());
+    run.tickclocks.push_back(mstate.gameclock);
     cutentry c;
     c.tick = run.ticks;
     c.event = lastevent;
@@ -136,6 +137,7 @@ drawnmatchrun playdrawnmatch(const drawnmatchplan &plan) {
   run.finalstate = int32_t(mstate.flowword & 0x1F);
   run.goals = {teams[0].goals, teams[1].goals};
   watchpresentstates(nullptr);
+  if (plan.beforestop) plan.beforestop(run);
   harnessstop();
   timerticks.store(keptticks);
   config.hardwareacceleration = keptaccel;

@@ -36,6 +36,9 @@ struct drawnmatchplan {
   // Called after each frame with the tick it followed; a test writes
   // pictures or hashes from here.
   std::function<void(int32_t tick)> onframe;
+  // Called once the ticks are over, before the match stops, with the run
+  // so far.
+  std::function<void(const struct drawnmatchrun &run)> beforestop;
 };
 
 // One line of the cut log: whenever the director's mode, script, the camera
@@ -56,6 +59,8 @@ struct drawnmatchrun {
   std::array<int32_t, 2> goals{};
   // Per tick: every state block but " PLAYER" and " ARENA", hashed.
   std::vector<uint64_t> tickhashes;
+  // Per tick: the game clock after it.
+  std::vector<int32_t> tickclocks;
   std::vector<cutentry> cuts;
   // The first tick at which each flow state was entered (-1 never).
   std::array<int32_t, 32> firstflowtick{};
