@@ -78,6 +78,9 @@ drawnmatchrun playdrawnmatch(const drawnmatchplan &plan) {
   // The installation holds the figures' archives: the 42 figures draw.
   const bool keptfigures = harnessfigures;
   harnessfigures = true;
+  // The scene's load draws the library's generator too (the figures'
+  // looks): from the match's seed, whatever ran before in the process.
+  seedrandomnum(plan.plan.seed);
   harnessstart(plan.plan, harnessanims::match);
   harnessfigures = keptfigures;
   // The director's and the frames' choices draw the library's generator:
