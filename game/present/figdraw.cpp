@@ -570,12 +570,9 @@ class shadowramp {
   shadowramp() {
     active = !d3() && (currentwindow.bpp == 15 || currentwindow.bpp == 16);
     if (!active) return;
-    static colourramp ramp{};
-    static bool made = false;
-    if (!made) {
-      makecolourramp(shadowcolour, ramp.data());
-      made = true;
-    }
+    // Made each time: the ramp's layout follows the display's depth.
+    colourramp ramp{};
+    makecolourramp(shadowcolour, ramp.data());
     getspantable(kept.data());
     setspantable(ramp.data());
   }
