@@ -1,8 +1,10 @@
 // One match frame of the tests' headless computer match in its arena, all 42
-// figures placed, at 640 x 480: the scene drawn and shown on 16 bits and on 8
-// bits in software, and on the built-in 3D driver (slot 1) over the board
-// stand-in.  The match is played 400 ticks into its first period first, so
-// the frames show live play.
+// figures placed and drawn from the figures' archives, at 640 x 480: the
+// scene drawn and shown on 16 bits and on 8 bits in software, and on the
+// built-in 3D driver (slot 1) over the board stand-in.  The match is played
+// 400 ticks into its first period first, so the frames show live play.
+// Beside it, the presentation's work of a tick (its flow step and the
+// director's update), to be read against BM_matchtick of matchtick_bench.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -11,6 +13,10 @@
 
 #include "builtinboard.h"
 #include "data/config.h"
+#include "engine/matchtick.h"
+#include "engine/presflow.h"
+#include "engine/tickcmd.h"
+#include "present/director.h"
 #include "matchharness.h"
 #include "presentdriver.h"
 #include "timer.h"
@@ -29,7 +35,9 @@ void BM_matchframe(benchmark::State &state, int32_t path) {
     config.hardwareacceleration = 0;
   }
   config.render16bit = path == 0 ? 1 : 0;
+  harnessfigures = true;
   harnessstart(gamedataplan{}, harnessanims::match);
+  harnessfigures = false;
   int32_t now = 1000;
   for (int32_t t = 0; t < 400; t++) {
     now += 4;
@@ -49,8 +57,41 @@ void BM_matchframe(benchmark::State &state, int32_t path) {
   config.morveldriver = keptdriver;
 }
 
+// The match of the frames at 16 bits, 400 ticks in.
+void startframematch(int32_t &now) {
+  config.hardwareacceleration = 0;
+  config.render16bit = 1;
+  harnessfigures = true;
+  harnessstart(gamedataplan{}, harnessanims::match);
+  harnessfigures = false;
+  now = 1000;
+  for (int32_t t = 0; t < 400; t++) {
+    now += 4;
+    timerticks.store(now);
+    harnesstick(plaintick());
+  }
+}
+
+void BM_presentationtick(benchmark::State &state) {
+  const int32_t keptaccel = config.hardwareacceleration, kept16 = config.render16bit, keptwindow = config.windowsize;
+  int32_t now = 0;
+  startframematch(now);
+  for (auto _ : state) {
+    now += 4;
+    presentupdate();
+    directorupdate(now);
+    benchmark::ClobberMemory();
+  }
+  harnessstop();
+  timerticks.store(0);
+  config.hardwareacceleration = keptaccel;
+  config.render16bit = kept16;
+  config.windowsize = keptwindow;
+}
+
 }  // namespace
 
+BENCHMARK(BM_presentationtick);
 BENCHMARK_CAPTURE(BM_matchframe, soft16, 0)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_matchframe, soft8, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_matchframe, slot1, 2)->Unit(benchmark::kMicrosecond);

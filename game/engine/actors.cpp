@@ -26,7 +26,6 @@
 #include "events/evhooks.h"
 #include "events/storyline.h"
 #include "fixmath.h"
-#include "pending.h"
 #include "present/devkeys.h"
 #include "present/scene.h"
 
@@ -443,7 +442,6 @@ void clearmatchmarks() {
   mstate.playermarkers.fill(255);
   mstate.lasttoucher = -1;  // nobody has touched the puck
   clearruleperiod();
-  PENDING("the no-value words of the presentation");
   clearshotstate();
   clearpassrequest();
   requestarea.fill(0);

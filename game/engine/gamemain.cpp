@@ -383,6 +383,12 @@ int gamemain(int, char **) {
   libexit();
 }
 
+void freematchfont() {
+  if (matchfont == nullptr) return;
+  purgememadr(matchfont);
+  matchfont = nullptr;
+}
+
 int32_t playgame() {
   if (matchfont == nullptr) matchfont = loadgamepack(matchfontrow, defaultmemtype);
   setfont(matchfont);

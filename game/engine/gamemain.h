@@ -9,6 +9,9 @@ int gamemain(int argc, char **argv);
 
 // One pass of the outer loop after the front end asked for a match: 0.
 int32_t playgame();
+// Frees the match font that playgame loads (the match's end); the next
+// match loads it again.
+void freematchfont();
 // Prepares the game-data block for the match about to start: a new match, or
 // the head of a saved game or highlight.
 void loadgamestate();

@@ -201,7 +201,6 @@ void startmatch() {
   evmatchreset();
   gdput16(gd_resume, 0);
   presentreset();
-  PENDING("the presentation flow's start step");
   finishscenetextures();
   gmreset();
   replayfromfile = 0;
@@ -242,7 +241,6 @@ void matchframe() {
     if (mstate.flowword & instantreplaybits) queueinstantreplay();
   }
   setmarkers();
-  PENDING("the presentation's copy of the puck-contact word");
   // During a slowed replay the figures are posed between ticks, at the time
   // the playback has reached; otherwise at their animations' frames.
   if (replayplayback != 0 && replayinterpolate != 0)
@@ -264,7 +262,6 @@ void endmatch() {
   ringdetach();
   pauseclearlock();
   replayfree();
-  PENDING("the presentation flow's end step");
   statisfree();
   closematchaudio();
   GSNDclose();
@@ -274,9 +271,7 @@ void endmatch() {
   freeoverlayfonts();
   overlayfree();
   freematchscene();
-  PENDING("the arena's extra block");
   if (ringstopped() == 0) ringstop();
-  PENDING("the presentation scratch block");
   fontexit();
   gmclear();
   ctrlexit();
@@ -286,7 +281,7 @@ void endmatch() {
     restorehighlightsettings();
     writeconfig(&config);
   }
-  PENDING("the match font");
+  freematchfont();
 }
 
 void restartmatch() {
@@ -325,7 +320,6 @@ void restartmatch() {
   pbpenable(1);
   replayrewind();
   registermatchblocks();
-  PENDING("the presentation flow's restart steps");
   pauseclose(0);
 }
 

@@ -27,7 +27,6 @@
 #include "engine/skate.h"
 #include "engine/staterng.h"
 #include "events/evhooks.h"
-#include "pending.h"
 #include "present/director.h"
 #include "timer.h"
 
@@ -115,7 +114,6 @@ void updatefigures() {
     t.nearestdist = 65535;
     t.nearestactor = -1;
   }
-  PENDING("the puck holder's index for the presentation");
   puckincrease(&puck);
 
   for (int32_t i = 0; i < playercount; i++) {

@@ -784,8 +784,7 @@ void directorlineup(int32_t on) {
   directorevent(on != 0 ? 6 : 5, 0);
 }
 
-void cleargoaliemarker(int32_t) {
-  PENDING("the pulled goalie's mark of the presentation");
-}
+// The presentation keeps no mark of a pulled goalie: nothing to clear.
+void cleargoaliemarker(int32_t) {}
 
 void clearshootouttally() { presentkept.shootoutscore.fill(0); }

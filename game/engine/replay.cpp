@@ -882,7 +882,7 @@ void replayafterseek() {
 
 void replayredraw(int32_t draw) {
   placedrawfigures(0);
-  PENDING("the player markers of the match frame");
+  setplayermarkers();
   if (draw == 0) return;
   updateicewear(0);
   drawmatchscene(framefrozen != 0 ? frozenframe : timerticks.load());

@@ -263,9 +263,25 @@ void makejerseysoftware(figure &f, const uniformslot &u) {
   shapedraw draw(f.jerseycopy);
   if (!draw.ok()) return;
   if (u.font != nullptr) {
+    // An 8-bit copy's pixels index the jersey's own palette: the colour is
+    // converted through that palette, not through the display's (which on
+    // the 16-bit display holds whatever was set last).
+    const std::array<uint32_t, 256> keptpalette = palette;
+    uint8_t *const keptinverse = inversetable;
+    const bool ownpalette = shapetypebyte(f.jerseycopy) == SHAPE_8 && getshapeclut(u.torb) != nullptr;
+    if (ownpalette) {
+      uint32_t argb[256] = {};
+      const uint32_t *p = getclutptr(u.torb, argb);
+      for (size_t i = 0; i < palette.size(); i++) palette[i] = p[i];
+      inversetable = nullptr;
+    }
     setfont(u.font);
     textcolour(getcolour(letteringcolour(u)), 0);
     fortextxy(f.name.data(), 51 - textpixels(f.name.data()) / 2, 14);
+    if (ownpalette) {
+      palette = keptpalette;
+      inversetable = keptinverse;
+    }
   }
   const int32_t tens = f.number / 10 % 10, units = f.number % 10;
   const void *t = f.number >= 10 ? digitshape(u, "NUM0", tens) : nullptr;

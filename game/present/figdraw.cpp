@@ -12,6 +12,8 @@
 #include "oriinst.h"
 #include "orimodel.h"
 #include "oriprims.h"
+#include "pixtab.h"
+#include "createw.h"
 #include "present/detail.h"
 #include "present/drawprim.h"
 #include "present/figassets.h"
@@ -558,9 +560,38 @@ void drawfigureof(figure &f) {
   else drawsoftware(f);
 }
 
+// The shadow's shade on the 16-bit software path: the shade fill darkens
+// through the current colour ramp, and the arena keeps no shadow ramp of its
+// own there, so the ramp would be whichever table was set last (none at
+// all on the first frame).  The shadow's own colour makes it, as the 3D path
+// blends it.
+class shadowramp {
+ public:
+  shadowramp() {
+    active = !d3() && (currentwindow.bpp == 15 || currentwindow.bpp == 16);
+    if (!active) return;
+    // Made each time: the ramp's layout follows the display's depth.
+    colourramp ramp{};
+    makecolourramp(shadowcolour, ramp.data());
+    getspantable(kept.data());
+    setspantable(ramp.data());
+  }
+  ~shadowramp() {
+    if (active) setspantable(kept.data());
+  }
+  shadowramp(const shadowramp &) = delete;
+  shadowramp &operator=(const shadowramp &) = delete;
+  static constexpr uint32_t shadowcolour = 0x40404040u;
+
+ private:
+  bool active = false;
+  colourramp kept{};
+};
+
 void figureshadow(figure &f) {
   if ((f.flags & ff_visible) == 0 || figuremodeof(f) < 2 || f.skel == nullptr) return;
   if ((f.flags & ff_seated) != 0) return;
+  const shadowramp shade;
   figurebodyshadow(f);
   figurelimbshadow(f, fj_lelbow, fj_lwrist, 20, 15, 0);
   figurelimbshadow(f, fj_relbow, fj_rwrist, 20, 15, 5);

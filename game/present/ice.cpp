@@ -120,7 +120,10 @@ void loadice(int32_t a) {
   ice.instance = oricreateinstance(ice.model, defaultmemtype, options);
   if (ice.instance == nullptr) return;
   oriinstance *in = ice.instance;
-  ice.group = texgroupcreate("ice", 0x14C);
+  // The software floor maps 8-bit texels, at 16 bits through the group's
+  // pixel table: there the ice's pictures stay 8-bit (a shape converted to
+  // 16 bits on load would be read byte by byte, in stripes).
+  ice.group = texgroupcreate("ice", soft16() ? 0x4C : 0x14C);
   systemtask(0);
   texgroupselect(ice.group);
   char file[32];

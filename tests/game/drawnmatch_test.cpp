@@ -1,8 +1,10 @@
-// A seeded computer match drawn over its first period at 16 bits: the
+// A seeded computer match with its ceremony and line-ups drawn whole at 16
+// bits (the sanitizer build draws its first period every fourth tick): the
 // simulation does not see the drawing (its hashes after every tick equal
 // those of the same match undrawn), the director's cuts are a text golden
 // with the rules of its choices checked on them, and the frames at the
-// ceremony, the first faceoff and the first goal are written as pictures.
+// ceremony, the first faceoff and the first goal are written as pictures
+// with their hashes as goldens.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,8 +17,15 @@
 #include "drawnmatch.h"
 #include "engine/actors.h"
 #include "engine/flow.h"
+#include "engine/matchdrv.h"
+#include "engine/replay.h"
 #include "golden.h"
+#include "matchharness.h"
+#include "present/boards.h"
 #include "present/director.h"
+#include "present/particles.h"
+#include "timer.h"
+#include "vecmath.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define RINK_SANITIZED_BUILD 1
@@ -36,15 +45,15 @@ constexpr int32_t frameevery = 1;
 #endif
 
 struct framesseen {
-  int32_t firstframe = -1, faceoff = -1, goal = -1;
-  uint64_t firsthash = 0, faceoffhash = 0;
+  int32_t firstframe = -1, faceoff = -1, goal = -1, replay = -1;
+  uint64_t firsthash = 0, faceoffhash = 0, goalhash = 0, replayhash = 0;
   int32_t lastflow = -1;
   int32_t goalsbefore = 0;
 };
 
 }  // namespace
 
-TEST(DrawnMatch, FirstPeriodDrawnAt16Bits) {
+TEST(DrawnMatch, WholeMatchDrawnAt16Bits) {
   // A match leaves some of the computer players' records to the next one in
   // the process; both compared matches follow one.
   drawnmatchplan warm;
@@ -54,12 +63,20 @@ TEST(DrawnMatch, FirstPeriodDrawnAt16Bits) {
 
   drawnmatchplan undrawn;
   undrawn.every = 0;
+#ifdef RINK_SANITIZED_BUILD
+  undrawn.firstperiod = true;
+#else
+  undrawn.firstperiod = false;
+#endif
   const drawnmatchrun plain = playdrawnmatch(undrawn);
   ASSERT_GT(plain.ticks, 0);
-  ASSERT_LT(plain.ticks, undrawn.cap) << "the first period never ended";
+  ASSERT_LT(plain.ticks, undrawn.cap) << "the match never ended";
+#ifndef RINK_SANITIZED_BUILD
+  ASSERT_EQ(plain.finalstate, fs_theend);
+#endif
 
   framesseen seen;
-  drawnmatchplan drawn;
+  drawnmatchplan drawn = undrawn;
   drawn.every = frameevery;
   drawn.onframe = [&seen](int32_t tick) {
     const int32_t flow = int32_t(mstate.flowword & 0x1F);
@@ -74,8 +91,12 @@ TEST(DrawnMatch, FirstPeriodDrawnAt16Bits) {
     }
     // A little after the goal, when the camera has answered it.
     if (seen.goal < 0 && goals > seen.goalsbefore) seen.goal = tick;
-    if (seen.goal >= 0 && tick == seen.goal + 120 - (120 % frameevery)) drawnframepng("drawnmatch-goal");
+    if (seen.goal >= 0 && seen.goalhash == 0 && tick >= seen.goal + 120) seen.goalhash = drawnframepng("drawnmatch-goal");
     seen.goalsbefore = seen.goal < 0 ? goals : seen.goalsbefore;
+    if (seen.replay < 0 && flow == fs_replay) {
+      seen.replay = tick;
+      seen.replayhash = drawnframepng("drawnmatch-replay");
+    }
     seen.lastflow = flow;
   };
   const drawnmatchrun run = playdrawnmatch(drawn);
@@ -87,6 +108,7 @@ TEST(DrawnMatch, FirstPeriodDrawnAt16Bits) {
 
   // The director's rules, read off the log.
   int32_t lastscript = -1, scripts = 0;
+  bool ceremony = false, faceoffshot = false;
   for (size_t i = 0; i < run.cuts.size(); i++) {
     const cutentry &c = run.cuts[i];
     EXPECT_TRUE(c.mode >= dm_idle && c.mode <= dm_pair) << "tick " << c.tick;
@@ -99,6 +121,13 @@ TEST(DrawnMatch, FirstPeriodDrawnAt16Bits) {
       lastscript = c.script;
       scripts++;
     }
+    // The opening ceremony plays one of event 11's scripts; the line-ups'
+    // end one of the faceoff's (a spot at the centre: 33 or 42).
+    if (c.event == 1 && c.script >= 0) {
+      EXPECT_TRUE(c.script == 22 || c.script == 21 || c.script == 44 || c.script == 75 || c.script == 53) << c.script;
+      ceremony = true;
+    }
+    if (c.script == 33 || c.script == 42) faceoffshot = true;
     // The game camera's own cuts in play: 6..12 s apart (720..1,440 timer
     // ticks, 180..360 ticks), the end-zone kinds 11 and 12 held 3..12 s.
     if (i > 0) {
@@ -112,6 +141,12 @@ TEST(DrawnMatch, FirstPeriodDrawnAt16Bits) {
     }
   }
   EXPECT_GT(scripts, 0);
+  EXPECT_TRUE(ceremony);
+#ifndef RINK_SANITIZED_BUILD
+  EXPECT_TRUE(faceoffshot);
+#else
+  (void)faceoffshot;
+#endif
 
 #ifndef RINK_SANITIZED_BUILD
   // The cuts and pictures of a frame every tick (the frames draw the
@@ -120,33 +155,135 @@ TEST(DrawnMatch, FirstPeriodDrawnAt16Bits) {
   EXPECT_TRUE(matchestextgolden("drawnmatch-cuts", cutlogtext(run.cuts), why)) << why;
   EXPECT_TRUE(matcheshash("drawnmatch-ceremony", seen.firsthash));
   EXPECT_TRUE(matcheshash("drawnmatch-faceoff", seen.faceoffhash));
+  EXPECT_GE(seen.goal, 0) << "no goal in the whole match";
+  EXPECT_TRUE(matcheshash("drawnmatch-goal", seen.goalhash));
 #endif
   EXPECT_GE(seen.faceoff, 0);
-  std::printf("drawn match: %d ticks, %d frames, goals %d-%d, %zu cuts, faceoff at %d, first goal at %d\n", run.ticks,
-              run.frames, run.goals[0], run.goals[1], run.cuts.size(), seen.faceoff, seen.goal);
+  std::printf("drawn match: %d ticks, %d frames, goals %d-%d, %zu cuts, faceoff at %d, first goal at %d, replay at %d\n",
+              run.ticks, run.frames, run.goals[0], run.goals[1], run.cuts.size(), seen.faceoff, seen.goal, seen.replay);
 }
 
-TEST(DrawnMatch, OtherPathsLeaveTheSimulationAlone) {
-  // The opening of the match (the ceremony, the first faceoff and play) on
-  // 8 bits and on the 3D path against the same ticks undrawn.
+TEST(DrawnMatch, FirstPeriodOnOtherPathsLeavesTheSimulationAlone) {
+  // The first period drawn three more ways against the same ticks undrawn:
+  // 60 frames a second on 8 bits at full detail with fireworks and a glass
+  // pane broken at the first frame (its first two frames as goldens), 20
+  // frames a second on 16 bits at low detail, and the 3D path with the
+  // skaters' sprays.  The sanitizer build draws the opening only.
   drawnmatchplan undrawn;
   undrawn.every = 0;
+#ifdef RINK_SANITIZED_BUILD
   undrawn.cap = 900;
+#endif
   playdrawnmatch(undrawn);
   const drawnmatchrun plain = playdrawnmatch(undrawn);
-  for (drawpath path : {drawpath::soft8, drawpath::slot1}) {
+  struct pathcase {
+    const char *name;
+    drawpath path;
+    int32_t fps, detail;
+  };
+  const pathcase cases[] = {
+      {"8bit", drawpath::soft8, 60, 255},
+      {"16bit-low", drawpath::soft16, 20, 0},
+      {"slot1", drawpath::slot1, 0, 255},
+  };
+  for (const pathcase &pc : cases) {
+    SCOPED_TRACE(pc.name);
     drawnmatchplan drawn = undrawn;
-    drawn.path = path;
-    drawn.every = frameevery * 2;
-    uint64_t last = 0;
-    drawn.onframe = [&last, path](int32_t tick) {
-      if (tick == 300 - 300 % (frameevery * 2)) last = drawnframepng(path == drawpath::soft8 ? "drawnmatch-8bit" : "drawnmatch-slot1");
+    drawn.path = pc.path;
+    drawn.detail = pc.detail;
+#ifdef RINK_SANITIZED_BUILD
+    drawn.fps = 0;
+    drawn.every = 8;
+#else
+    drawn.fps = pc.path == drawpath::slot1 ? 0 : pc.fps;
+    // The board stand-in draws slowly: the 3D path every eighth tick.
+    drawn.every = 8;
+#endif
+    std::vector<uint64_t> first;
+    int32_t sprays = 0, shards = 0;
+    uint64_t at300 = 0;
+    const bool effects = pc.path == drawpath::soft8;
+    drawn.onframe = [&](int32_t tick) {
+      if (first.size() < 2) first.push_back(drawnframepng(std::string("drawnmatch-") + pc.name + "-" + std::to_string(first.size())));
+      if (effects && first.size() == 1 && shards == 0) {
+        fireworksstart();
+        breakglass(vector3{2040.0f, 500.0f, 1200.0f}, 4, timerticks.load());
+        shards = std::max(shards, boards.shardcount);
+      }
+      // The match's animations carry no spray events: on the 3D path the
+      // skaters spray at once, a second and a half on and off.
+      if (pc.path == drawpath::slot1 && tick % 45 == 0)
+        for (int32_t f = 1; f < 6; f++) figurespray(f, tick % 90 == 0 ? 1.0f : 0.0f, tick % 90 == 0 ? 0.8f : 0.0f);
+      for (const emitter *e : particles.sprayslots)
+        if (e != nullptr && e->particles != particlenone) sprays++;
+      if (at300 == 0 && tick >= 300) at300 = drawnframepng(std::string("drawnmatch-") + pc.name + "-300");
     };
     const drawnmatchrun run = playdrawnmatch(drawn);
     ASSERT_EQ(run.ticks, plain.ticks);
     EXPECT_GT(run.frames, 0);
-    for (size_t t = 0; t < plain.tickhashes.size(); t++)
-      ASSERT_EQ(run.tickhashes[t], plain.tickhashes[t]) << "path " << int32_t(path) << " tick " << t;
-    EXPECT_NE(last, 0u);
+    for (size_t t = 0; t < plain.tickhashes.size(); t++) ASSERT_EQ(run.tickhashes[t], plain.tickhashes[t]) << "tick " << t;
+    ASSERT_EQ(first.size(), 2u);
+    if (effects) {
+      EXPECT_GT(shards, 0) << "the pane did not break";
+#ifndef RINK_SANITIZED_BUILD
+      // Two frames a tick, the first tick's one.
+      EXPECT_EQ(run.frames, 2 * run.ticks - 1);
+      EXPECT_TRUE(matcheshash("drawnmatch-8bit-frame0", first[0]));
+      EXPECT_TRUE(matcheshash("drawnmatch-8bit-frame1", first[1]));
+#endif
+    }
+    if (pc.path == drawpath::slot1) {
+      EXPECT_GT(sprays, 0) << "no spray on the 3D path";
+    }
+    EXPECT_NE(at300, 0u);
   }
+}
+
+TEST(DrawnMatch, TheRecordingPlaysBackDrawnFromItsFirstKeyframe) {
+  // The opening of the match played live undrawn, then the recording played
+  // back from its oldest keyframe through the match frame, which draws every
+  // frame at 16 bits: each tick played has the live tick's hash at its clock.
+  const int32_t keptfrequency = timerfrequency.load();
+  timerfrequency.store(120);  // the playback paces itself on the timer
+  drawnmatchplan live;
+  live.every = 0;
+  live.cap = 2000;
+  std::map<int32_t, uint64_t> byclock;
+  int32_t played = 0, mismatch = -1, startclock = -1, endclock = -1, frames = 0;
+  live.beforestop = [&](const drawnmatchrun &sofar) {
+    for (size_t t = 0; t < sofar.tickclocks.size(); t++) byclock[sofar.tickclocks[t]] = sofar.tickhashes[t];
+    // The recording pauses over a stoppage: the live run ends on a recorded
+    // tick.
+    for (int32_t t = 0; t < 20000 && replayrecording == 0; t++) {
+      timerticks.store(timerticks.load() + 4);
+      harnesstick(plaintick());
+      byclock[mstate.gameclock] = simulationblockhash();
+    }
+    ASSERT_EQ(replayrecording, 1);
+    endclock = mstate.gameclock;
+    replayenter();
+    ASSERT_EQ(replayplayback, 1);
+    startclock = mstate.gameclock;
+    EXPECT_EQ(simulationblockhash(), byclock[startclock]);
+    replayplaynormal();
+    for (int32_t f = 0; f < 200000 && replayended == 0 && mstate.gameclock < endclock; f++) {
+      const int32_t before = mstate.gameclock;
+      timerticks.store(timerticks.load() + 4);
+      matchframe();
+      frames++;
+      if (mstate.gameclock == before) continue;
+      played++;
+      auto it = byclock.find(mstate.gameclock);
+      if (mismatch < 0 && (it == byclock.end() || it->second != simulationblockhash())) mismatch = mstate.gameclock;
+    }
+    drawnframepng("drawnmatch-playback");
+    replayleave();
+  };
+  const drawnmatchrun run = playdrawnmatch(live);
+  timerfrequency.store(keptfrequency);
+  EXPECT_EQ(mismatch, -1) << "first different clock";
+  EXPECT_GT(played, 0);
+  EXPECT_GT(frames, 0);
+  EXPECT_GT(run.ticks, 0);
+  std::printf("played back %d ticks in %d frames from clock %d to %d\n", played, frames, startclock, endclock);
 }

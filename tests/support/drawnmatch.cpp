@@ -45,6 +45,12 @@ uint64_t simulationblockhash() {
   return h;
 }
 
+gamedataplan broadcastplan() {
+  gamedataplan plan;
+  plan.options |= (1u << 12) | (1u << 13);
+  return plan;
+}
+
 drawnmatchrun playdrawnmatch(const drawnmatchplan &plan) {
   const int32_t keptaccel = config.hardwareacceleration, kept16 = config.render16bit, keptwindow = config.windowsize;
   const auto keptdriver = config.morveldriver;
@@ -52,6 +58,14 @@ drawnmatchrun playdrawnmatch(const drawnmatchplan &plan) {
   // settings set them only when it follows the settings).
   const presentationswitches keptswitches = presswitches;
   presswitches = presentationswitches{};
+  // (The match's settings leave them alone unless it follows the settings.)
+  // The figures' sprays read the settings themselves.
+  const int32_t keptdetail[4] = {config.offplayarena, config.onplayarena, config.offplayplayer, config.onplayplayer};
+  if (plan.detail >= 0) {
+    presswitches.offplayarena = presswitches.onplayarena = plan.detail;
+    presswitches.offplayplayer = presswitches.onplayplayer = plan.detail;
+    config.offplayarena = config.onplayarena = config.offplayplayer = config.onplayplayer = plan.detail;
+  }
   std::unique_ptr<builtinboard> board;
   if (plan.path == drawpath::slot1) {
     board = std::make_unique<builtinboard>();
@@ -61,7 +75,14 @@ drawnmatchrun playdrawnmatch(const drawnmatchplan &plan) {
     config.hardwareacceleration = 0;
   }
   config.render16bit = plan.path == drawpath::soft16 ? 1 : 0;
+  // The installation holds the figures' archives: the 42 figures draw.
+  const bool keptfigures = harnessfigures;
+  harnessfigures = true;
+  // The scene's load draws the library's generator too (the figures'
+  // looks): from the match's seed, whatever ran before in the process.
+  seedrandomnum(plan.plan.seed);
   harnessstart(plan.plan, harnessanims::match);
+  harnessfigures = keptfigures;
   // The director's and the frames' choices draw the library's generator:
   // seeded from the match's own seed, the cuts do not depend on what ran
   // before in the process.
@@ -73,7 +94,7 @@ drawnmatchrun playdrawnmatch(const drawnmatchplan &plan) {
   cutentry last{};
   last.tick = -1;
   const int32_t keptticks = timerticks.load();
-  int32_t now = 1000;
+  int32_t now = 1000, nextframe = -1;
   timerticks.store(now);
   while (run.ticks < plan.cap) {
     const int32_t state = int32_t(mstate.flowword & 0x1F);
@@ -87,6 +108,7 @@ drawnmatchrun playdrawnmatch(const drawnmatchplan &plan) {
     timerticks.store(now);
     harnesstick(plaintick());
     run.tickhashes.push_back(simulationblockhash());
+    run.tickclocks.push_back(mstate.gameclock);
     cutentry c;
     c.tick = run.ticks;
     c.event = lastevent;
@@ -100,7 +122,15 @@ drawnmatchrun playdrawnmatch(const drawnmatchplan &plan) {
       run.cuts.push_back(c);
       last = c;
     }
-    if (plan.every > 0 && run.ticks % plan.every == 0) {
+    if (plan.fps > 0) {
+      const int32_t interval = 120 / plan.fps;
+      if (nextframe < 0) nextframe = now;
+      for (; nextframe <= now; nextframe += interval) {
+        presentdriver::frame(nextframe);
+        run.frames++;
+        if (plan.onframe) plan.onframe(run.ticks);
+      }
+    } else if (plan.every > 0 && run.ticks % plan.every == 0) {
       presentdriver::frame(now);
       run.frames++;
       if (plan.onframe) plan.onframe(run.ticks);
@@ -110,6 +140,7 @@ drawnmatchrun playdrawnmatch(const drawnmatchplan &plan) {
   run.finalstate = int32_t(mstate.flowword & 0x1F);
   run.goals = {teams[0].goals, teams[1].goals};
   watchpresentstates(nullptr);
+  if (plan.beforestop) plan.beforestop(run);
   harnessstop();
   timerticks.store(keptticks);
   config.hardwareacceleration = keptaccel;
@@ -117,6 +148,10 @@ drawnmatchrun playdrawnmatch(const drawnmatchplan &plan) {
   config.windowsize = keptwindow;
   config.morveldriver = keptdriver;
   presswitches = keptswitches;
+  config.offplayarena = keptdetail[0];
+  config.onplayarena = keptdetail[1];
+  config.offplayplayer = keptdetail[2];
+  config.onplayplayer = keptdetail[3];
   return run;
 }
 

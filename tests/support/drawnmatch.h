@@ -15,15 +15,30 @@
 // slot1: the built-in 3D driver (slot 1) on the board stand-in.
 enum class drawpath { soft8, soft16, slot1 };
 
+// The match of the drawn match: the default plan with the opening ceremony
+// and the starting line-ups switched on (options bits 12 and 13), so that
+// the broadcast opens with its ceremony, introductions and faceoff shots.
+gamedataplan broadcastplan();
+
 struct drawnmatchplan {
-  gamedataplan plan{};
+  gamedataplan plan = broadcastplan();
   drawpath path = drawpath::soft16;
   int32_t every = 4;        // a frame after every n-th tick; 0 draws nothing
+  // Frames a second by the timer (120 ticks a second) instead of every: a
+  // frame whenever the timer has passed the next frame's time, so 60 draws
+  // two frames a tick and 20 two frames every three ticks; 0 uses every.
+  int32_t fps = 0;
+  // The four detail settings (off-play and on-play arena and player,
+  // 0..255); -1 leaves them as a fresh process has them.
+  int32_t detail = -1;
   bool firstperiod = true;  // stop when the first period is over
   int32_t cap = 200000;     // ticks at most
   // Called after each frame with the tick it followed; a test writes
   // pictures or hashes from here.
   std::function<void(int32_t tick)> onframe;
+  // Called once the ticks are over, before the match stops, with the run
+  // so far.
+  std::function<void(const struct drawnmatchrun &run)> beforestop;
 };
 
 // One line of the cut log: whenever the director's mode, script, the camera
@@ -44,6 +59,8 @@ struct drawnmatchrun {
   std::array<int32_t, 2> goals{};
   // Per tick: every state block but " PLAYER" and " ARENA", hashed.
   std::vector<uint64_t> tickhashes;
+  // Per tick: the game clock after it.
+  std::vector<int32_t> tickclocks;
   std::vector<cutentry> cuts;
   // The first tick at which each flow state was entered (-1 never).
   std::array<int32_t, 32> firstflowtick{};

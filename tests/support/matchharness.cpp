@@ -34,6 +34,7 @@
 #include "engine/staterng.h"
 #include "events/gsnd.h"
 #include "events/soundflags.h"
+#include "figurefixture.h"
 #include "installtree.h"
 #include "mem.h"
 #include "plat/files.h"
@@ -67,6 +68,8 @@ void freeharnessskeleton() {
 }
 }  // namespace
 
+bool harnessfigures = false;
+
 namespace {
 int32_t harnessnosound = 0;
 }  // namespace
@@ -84,6 +87,15 @@ void harnessstart(const gamedataplan &plan, harnessanims anims) {
   if (!std::filesystem::exists(tree.host("GAMEDATA", "ANIMS.VIV"))) installed = -1;
   // The arena's ice and puck.
   if (!std::filesystem::exists(tree.host("GAMEDATA", "ARENA.VIV"))) tree.file("GAMEDATA", "ARENA.VIV", arenaviv());
+  // The figures' archives, only for the starts that ask for them.
+  const bool hasfigures = std::filesystem::exists(tree.host("GAMEDATA", "FACES99.VIV"));
+  if (harnessfigures && !hasfigures) {
+    tree.file("GAMEDATA", "PLYRCOMN.VIV", plyrcomnviv());
+    tree.file("GAMEDATA", "UNIFORMS.VIV", uniformsviv());
+    tree.file("GAMEDATA", "FACES99.VIV", facesviv());
+  } else if (!harnessfigures && hasfigures) {
+    for (const char *name : {"PLYRCOMN.VIV", "UNIFORMS.VIV", "FACES99.VIV"}) std::filesystem::remove(tree.host("GAMEDATA", name));
+  }
   if (installed != int32_t(anims)) {
     tree.file("GAMEDATA", "ANIMS.VIV", anims == harnessanims::match ? matchanimsviv() : synthanimsviv());
     installed = int32_t(anims);

@@ -31,6 +31,11 @@ enum class harnessanims { plain, match };
 // included.  The acceptance suite judges the matches' results once it is.
 inline constexpr bool harnesswholematches = true;
 void harnessstart(const gamedataplan &plan, harnessanims anims);
+// Set while a start should find the player figures' three archives in the
+// harness's installation ("plyrcomn.viv", "uniforms.viv", "faces99.viv"), so
+// that the scene draws the 42 figures; clear (the default), the start takes
+// them away again.
+extern bool harnessfigures;
 void harnessstop();
 // Stops a match that a test started and left running (the reset after each
 // test, before the memory closes).

@@ -30,6 +30,7 @@
 #include "present/figskel.h"
 #include "present/scene.h"
 #include "present/texgroup.h"
+#include "palette.h"
 #include "presentdriver.h"
 #include "setbig.h"
 #include "shape.h"
@@ -201,6 +202,40 @@ TEST_F(figureassets_test, TheJerseyCopyCarriesNameAndNumber) {
   const void *copy = figureat(1)->jerseycopy;
   setupfigure(1, named);
   EXPECT_EQ(figureat(1)->jerseycopy, copy);
+}
+
+TEST_F(figureassets_test, TheJerseyLetteringDoesNotDependOnTheDisplayPalette) {
+  // The copy's pixels index the jersey's own palette: the name comes out
+  // alike, in the swatch's colour, whatever the display palette held when
+  // the figure was set up, and the display palette is left as it was.
+  const figuresetup named{"Kowalski", 47, 100, 1.0f, 0x00, 1.0f};
+  const std::array<uint32_t, 256> keptpalette = palette;
+  uint8_t *const keptinverse = inversetable;
+  std::vector<std::vector<uint8_t>> copies;
+  for (uint32_t fill : {0x00000000u, 0xFFFFFFFFu, 0xFF808080u}) {
+    palette.fill(fill);
+    inversetable = nullptr;
+    const int32_t n = 2 + int32_t(copies.size());
+    setupfigure(n, named);
+    EXPECT_EQ(palette[7], fill);
+    const auto *c = static_cast<const uint8_t *>(figureat(n)->jerseycopy);
+    ASSERT_NE(c, nullptr);
+    copies.emplace_back(c, c + shapesize(c));
+  }
+  palette = keptpalette;
+  inversetable = keptinverse;
+  const void *torb = figureassets.uniforms[0].torb;
+  ASSERT_NE(torb, nullptr);
+  ASSERT_EQ(shapetypebyte(torb), SHAPE_8);
+  EXPECT_EQ(copies[0], copies[1]);
+  EXPECT_EQ(copies[0], copies[2]);
+  // The name row holds the lettering's index (2 in the uniforms' palette).
+  const int32_t w = shapewidth(torb);
+  const uint8_t *row = copies[0].data() + shapeheadersize;
+  int32_t lettering = 0;
+  for (int32_t y = 14; y <= 20; y++)
+    for (int32_t x = 0; x < w; x++) lettering += row[y * w + x] == 2 ? 1 : 0;
+  EXPECT_GT(lettering, 0);
 }
 
 TEST_F(figureassets_test, FacePairsLandOnThePointsAndMissingFacesFallBack) {

@@ -41,6 +41,7 @@
 #include "present/texgroup.h"
 #include "dtexture.h"
 #include "builtinboard.h"
+#include "pixtab.h"
 #include "presentdriver.h"
 #include "setbig.h"
 #include "vecmath.h"
@@ -168,6 +169,41 @@ TEST(FigureFrame, SkatersInUniformsOnBothSoftwarePaths) {
     writewindowpng(outpng(soft16 != 0 ? "figures16-near" : "figures8-near"), w);
     EXPECT_NE(figureat(0)->face, nullptr);
   }
+}
+
+TEST(FigureFrame, SixteenBitShadowsDoNotTakeTheLastColourRamp) {
+  // The shade fill of the 16-bit path darkens through the current colour
+  // ramp: a figure's shadow comes out alike whichever ramp was set last
+  // (none at all on a match's first frame), darkening the ice without
+  // blackening it, and the ramp is put back after it.
+  figurescene s(1);
+  window *w = const_cast<window *>(s.view());
+  ASSERT_NE(w, nullptr);
+  setcurrentwindow(w);
+  constexpr uint32_t ice = 0xE71Cu;  // a light grey in 5-6-5
+  std::vector<std::vector<uint8_t>> shadows;
+  colourramp white{}, black{};
+  makecolourramp(0xC0FFFFFFu, white.data());
+  for (const colourramp *before : {&black, &white}) {
+    fillrect(0, 0, w->width, w->height, ice);
+    setspantable(before->data());
+    figureshadow(*figureat(0));
+    colourramp after{};
+    getspantable(after.data());
+    EXPECT_EQ(after, *before);
+    const auto *base = static_cast<const uint8_t *>(w->base);
+    shadows.emplace_back(base, base + size_t(w->rows[w->height - 1] + w->columns[w->width - 1] + 2));
+  }
+  EXPECT_EQ(shadows[0], shadows[1]) << "the shadow followed the ramp set before it";
+  int32_t darkened = 0, black0 = 0;
+  for (int32_t y = 0; y < w->height; y++)
+    for (int32_t x = 0; x < w->width; x++) {
+      const uint32_t p = pixelat(w, x, y);
+      if (p != ice) darkened++;
+      if (p == 0) black0++;
+    }
+  EXPECT_GT(darkened, 0);
+  EXPECT_EQ(black0, 0);
 }
 
 TEST(FigureFrame, SkatersInUniformsThroughTheBuiltInDriver) {

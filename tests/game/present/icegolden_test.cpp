@@ -13,6 +13,7 @@
 #include "frontend/dispman.h"
 #include "shape.h"
 #include "golden.h"
+#include "graphics.h"
 #include "palette.h"
 #include "oriinst.h"
 #include "present/arenalight.h"
@@ -32,12 +33,17 @@ std::string outpng(const char *name) {
 struct icescene {
   int32_t keptice = config.icetexture, keptshadow = config.puckshadow;
   presentdriver r;
-  explicit icescene(int32_t soft16) {
+  explicit icescene(int32_t soft16, int32_t depthatload = -1) {
+    // The depth of the display while the scene loads (a match has its
+    // 16-bit display by then; the default leaves it as it is).
+    const int32_t keptdepth = displaydepth.load();
+    if (depthatload >= 0) displaydepth.store(depthatload);
     config.icetexture = 1;
     config.puckshadow = 1;
     r.setup.soft16 = soft16;
     r.setup.arena = 3;
     r.open();
+    displaydepth.store(keptdepth);
     // (The cameras' field of view is theirs to set; a fixed one here.)
     setaspect(1.0f);
     setviewangle(0.5f, 640, 480);
@@ -104,4 +110,24 @@ TEST(IceFrame, SixteenBitIceAndPuck) {
   const int32_t px = int32_t(std::lround(puckpresent.screen.x)), py = int32_t(std::lround(puckpresent.screen.y));
   EXPECT_LT(pixelat(w, px + 12, py) >> 11, 8u);
   EXPECT_GE(pixelat(w, px + 40, py) >> 11, 24u);
+}
+
+TEST(IceFrame, SixteenBitIceLoadedOnASixteenBitDisplay) {
+  // A match loads its scene with the 16-bit display up: the ice's pictures
+  // are mapped as the floor reads them, so the ice is white all over, not
+  // striped in black.
+  icescene s(1, 16);
+  const window *w = s.view();
+  ASSERT_NE(w, nullptr);
+  writewindowpng(outpng("ice16-depth16"), w);
+  const int32_t px = int32_t(std::lround(puckpresent.screen.x)), py = int32_t(std::lround(puckpresent.screen.y));
+  int32_t dark = 0, seen = 0;
+  for (int32_t y = 300; y < 470; y += 7)
+    for (int32_t x = 20; x < 620; x += 11) {
+      if (std::abs(x - px) < 40 && std::abs(y - py) < 30) continue;
+      seen++;
+      if ((pixelat(w, x, y) >> 11) < 16) dark++;
+    }
+  // The markings' lines cover a little of the ice.
+  EXPECT_LT(dark * 10, seen) << dark << " of " << seen << " ice pixels dark";
 }
