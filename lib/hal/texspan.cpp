@@ -200,6 +200,30 @@ int32_t rowrun(int32_t v, int32_t dv, int32_t n) {
 // follows the pixel one to one for at least 16.
 constexpr int32_t rowrunstep = 0x1000, columnrunslack = 0x1000;
 
+// k bytes of a texel row: pieces of 8 to 32 bytes as overlapping 8-byte
+// moves, every byte read before any is stored, without the call.
+inline void copypiece(uint8_t *d, const uint8_t *s, int32_t k) {
+  if (k >= 8 && k <= 16) {
+    uint64_t a, b;
+    std::memcpy(&a, s, 8);
+    std::memcpy(&b, s + k - 8, 8);
+    std::memcpy(d, &a, 8);
+    std::memcpy(d + k - 8, &b, 8);
+  } else if (k > 16 && k <= 32) {
+    uint64_t a, b, c, e;
+    std::memcpy(&a, s, 8);
+    std::memcpy(&b, s + 8, 8);
+    std::memcpy(&c, s + k - 16, 8);
+    std::memcpy(&e, s + k - 8, 8);
+    std::memcpy(d, &a, 8);
+    std::memcpy(d + 8, &b, 8);
+    std::memcpy(d + k - 16, &c, 8);
+    std::memcpy(d + k - 8, &e, 8);
+  } else {
+    std::memcpy(d, s, size_t(k));
+  }
+}
+
 // n pixels of one texel row from column u (16.16) stepping du: stretches
 // where the column follows the pixel one to one are copied whole.
 void copyrow(const uint8_t *row, int32_t u, int32_t du, uint8_t *d, int32_t n) {
@@ -209,14 +233,17 @@ void copyrow(const uint8_t *row, int32_t u, int32_t du, uint8_t *d, int32_t n) {
     return;
   }
   if (slack > columnrunslack || slack < -columnrunslack) {
-    // Scaled: a texel a pixel, four pixels a word.
+    // Scaled: a texel a pixel, four pixels a word.  Inside the texture u
+    // stays at or above 0, so its column needs no sign.
+    uint32_t uu = uint32_t(u);
+    const uint32_t ud = uint32_t(du);
     for (; n >= 4; n -= 4, d += 4) {
-      const int32_t u1 = step(u, du), u2 = step(u1, du), u3 = step(u2, du);
-      store32(d, uint32_t(row[u >> 16]) | uint32_t(row[u1 >> 16]) << 8 | uint32_t(row[u2 >> 16]) << 16 |
+      const uint32_t u1 = uu + ud, u2 = u1 + ud, u3 = u2 + ud;
+      store32(d, uint32_t(row[uu >> 16]) | uint32_t(row[u1 >> 16]) << 8 | uint32_t(row[u2 >> 16]) << 16 |
                      uint32_t(row[u3 >> 16]) << 24);
-      u = step(u3, du);
+      uu = u3 + ud;
     }
-    for (int32_t i = 0; i < n; i++, u = step(u, du)) d[i] = row[u >> 16];
+    for (int32_t i = 0; i < n; i++, uu += ud) d[i] = row[uu >> 16];
     return;
   }
   while (n > 0) {
@@ -224,7 +251,7 @@ void copyrow(const uint8_t *row, int32_t u, int32_t du, uint8_t *d, int32_t n) {
     const int32_t frac = u & 0xFFFF;
     int32_t k = slack > 0 ? (0x10000 - frac + slack - 1) / slack : frac / -slack + 1;
     if (k > n) k = n;
-    std::memcpy(d, row + (u >> 16), size_t(k));
+    copypiece(d, row + (u >> 16), k);
     d += k;
     n -= k;
     u = step(u, int32_t(uint32_t(k) * uint32_t(du)));
@@ -234,18 +261,21 @@ void copyrow(const uint8_t *row, int32_t u, int32_t du, uint8_t *d, int32_t n) {
 // A steep span inside the texture: a texel a pixel, four pixels a word, each
 // row found through the row-offset table (a load costs less than the
 // multiply by the row bytes).
+// Inside the texture u, v and the row offsets are at or above 0, so the
+// look-up needs no sign extension.
 void copysteep(int32_t u, int32_t v, int32_t du, int32_t dv, uint8_t *d, int32_t n) {
   const uint8_t *texels = spantexels;
   const int32_t *rows = texrowtable.data() + (spanrowstart >> 16);
-  auto at = [&](int32_t uu, int32_t vv) { return uint32_t(texels[rows[vv >> 16] + (uu >> 16)]); };
+  auto at = [&](uint32_t uu, uint32_t vv) { return uint32_t(texels[uint32_t(rows[vv >> 16]) + (uu >> 16)]); };
+  uint32_t uu = uint32_t(u), vv = uint32_t(v);
+  const uint32_t ud = uint32_t(du), vd = uint32_t(dv);
   for (; n >= 4; n -= 4, d += 4) {
-    const int32_t u1 = step(u, du), v1 = step(v, dv), u2 = step(u1, du), v2 = step(v1, dv);
-    const int32_t u3 = step(u2, du), v3 = step(v2, dv);
-    store32(d, at(u, v) | at(u1, v1) << 8 | at(u2, v2) << 16 | at(u3, v3) << 24);
-    u = step(u3, du);
-    v = step(v3, dv);
+    const uint32_t u1 = uu + ud, v1 = vv + vd, u2 = u1 + ud, v2 = v1 + vd, u3 = u2 + ud, v3 = v2 + vd;
+    store32(d, at(uu, vv) | at(u1, v1) << 8 | at(u2, v2) << 16 | at(u3, v3) << 24);
+    uu = u3 + ud;
+    vv = v3 + vd;
   }
-  for (int32_t i = 0; i < n; i++, u = step(u, du), v = step(v, dv)) d[i] = uint8_t(at(u, v));
+  for (int32_t i = 0; i < n; i++, uu += ud, vv += vd) d[i] = uint8_t(at(uu, vv));
 }
 
 }  // namespace
