@@ -806,8 +806,11 @@ void dmanbuildspans() {
       for (int32_t k = 0; k < count; k++)
         step[inputs[size_t(k)].layer] = inputs[size_t(k)].source - above[size_t(k)].source;
       const int32_t first = dman.rowstart[size_t(y - 1)], end = dman.rowstart[size_t(y)];
+      if (dman.spans.capacity() < size_t(end + (end - first))) dman.spans.reserve(2 * size_t(end + (end - first)));
       for (int32_t k = first; k < end; k++) {
-        const dmanspan p = dman.spans[size_t(k)];
+        // Read field by field: a whole copy would read the padding after the
+        // last field, which the stores of the row above have not yet reached.
+        const dmanspan &p = dman.spans[size_t(k)];
         dman.spans.push_back(dmanspan{p.source + step[abovefrom[size_t(k - first)]], row + p.x * tbytes,
                                       p.overlay != nullptr ? p.overlay + step[p.layer] : nullptr, p.x, p.width,
                                       p.layer, p.composed, p.changed, p.kind});
