@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "filter.h"
 #include "pixel.h"
 #include "pixtab.h"
@@ -269,6 +273,30 @@ void copysteep(int32_t u, int32_t v, int32_t du, int32_t dv, uint8_t *d, int32_t
   auto at = [&](uint32_t uu, uint32_t vv) { return uint32_t(texels[uint32_t(rows[vv >> 16]) + (uu >> 16)]); };
   uint32_t uu = uint32_t(u), vv = uint32_t(v);
   const uint32_t ud = uint32_t(du), vd = uint32_t(dv);
+#ifdef __SSE2__
+  // Four texels at once: each row offset is the row times the row bytes, so
+  // with column and row as 16-bit halves one multiply-add gives the offset.
+  if (spanrowbytes < 32768 && spantexwidth < 32768 && spantexheight < 32768 && n >= 8) {
+    __m128i us = _mm_setr_epi32(int32_t(uu), int32_t(uu + ud), int32_t(uu + 2 * ud), int32_t(uu + 3 * ud));
+    __m128i vs = _mm_setr_epi32(int32_t(vv), int32_t(vv + vd), int32_t(vv + 2 * vd), int32_t(vv + 3 * vd));
+    const __m128i ustep = _mm_set1_epi32(int32_t(4 * ud)), vstep = _mm_set1_epi32(int32_t(4 * vd));
+    const __m128i factors = _mm_set1_epi32(int32_t((uint32_t(spanrowbytes) << 16) | 1));
+    const __m128i rowhalf = _mm_set1_epi32(int32_t(0xFFFF0000u));
+    const int32_t quads = n / 4;
+    for (int32_t q = 0; q < quads; q++, d += 4) {
+      const __m128i halves = _mm_or_si128(_mm_srli_epi32(us, 16), _mm_and_si128(vs, rowhalf));
+      alignas(16) uint32_t offset[4];
+      _mm_store_si128(reinterpret_cast<__m128i *>(offset), _mm_madd_epi16(halves, factors));
+      store32(d, uint32_t(texels[offset[0]]) | uint32_t(texels[offset[1]]) << 8 | uint32_t(texels[offset[2]]) << 16 |
+                     uint32_t(texels[offset[3]]) << 24);
+      us = _mm_add_epi32(us, ustep);
+      vs = _mm_add_epi32(vs, vstep);
+    }
+    uu += uint32_t(4 * quads) * ud;
+    vv += uint32_t(4 * quads) * vd;
+    n -= 4 * quads;
+  }
+#endif
   for (; n >= 4; n -= 4, d += 4) {
     const uint32_t u1 = uu + ud, v1 = vv + vd, u2 = u1 + ud, v2 = v1 + vd, u3 = u2 + ud, v3 = v2 + vd;
     store32(d, at(uu, vv) | at(u1, v1) << 8 | at(u2, v2) << 16 | at(u3, v3) << 24);
