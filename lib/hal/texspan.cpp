@@ -9,6 +9,9 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>
+#endif
 
 #include "filter.h"
 #include "pixel.h"
@@ -228,6 +231,32 @@ inline void copypiece(uint8_t *d, const uint8_t *s, int32_t k) {
   }
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// A row shrunk by up to a half, eight pixels at once: their eight texels lie
+// within sixteen bytes from the first one's column, so they are picked from
+// one load by a byte shuffle.  Stops before a load would pass the row's end;
+// the pixels done.
+__attribute__((target("ssse3"))) int32_t shrunkrow(const uint8_t *row, uint32_t u, uint32_t du, uint8_t *d, int32_t n) {
+  const __m128i first = _mm_setr_epi32(0, int32_t(du), int32_t(2 * du), int32_t(3 * du));
+  const __m128i second = _mm_add_epi32(first, _mm_set1_epi32(int32_t(4 * du)));
+  int32_t done = 0;
+  for (; n - done >= 8; done += 8, u += 8 * du) {
+    const uint32_t column = u >> 16;
+    if (column + 16 > uint32_t(spanrowbytes)) break;
+    // Each pixel's column less the first one's: (fraction + k du) >> 16, at most 15.
+    const __m128i fraction = _mm_set1_epi32(int32_t(u & 0xFFFF));
+    const __m128i low = _mm_srli_epi32(_mm_add_epi32(fraction, first), 16);
+    const __m128i high = _mm_srli_epi32(_mm_add_epi32(fraction, second), 16);
+    const __m128i picks = _mm_packus_epi16(_mm_packs_epi32(low, high), _mm_setzero_si128());
+    const __m128i texels = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + column));
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(d + done), _mm_shuffle_epi8(texels, picks));
+  }
+  return done;
+}
+
+const bool byteshuffles = __builtin_cpu_supports("ssse3");
+#endif
+
 // n pixels of one texel row from column u (16.16) stepping du: stretches
 // where the column follows the pixel one to one are copied whole.
 void copyrow(const uint8_t *row, int32_t u, int32_t du, uint8_t *d, int32_t n) {
@@ -241,6 +270,14 @@ void copyrow(const uint8_t *row, int32_t u, int32_t du, uint8_t *d, int32_t n) {
     // stays at or above 0, so its column needs no sign.
     uint32_t uu = uint32_t(u);
     const uint32_t ud = uint32_t(du);
+#if defined(__x86_64__) || defined(__i386__)
+    if (ud > 0x10000 && ud <= 0x20000 && n >= 8 && byteshuffles) {
+      const int32_t done = shrunkrow(row, uu, ud, d, n);
+      d += done;
+      n -= done;
+      uu += uint32_t(done) * ud;
+    }
+#endif
     for (; n >= 4; n -= 4, d += 4) {
       const uint32_t u1 = uu + ud, u2 = u1 + ud, u3 = u2 + ud;
       store32(d, uint32_t(row[uu >> 16]) | uint32_t(row[u1 >> 16]) << 8 | uint32_t(row[u2 >> 16]) << 16 |
