@@ -254,7 +254,8 @@ __attribute__((target("ssse3"))) int32_t shrunkrow(const uint8_t *row, uint32_t 
   return done;
 }
 
-const bool byteshuffles = __builtin_cpu_supports("ssse3");
+// Asked at start-up, possibly before the library's own look at the processor.
+const bool byteshuffles = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
 #endif
 
 // n pixels of one texel row from column u (16.16) stepping du: stretches
