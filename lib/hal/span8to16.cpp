@@ -45,16 +45,20 @@ const uint8_t *span8to16(const uint8_t *texels, uint16_t *destination, int32_t c
       continue;
     }
 #ifdef __SSE2__
-    // Each entry's low half straight into its lane.
-    const auto *halves = reinterpret_cast<const uint16_t *>(table);
-    __m128i out = _mm_cvtsi32_si128(halves[2 * size_t(texels[0])]);
-    out = _mm_insert_epi16(out, halves[2 * size_t(texels[1])], 1);
-    out = _mm_insert_epi16(out, halves[2 * size_t(texels[2])], 2);
-    out = _mm_insert_epi16(out, halves[2 * size_t(texels[3])], 3);
-    out = _mm_insert_epi16(out, halves[2 * size_t(texels[4])], 4);
-    out = _mm_insert_epi16(out, halves[2 * size_t(texels[5])], 5);
-    out = _mm_insert_epi16(out, halves[2 * size_t(texels[6])], 6);
-    out = _mm_insert_epi16(out, halves[2 * size_t(texels[7])], 7);
+    // Each entry's low half (its first two bytes) straight into its lane.
+    auto half = [table](uint8_t t) {
+      uint16_t h;
+      memcpy(&h, table + t, 2);
+      return int(h);
+    };
+    __m128i out = _mm_cvtsi32_si128(half(texels[0]));
+    out = _mm_insert_epi16(out, half(texels[1]), 1);
+    out = _mm_insert_epi16(out, half(texels[2]), 2);
+    out = _mm_insert_epi16(out, half(texels[3]), 3);
+    out = _mm_insert_epi16(out, half(texels[4]), 4);
+    out = _mm_insert_epi16(out, half(texels[5]), 5);
+    out = _mm_insert_epi16(out, half(texels[6]), 6);
+    out = _mm_insert_epi16(out, half(texels[7]), 7);
     _mm_storeu_si128(reinterpret_cast<__m128i *>(destination), out);
 #else
     uint16_t out[8];
