@@ -2,7 +2,8 @@
 // same run:
 // - dmanflush at 640 x 480 with five panels (two translucent) over the main
 //   view, 8-bit, against memcpy of the frame's bytes (goal: at most 3 x);
-// - the same with the span lists rebuilt every frame (goal: 1 x);
+// - the same with the span lists rebuilt every frame (goal: 1 x), and the
+//   rebuild alone;
 // - the 16-bit flush against memcpy of its bytes (goal: 3 x);
 // - GRdrawpanels of one 300 x 150 panel in motion against drawshapescaled of
 //   its window to the same rectangle (goal: 2 x).
@@ -21,6 +22,18 @@
 #include "shape.h"
 
 namespace {
+
+// The yardstick's two buffers in one block, the target half a page off the
+// source: where the allocator happens to place two buffers a whole number of
+// pages apart, the copy's loads wait on its own stores (a 4 KB alias) and runs
+// at a tenth of its speed, which would make the yardstick a matter of luck.
+struct copypair {
+  explicit copypair(size_t n) : bytes(n), block(2 * n + 3 * 4096, 3) {}
+  const uint8_t *from() const { return block.data(); }
+  uint8_t *to() { return block.data() + (bytes + 4095) / 4096 * 4096 + 2048; }
+  size_t bytes;
+  std::vector<uint8_t> block;
+};
 
 // Five panels: three opaque, two with a translucent backdrop.
 void drawbackdrop(int32_t, int32_t value) {
@@ -61,14 +74,26 @@ void BM_Flush8Rebuild(benchmark::State &state) {
 }
 BENCHMARK(BM_Flush8Rebuild);
 
-void BM_Memcpy8(benchmark::State &state) {
-  std::vector<uint8_t> from(640 * 480, 3), to(640 * 480);
+void BM_BuildSpans(benchmark::State &state) {
+  panelbench b;
+  fivepanels();
+  dmanflush();
   for (auto _ : state) {
-    memcpy(to.data(), from.data(), from.size());
-    benchmark::DoNotOptimize(to.data());
+    dmanbuildspans();
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(from.size()));
+  state.SetBytesProcessed(int64_t(state.iterations()) * 640 * 480);
+}
+BENCHMARK(BM_BuildSpans);
+
+void BM_Memcpy8(benchmark::State &state) {
+  copypair c(640 * 480);
+  for (auto _ : state) {
+    memcpy(c.to(), c.from(), c.bytes);
+    benchmark::DoNotOptimize(c.to());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(c.bytes));
 }
 BENCHMARK(BM_Memcpy8);
 
@@ -85,13 +110,13 @@ void BM_Flush16(benchmark::State &state) {
 BENCHMARK(BM_Flush16);
 
 void BM_Memcpy16(benchmark::State &state) {
-  std::vector<uint8_t> from(640 * 480 * 2, 3), to(640 * 480 * 2);
+  copypair c(640 * 480 * 2);
   for (auto _ : state) {
-    memcpy(to.data(), from.data(), from.size());
-    benchmark::DoNotOptimize(to.data());
+    memcpy(c.to(), c.from(), c.bytes);
+    benchmark::DoNotOptimize(c.to());
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(from.size()));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(c.bytes));
 }
 BENCHMARK(BM_Memcpy16);
 

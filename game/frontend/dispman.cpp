@@ -86,18 +86,41 @@ void makerows(dmansprite &s) {
 
 // ---- spans of one row ---------------------------------------------------------------
 
+// The spans are written field by field from values in hand: a span built
+// whole in memory and then copied would have its bytes read back before
+// their stores land, which costs more than the copy.
+// Each span also notes the layer its source pixels belong to (for a composed
+// span the layer below its overlay).
 struct rowbuilder {
   std::array<dmanspan, dmanrowspans> spans;
+  std::array<uint8_t, dmanrowspans> from;
   int32_t count = 0;
 
-  void put(int32_t at, const dmanspan &s) {
-    if (count >= dmanrowspans || s.width <= 0) return;  // the row is full: the rest is dropped
-    for (int32_t i = count; i > at; i--) spans[size_t(i)] = spans[size_t(i - 1)];
-    spans[size_t(at)] = s;
+  void put(int32_t at, const uint8_t *source, const uint8_t *overlay, int32_t x, int32_t width, uint8_t layer,
+           uint8_t composed, uint8_t kind, uint8_t sourcelayer) {
+    if (count >= dmanrowspans || width <= 0) return;  // the row is full: the rest is dropped
+    for (int32_t i = count; i > at; i--) {
+      spans[size_t(i)] = spans[size_t(i - 1)];
+      from[size_t(i)] = from[size_t(i - 1)];
+    }
+    from[size_t(at)] = sourcelayer;
+    dmanspan &d = spans[size_t(at)];
+    d.source = source;
+    d.destination = nullptr;
+    d.overlay = overlay;
+    d.x = x;
+    d.width = width;
+    d.layer = layer;
+    d.composed = composed;
+    d.changed = 1;
+    d.kind = kind;
     count++;
   }
   void erase(int32_t at) {
-    for (int32_t i = at; i + 1 < count; i++) spans[size_t(i)] = spans[size_t(i + 1)];
+    for (int32_t i = at; i + 1 < count; i++) {
+      spans[size_t(i)] = spans[size_t(i + 1)];
+      from[size_t(i)] = from[size_t(i + 1)];
+    }
     count--;
   }
   int32_t position(int32_t x) const {
@@ -107,83 +130,83 @@ struct rowbuilder {
   }
 };
 
-// A piece of span e from x on, width w.
-dmanspan piece(const dmanspan &e, int32_t x, int32_t w) {
-  dmanspan p = e;
-  const int32_t d = x - e.x;
-  p.x = x;
-  p.width = w;
-  p.source += d;
-  if (p.overlay != nullptr) p.overlay += d;
-  return p;
+// The fields of a span of the row being built (every one is marked changed
+// and has no destination yet).
+struct spanfields {
+  const uint8_t *source, *overlay;
+  int32_t x, width;
+  uint8_t layer, composed, kind, from;
+};
+
+spanfields fieldsof(const rowbuilder &b, int32_t i) {
+  const dmanspan &e = b.spans[size_t(i)];
+  return {e.source, e.overlay, e.x, e.width, e.layer, e.composed, e.kind, b.from[size_t(i)]};
 }
 
-void insertopaque(rowbuilder &b, dmanspan s) {
+// A piece of span e from x on, width w, placed at at.
+void putpiece(rowbuilder &b, int32_t at, const spanfields &e, int32_t x, int32_t w) {
+  const int32_t d = x - e.x;
+  b.put(at, e.source + d, e.overlay != nullptr ? e.overlay + d : nullptr, x, w, e.layer, e.composed, e.kind, e.from);
+}
+
+void insertopaque(rowbuilder &b, const spanfields &s) {
   const int32_t x0 = s.x, x1 = s.x + s.width;
   for (int32_t i = 0; i < b.count;) {
-    const dmanspan e = b.spans[size_t(i)];
-    const int32_t e0 = e.x, e1 = e.x + e.width;
+    const int32_t e0 = b.spans[size_t(i)].x, e1 = e0 + b.spans[size_t(i)].width;
     if (e1 <= x0 || e0 >= x1) {
       i++;
       continue;
     }
+    const spanfields e = fieldsof(b, i);
     b.erase(i);
     int32_t at = i;
-    if (e0 < x0) b.put(at++, piece(e, e0, x0 - e0));
-    if (e1 > x1) b.put(at++, piece(e, x1, e1 - x1));
+    if (e0 < x0) putpiece(b, at++, e, e0, x0 - e0);
+    if (e1 > x1) putpiece(b, at++, e, x1, e1 - x1);
     i = at;
   }
-  s.changed = 1;
-  b.put(b.position(s.x), s);
+  b.put(b.position(s.x), s.source, s.overlay, s.x, s.width, s.layer, 0, s.kind, s.layer);
 }
 
-void insertspecial(rowbuilder &b, const dmanspan &s) {
+void insertspecial(rowbuilder &b, const spanfields &s) {
   const int32_t x0 = s.x, x1 = s.x + s.width;
-  std::array<dmanspan, dmanrowspans> out;
-  int32_t n = 0;
-  auto add = [&](const dmanspan &p) {
-    if (n < dmanrowspans && p.width > 0) out[size_t(n++)] = p;
-  };
+  rowbuilder out;
+  auto add = [&](const spanfields &p, int32_t x, int32_t w) { putpiece(out, out.count, p, x, w); };
   int32_t cursor = x0;  // the new span's pixels not yet placed
   for (int32_t i = 0; i < b.count; i++) {
-    const dmanspan &e = b.spans[size_t(i)];
+    const spanfields e = fieldsof(b, i);
     const int32_t e0 = e.x, e1 = e.x + e.width;
     if (e1 <= x0 || e0 >= x1) {
       if (e0 >= x1 && cursor < x1) {
-        add(piece(s, cursor, x1 - cursor));
+        add(s, cursor, x1 - cursor);
         cursor = x1;
       }
-      add(e);
+      add(e, e0, e.width);
       continue;
     }
-    if (cursor < e0) add(piece(s, cursor, e0 - cursor));
-    if (e0 < x0) add(piece(e, e0, x0 - e0));
+    if (cursor < e0) add(s, cursor, e0 - cursor);
+    if (e0 < x0) add(e, e0, x0 - e0);
     const int32_t c0 = std::max(e0, x0), c1 = std::min(e1, x1);
-    dmanspan c = piece(e, c0, c1 - c0);
-    c.composed = 1;
-    c.layer = s.layer;
-    c.kind = s.kind;
-    c.overlay = s.source + (c0 - x0);
-    c.changed = 1;
-    add(c);
-    if (e1 > x1) add(piece(e, x1, e1 - x1));
+    // The covered part: the pixels below, with the new sprite's as overlay.
+    out.put(out.count, e.source + (c0 - e0), s.source + (c0 - x0), c0, c1 - c0, s.layer, 1, s.kind, e.from);
+    if (e1 > x1) add(e, x1, e1 - x1);
     cursor = std::max(cursor, c1);
   }
-  if (cursor < x1) add(piece(s, cursor, x1 - cursor));
-  std::copy(out.begin(), out.begin() + n, b.spans.begin());
-  b.count = n;
+  if (cursor < x1) add(s, cursor, x1 - cursor);
+  std::copy(out.spans.begin(), out.spans.begin() + out.count, b.spans.begin());
+  std::copy(out.from.begin(), out.from.begin() + out.count, b.from.begin());
+  b.count = out.count;
 }
 
-void insertspan(rowbuilder &b, dmanspan s) {
-  if (s.x < 0) {
-    s.source -= s.x;
-    s.width += s.x;
-    s.x = 0;
+void insertspan(rowbuilder &b, const uint8_t *source, int32_t x, int32_t width, uint8_t layer, uint8_t kind) {
+  if (x < 0) {
+    source -= x;
+    width += x;
+    x = 0;
   }
-  if (s.x + s.width > dman.screenwidth) s.width = dman.screenwidth - s.x;
-  if (s.width <= 0) return;
-  s.changed = 1;
-  if (s.kind == 0)
+  if (x + width > dman.screenwidth) width = dman.screenwidth - x;
+  if (width <= 0) return;
+  const spanfields s{source, nullptr, x, width, layer, 0, kind, layer};
+  if (kind == 0)
     insertopaque(b, s);
   else
     insertspecial(b, s);
@@ -734,21 +757,27 @@ void dmanbuildspans() {
   }
   const int32_t height = dman.screenheight;
   const int32_t twidth = t != nullptr ? t->width : 0, theight = t != nullptr ? t->height : 0;
+  const int32_t tbytes = t != nullptr ? windowbits(t->bpp) / 8 : 0;
+  // The spans a row asks for, in order: item 0's, then each sprite's.  A row
+  // that asks for the same runs as the row above gets the same spans, each
+  // source moved on by its layer's step from the row above.
+  struct rowinput {
+    const uint8_t *source;
+    int32_t x, width;
+    uint8_t layer, kind;
+  };
+  std::array<rowinput, dmanmaxsprites + 1> inputs, above;
+  std::array<uint8_t, dmanrowspans> abovefrom{};
+  int32_t abovecount = -1;
   for (int32_t y = 0; y < height; y++) {
     dman.rowstart[size_t(y)] = int32_t(dman.spans.size());
-    rowbuilder b;
+    int32_t count = 0;
     if (view && y >= m->y) {
       const bool half = (m->flags & dmanhalf) != 0;
       const int32_t last = m->y + (half ? 2 * m->height : m->height);
       if (y < last) {
-        if (!half || (m->flags & dmandouble) != 0 || (y & 1) == 0) {
-          dmanspan s{};
-          s.source = m->sourcerow;
-          s.x = m->x;
-          s.width = m->viewwidth;
-          s.layer = 0;
-          insertspan(b, s);
-        }
+        if (!half || (m->flags & dmandouble) != 0 || (y & 1) == 0)
+          inputs[size_t(count++)] = {m->sourcerow, m->x, m->viewwidth, 0, 0};
         if (!half || (y & 1) != 0) m->sourcerow += m->win->pitch;
       }
     }
@@ -758,26 +787,54 @@ void dmanbuildspans() {
         continue;
       }
       const dmanrow &r = dman.rows[size_t(s.rowcursor)];
-      if (r.width > 0) {
-        dmanspan p{};
-        p.source = s.cursor + r.x;
-        p.x = s.x + r.x;
-        p.width = r.width;
-        p.layer = uint8_t(i + 1);
-        p.kind = r.kind;
-        insertspan(b, p);
-      }
+      if (r.width > 0) inputs[size_t(count++)] = {s.cursor + r.x, s.x + r.x, r.width, uint8_t(i + 1), r.kind};
       s.cursor += s.width;
       s.rowcursor++;
     }
-    if (t == nullptr || y >= theight) continue;
-    for (int32_t k = 0; k < b.count; k++) {
-      dmanspan s = b.spans[size_t(k)];
-      if (s.x + s.width > twidth) s.width = twidth - s.x;
-      if (s.width <= 0) continue;
-      s.destination = pixelat(t, s.x, y);
-      dman.spans.push_back(s);
+    if (t == nullptr || y >= theight) {
+      abovecount = -1;
+      continue;
     }
+    uint8_t *const row = pixelat(t, 0, y);
+    bool same = count == abovecount;
+    for (int32_t k = 0; same && k < count; k++) {
+      const rowinput &a = inputs[size_t(k)], &b = above[size_t(k)];
+      same = a.x == b.x && a.width == b.width && a.layer == b.layer && a.kind == b.kind;
+    }
+    if (same) {
+      std::array<ptrdiff_t, dmanmaxsprites + 1> step;  // only the row's own layers are read
+      for (int32_t k = 0; k < count; k++)
+        step[inputs[size_t(k)].layer] = inputs[size_t(k)].source - above[size_t(k)].source;
+      const int32_t first = dman.rowstart[size_t(y - 1)], end = dman.rowstart[size_t(y)];
+      if (dman.spans.capacity() < size_t(end + (end - first))) dman.spans.reserve(2 * size_t(end + (end - first)));
+      for (int32_t k = first; k < end; k++) {
+        // Read field by field: a whole copy would read the padding after the
+        // last field, which the stores of the row above have not yet reached.
+        const dmanspan &p = dman.spans[size_t(k)];
+        dman.spans.push_back(dmanspan{p.source + step[abovefrom[size_t(k - first)]], row + p.x * tbytes,
+                                      p.overlay != nullptr ? p.overlay + step[p.layer] : nullptr, p.x, p.width,
+                                      p.layer, p.composed, p.changed, p.kind});
+      }
+    } else {
+      rowbuilder b;
+      for (int32_t k = 0; k < count; k++) {
+        const rowinput &in = inputs[size_t(k)];
+        insertspan(b, in.source, in.x, in.width, in.layer, in.kind);
+      }
+      int32_t kept = 0;
+      for (int32_t k = 0; k < b.count; k++) {
+        const dmanspan &s = b.spans[size_t(k)];
+        const int32_t width = std::min(s.width, twidth - s.x);
+        if (width <= 0) continue;
+        // Field by field: a copy of the whole span would read the destination
+        // back before its store lands.
+        dman.spans.push_back(
+            dmanspan{s.source, row + s.x * tbytes, s.overlay, s.x, width, s.layer, s.composed, s.changed, s.kind});
+        abovefrom[size_t(kept++)] = b.from[size_t(k)];
+      }
+    }
+    std::copy(inputs.begin(), inputs.begin() + count, above.begin());
+    abovecount = count;
   }
   dman.rowstart[size_t(height)] = int32_t(dman.spans.size());
   dman.dirty = 0;

@@ -20,11 +20,12 @@ inline int32_t floorlong(double v) {
 
 inline int32_t nearestlong(double v) {
   if (!(v > -2147483648.5 && v < 2147483647.5)) return INT32_MIN;
-  int64_t t = int64_t(v);  // towards zero
-  double f = v - double(t);
-  if (f > 0.5 || (f == 0.5 && (t & 1) != 0))
-    t++;
-  else if (f < -0.5 || (f == -0.5 && (t & 1) != 0))
-    t--;
-  return int32_t(t);
+  const int64_t t = int64_t(v);  // towards zero
+  const double f = v - double(t);
+  // Without branches: which side of a half the fraction lies is as good as
+  // random from one call to the next.  At most one of the two steps is 1.
+  const int64_t odd = t & 1;
+  const int64_t up = int64_t(f > 0.5) | (int64_t(f == 0.5) & odd);
+  const int64_t down = int64_t(f < -0.5) | (int64_t(f == -0.5) & odd);
+  return int32_t(t + up - down);
 }

@@ -5,6 +5,10 @@
 
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 const uint32_t *span8to16table = nullptr;
 
 namespace {
@@ -40,9 +44,27 @@ const uint8_t *span8to16(const uint8_t *texels, uint16_t *destination, int32_t c
       for (int32_t k = 0; k < 8; k += 2) pair(texels + k, destination + k);
       continue;
     }
+#ifdef __SSE2__
+    // Each entry's low half (its first two bytes) straight into its lane.
+    auto half = [table](uint8_t t) {
+      uint16_t h;
+      memcpy(&h, table + t, 2);
+      return int(h);
+    };
+    __m128i out = _mm_cvtsi32_si128(half(texels[0]));
+    out = _mm_insert_epi16(out, half(texels[1]), 1);
+    out = _mm_insert_epi16(out, half(texels[2]), 2);
+    out = _mm_insert_epi16(out, half(texels[3]), 3);
+    out = _mm_insert_epi16(out, half(texels[4]), 4);
+    out = _mm_insert_epi16(out, half(texels[5]), 5);
+    out = _mm_insert_epi16(out, half(texels[6]), 6);
+    out = _mm_insert_epi16(out, half(texels[7]), 7);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(destination), out);
+#else
     uint16_t out[8];
     for (int32_t k = 0; k < 8; k++) out[k] = static_cast<uint16_t>(table[texels[k]]);
     memcpy(destination, out, 16);
+#endif
   }
   // Then four pixels a 64-bit store while none of the four is the key.
   for (; count >= 4; count -= 4, texels += 4, destination += 4) {

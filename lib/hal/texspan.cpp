@@ -6,6 +6,13 @@
 #include <cstdint>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "filter.h"
 #include "pixel.h"
 #include "pixtab.h"
@@ -200,6 +207,57 @@ int32_t rowrun(int32_t v, int32_t dv, int32_t n) {
 // follows the pixel one to one for at least 16.
 constexpr int32_t rowrunstep = 0x1000, columnrunslack = 0x1000;
 
+// k bytes of a texel row: pieces of 8 to 32 bytes as overlapping 8-byte
+// moves, every byte read before any is stored, without the call.
+inline void copypiece(uint8_t *d, const uint8_t *s, int32_t k) {
+  if (k >= 8 && k <= 16) {
+    uint64_t a, b;
+    std::memcpy(&a, s, 8);
+    std::memcpy(&b, s + k - 8, 8);
+    std::memcpy(d, &a, 8);
+    std::memcpy(d + k - 8, &b, 8);
+  } else if (k > 16 && k <= 32) {
+    uint64_t a, b, c, e;
+    std::memcpy(&a, s, 8);
+    std::memcpy(&b, s + 8, 8);
+    std::memcpy(&c, s + k - 16, 8);
+    std::memcpy(&e, s + k - 8, 8);
+    std::memcpy(d, &a, 8);
+    std::memcpy(d + 8, &b, 8);
+    std::memcpy(d + k - 16, &c, 8);
+    std::memcpy(d + k - 8, &e, 8);
+  } else {
+    std::memcpy(d, s, size_t(k));
+  }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// A row shrunk by up to a half, eight pixels at once: their eight texels lie
+// within sixteen bytes from the first one's column, so they are picked from
+// one load by a byte shuffle.  Stops before a load would pass the row's end;
+// the pixels done.
+__attribute__((target("ssse3"))) int32_t shrunkrow(const uint8_t *row, uint32_t u, uint32_t du, uint8_t *d, int32_t n) {
+  const __m128i first = _mm_setr_epi32(0, int32_t(du), int32_t(2 * du), int32_t(3 * du));
+  const __m128i second = _mm_add_epi32(first, _mm_set1_epi32(int32_t(4 * du)));
+  int32_t done = 0;
+  for (; n - done >= 8; done += 8, u += 8 * du) {
+    const uint32_t column = u >> 16;
+    if (column + 16 > uint32_t(spanrowbytes)) break;
+    // Each pixel's column less the first one's: (fraction + k du) >> 16, at most 15.
+    const __m128i fraction = _mm_set1_epi32(int32_t(u & 0xFFFF));
+    const __m128i low = _mm_srli_epi32(_mm_add_epi32(fraction, first), 16);
+    const __m128i high = _mm_srli_epi32(_mm_add_epi32(fraction, second), 16);
+    const __m128i picks = _mm_packus_epi16(_mm_packs_epi32(low, high), _mm_setzero_si128());
+    const __m128i texels = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + column));
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(d + done), _mm_shuffle_epi8(texels, picks));
+  }
+  return done;
+}
+
+// Asked at start-up, possibly before the library's own look at the processor.
+const bool byteshuffles = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
+#endif
+
 // n pixels of one texel row from column u (16.16) stepping du: stretches
 // where the column follows the pixel one to one are copied whole.
 void copyrow(const uint8_t *row, int32_t u, int32_t du, uint8_t *d, int32_t n) {
@@ -209,14 +267,25 @@ void copyrow(const uint8_t *row, int32_t u, int32_t du, uint8_t *d, int32_t n) {
     return;
   }
   if (slack > columnrunslack || slack < -columnrunslack) {
-    // Scaled: a texel a pixel, four pixels a word.
-    for (; n >= 4; n -= 4, d += 4) {
-      const int32_t u1 = step(u, du), u2 = step(u1, du), u3 = step(u2, du);
-      store32(d, uint32_t(row[u >> 16]) | uint32_t(row[u1 >> 16]) << 8 | uint32_t(row[u2 >> 16]) << 16 |
-                     uint32_t(row[u3 >> 16]) << 24);
-      u = step(u3, du);
+    // Scaled: a texel a pixel, four pixels a word.  Inside the texture u
+    // stays at or above 0, so its column needs no sign.
+    uint32_t uu = uint32_t(u);
+    const uint32_t ud = uint32_t(du);
+#if defined(__x86_64__) || defined(__i386__)
+    if (ud > 0x10000 && ud <= 0x20000 && n >= 8 && byteshuffles) {
+      const int32_t done = shrunkrow(row, uu, ud, d, n);
+      d += done;
+      n -= done;
+      uu += uint32_t(done) * ud;
     }
-    for (int32_t i = 0; i < n; i++, u = step(u, du)) d[i] = row[u >> 16];
+#endif
+    for (; n >= 4; n -= 4, d += 4) {
+      const uint32_t u1 = uu + ud, u2 = u1 + ud, u3 = u2 + ud;
+      store32(d, uint32_t(row[uu >> 16]) | uint32_t(row[u1 >> 16]) << 8 | uint32_t(row[u2 >> 16]) << 16 |
+                     uint32_t(row[u3 >> 16]) << 24);
+      uu = u3 + ud;
+    }
+    for (int32_t i = 0; i < n; i++, uu += ud) d[i] = row[uu >> 16];
     return;
   }
   while (n > 0) {
@@ -224,7 +293,7 @@ void copyrow(const uint8_t *row, int32_t u, int32_t du, uint8_t *d, int32_t n) {
     const int32_t frac = u & 0xFFFF;
     int32_t k = slack > 0 ? (0x10000 - frac + slack - 1) / slack : frac / -slack + 1;
     if (k > n) k = n;
-    std::memcpy(d, row + (u >> 16), size_t(k));
+    copypiece(d, row + (u >> 16), k);
     d += k;
     n -= k;
     u = step(u, int32_t(uint32_t(k) * uint32_t(du)));
@@ -234,18 +303,45 @@ void copyrow(const uint8_t *row, int32_t u, int32_t du, uint8_t *d, int32_t n) {
 // A steep span inside the texture: a texel a pixel, four pixels a word, each
 // row found through the row-offset table (a load costs less than the
 // multiply by the row bytes).
+// Inside the texture u, v and the row offsets are at or above 0, so the
+// look-up needs no sign extension.
 void copysteep(int32_t u, int32_t v, int32_t du, int32_t dv, uint8_t *d, int32_t n) {
   const uint8_t *texels = spantexels;
   const int32_t *rows = texrowtable.data() + (spanrowstart >> 16);
-  auto at = [&](int32_t uu, int32_t vv) { return uint32_t(texels[rows[vv >> 16] + (uu >> 16)]); };
-  for (; n >= 4; n -= 4, d += 4) {
-    const int32_t u1 = step(u, du), v1 = step(v, dv), u2 = step(u1, du), v2 = step(v1, dv);
-    const int32_t u3 = step(u2, du), v3 = step(v2, dv);
-    store32(d, at(u, v) | at(u1, v1) << 8 | at(u2, v2) << 16 | at(u3, v3) << 24);
-    u = step(u3, du);
-    v = step(v3, dv);
+  auto at = [&](uint32_t uu, uint32_t vv) { return uint32_t(texels[uint32_t(rows[vv >> 16]) + (uu >> 16)]); };
+  uint32_t uu = uint32_t(u), vv = uint32_t(v);
+  const uint32_t ud = uint32_t(du), vd = uint32_t(dv);
+#ifdef __SSE2__
+  // Four texels at once: each row offset is the row times the row bytes, so
+  // with column and row as 16-bit halves one multiply-add gives the offset.
+  if (spanrowbytes < 32768 && spantexwidth < 32768 && spantexheight < 32768 && n >= 8) {
+    __m128i us = _mm_setr_epi32(int32_t(uu), int32_t(uu + ud), int32_t(uu + 2 * ud), int32_t(uu + 3 * ud));
+    __m128i vs = _mm_setr_epi32(int32_t(vv), int32_t(vv + vd), int32_t(vv + 2 * vd), int32_t(vv + 3 * vd));
+    const __m128i ustep = _mm_set1_epi32(int32_t(4 * ud)), vstep = _mm_set1_epi32(int32_t(4 * vd));
+    const __m128i factors = _mm_set1_epi32(int32_t((uint32_t(spanrowbytes) << 16) | 1));
+    const __m128i rowhalf = _mm_set1_epi32(int32_t(0xFFFF0000u));
+    const int32_t quads = n / 4;
+    for (int32_t q = 0; q < quads; q++, d += 4) {
+      const __m128i halves = _mm_or_si128(_mm_srli_epi32(us, 16), _mm_and_si128(vs, rowhalf));
+      alignas(16) uint32_t offset[4];
+      _mm_store_si128(reinterpret_cast<__m128i *>(offset), _mm_madd_epi16(halves, factors));
+      store32(d, uint32_t(texels[offset[0]]) | uint32_t(texels[offset[1]]) << 8 | uint32_t(texels[offset[2]]) << 16 |
+                     uint32_t(texels[offset[3]]) << 24);
+      us = _mm_add_epi32(us, ustep);
+      vs = _mm_add_epi32(vs, vstep);
+    }
+    uu += uint32_t(4 * quads) * ud;
+    vv += uint32_t(4 * quads) * vd;
+    n -= 4 * quads;
   }
-  for (int32_t i = 0; i < n; i++, u = step(u, du), v = step(v, dv)) d[i] = uint8_t(at(u, v));
+#endif
+  for (; n >= 4; n -= 4, d += 4) {
+    const uint32_t u1 = uu + ud, v1 = vv + vd, u2 = u1 + ud, v2 = v1 + vd, u3 = u2 + ud, v3 = v2 + vd;
+    store32(d, at(uu, vv) | at(u1, v1) << 8 | at(u2, v2) << 16 | at(u3, v3) << 24);
+    uu = u3 + ud;
+    vv = v3 + vd;
+  }
+  for (int32_t i = 0; i < n; i++, uu += ud, vv += vd) d[i] = uint8_t(at(uu, vv));
 }
 
 }  // namespace

@@ -39,6 +39,9 @@ TEST(Span8to16, PairsKeysAndEnds) {
       {"key in the unaligned lead", 1, {255, 2, 3}, {o, o, o, o, o, o, o, o, o, o, o, o}, 0},
       {"odd end", 0, {1, 2, 3}, {0x0101, 0x0202, 0x0303, o, o, o, o, o, o, o, o, o}, 3},
       {"key at the odd end", 0, {1, 2, 255}, {0x0101, 0x0202, o, o, o, o, o, o, o, o, o, o}, 2},
+      {"eight at once and a tail", 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+       {0x0101, 0x0202, 0x0303, 0x0404, 0x0505, 0x0606, 0x0707, 0x0808, 0x0909, 0x0A0A, o, o}, 10},
+      {"key among eight", 0, {1, 2, 3, 255, 5, 6, 7, 8}, {0x0101, 0x0202, 0x0303, o, 0x0505, 0x0606, 0x0707, 0x0808, o, o, o, o}, 8},
   };
   for (const spancase &c : table) {
     pixels.fill(o);
