@@ -215,6 +215,18 @@ std::vector<std::pair<std::string, uint64_t>> blockhashes() {
   return out;
 }
 
+uint64_t blockshash(bool withpresentation) {
+  uint64_t h = 14695981039346656037ull;
+  for (const auto &[name, block] : blockhashes()) {
+    if (!withpresentation && (name.starts_with("PRESFLOW") || name.starts_with(" ARENA"))) continue;
+    h ^= block;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+uint64_t playhash() { return blockshash(false); }
+
 std::vector<uint8_t> harnesssnapshot() {
   std::vector<uint8_t> out(size_t(gamedatasize + stateblocksize(restoresizes)));
   memcpy(out.data(), gamedata.data(), gamedatasize);
