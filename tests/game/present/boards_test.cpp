@@ -17,6 +17,7 @@
 #include "builtinboard.h"
 #include "createw.h"
 #include "data/config.h"
+#include "driverenvhold.h"
 #include "engine/actors.h"
 #include "engine/contact.h"
 #include "engine/replay.h"
@@ -429,9 +430,7 @@ TEST(BoardsFrame, RinkCornerFromInAndOutside) {
 TEST(BoardsPasses, ThreeDPathColoursAndDepthModes) {
   fakedriverhold fake;
   ASSERT_EQ(MORVEL_opendll("fakedrv"), 1);
-  const char *env = std::getenv("MORVEL_DRIVERNAME");
-  const std::string keptenv = env != nullptr ? env : "";
-  unsetenv("MORVEL_DRIVERNAME");
+  driverenvhold driverenv;
   {
     {
       presentdriver r;
@@ -471,11 +470,6 @@ TEST(BoardsPasses, ThreeDPathColoursAndDepthModes) {
     }
     resetarena();
   }
-  if (env != nullptr) setenv("MORVEL_DRIVERNAME", keptenv.c_str(), 1);
-  isvoodoo = israge = 0;
-  hasgouraud = 1;
-  renderrestart();
-  endfakedrivertest();
 }
 
 namespace {
