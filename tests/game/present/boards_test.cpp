@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "arenafixture.h"
+#include "backbuffer.h"
 #include "builtinboard.h"
 #include "createw.h"
 #include "data/config.h"
@@ -541,10 +542,7 @@ TEST(BoardsFrame, RinkCornerThroughTheBuiltInDriver) {
       log.clear();
       drawmatchscene(112);
       EXPECT_EQ(depthstackindex, depth);
-      for (int32_t y = 0; y < 480; y++) {
-        const uint16_t *row = plat::glide::buffer(1) + size_t(y) * size_t(plat::glide::screenwidth());
-        std::memcpy(static_cast<uint8_t *>(picture->base) + picture->rows[y], row, 640 * 2);
-      }
+      copybackbuffer(picture);
       std::filesystem::create_directories("golden-out");
       writewindowpng(std::string("golden-out/corner-") + v.name + "3d.png", picture);
       // The shards in the pass of the pane's facing: the far pass from the
