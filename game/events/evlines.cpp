@@ -40,14 +40,6 @@ int32_t intensity() { return pbpintensity(pbpsituation); }
 int32_t nameof(const actor *a) { return a != nullptr ? pbpplayername(a) : -1; }
 bool coin() { return (crand() & 1) != 0; }
 
-void post(int32_t id, std::initializer_list<int32_t> args) {
-  std::array<int32_t, pbpmaxargs> words{};
-  size_t n = 0;
-  for (int32_t a : args)
-    if (n < words.size()) words[n++] = a;
-  pbpaddtoken(id, int32_t(n), words.data());
-}
-
 }  // namespace
 
 // ---- lines -------------------------------------------------------------------------
@@ -56,7 +48,7 @@ void evplayerline(actor *player, int32_t index) {
   if (!isplayer(player) || index < 0 || index >= int32_t(linekinds.size()) || !playrunning()) return;
   const int32_t team = teamof(player);
   if (teams[0].onice != teams[1].onice && teams[size_t(team)].onice > teams[size_t(1 - team)].onice) index = 1;
-  post(18, {pbpteamword(team), intensity(), linekinds[size_t(index)], nameof(player)});
+  pbppost(18, {pbpteamword(team), intensity(), linekinds[size_t(index)], nameof(player)});
 }
 
 void evnewline(actor *player) {
@@ -96,7 +88,7 @@ void evrefnoop() {}
 void evgoaliepull(actor *goalie) {
   if (!isplayer(goalie)) return;
   const int32_t team = teamof(goalie);
-  post(40, {intensity(), nameof(goalie), teams[size_t(team)].goals < teams[size_t(1 - team)].goals ? 2 : 1});
+  pbppost(40, {intensity(), nameof(goalie), teams[size_t(team)].goals < teams[size_t(1 - team)].goals ? 2 : 1});
   if (replayplayback == 0) showteaminset(team);
   swingadd(sw_goaliepull, team);
 }
@@ -104,7 +96,7 @@ void evgoaliepull(actor *goalie) {
 void evgoaliepulledcue(actor *goalie) {
   if (!isplayer(goalie)) return;
   evhookdo.audiorequest(directorpull, 0);
-  post(927, {intensity(), nameof(goalie), pbpteamword(teamof(goalie))});
+  pbppost(927, {intensity(), nameof(goalie), pbpteamword(teamof(goalie))});
 }
 
 // ---- empty hooks -------------------------------------------------------------------------
@@ -121,14 +113,14 @@ void evpucknearnet(actor *player) {
   if (!isplayer(player)) return;
   const int32_t team = teamof(player);
   const float beyond = std::fabs(puckactor->fz) - float(rink.goalline);
-  if (beyond > 0.0f && beyond <= float(nearline)) post(8, {nameof(player), intensity(), pbpteamword(team)});
+  if (beyond > 0.0f && beyond <= float(nearline)) pbppost(8, {nameof(player), intensity(), pbpteamword(team)});
   if (evstate.lastgainteam == team) evstate.lastgaintime = mstate.gameclock;
   crowdreceivecue(player);
 }
 
 void evplayerremark(actor *player) {
   if (!isplayer(player)) return;
-  post(9, {nameof(player), intensity(), pbpteamword(teamof(player))});
+  pbppost(9, {nameof(player), intensity(), pbpteamword(teamof(player))});
   crowdreceivecue(player);
   swingadd(sw_playerremark, teamof(player));
 }
@@ -138,30 +130,30 @@ void evhomecrowdcheer() {
   evhookdo.crowdcue(cue_homecheer);
 }
 
-void evplayerpairremark(actor *player, actor *other) { post(77, {intensity(), nameof(player), nameof(other)}); }
+void evplayerpairremark(actor *player, actor *other) { pbppost(77, {intensity(), nameof(player), nameof(other)}); }
 
-void evpassingpairremark(actor *player, actor *other) { post(88, {nameof(player), nameof(other), intensity(), 3}); }
+void evpassingpairremark(actor *player, actor *other) { pbppost(88, {nameof(player), nameof(other), intensity(), 3}); }
 
 void evplayeragainremark(actor *player) {
-  post(122, {nameof(player), nameof(player), intensity()});
-  post(120, {});
+  pbppost(122, {nameof(player), nameof(player), intensity()});
+  pbppost(120, {});
 }
 
-void evplainremark() { post(120, {}); }
+void evplainremark() { pbppost(120, {}); }
 
-void evplayeronlyremark(actor *player) { post(83, {nameof(player), intensity()}); }
+void evplayeronlyremark(actor *player) { pbppost(83, {nameof(player), intensity()}); }
 
 void evteamremark(int32_t team) {
   team &= 1;
   if (coin())
-    post(74, {intensity(), pbpteamword(team)});
+    pbppost(74, {intensity(), pbpteamword(team)});
   else
-    post(341, {});
+    pbppost(341, {});
   swingadd(sw_teamremark, team);
 }
 
 void evplayerkindremark(actor *player, int32_t index) {
   constexpr std::array<int32_t, 4> kinds = {3, 5, 9, 17};
   if (index < 0 || index > 3) return;
-  post(53, {intensity(), nameof(player), kinds[size_t(index)]});
+  pbppost(53, {intensity(), nameof(player), kinds[size_t(index)]});
 }

@@ -59,14 +59,6 @@ bool isplayer(const actor *a) { return a != nullptr && a->index < playercount; }
 bool skaterslot(int32_t slot) { return slot >= 0 && slot < 18; }
 bool coin() { return (crand() & 1) != 0; }
 
-void post(int32_t id, std::initializer_list<int32_t> args) {
-  std::array<int32_t, pbpmaxargs> words{};
-  size_t n = 0;
-  for (int32_t a : args)
-    if (n < words.size()) words[n++] = a;
-  pbpaddtoken(id, int32_t(n), words.data());
-}
-
 actor *actorat(int32_t index) { return index >= 0 && index < playercount ? &actors[size_t(index)] : nullptr; }
 
 // A player's condition, 0..100: his roster slot's energy.
@@ -105,7 +97,7 @@ void evplayreset() {
 
 void evfaceoffwait() {
   disarmteamhorn();
-  post(140, {});
+  pbppost(140, {});
 }
 
 void evfaceoffdraw(actor *centre, actor *other) {
@@ -125,7 +117,7 @@ void evfaceoffdraw(actor *centre, actor *other) {
     setsaidflag(saidopening, 0);
     draw = 4;
   }
-  if (saidflag(saidskipdraw) == 0) post(21, {intensity(), draw, nameof(centre), nameof(other), spot, -1});
+  if (saidflag(saidskipdraw) == 0) pbppost(21, {intensity(), draw, nameof(centre), nameof(other), spot, -1});
   setsaidflag(saidskipdraw, 0);
 }
 
@@ -157,19 +149,19 @@ void evfaceoffwon(actor *winner) {
   if (replaying()) return;
   const float v = puckactor->fvy;
   if (v < -16.0f) {
-    post(9, {nameof(actorat(mstate.lasttoucher)), intensity(), pbpteamword(other)});
+    pbppost(9, {nameof(actorat(mstate.lasttoucher)), intensity(), pbpteamword(other)});
   } else if (v < -9.0f) {
     if (coin())
-      post(20, {pbpteamword(other), intensity(), nameof(lost), 10});
+      pbppost(20, {pbpteamword(other), intensity(), nameof(lost), 10});
     else
-      post(20, {pbpteamword(team), intensity(), nameof(won), 9});
+      pbppost(20, {pbpteamword(team), intensity(), nameof(won), 9});
   } else {
-    post(20, {pbpteamword(team), intensity(), nameof(won), 12});
+    pbppost(20, {pbpteamword(team), intensity(), nameof(won), 12});
   }
 }
 
 void evfaceoffremark(actor *centre, actor *other) {
-  post(112, {nameof(centre), nameof(other), intensity()});
+  pbppost(112, {nameof(centre), nameof(other), intensity()});
   pbpforce(0);
 }
 
@@ -198,7 +190,7 @@ void evhit(actor *hitter, actor *victim, int32_t index) {
   if (playstopped() || teamof(hitter) == teamof(victim) || light) return;
   // 6. The check.
   const int32_t kind = index == 2 ? pbphitspot(victim->x, victim->z) : hitkinds[size_t(index)];
-  post(5, {nameof(hitter), nameof(victim), strength, kind});
+  pbppost(5, {nameof(hitter), nameof(victim), strength, kind});
   // 7. The remark's bits.
   const int32_t shape = condition(victim);
   int32_t bits = 0;
@@ -208,7 +200,7 @@ void evhit(actor *hitter, actor *victim, int32_t index) {
     if (shape < 25 && crand() % 4 == 0) bits |= 0x20;
     if (shape > 75) bits |= 4;
   }
-  if (bits != 0 && pbpenabled() != 0 && periodbucket() != 0) post(334, {bits, nameof(victim)});
+  if (bits != 0 && pbpenabled() != 0 && periodbucket() != 0) pbppost(334, {bits, nameof(victim)});
 }
 
 void evhitcount(actor *hitter) {
@@ -246,7 +238,7 @@ void evhitrandom(actor *hitter, actor *victim) { evhit(hitter, victim, coin() ? 
 
 void evglassbroken(actor *player) {
   pbpspeaknow();
-  post(5, {-1, nameof(player), 2, 256});
+  pbppost(5, {-1, nameof(player), 2, 256});
   if (isplayer(player)) swingadd(sw_glass, teamof(player));
   pbpspeaknow();
 }
@@ -259,9 +251,9 @@ void evinjury(actor *player) {
   evhookdo.crowdcue(coin() ? cue_oh1 : cue_oh2);
   statlineinjury(player->rosterslot, team);
   if (coin() || evplay.injurystories >= 2 || pbpenabled() == 0) {
-    post(6, {intensity(), nameof(player), pbpteamword(team)});
+    pbppost(6, {intensity(), nameof(player), pbpteamword(team)});
   } else {
-    post(263, {injuryproneness(player->index) != 0 ? 2 : 1});
+    pbppost(263, {injuryproneness(player->index) != 0 ? 2 : 1});
     evplay.injurystories++;
   }
   if (team == 0) evhookdo.crowdcue(cue_injured);
@@ -276,7 +268,7 @@ void evinjury(actor *player) {
 
 void evfightstart(actor *fighter, actor *opponent) {
   flowsethold(1);
-  post(911, {intensity(), nameof(fighter), nameof(opponent)});
+  pbppost(911, {intensity(), nameof(fighter), nameof(opponent)});
 }
 
 void evfightblow(actor *fighter, actor *opponent) {
@@ -285,9 +277,9 @@ void evfightblow(actor *fighter, actor *opponent) {
                   storylinesubject(teamof(opponent), opponent->rosterslot), teamof(fighter), teamof(opponent));
   evhookdo.crowdcue(cue_fight);
   if (isplayer(fighter) && getrating(fighter, fightingattribute) > 9)
-    post(913, {intensity(), nameof(fighter)});
+    pbppost(913, {intensity(), nameof(fighter)});
   else
-    post(915, {intensity(), nameof(fighter)});
+    pbppost(915, {intensity(), nameof(fighter)});
   evplay.standingband = 0;
   evplay.fightenergy = 0;
   evplay.fightover = 0;
@@ -295,7 +287,7 @@ void evfightblow(actor *fighter, actor *opponent) {
 }
 
 void evfightbrewing(actor *fighter) {
-  post(914, {intensity(), nameof(fighter)});
+  pbppost(914, {intensity(), nameof(fighter)});
   if (crand() % 10 == 0) evhookdo.organplaycue(organfight);
   evplay.punchkind = {0, 0};
   evplay.punchtime = {0, 0};
@@ -309,7 +301,7 @@ void evfightswing(actor *fighter, actor *opponent, int32_t energy) {
   }
   const int32_t change = energy - evplay.fightenergy;
   if (std::abs(change) <= std::abs(evplay.fightenergy) / 20) return;
-  post(917, {change < 0 ? 4 : 8, intensity(), nameof(fighter), nameof(opponent)});
+  pbppost(917, {change < 0 ? 4 : 8, intensity(), nameof(fighter), nameof(opponent)});
   evplay.fightenergy = energy;
 }
 
@@ -318,7 +310,7 @@ void evfightstanding(actor *fighter, actor *opponent, int32_t a, int32_t b) {
   const int32_t band = d <= 9 ? 1 : d < 20 ? 2 : d < 40 ? 4 : d < 50 ? 8 : 0;
   if (band == 0 || band == evplay.standingband) return;
   const bool first = a >= b;
-  post(918, {band, intensity(), nameof(first ? fighter : opponent), nameof(first ? opponent : fighter)});
+  pbppost(918, {band, intensity(), nameof(first ? fighter : opponent), nameof(first ? opponent : fighter)});
   evplay.standingband = band;
 }
 
@@ -340,9 +332,9 @@ void evfightpunch(actor *fighter, actor *opponent, int32_t index) {
   if (r > 3) {
     evplay.punchrepeats[side] = 0;
   } else if (r >= 1) {
-    post(944, {intensity(), 1 << r});
+    pbppost(944, {intensity(), 1 << r});
   } else {
-    post(917, {kind, intensity(), nameof(fighter), nameof(opponent)});
+    pbppost(917, {kind, intensity(), nameof(fighter), nameof(opponent)});
     pbpspeaknow();
   }
 }
@@ -357,7 +349,7 @@ void evfightend(actor *winner, actor *loser, int32_t index) {
   const int32_t we = isplayer(winner) ? fighthealthword(winner) : 0;
   const int32_t le = isplayer(loser) ? fighthealthword(loser) : 0;
   constexpr std::array<int32_t, 3> codes = {1, 2, 4};
-  if (we - le > 10) post(919, {intensity(), nameof(winner), codes[size_t(index)], nameof(loser)});
+  if (we - le > 10) pbppost(919, {intensity(), nameof(winner), codes[size_t(index)], nameof(loser)});
   evhookdo.armteamhorn(team);
   if (team == 1)
     evhookdo.crowdcue(coin() ? cue_boo1 : cue_boo2);
@@ -367,12 +359,12 @@ void evfightend(actor *winner, actor *loser, int32_t index) {
   int32_t bits = 0;
   if (we > 0) bits |= 4;
   if (we - le > 40) bits |= 2;
-  if (bits != 0) post(337, {bits});
+  if (bits != 0) pbppost(337, {bits});
   pbpspeaknow();
 }
 
 void evfightremark(actor *player, actor *other, int32_t index) {
   constexpr std::array<int32_t, 3> kinds = {1, 2, 4};
   if (index < 0 || index > 2) return;
-  post(924, {intensity(), kinds[size_t(index)], nameof(player), nameof(other)});
+  pbppost(924, {intensity(), kinds[size_t(index)], nameof(player), nameof(other)});
 }

@@ -67,14 +67,6 @@ bool skaterslot(int32_t slot) { return slot >= 0 && slot < 18; }
 
 bool recent(int32_t then, int32_t reach) { return then != evnever && mstate.gameclock - then < reach; }
 
-void post(int32_t id, std::initializer_list<int32_t> args) {
-  std::array<int32_t, pbpmaxargs> words{};
-  size_t n = 0;
-  for (int32_t a : args)
-    if (n < words.size()) words[n++] = a;
-  pbpaddtoken(id, int32_t(n), words.data());
-}
-
 // The active player of a team in a roster slot, null when none is on the ice.
 actor *slotactor(int32_t team, int32_t slot) {
   if (!validslot(slot)) return nullptr;
@@ -171,7 +163,7 @@ void evshot(actor *shooter) {
   const int32_t area = pbpclassifyshot(direction(shooter), int32_t(puckactor->fx), int32_t(puckactor->fz));
   const float along = alongfor(shooter, shooter->fz);
   const float blue = float(rink.blueline);
-  if (along >= -blue) post(1, {nameof(shooter), height, pace, kind, area});
+  if (along >= -blue) pbppost(1, {nameof(shooter), height, pace, kind, area});
   const int32_t offset = int32_t(std::fabs(float(shotaimx)));
   if (offset >= offsetnear && offset < offsetmid)
     evhookdo.crowdcue(along > blue && along <= blue + float(shotzone) ? cue_oh1 : cue_oh2);
@@ -187,7 +179,7 @@ void evshotanim(actor *a) {
   if (a == nullptr || a->index >= playercount) return;
   if (teamof(a) == 0) evhookdo.crowdcue(cue_homeshot);
   if (shotshooter == int8_t(a->index) && alongfor(a, a->fz) < float(rink.blueline) && !playstopped())
-    post(547, {intensity(), 1, 32, nameof(a)});
+    pbppost(547, {intensity(), 1, 32, nameof(a)});
 }
 
 void evshotanimnoop() {}
@@ -203,7 +195,7 @@ void evdeflection(actor *a) {
 void evpuckoutcome(actor *a, int32_t index) {
   constexpr std::array<int32_t, 3> outcomes = {1, 8, 16};
   if (a == nullptr || index < 0 || index > 2) return;
-  post(19, {-1, nameof(a), intensity(), outcomes[size_t(index)], -1, pbpteamword(teamof(a))});
+  pbppost(19, {-1, nameof(a), intensity(), outcomes[size_t(index)], -1, pbpteamword(teamof(a))});
 }
 
 void evpostshot() {
@@ -216,9 +208,9 @@ void evpostshot() {
   const actor *p = &actors[size_t(t)];
   const int32_t team = teamof(p);
   if (plusward(p) == (puckactor->fz > 0.0f))
-    post(19, {nameof(p), -1, intensity(), 8, -1, pbpteamword(team)});
+    pbppost(19, {nameof(p), -1, intensity(), 8, -1, pbpteamword(team)});
   else
-    post(19, {-1, -1, intensity(), 8, pbpteamword(team), -1});
+    pbppost(19, {-1, -1, intensity(), 8, pbpteamword(team), -1});
 }
 
 // ---- the shot's result ---------------------------------------------------------------
@@ -275,7 +267,7 @@ void evshotresult(actor *shooter, int32_t goal) {
   if (stopped && (evstate.breakaway != 0 || (c & 0x40) != 0 || postrecent) && evhookdo.requestreplay != nullptr)
     evhookdo.requestreplay(1, mstate.gameclock, shooter->index, goalieindex, puckactor->x, puckactor->z);
   // 7. The remark, now and then.
-  if (!replaying() && pbpenabled() != 0 && stopped && periodbucket() != 0) post(331, {c | (postrecent ? 8 : 0)});
+  if (!replaying() && pbpenabled() != 0 && stopped && periodbucket() != 0) pbppost(331, {c | (postrecent ? 8 : 0)});
   if (!replaying()) {
     // 8. The shot counts on goal, outside the shootout.
     const int32_t goalieslot = goalie != nullptr ? goalie->rosterslot : goalierosterslot(other);
@@ -296,9 +288,9 @@ void evshotresult(actor *shooter, int32_t goal) {
   if (stopped) {
     const int32_t offset = int32_t(std::fabs(float(shotaimx)));
     if (offset >= offsetnear && offset < offsetmid)
-      post(19, {nameof(shooter), -1, intensity(), 2, pbpteamword(team), -1});
+      pbppost(19, {nameof(shooter), -1, intensity(), 2, pbpteamword(team), -1});
     else if (offset >= offsetmid && offset < offsetfar)
-      post(19, {nameof(shooter), -1, intensity(), 4, pbpteamword(team), -1});
+      pbppost(19, {nameof(shooter), -1, intensity(), 4, pbpteamword(team), -1});
   }
 }
 
@@ -442,7 +434,7 @@ void evgoal(int32_t counts, int32_t reviewed) {
     const int32_t high = puckactor->fy <= lowpuck ? 1 : 2;
     const int32_t kept = pbpenabled();
     pbpenable(0);
-    post(329, {bits, spot, high});
+    pbppost(329, {bits, spot, high});
     pbpenable(kept);
   }
   // 14. The detail of the goal call.
@@ -459,21 +451,21 @@ void evgoal(int32_t counts, int32_t reviewed) {
   const int32_t shooter = shooteractor();
   const actor *shot = shooter >= 0 && shooter < playercount ? &actors[size_t(shooter)] : nullptr;
   if (reviewed != 0 && counts != 0) {
-    post(922, {4, intensity(), scorername});
+    pbppost(922, {4, intensity(), scorername});
   } else if (scorer < 0 || (shot != nullptr && teamof(shot) == team && shot->rosterslot == scorer)) {
     if ((flags & 4) != 0)
-      post(64, {scorername, intensity()});
+      pbppost(64, {scorername, intensity()});
     else
-      post(4, {scorername, intensity(), detail});
+      pbppost(4, {scorername, intensity(), detail});
   } else {
     const int32_t toucher = mstate.lasttoucher;
     const actor *last = toucher >= 0 && toucher < playercount ? &actors[size_t(toucher)] : nullptr;
     if (last != nullptr && teamof(last) == other && last->position == 0)
-      post(58, {nameof(last), intensity()});
+      pbppost(58, {nameof(last), intensity()});
     else if (shot != nullptr && teamof(shot) == team)
-      post(57, {scorername, nameof(shot), intensity()});
+      pbppost(57, {scorername, nameof(shot), intensity()});
     else
-      post(4, {scorername, intensity(), detail});
+      pbppost(4, {scorername, intensity(), detail});
   }
   pbpforce(0);
   // 16. The score line, the summary, the announcer.
@@ -513,15 +505,15 @@ void evgoalsignal() {
   const int32_t scorer = goalcredit(0), assist = goalcredit(1);
   if (!validslot(scorer)) return;
   if (!validslot(assist))
-    post(132, {slotname(team, scorer), intensity()});
+    pbppost(132, {slotname(team, scorer), intensity()});
   else
-    post(131, {slotname(team, scorer), slotname(team, assist), intensity()});
+    pbppost(131, {slotname(team, scorer), slotname(team, assist), intensity()});
 }
 
 void evgoalreview() {
   announcereview(1);
   pbpforce(0);
-  post(923, {intensity()});
+  pbppost(923, {intensity()});
   pbpforce(0);
 }
 
@@ -537,7 +529,7 @@ void evgoaldisallowed(int32_t reason) {
     evhookdo.crowdcue(cue_boo2);
   }
   if (!indrill() && reason == 0) announcereview(2);
-  post(922, {codes[size_t(reason)], intensity(), player != nullptr ? nameof(player) : slotname(team, slot)});
+  pbppost(922, {codes[size_t(reason)], intensity(), player != nullptr ? nameof(player) : slotname(team, slot)});
   rinkspeechplay();
   swingadd(sw_disallowed, team);
 }

@@ -41,16 +41,6 @@ std::vector<evtoken> evbench::calls(int32_t id) const {
   return out;
 }
 
-uint64_t playhash() {
-  uint64_t h = 14695981039346656037ull;
-  for (const auto &[name, block] : blockhashes()) {
-    if (name.starts_with("PRESFLOW") || name.starts_with(" ARENA")) continue;
-    h ^= block;
-    h *= 1099511628211ull;
-  }
-  return h;
-}
-
 std::vector<uint8_t> counted() {
   return std::vector<uint8_t>(gamedata.begin() + gd_stats, gamedata.begin() + gd_stats + gs_working);
 }

@@ -28,8 +28,5 @@ class evbench : public testing::Test {
   std::vector<evtoken> calls(int32_t id) const;
 };
 
-// The hash of the match's blocks of play: every state block but the
-// presentation flow's and the arena's (their state follows the frames).
-uint64_t playhash();
 // What the hooks count: the team blocks, the lines, the summary and the users.
 std::vector<uint8_t> counted();

@@ -227,6 +227,33 @@ std::vector<std::pair<std::string, uint64_t>> blockhashes() {
   return out;
 }
 
+uint64_t blockshash(bool withpresentation) {
+  uint64_t h = 14695981039346656037ull;
+  for (const auto &[name, block] : blockhashes()) {
+    if (!withpresentation && (name.starts_with("PRESFLOW") || name.starts_with(" ARENA"))) continue;
+    h ^= block;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+uint64_t playhash() { return blockshash(false); }
+
+std::string statekey() {
+  std::string s;
+  for (const auto &[name, hash] : blockhashes())
+    if (name.rfind(" ARENA", 0) != 0) s += name + ":" + std::to_string(hash) + " ";
+  return s;
+}
+
+std::string firstdifference(const std::string &a, const std::string &b) {
+  size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) i++;
+  size_t from = a.rfind(' ', i);
+  from = from == std::string::npos ? 0 : from + 1;
+  return a.substr(from, a.find(' ', from) - from);
+}
+
 std::vector<uint8_t> harnesssnapshot() {
   std::vector<uint8_t> out(size_t(gamedatasize + stateblocksize(restoresizes)));
   memcpy(out.data(), gamedata.data(), gamedatasize);

@@ -61,6 +61,17 @@ uint64_t hashbytes(std::span<const uint8_t> bytes);
 // out: their flags and scene handle are written by the drawing and the scene
 // list, which the simulation neither keeps nor reads.
 std::vector<std::pair<std::string, uint64_t>> blockhashes();
+// The block hashes folded into one (FNV-1a over the hashes, in order); without
+// the presentation, the presentation flow's and the arena's blocks (whose
+// ripples, breaks and lights the frames move) are left out.
+uint64_t blockshash(bool withpresentation);
+// The hash of the match's blocks of play: blockshash without the presentation.
+uint64_t playhash();
+// The hashes of every block but the arena's (presentation state the frames
+// move: ripples, breaks, goal lights), one string a state: "name:hash " a block.
+std::string statekey();
+// The first block ("name:hash") of state key a that differs from state key b.
+std::string firstdifference(const std::string &a, const std::string &b);
 
 // The functions whose placeholders reported, in the order of their first
 // report, while run ran (each placeholder reports once per process).

@@ -37,23 +37,8 @@ constexpr int32_t resumedticks = 2000;
 
 const aimatchspec seeded{3, 1, 424242u, 0};
 
-// One hash of every state block; without the presentation's blocks (the
-// presentation flow and the arena's, whose ripples, breaks and lights the
-// frames end), one of the blocks of play only.
-uint64_t blockshash(bool withpresentation) {
-  uint64_t h = 14695981039346656037ull;
-  for (const auto &[name, block] : blockhashes()) {
-    if (!withpresentation && (name.starts_with("PRESFLOW") || name.starts_with(" ARENA"))) continue;
-    h ^= block;
-    h *= 1099511628211ull;
-  }
-  return h;
-}
+// One hash of every state block.
 uint64_t statehash() { return blockshash(true); }
-// A replay played back keeps no instant-replay request (the presentation
-// takes one only while no replay plays), so the recording is compared with
-// the live match on the blocks of play; leaving it restores them all.
-uint64_t playhash() { return blockshash(false); }
 
 bool ended() { return aimatchfinished(); }
 
@@ -145,7 +130,10 @@ struct repeatfolder : testing::Test {
 
 using aimatchrepeat = repeatfolder;
 
-// Ticks the match and keeps the hash of every tick by its clock.
+// Ticks the match and keeps the hash of every tick by its clock.  A replay
+// played back keeps no instant-replay request (the presentation takes one
+// only while no replay plays), so the recording is compared with the live
+// match on the blocks of play; leaving it restores them all.
 void runlive(int32_t ticks, std::map<int32_t, uint64_t> &live) {
   for (int32_t t = 0; t < ticks && !ended(); t++) {
     harnesstick(plaintick());

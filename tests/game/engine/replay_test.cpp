@@ -339,24 +339,6 @@ TEST_F(smallrecorder, TheTicksInputFollowsTheRecordingPauseBit) {
 
 namespace {
 
-// The hashes of every block but the arena's (presentation state the frames
-// move: ripples, breaks, goal lights), one string a state.
-std::string statekey() {
-  std::string s;
-  for (const auto &[name, hash] : blockhashes())
-    if (name.rfind(" ARENA", 0) != 0) s += name + ":" + std::to_string(hash) + " ";
-  return s;
-}
-
-// The first block whose hash differs between two states.
-std::string firstdifference(const std::string &a, const std::string &b) {
-  size_t i = 0;
-  while (i < a.size() && i < b.size() && a[i] == b[i]) i++;
-  size_t from = a.rfind(' ', i);
-  from = from == std::string::npos ? 0 : from + 1;
-  return a.substr(from, a.find(' ', from) - from);
-}
-
 // Runs ticks [first, last) of the script and keeps the state after each by
 // the clock.
 void runlive(int32_t first, int32_t last, std::map<int32_t, std::string> &states) {

@@ -566,22 +566,6 @@ TEST_F(evshots, AScriptedSequenceFromAPassToTheSignal) {
 
 namespace {
 
-// Every block's hash but the arena's (presentation state the frames move).
-std::string statekey() {
-  std::string k;
-  for (const auto &[name, hash] : blockhashes())
-    if (name.rfind(" ARENA", 0) != 0) k += name + ":" + std::to_string(hash) + " ";
-  return k;
-}
-
-std::string firstdifference(const std::string &a, const std::string &b) {
-  size_t i = 0;
-  while (i < a.size() && i < b.size() && a[i] == b[i]) i++;
-  size_t from = a.rfind(' ', i);
-  from = from == std::string::npos ? 0 : from + 1;
-  return a.substr(from, a.find(' ', from) - from);
-}
-
 struct hookreplay : testing::Test {
   void SetUp() override {
     timerfrequency.store(120);

@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "arenafixture.h"
+#include "backbuffer.h"
 #include "builtinboard.h"
 #include "createw.h"
 #include "data/config.h"
+#include "driverenvhold.h"
 #include "engine/actors.h"
 #include "engine/contact.h"
 #include "engine/replay.h"
@@ -429,9 +431,7 @@ TEST(BoardsFrame, RinkCornerFromInAndOutside) {
 TEST(BoardsPasses, ThreeDPathColoursAndDepthModes) {
   fakedriverhold fake;
   ASSERT_EQ(MORVEL_opendll("fakedrv"), 1);
-  const char *env = std::getenv("MORVEL_DRIVERNAME");
-  const std::string keptenv = env != nullptr ? env : "";
-  unsetenv("MORVEL_DRIVERNAME");
+  driverenvhold driverenv;
   {
     {
       presentdriver r;
@@ -471,11 +471,6 @@ TEST(BoardsPasses, ThreeDPathColoursAndDepthModes) {
     }
     resetarena();
   }
-  if (env != nullptr) setenv("MORVEL_DRIVERNAME", keptenv.c_str(), 1);
-  isvoodoo = israge = 0;
-  hasgouraud = 1;
-  renderrestart();
-  endfakedrivertest();
 }
 
 namespace {
@@ -547,10 +542,7 @@ TEST(BoardsFrame, RinkCornerThroughTheBuiltInDriver) {
       log.clear();
       drawmatchscene(112);
       EXPECT_EQ(depthstackindex, depth);
-      for (int32_t y = 0; y < 480; y++) {
-        const uint16_t *row = plat::glide::buffer(1) + size_t(y) * size_t(plat::glide::screenwidth());
-        std::memcpy(static_cast<uint8_t *>(picture->base) + picture->rows[y], row, 640 * 2);
-      }
+      copybackbuffer(picture);
       std::filesystem::create_directories("golden-out");
       writewindowpng(std::string("golden-out/corner-") + v.name + "3d.png", picture);
       // The shards in the pass of the pane's facing: the far pass from the

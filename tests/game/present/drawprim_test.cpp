@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "createw.h"
+#include "driverenvhold.h"
 #include "dtexture.h"
 #include "fillpoly.h"
 #include "fakedriverhost.h"
@@ -465,9 +466,7 @@ TEST(DrawLayer, SoftwareFaceRoutinesMapTheirShapeOrFill) {
 TEST(DrawLayer, HardwareListFacesTakeTheirColoursIntoTheBatch) {
   fakedriverhold fake;
   ASSERT_EQ(MORVEL_opendll("fakedrv"), 1);
-  const char *env = std::getenv("MORVEL_DRIVERNAME");
-  const std::string keptenv = env != nullptr ? env : "";
-  unsetenv("MORVEL_DRIVERNAME");
+  driverenvhold driverenv;
   {
     presentdriver r;
     std::snprintf(r.setup.drivername.data(), r.setup.drivername.size(), "%s", "fake");
@@ -519,9 +518,4 @@ TEST(DrawLayer, HardwareListFacesTakeTheirColoursIntoTheBatch) {
       EXPECT_TRUE(fake.state().calls.empty() || fake.log({"drawquadmesh", "drawtrimesh"}).empty());
     }
   }
-  if (env != nullptr) setenv("MORVEL_DRIVERNAME", keptenv.c_str(), 1);
-  isvoodoo = israge = 0;
-  hasgouraud = 1;
-  renderrestart();
-  endfakedrivertest();
 }

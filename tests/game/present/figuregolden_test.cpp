@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "createw.h"
+#include "backbuffer.h"
 #include "graphics.h"
 #include "mem.h"
 #include "morveldll.h"
@@ -213,10 +214,7 @@ TEST(FigureFrame, SkatersInUniformsThroughTheBuiltInDriver) {
   window *picture = createwindowadr(640, 480, 16, defaultmemtype);
   ASSERT_NE(picture, nullptr);
   const auto keep = [&](const char *name) {
-    for (int32_t y = 0; y < 480; y++) {
-      const uint16_t *row = plat::glide::buffer(1) + size_t(y) * size_t(plat::glide::screenwidth());
-      std::memcpy(static_cast<uint8_t *>(picture->base) + picture->rows[y], row, 640 * 2);
-    }
+    copybackbuffer(picture);
     writewindowpng(outpng(name), picture);
   };
   keep("figures3d");

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "backbuffer.h"
 #include "builtinboard.h"
 #include "createw.h"
 #include "data/config.h"
@@ -276,10 +277,7 @@ TEST(GlowFrame, RoofLampsSpotlightsAndTheGoalLampThroughTheBuiltInDriver) {
   drawmatchscene(100);
   window *picture = createwindowadr(640, 480, 16, defaultmemtype);
   ASSERT_NE(picture, nullptr);
-  for (int32_t y = 0; y < 480; y++) {
-    const uint16_t *row = plat::glide::buffer(1) + size_t(y) * size_t(plat::glide::screenwidth());
-    std::memcpy(static_cast<uint8_t *>(picture->base) + picture->rows[y], row, 640 * 2);
-  }
+  copybackbuffer(picture);
   std::filesystem::create_directories("golden-out");
   writewindowpng("golden-out/glows3d.png", picture);
   removewindow(picture);

@@ -14,6 +14,7 @@
 
 #include "arenafixture.h"
 #include "data/config.h"
+#include "driverenvhold.h"
 #include "fillpoly.h"
 #include "fakedriverhost.h"
 #include "morveldll.h"
@@ -40,9 +41,7 @@ uint32_t slotcolour(const char *material) {
 TEST(IceSurface, ThreeDModelGroupsAndWear) {
   fakedriverhold fake;
   ASSERT_EQ(MORVEL_opendll("fakedrv"), 1);
-  const char *env = std::getenv("MORVEL_DRIVERNAME");
-  const std::string keptenv = env != nullptr ? env : "";
-  unsetenv("MORVEL_DRIVERNAME");
+  driverenvhold driverenv;
   {
     presentdriver r;
     std::snprintf(r.setup.drivername.data(), r.setup.drivername.size(), "%s", "fake");
@@ -64,19 +63,12 @@ TEST(IceSurface, ThreeDModelGroupsAndWear) {
     seticewear(32768, 0);
     EXPECT_EQ(slotcolour("ICE0"), uint32_t(65 + 50) << 24 | 0xFFFFFFu);
   }
-  if (env != nullptr) setenv("MORVEL_DRIVERNAME", keptenv.c_str(), 1);
-  isvoodoo = israge = 0;
-  hasgouraud = 1;
-  renderrestart();
-  endfakedrivertest();
 }
 
 TEST(IceSurface, HardwareIceFacesByTheirOutcodes) {
   fakedriverhold fake;
   ASSERT_EQ(MORVEL_opendll("fakedrv"), 1);
-  const char *env = std::getenv("MORVEL_DRIVERNAME");
-  const std::string keptenv = env != nullptr ? env : "";
-  unsetenv("MORVEL_DRIVERNAME");
+  driverenvhold driverenv;
   {
     presentdriver r;
     std::snprintf(r.setup.drivername.data(), r.setup.drivername.size(), "%s", "fake");
@@ -132,11 +124,6 @@ TEST(IceSurface, HardwareIceFacesByTheirOutcodes) {
     faceicequad(nullptr, face);
     EXPECT_TRUE(fake.log({"drawquadmesh", "drawtrimesh"}).empty());
   }
-  if (env != nullptr) setenv("MORVEL_DRIVERNAME", keptenv.c_str(), 1);
-  isvoodoo = israge = 0;
-  hasgouraud = 1;
-  renderrestart();
-  endfakedrivertest();
 }
 
 TEST(IceSurface, InternationalRinkWidensTheModel) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "data/config.h"
+#include "backbuffer.h"
 #include "engine/actors.h"
 #include "golden.h"
 #include "createw.h"
@@ -72,10 +73,7 @@ TEST(IceBoardFrame, IceAndPuckThroughTheBuiltInDriver) {
   // kept as a picture.
   window *picture = createwindowadr(640, 480, 16, defaultmemtype);
   ASSERT_NE(picture, nullptr);
-  for (int32_t y = 0; y < 480; y++) {
-    const uint16_t *row = plat::glide::buffer(1) + size_t(y) * size_t(plat::glide::screenwidth());
-    std::memcpy(static_cast<uint8_t *>(picture->base) + picture->rows[y], row, 640 * 2);
-  }
+  copybackbuffer(picture);
   std::filesystem::create_directories("golden-out");
   writewindowpng("golden-out/ice3d.png", picture);
   removewindow(picture);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ai/aistate.h"
+#include "backbuffer.h"
 #include "data/config.h"
 #include "data/gamefile.h"
 #include "dtexture.h"
@@ -651,10 +652,7 @@ TEST(MarkerFrame, ThreeDRingsAndArrowThroughTheBuiltInDriver) {
   s.frame();
   window *picture = createwindowadr(640, 480, 16, defaultmemtype);
   ASSERT_NE(picture, nullptr);
-  for (int32_t y = 0; y < 480; y++) {
-    const uint16_t *row = plat::glide::buffer(1) + size_t(y) * size_t(plat::glide::screenwidth());
-    std::memcpy(static_cast<uint8_t *>(picture->base) + picture->rows[y], row, 640 * 2);
-  }
+  copybackbuffer(picture);
   writewindowpng(markerpng("markers3d"), picture);
   removewindow(picture);
   // The filled ring is the slot colour blended over the bright ice: blue

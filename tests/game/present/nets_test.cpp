@@ -20,6 +20,7 @@
 #include "aaline.h"
 #include "abortcatch.h"
 #include "arenafixture.h"
+#include "backbuffer.h"
 #include "convshp.h"
 #include "createw.h"
 #include "data/config.h"
@@ -521,10 +522,7 @@ TEST(NetsFrame, ThroughTheBuiltInDriver) {
   EXPECT_EQ(depthstackindex, depth);
   window *picture = createwindowadr(640, 480, 16, defaultmemtype);
   ASSERT_NE(picture, nullptr);
-  for (int32_t y = 0; y < 480; y++) {
-    const uint16_t *row = plat::glide::buffer(1) + size_t(y) * size_t(plat::glide::screenwidth());
-    std::memcpy(static_cast<uint8_t *>(picture->base) + picture->rows[y], row, 640 * 2);
-  }
+  copybackbuffer(picture);
   writewindowpng(outpng("net3d-front"), picture);
   removewindow(picture);
   // The crossbar's red at its middle, against the dark clear colour behind

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "backbuffer.h"
 #include "data/config.h"
 #include "engine/actors.h"
 #include "engine/gamedata.h"
@@ -656,10 +657,7 @@ struct boardoverlays {
 window *backbuffer() {
   window *picture = createwindowadr(640, 480, 16, defaultmemtype);
   if (picture == nullptr) return nullptr;
-  for (int32_t y = 0; y < 480; y++) {
-    const uint16_t *row = plat::glide::buffer(1) + size_t(y) * size_t(plat::glide::screenwidth());
-    memcpy(static_cast<uint8_t *>(picture->base) + picture->rows[y], row, 640 * 2);
-  }
+  copybackbuffer(picture);
   return picture;
 }
 

@@ -11,37 +11,20 @@
 
 #include "createw.h"
 #include "filefixture.h"
+#include "fshmemory.h"
 #include "fshwriter.h"
 #include "graphics.h"
 #include "keyboard.h"
 #include "golden.h"
-#include "row.h"
 #include "mem.h"
 #include "palette.h"
 #include "pixtab.h"
 #include "present/texgroup.h"
+#include "scene3dfixture.h"
 #include "shape.h"
 #include "timer.h"
 
 namespace {
-
-// The pool, and the drawing globals put back afterwards.
-struct drawingpool {
-  drawingpool() {
-    drawingmemory(16 << 20);
-    if (rowtables.words == nullptr) initrow();
-  }
-  drawingstate state;
-};
-
-void *memoryset(const std::vector<fshshape> &shapes) {
-  fshfile f;
-  f.shapes = shapes;
-  const std::vector<uint8_t> bytes = buildfsh(f);
-  void *block = reservememadr("testfsh", int32_t(bytes.size()), defaultmemtype);
-  std::memcpy(block, bytes.data(), bytes.size());
-  return block;
-}
 
 // An 8-bit shape of these pixels with a palette of these colours (the rest black).
 fshshape palshape(const char *tag, const std::vector<uint8_t> &pixels, const std::vector<uint32_t> &colours) {

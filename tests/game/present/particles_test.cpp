@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "arenainstall.h"
+#include "backbuffer.h"
 #include "builtinboard.h"
 #include "createw.h"
 #include "display.h"
@@ -540,10 +541,7 @@ TEST(ParticlePicture, FireworksAndSprayOnEightAndSixteenBitsAndThroughTheBuiltIn
     window *picture = createwindowadr(640, 480, 16, defaultmemtype);
     ASSERT_NE(picture, nullptr);
     uint64_t lit = 0;
-    for (int32_t y = 0; y < 480; y++) {
-      const uint16_t *row = plat::glide::buffer(1) + size_t(y) * size_t(plat::glide::screenwidth());
-      std::memcpy(static_cast<uint8_t *>(picture->base) + picture->rows[y], row, 640 * 2);
-    }
+    copybackbuffer(picture);
     writewindowpng("golden-out/particles3d.png", picture);
     removewindow(picture);
     (void)lit;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "driverenvhold.h"
 #include "engine/anim.h"
 #include "fakedriverhost.h"
 #include "frontend/dispman.h"
@@ -254,9 +255,7 @@ TEST(MatchScene, SceneViewPositionAgainstTheNearPlane) {
 TEST(MatchScene, TheThreeDPathStartsTheRendererAndPushesDepth) {
   fakedriverhold fake;
   ASSERT_EQ(MORVEL_opendll("fakedrv"), 1);
-  const char *env = std::getenv("MORVEL_DRIVERNAME");
-  const std::string keptenv = env != nullptr ? env : "";
-  unsetenv("MORVEL_DRIVERNAME");
+  driverenvhold driverenv;
   {
     // An empty module name draws in software though a module is loaded.
     recordedscene r;
@@ -284,19 +283,12 @@ TEST(MatchScene, TheThreeDPathStartsTheRendererAndPushesDepth) {
     EXPECT_EQ(scenewidth, 640);
     EXPECT_EQ(sceneheight, 480);
   }
-  if (env != nullptr) setenv("MORVEL_DRIVERNAME", keptenv.c_str(), 1);
-  isvoodoo = israge = 0;
-  hasgouraud = 1;
-  renderrestart();
-  endfakedrivertest();
 }
 
 TEST(MatchScene, OnTheThreeDPathInsetsClipAndClearTheirRectangle) {
   fakedriverhold fake;
   ASSERT_EQ(MORVEL_opendll("fakedrv"), 1);
-  const char *env = std::getenv("MORVEL_DRIVERNAME");
-  const std::string keptenv = env != nullptr ? env : "";
-  unsetenv("MORVEL_DRIVERNAME");
+  driverenvhold driverenv;
   {
     recordedscene r;
     std::snprintf(r.setup.drivername.data(), r.setup.drivername.size(), "%s", "fake");
@@ -325,11 +317,6 @@ TEST(MatchScene, OnTheThreeDPathInsetsClipAndClearTheirRectangle) {
     EXPECT_GE(offs, 3);
     EXPECT_EQ(viewprojection.originx, 0);
   }
-  if (env != nullptr) setenv("MORVEL_DRIVERNAME", keptenv.c_str(), 1);
-  isvoodoo = israge = 0;
-  hasgouraud = 1;
-  renderrestart();
-  endfakedrivertest();
 }
 
 TEST(MatchScene, ReplaySeeksPlaceThePuckAndClearTheEffects) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "arenafixture.h"
+#include "backbuffer.h"
 #include "builtinboard.h"
 #include "createw.h"
 #include "frontend/dispman.h"
@@ -387,10 +388,7 @@ TEST(StandsFrame, WideShotThroughTheBuiltInDriver) {
     wideshot(r);
     window *picture = createwindowadr(640, 480, 16, defaultmemtype);
     ASSERT_NE(picture, nullptr);
-    for (int32_t y = 0; y < 480; y++) {
-      const uint16_t *row = plat::glide::buffer(1) + size_t(y) * size_t(plat::glide::screenwidth());
-      std::memcpy(static_cast<uint8_t *>(picture->base) + picture->rows[y], row, 640 * 2);
-    }
+    copybackbuffer(picture);
     writewindowpng(outpng("stands3d"), picture);
     removewindow(picture);
     EXPECT_NE(std::find(log.begin(), log.end(), "scoreboardrender"), log.end());

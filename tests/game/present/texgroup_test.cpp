@@ -14,11 +14,11 @@
 #include "fakedriverhost.h"
 #include "convshp.h"
 #include "filefixture.h"
+#include "fshmemory.h"
 #include "fshwriter.h"
 #include "golden.h"
 #include "loadcall.h"
 #include "loadfile.h"
-#include "row.h"
 #include "mem.h"
 #include "morveldll.h"
 #include "oriinst.h"
@@ -31,6 +31,7 @@
 #include "palette.h"
 #include "pixtab.h"
 #include "primlist.h"
+#include "scene3dfixture.h"
 #include "shape.h"
 
 namespace {
@@ -51,25 +52,6 @@ fshshape sheetshape(const char *tag, int32_t x, int32_t y, int32_t w, int32_t h,
   pal[3] = 0xFF030702u;
   s.attached.push_back(fshpalette(CLUT_RGB, 256, fshentries(CLUT_RGB, pal)));
   return s;
-}
-
-// A shape file in a memory block of the program's, as the shape loader gives.
-// The pool, and the drawing globals put back afterwards.
-struct drawingpool {
-  drawingpool() {
-    drawingmemory(16 << 20);
-    if (rowtables.words == nullptr) initrow();
-  }
-  drawingstate state;
-};
-
-void *memoryset(const std::vector<fshshape> &shapes) {
-  fshfile f;
-  f.shapes = shapes;
-  const std::vector<uint8_t> bytes = buildfsh(f);
-  void *block = reservememadr("testfsh", int32_t(bytes.size()), defaultmemtype);
-  std::memcpy(block, bytes.data(), bytes.size());
-  return block;
 }
 
 // The 3D path on the fake driver, with the texture manager's records.

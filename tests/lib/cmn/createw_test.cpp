@@ -12,22 +12,10 @@
 #include "abortcatch.h"
 #include "golden.h"
 #include "mem.h"
+#include "rowguard.h"
 #include "row.h"
 
 namespace {
-
-// Every test leaves no row space behind (some give it memory of their own)
-// and the configured size as it was.
-struct rowguard {
-  rowguard() { removerowspace(); }
-  ~rowguard() {
-    if (scratchwindow != nullptr && rowtables.words != nullptr) removewindow(scratchwindow);
-    scratchwindow = nullptr;
-    currentwindow = window{};
-    removerowspace();
-    rowtables.configured = rowspacedefault;
-  }
-};
 
 void setup() {
   drawingmemory(4 << 20);

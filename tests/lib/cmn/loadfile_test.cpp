@@ -15,6 +15,7 @@
 #include "file.h"
 #include "fileio.h"
 #include "filefixture.h"
+#include "filelines.h"
 #include "loadcall.h"
 #include "loadpack.h"
 #include "mem.h"
@@ -47,17 +48,6 @@ std::vector<uint8_t> randombytes(size_t count) {
   std::vector<uint8_t> bytes(count);
   for (uint8_t &b : bytes) b = static_cast<uint8_t>(random());
   return bytes;
-}
-
-template <typename F>
-std::string filelines(F run) {
-  filedebuglevel = 1;
-  debugoutput = 2;
-  testing::internal::CaptureStdout();
-  run();
-  std::string out = testing::internal::GetCapturedStdout();
-  filedebuglevel = 0;
-  return out;
 }
 
 struct loadfixture {

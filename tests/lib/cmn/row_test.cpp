@@ -12,6 +12,7 @@
 #include "createw.h"
 #include "graphics.h"
 #include "mem.h"
+#include "rowguard.h"
 
 namespace {
 
@@ -24,19 +25,6 @@ std::vector<std::pair<int32_t, int32_t>> chain() {
 }
 
 using blocks = std::vector<std::pair<int32_t, int32_t>>;
-
-// Every test leaves no row space behind (some give it memory of their own)
-// and the configured size as it was.
-struct rowguard {
-  rowguard() { removerowspace(); }
-  ~rowguard() {
-    if (scratchwindow != nullptr && rowtables.words != nullptr) removewindow(scratchwindow);
-    scratchwindow = nullptr;
-    currentwindow = window{};
-    removerowspace();
-    rowtables.configured = rowspacedefault;
-  }
-};
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "plat/env.h"
 #include "plat/kernel.h"
 #include "sndfixture.h"
+#include "steadybank.h"
 
 namespace {
 
@@ -173,19 +174,7 @@ TEST_F(SndOutput, OnSdlsDiskDriverTheFileHoldsTheMixFromItsFirstBlock) {
   }
   start();  // 16-bit stereo at 22,050 Hz
   ASSERT_TRUE(plat::audioopen());
-  sampledesc s;
-  s.frames = 22050;
-  s.loopstart = 0;
-  s.loopend = 22049;
-  s.data.resize(22050 * 2);
-  for (size_t i = 0; i < s.data.size(); i += 2) {
-    s.data[i] = 0x10;
-    s.data[i + 1] = 0x27;  // 10,000
-  }
-  patchwriter p;
-  p.sample(s);
-  bankwriter w;
-  w.patches = {p};
+  bankwriter w = steadybank();
   playopts o = opts(addbank(w), 0);
   int32_t h = SNDplay(&o);
   ASSERT_GE(h, 0);

@@ -8,6 +8,7 @@
 
 #include "cpu.h"
 #include "sndfixture.h"
+#include "steadybank.h"
 
 namespace {
 
@@ -365,19 +366,7 @@ using SndHeard = SndTest;
 
 TEST_F(SndHeard, APlayingPatchReachesTheCapture) {
   start();
-  sampledesc s;
-  s.frames = 22050;
-  s.loopstart = 0;
-  s.loopend = 22049;
-  s.data.resize(22050 * 2);
-  for (size_t i = 0; i < s.data.size(); i += 2) {
-    s.data[i] = 0x10;
-    s.data[i + 1] = 0x27;  // 10,000
-  }
-  patchwriter p;
-  p.sample(s);
-  bankwriter w;
-  w.patches = {p};
+  bankwriter w = steadybank();
   int32_t bank = addbank(w);
   playopts o = opts(bank, 0);
   int32_t h = SNDplay(&o);

@@ -13,6 +13,7 @@
 #include "convshp.h"
 #include "createw.h"
 #include "filefixture.h"
+#include "fshmemory.h"
 #include "fshwriter.h"
 #include "golden.h"
 #include "mem.h"
@@ -45,20 +46,6 @@ struct blitwindow {
     copytable = savedcopy;
   }
 };
-
-std::vector<uint8_t> makeshape(uint8_t type, uint16_t width, uint16_t height, const std::vector<uint8_t> &pixels,
-                               const std::vector<fshblock> &attached = {}) {
-  fshfile f;
-  fshshape s;
-  s.type = type;
-  s.width = width;
-  s.height = height;
-  s.pixels = pixels;
-  s.attached = attached;
-  f.shapes.push_back(s);
-  std::vector<uint8_t> file = buildfsh(f);
-  return std::vector<uint8_t>(file.begin() + 24, file.end());
-}
 
 std::vector<uint8_t> le16s(const std::vector<uint16_t> &v) {
   std::vector<uint8_t> out;

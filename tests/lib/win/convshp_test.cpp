@@ -12,6 +12,7 @@
 #include "bytes.h"
 #include "createw.h"
 #include "filefixture.h"
+#include "fshmemory.h"
 #include "fshwriter.h"
 #include "golden.h"
 #include "mem.h"
@@ -28,21 +29,6 @@ struct convfixture {
     for (uint32_t i = 0; i < 256; i++) palette[i] = 0xFF000000u | i * 0x010101u;
   }
 };
-
-// A shape in a vector: header, rows, then the attached blocks chained.
-std::vector<uint8_t> makeshape(uint8_t type, uint16_t width, uint16_t height, const std::vector<uint8_t> &pixels,
-                               const std::vector<fshblock> &attached = {}) {
-  fshfile f;
-  fshshape s;
-  s.type = type;
-  s.width = width;
-  s.height = height;
-  s.pixels = pixels;
-  s.attached = attached;
-  f.shapes.push_back(s);
-  std::vector<uint8_t> file = buildfsh(f);
-  return std::vector<uint8_t>(file.begin() + 24, file.end());
-}
 
 std::string blockname(const void *p) {
   const char *n = getmemname(p);

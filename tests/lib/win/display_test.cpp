@@ -11,6 +11,7 @@
 #include "createw.h"
 #include "debug.h"
 #include "display.h"
+#include "displayfixture.h"
 #include "mem.h"
 #include "palette.h"
 #include "plat/clock.h"
@@ -24,13 +25,7 @@ namespace dd = plat::dd;
 namespace {
 
 dd::modedesc mode(int32_t w, int32_t h, dd::pixelformat f, int32_t refresh = 60) {
-  dd::modedesc m{};
-  m.has = dd::md_refresh;
-  m.width = w;
-  m.height = h;
-  m.refresh = refresh;
-  m.format = f;
-  return m;
+  return displaymodedesc(w, h, f, refresh);
 }
 
 class WinDisplay : public testing::Test {
@@ -45,28 +40,6 @@ class WinDisplay : public testing::Test {
     resetdisplaymodule();
     ddrawdebuglevel = 0;
     initdebuglevel = 0;
-  }
-
-  // Runs call with the display and start-up traces on, and returns them.
-  template <typename F>
-  std::string traced(F call) {
-    int32_t keep = debugoutput;
-    debugoutput = 2;
-    initdebuglevel = 1;
-    ddrawdebuglevel = 1;
-    testing::internal::CaptureStdout();
-    call();
-    std::string out = testing::internal::GetCapturedStdout();
-    debugoutput = keep;
-    ddrawdebuglevel = 0;
-    initdebuglevel = 0;
-    return out;
-  }
-
-  static void sethardwaremodes(std::vector<dd::modedesc> modes) {
-    dd::hardware h = dd::defaulthardware();
-    h.modes = std::move(modes);
-    dd::sethardware(h);
   }
 };
 
@@ -97,7 +70,7 @@ int32_t countrequests(windisplay *d, plat::window *w, uint32_t m, uintptr_t wp, 
 // ---- the display object and its modes --------------------------------------------
 
 TEST_F(WinDisplay, CreateTriesTheHardwareThenTheEmulation) {
-  std::string out = traced([] { EXPECT_EQ(createwindisplay(nullptr), 1); });
+  std::string out = capturedisplaytrace([] { EXPECT_EQ(createwindisplay(nullptr), 1); });
   EXPECT_EQ(out, "[DDRAW] create default HAL\n");
   EXPECT_EQ(displaystatus.load(), nullptr);
   EXPECT_EQ(dd::interfaceof(getddrawobject(nullptr)), dd::interfacedisplay2);
@@ -105,13 +78,13 @@ TEST_F(WinDisplay, CreateTriesTheHardwareThenTheEmulation) {
   EXPECT_EQ(dd::liveobjects(), 0);  // the first interface was released
 
   dd::faultswitches().createdefault = true;
-  out = traced([] { EXPECT_EQ(createwindisplay(nullptr), 1); });
+  out = capturedisplaytrace([] { EXPECT_EQ(createwindisplay(nullptr), 1); });
   EXPECT_EQ(out, "[DDRAW] create default HAL\n[DDRAW] create HEL\n");
   disposewindisplay(nullptr);
 
   dd::faultswitches().createdefault = false;
   displayflags.store(0x80);
-  out = traced([] { EXPECT_EQ(createwindisplay(nullptr), 1); });
+  out = capturedisplaytrace([] { EXPECT_EQ(createwindisplay(nullptr), 1); });
   EXPECT_EQ(out, "[DDRAW] create HEL\n");  // software only asks the emulation alone
   disposewindisplay(nullptr);
 }
@@ -182,7 +155,7 @@ TEST_F(WinDisplay, TheModeListHoldsAtLeastSixteenAndStopsALyingDriver) {
   for (int i = 0; i < 20; i++) h.extramodes.push_back(mode(1024, 768, dd::format8()));
   dd::sethardware(h);
   ASSERT_EQ(createwindisplay(nullptr), 1);
-  std::string out = traced([] { EXPECT_EQ(accesswindisplay(nullptr), 1); });
+  std::string out = capturedisplaytrace([] { EXPECT_EQ(accesswindisplay(nullptr), 1); });
   EXPECT_EQ(out, "[DDRAW] DirectDraw lied too badly about the number of modes, must abort search.\n");
   const windisplay &d = displayrecord;
   EXPECT_EQ(d.modecount, 16);  // two counted, room for 16, the rest refused
@@ -286,7 +259,7 @@ TEST_F(WinDisplay, ConfigurationChoosesTheBackPage) {
     openmode(r.flags, 2, -1);
     changes = 0;
     displaychangehook = countchanges;
-    std::string out = traced([] { EXPECT_EQ(configwindisplay(nullptr), 1); });
+    std::string out = capturedisplaytrace([] { EXPECT_EQ(configwindisplay(nullptr), 1); });
     windisplay &d = displayrecord;
     EXPECT_NE(out.find(std::string("[DDRAW] Requested config: ") + r.trace + "\n"), std::string::npos) << out;
     EXPECT_NE(out.find("[DDRAW] New video mode: 640x480x16(16)"), std::string::npos) << out;
@@ -487,7 +460,7 @@ TEST_F(WinDisplay, WithNoCandidateLeftTheDefaultModeIsAsked) {
   displayrecord.width.store(800);
   displayrecord.height.store(600);
   displayrecord.depth = 16;
-  std::string out = traced([] { EXPECT_EQ(selectddrawmode(nullptr), 1); });
+  std::string out = capturedisplaytrace([] { EXPECT_EQ(selectddrawmode(nullptr), 1); });
   EXPECT_NE(out.find("[INIT] try smaller\n"), std::string::npos);
   EXPECT_NE(out.find("[INIT] try 8bit\n"), std::string::npos);
   EXPECT_NE(out.find("[INIT] attempting default resolution\n"), std::string::npos);
@@ -498,7 +471,7 @@ TEST_F(WinDisplay, WithNoCandidateLeftTheDefaultModeIsAsked) {
 
 TEST_F(WinDisplay, WhenEveryModeFailsTheEmulationIsTriedOnce) {
   sethardwaremodes({mode(640, 480, dd::format32())});
-  std::string out = traced([] { EXPECT_EQ(initgraphics(640, 480, 16), 0); });
+  std::string out = capturedisplaytrace([] { EXPECT_EQ(initgraphics(640, 480, 16), 0); });
   size_t first = out.find("[INIT] all video modes failed\n");
   ASSERT_NE(first, std::string::npos);
   EXPECT_NE(out.find("[INIT] all video modes failed\n", first + 1), std::string::npos);
@@ -583,11 +556,6 @@ void drawback(uint32_t colour) {
   backwindow();
   fillwindow(colour);
   clearcurrentwindow();
-}
-
-uint16_t framepixel(const dd::frame &f, int32_t x, int32_t y) {
-  const uint8_t *p = f.pixels.data() + static_cast<size_t>(y) * f.pitch + x * 2;
-  return static_cast<uint16_t>(p[0] | p[1] << 8);
 }
 
 }  // namespace

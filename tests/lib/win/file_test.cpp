@@ -14,6 +14,7 @@
 #include "abortcatch.h"
 #include "debug.h"
 #include "filefixture.h"
+#include "filelines.h"
 #include "plat/faults.h"
 #include "plat/files.h"
 #include "plat/kernel.h"
@@ -36,18 +37,6 @@ sysfile *entry(int32_t handle) { return &sysfiles[~handle]; }
 // drive would wait for its end): the platform's own file pointer, kept under
 // the platform's lock, tells the same without a race.
 int64_t readposition(int32_t handle) { return plat::filetell(entry(handle)->systemhandle); }
-
-// Captures the "[FILE]" lines that run() prints.
-template <typename F>
-std::string filelines(F run) {
-  filedebuglevel = 1;
-  debugoutput = 2;
-  testing::internal::CaptureStdout();
-  run();
-  std::string out = testing::internal::GetCapturedStdout();
-  filedebuglevel = 0;
-  return out;
-}
 
 template <typename F>
 void waitfor(F done) {

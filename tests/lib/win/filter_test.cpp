@@ -10,6 +10,7 @@
 #include "abortcatch.h"
 #include "bytes.h"
 #include "createw.h"
+#include "fshmemory.h"
 #include "fshwriter.h"
 #include "golden.h"
 #include "mem.h"
@@ -39,15 +40,12 @@ struct filterwindow {
 };
 
 std::vector<uint8_t> argbshape(uint16_t width, uint16_t height, const std::vector<uint32_t> &pixels) {
-  fshfile f;
   fshshape s;
   s.type = 0x7D;
   s.width = width;
   s.height = height;
   for (uint32_t p : pixels) s.pixels.insert(s.pixels.end(), {uint8_t(p), uint8_t(p >> 8), uint8_t(p >> 16), uint8_t(p >> 24)});
-  f.shapes.push_back(s);
-  std::vector<uint8_t> file = buildfsh(f);
-  return std::vector<uint8_t>(file.begin() + 24, file.end());
+  return shapebytes(s);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "abortcatch.h"
 #include "createw.h"
+#include "fshmemory.h"
 #include "fshwriter.h"
 #include "golden.h"
 #include "mem.h"
@@ -36,7 +37,6 @@ struct quadwindow {
 
 // A 16 x 16 ARGB shape of distinct opaque pixels.
 std::vector<uint8_t> texture() {
-  fshfile f;
   fshshape s;
   s.type = 0x7D;
   s.width = 16;
@@ -45,9 +45,7 @@ std::vector<uint8_t> texture() {
     uint32_t p = 0xFF000000u | (i * 0x9E3779u & 0xFFFFFF);
     s.pixels.insert(s.pixels.end(), {uint8_t(p), uint8_t(p >> 8), uint8_t(p >> 16), uint8_t(p >> 24)});
   }
-  f.shapes.push_back(s);
-  std::vector<uint8_t> file = buildfsh(f);
-  return std::vector<uint8_t>(file.begin() + 24, file.end());
+  return shapebytes(s);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "bytes.h"
 #include "createw.h"
 #include "filefixture.h"
+#include "fshmemory.h"
 #include "fshwriter.h"
 #include "golden.h"
 #include "mem.h"
@@ -44,7 +45,6 @@ struct scalewindow {
 
 // An 8-bit shape whose pixel (x, y) is x + 16 y (a source position shows).
 std::vector<uint8_t> gridshape(uint16_t width, uint16_t height, uint8_t type = 0x7B) {
-  fshfile f;
   fshshape s;
   s.type = type;
   s.width = width;
@@ -59,9 +59,7 @@ std::vector<uint8_t> gridshape(uint16_t width, uint16_t height, uint8_t type = 0
         s.pixels.push_back(static_cast<uint8_t>(v >> 8));
       }
     }
-  f.shapes.push_back(s);
-  std::vector<uint8_t> file = buildfsh(f);
-  return std::vector<uint8_t>(file.begin() + 24, file.end());
+  return shapebytes(s);
 }
 
 }  // namespace

@@ -15,22 +15,10 @@
 #include "orimodel.h"
 #include "oriprims.h"
 #include "oriwriter.h"
+#include "presentspy.h"
 #include "rasterfixture.h"
 
 namespace {
-
-struct heldmodel {
-  orimodel model{};
-  uint8_t *block = nullptr;
-  explicit heldmodel(const oriwmodel &w) {
-    std::vector<uint8_t> bytes = buildori(w);
-    block = static_cast<uint8_t *>(reservememadr("test.ori", int32_t(bytes.size()), defaultmemtype));
-    memcpy(block, bytes.data(), bytes.size());
-    const char *fault = orifixup(&model, block, int32_t(bytes.size()));
-    EXPECT_EQ(fault, nullptr) << fault;
-  }
-  ~heldmodel() { purgememadr(block); }
-};
 
 constexpr matrix3 identity = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
 
@@ -70,7 +58,7 @@ matrix3 turned() {
 }
 
 TEST_F(drawfixture, AnUntouchedOrientationIsIgnoredButThePositionApplies) {
-  heldmodel h(oricube());
+  heldori h(oricube());
   oriinstance *in = oricreateinstance(&h.model, defaultmemtype, 0);
   matrix3 half = {{{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}}};
   in->orientation = half;  // bit 2 still set
@@ -98,7 +86,7 @@ TEST_F(drawfixture, AnUntouchedOrientationIsIgnoredButThePositionApplies) {
 }
 
 TEST_F(drawfixture, ProjectionClearsTheChangeBitsAndReportsPointsBehind) {
-  heldmodel h(oricube());
+  heldori h(oricube());
   oriinstance *in = oricreateinstance(&h.model, defaultmemtype, oi_fixedscreen);
   oritransforminstance(in);
   EXPECT_EQ(oriprojectinstance(in), 0);
@@ -126,7 +114,7 @@ TEST_F(drawfixture, FaceKeysSortTheFirstFiveThousandFarthestFirst) {
     w.faces.push_back(f);
   }
   w.materials.push_back({"m", "", 0, 0, 0});
-  heldmodel h(w);
+  heldori h(w);
   oriinstance *in = oricreateinstance(&h.model, defaultmemtype, 0);
   ASSERT_EQ(in->faceordercount, faces);
   for (int32_t i = 0; i < faces; i++) in->camerapoints[i] = in->working[i];
@@ -165,7 +153,7 @@ TEST_F(drawfixture, BackFacesAreDroppedBySignAndFlags) {
     f.flags = c.flags;
     w.faces.push_back(f);
     w.materials.push_back({"m", "", 0, 0x000008, 0});
-    heldmodel h(w);
+    heldori h(w);
     oriinstance *in = oricreateinstance(&h.model, defaultmemtype, oi_noorder);
     oritransforminstance(in);
     oriprojectinstance(in);
@@ -201,7 +189,7 @@ TEST_F(drawfixture, ChainsDrawInOrderAndASlotRoutineOfZeroEndsThem) {
   w.faces[3].flags |= 1u << 7;  // textured, but its slot has no texture
   w.materials.push_back({"counted", "", 0, 0x000008, 0});
   w.materials.push_back({"flat", "", 1u << 20, 0x000010, 0});
-  heldmodel h(w);
+  heldori h(w);
   oriinstance *in = oricreateinstance(&h.model, defaultmemtype, oi_noorder);
   oritransforminstance(in);
   oriprojectinstance(in);
@@ -256,7 +244,7 @@ TEST_F(drawfixture, FacePrimitiveRecordsAndTextures) {
   none.kind = 7;
   none.vertices = {0, 1, 2};
   w.faces.push_back(none);
-  heldmodel h(w);
+  heldori h(w);
   oriinstance *in = oricreateinstance(&h.model, defaultmemtype, oi_faceprims);
   ASSERT_NE(in->prims, nullptr);
   EXPECT_STREQ(getmemname(in->prims), "PRIMLIST");
@@ -307,7 +295,7 @@ std::vector<std::string> drawcube(drawfixture &f, bool prims, bool reversed) {
   w.materials[5].colour = 0x000030;
   if (reversed && !prims)
     for (oriwface &face : w.faces) face.flags |= 1u << 9;
-  heldmodel h(w);
+  heldori h(w);
   oriinstance *in = oricreateinstance(&h.model, defaultmemtype, prims ? uint32_t(oi_faceprims) : 0u);
   rastertexture t(4, 4, 16);
   for (int32_t y = 0; y < 4; y++)
@@ -412,7 +400,7 @@ TEST_F(drawfixture, CoordinatesPastTheTextureStayInsideIt) {
   w.uvs = {{0, 0}, {99, 0}, {99, 99}, {-5, 99}};
   w.faces[5].flags |= 1u << 12;
   w.faces[5].uvs = {0, 1, 2, 3};
-  heldmodel h(w);
+  heldori h(w);
   rastertexture t(4, 4, 16);
   for (int32_t y = 0; y < 4; y++)
     for (int32_t x = 0; x < 4; x++) t.set(x, y, 9);

@@ -14,23 +14,10 @@
 #include "oriprims.h"
 #include "oriwriter.h"
 #include "palette.h"
+#include "presentspy.h"
 #include "shape.h"
 
 namespace {
-
-// A model made from the writer's bytes in a block of their size.
-struct heldmodel {
-  orimodel model{};
-  uint8_t *block = nullptr;
-  explicit heldmodel(const oriwmodel &w) {
-    std::vector<uint8_t> bytes = buildori(w);
-    block = static_cast<uint8_t *>(reservememadr("test.ori", int32_t(bytes.size()), defaultmemtype));
-    memcpy(block, bytes.data(), bytes.size());
-    const char *fault = orifixup(&model, block, int32_t(bytes.size()));
-    EXPECT_EQ(fault, nullptr) << fault;
-  }
-  ~heldmodel() { purgememadr(block); }
-};
 
 struct instancefixture : testing::Test {
   void SetUp() override {
@@ -49,7 +36,7 @@ TEST_F(instancefixture, TheBlockHoldsTheArraysInOrderByOption) {
   w.partitions.push_back({"root", 0x20, 0, 0, {0, -1, -1}});
   w.flags = 0x01;
   w.normals.assign(6, {0, 0, 1});
-  heldmodel h(w);
+  heldori h(w);
   struct optioncase {
     uint32_t options;
     uint32_t status;  // beside bits 0-2
@@ -129,7 +116,7 @@ TEST_F(instancefixture, TheBlockHoldsTheArraysInOrderByOption) {
 TEST_F(instancefixture, ScreenRoomNodesFaceOrderAndTheCount) {
   oriwmodel w = oritwopart();
   w.parts.push_back({"many", 0, 0, 0, {0, 1, 2, 3, 0, 1, 2, 3}, 0});  // more entries than faces
-  heldmodel h(w);
+  heldori h(w);
   // The primitive list reserves the screen points' room and leaves the field null.
   oriinstance *list = oricreateinstance(&h.model, defaultmemtype, oi_primlist);
   EXPECT_EQ(list->screen, nullptr);
@@ -164,7 +151,7 @@ TEST_F(instancefixture, ScreenRoomNodesFaceOrderAndTheCount) {
 }
 
 TEST_F(instancefixture, APointBlockIsFreedWithItsInstanceAndLoneNormalsAreFatal) {
-  heldmodel h(orifigure());
+  heldori h(orifigure());
   int32_t before = 0;
   for (memblock *b = memfirst(memclasses[0]); b != nullptr; b = memnext(memclasses[0], b)) before++;
   oriinstance *in = oricreateinstance(&h.model, defaultmemtype, oi_sourceblock);
@@ -216,7 +203,7 @@ TEST_F(instancefixture, MaterialSlotsAndDefaultTextures) {
   w.materials[0].word = 1u << 20;  // textured by the name's first four characters: "side"
   w.materials[1].word = (1u << 20) | (1u << 22);
   w.materials[1].tag = "none";     // not in the file: skipped
-  heldmodel h(w);
+  heldori h(w);
   oriinstance *in = oricreateinstance(&h.model, defaultmemtype, oi_faceprims);
   EXPECT_EQ(in->slots[0].pixel, 1u);
   EXPECT_EQ(in->slots[4].colour, 0x28u);
@@ -255,7 +242,7 @@ TEST_F(instancefixture, VertexCoordinatesAreRoundedSixteenSixteen) {
   w.uvs = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   w.faces[5].flags |= 1u << 12;
   w.faces[5].uvs = {0, 1, 2, 3};
-  heldmodel h(w);
+  heldori h(w);
   oriinstance *in = oricreateinstance(&h.model, defaultmemtype, oi_faceprims);
   const primword *r = in->prims[5];
   EXPECT_EQ(r[primquaduv + 2].value, 1 << 16);  // the table's texels, shifted
@@ -271,7 +258,7 @@ TEST_F(instancefixture, VertexCoordinatesAreRoundedSixteenSixteen) {
 }
 
 TEST_F(instancefixture, MorphsAddScaleAndUndo) {
-  heldmodel h(oritwopart());  // "smile": points 1 (+0.5 x) and 2 (+0.25 y)
+  heldori h(oritwopart());  // "smile": points 1 (+0.5 x) and 2 (+0.25 y)
   oriinstance *in = oricreateinstance(&h.model, defaultmemtype, oi_working);
   int32_t m = oriinstlocatemorph(in, "smile");
   ASSERT_EQ(m, 0);

@@ -16,6 +16,7 @@
 #include "orimodel.h"
 #include "oriwriter.h"
 #include "packwriter.h"
+#include "presentspy.h"
 #include "skeleton.h"
 #include "skelwriter.h"
 
@@ -33,19 +34,6 @@ skeleton *fromskel(const std::vector<uint8_t> &bytes, const char **fault = nullp
   if (why != nullptr) purgememadr(block);
   return s;
 }
-
-struct heldmodel {
-  orimodel model{};
-  uint8_t *block = nullptr;
-  explicit heldmodel(const oriwmodel &w) {
-    std::vector<uint8_t> bytes = buildori(w);
-    block = static_cast<uint8_t *>(reservememadr("test.ori", int32_t(bytes.size()), defaultmemtype));
-    memcpy(block, bytes.data(), bytes.size());
-    const char *fault = orifixup(&model, block, int32_t(bytes.size()));
-    EXPECT_EQ(fault, nullptr) << fault;
-  }
-  ~heldmodel() { purgememadr(block); }
-};
 
 void expectnear(const vector3 &a, const vector3 &b, const char *what, int32_t i = 0) {
   EXPECT_NEAR(a.x, b.x, 1e-5) << what << " " << i;
@@ -280,7 +268,7 @@ oriwmodel boundfigure() {
 
 TEST_F(skelfixture, BindingMakesPointsRelativeAndTurnsAimedOnes) {
   skeleton *s = fromskel(buildskel(skelsmall()));
-  heldmodel h(boundfigure());
+  heldori h(boundfigure());
   std::vector<vector3> before(h.model.pointarray, h.model.pointarray + 7);
   skelbindmodel(&h.model, s);
   EXPECT_EQ(oriattachorigin(&h.model, 1), 1 * 12);  // spine: origin joint "hip"
@@ -295,11 +283,11 @@ TEST_F(skelfixture, BindingMakesPointsRelativeAndTurnsAimedOnes) {
   // A model whose attachment names no bone.
   oriwmodel stray = orifigure();
   stray.attachments[1].bone = "tail";
-  heldmodel hs(stray);
+  heldori hs(stray);
   fatalerror e = expectfatal([&] { skelbindmodel(&hs.model, s); });
   EXPECT_NE(e.message.find("tail"), std::string::npos) << e.message;
   // Mirrored binding negates y.
-  heldmodel hm(orifigure());
+  heldori hm(orifigure());
   std::vector<vector3> points(hm.model.pointarray, hm.model.pointarray + 7);
   skelbindmirrored(&hm.model, s, points.data());
   EXPECT_FLOAT_EQ(points[3].y, -(1.5f - 1.0f));
@@ -312,7 +300,7 @@ TEST_F(skelfixture, SkinningSeamsNormalsAndTheMirror) {
   w.seams[0] = {{4, 3}};
   w.seams[1] = {{1, 0}};
   w.seams[3] = {{6, 5}};
-  heldmodel h(w);
+  heldori h(w);
   std::vector<vector3> original(h.model.pointarray, h.model.pointarray + 7);
   skelbindmodel(&h.model, s);
   oriinstance *in = oricreateinstance(&h.model, defaultmemtype, oi_second | oi_ownnormals);
