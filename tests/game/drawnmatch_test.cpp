@@ -24,16 +24,9 @@
 #include "present/boards.h"
 #include "present/director.h"
 #include "present/particles.h"
+#include "sanitized.h"
 #include "timer.h"
 #include "vecmath.h"
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define RINK_SANITIZED_BUILD 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(undefined_behavior_sanitizer)
-#define RINK_SANITIZED_BUILD 1
-#endif
-#endif
 
 namespace {
 
