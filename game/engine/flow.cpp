@@ -273,7 +273,7 @@ void fsperiodend() {
   flowcleartimer();
   if (gamekind() == gk_shootout || (mstate.playflags[0] & pf0_cup)) {
     setflowstate(fs_between);
-    pauserequest();
+    gmaddhook(pauserequest, 0, 0, 0, 0);
   } else {
     setflowstate(fs_intermission);
     setpresentstate(25);
@@ -340,7 +340,7 @@ void fsfirststar() {
   if (!(flowwait(50000) || advancerequest())) return;
   clearplayerseats(-1);
   setflowstate(fs_theend);
-  pauserequest();
+  gmaddhook(pauserequest, 0, 0, 0, 0);
 }
 
 void fsreview() {

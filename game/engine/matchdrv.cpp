@@ -205,7 +205,7 @@ void startmatch() {
   finishscenetextures();
   gmreset();
   replayfromfile = 0;
-  PENDING("the pause menu's state word");
+  pauseclearlock();
   animmatchswitch = 1;
   gdput32(gd_worksetup, gdget32(gd_worksetup) & ~changedwhilepaused);
   clearlinerequests(gd_workhomelines, gd_workawaylines);
@@ -262,7 +262,7 @@ void matchframe() {
 
 void endmatch() {
   ringdetach();
-  PENDING("the pause menu's state word");
+  pauseclearlock();
   replayfree();
   PENDING("the presentation flow's end step");
   statisfree();

@@ -3,7 +3,9 @@
 // it: the summary's count, the lines and the users may hold anything); the
 // rest is a script of hook calls with actors, roster slots, touchers,
 // places, clock and flags taken from it.  Whatever the area holds, the hooks
-// write nothing of the game-data block outside it.
+// write nothing of the game-data block outside it; then an in-game page
+// frame with its score strip reads the area's team counters, and its texts
+// stay within their bounds.
 #include <cstring>
 #include <vector>
 
@@ -15,13 +17,40 @@
 #include "engine/shoot.h"
 #include "events/evhooks.h"
 #include "events/gsndlib.h"
+#include "events/matchaudio.h"
 #include "events/pbp.h"
 #include "evfuzz.h"
+#include "frontend/controls.h"
+#include "frontend/guielem.h"
+#include "frontend/pageframe.h"
 #include "fuzzmain.h"
 #include "mem.h"
 #include "matchworld.h"
 
-void fuzzsetup() { evfuzz::setup(); }
+void fuzzsetup() {
+  evfuzz::setup();
+  // The page frame puts the match audio into its menu levels: quietly here.
+  matchaudiodo.skatesounds = [](int32_t) {};
+  matchaudiodo.crowdfade = [](int32_t, int32_t) { return 0; };
+  matchaudiodo.streamvol = [](int32_t, int32_t) { return 0; };
+  matchaudiodo.speechvol = [](int32_t, int32_t) { return 0; };
+  matchaudiodo.request = [](int32_t, int32_t) { return 0; };
+  matchaudiodo.findbank = [](int32_t) { return -1; };
+  matchaudiodo.stopslot = [](int32_t) { return 0; };
+  matchaudiodo.audiopause = [] {};
+}
+
+// A page frame with its score strip over the area as the hooks left it.
+void fuzzpageframe() {
+  FEcontrol frame{};
+  fuzzcheck(pageframe(&frame, nullptr, "", 0, 0, 460, 300, 2, 1, 0, 1) == 0);
+  const uint32_t text = guitag("GTX");
+  for (int32_t i = 0; i < pageframeroom; i++) {
+    const GUIelement &e = frame.elements[i];
+    if (e.tag == text && e.txt.text != nullptr) fuzzcheck(strlen(e.txt.text) < 128);
+  }
+  freeelements(frame.elements, pageframeroom);
+}
 
 std::vector<fuzzbytes> fuzzseeds() { return evfuzz::seeds(64, 37); }
 
@@ -78,6 +107,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzzcheck(goaliesaves(next() % 3, next() % 24 - 2) >= 0);
   }
   replayplayback = 0;
+  const uint8_t kind = gamedata[size_t(gd_gamekind)];
+  gamedata[size_t(gd_gamekind)] = uint8_t(next() % 5);
+  fuzzpageframe();
+  gamedata[size_t(gd_gamekind)] = kind;
   // Nothing of the block outside the statistics area changed.
   fuzzcheck(memcmp(before.data(), gamedata.data(), size_t(gd_stats)) == 0);
   fuzzcheck(memcmp(before.data() + gd_stats + gd_statssize, gamedata.data() + gd_stats + gd_statssize,

@@ -1,0 +1,11 @@
+// The pages behind the pause menu: the statistics menu, the rules view and
+// the audio and presentation pages.  Each opens as the pause menu's next
+// page (key 0) and returns to it by adding `pausemenu` with key 2.
+#pragma once
+
+struct gmhookargs;
+
+void gmstatsmenu(gmhookargs *record);
+void gmrulesview(gmhookargs *record);
+void gmaudiopage(gmhookargs *record);
+void gmpresentationpage(gmhookargs *record);
