@@ -3,9 +3,5 @@
 // page (key 0) and returns to it by adding `pausemenu` with key 2.
 #pragma once
 
-struct gmhookargs;
-
-void gmstatsmenu(gmhookargs *record);
-void gmrulesview(gmhookargs *record);
-void gmaudiopage(gmhookargs *record);
-void gmpresentationpage(gmhookargs *record);
+#include "frontend/gmsettings.h"
+#include "frontend/gmstats.h"

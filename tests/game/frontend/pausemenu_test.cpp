@@ -311,11 +311,16 @@ TEST_F(PauseMenu, ASecondPauseCommandIsIgnored) {
 TEST_F(PauseMenu, APageReturnsToTheMenuWithoutTheTransition) {
   open();
   frames(40);
-  send(item(380), 12);  // statistics: its page goes straight back for now
+  send(item(380), 12);  // the statistics menu, left again with back
   int32_t reopened = 0;
   for (int32_t i = 0; i < 20 && reopened == 0; i++) {
     frame(2);
     EXPECT_EQ(pauseactive(), 1);
+    FEcontrol *shown = gmpagecontrols(0);
+    if (shown != nullptr && pausestate.idle != 0 && text(751) == shown[1].elements[1].txt.text) {
+      const int32_t back[4] = {18, 0, 0, 0};
+      gmhandleevent(back);
+    }
     if (gmpagecontrols(0) != nullptr && pausestate.idle == 0) reopened = 1;
   }
   ASSERT_EQ(reopened, 1);
