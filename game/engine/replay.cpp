@@ -29,6 +29,7 @@
 #include "loadfile.h"
 #include "mem.h"
 #include "pending.h"
+#include "present/params.h"
 #include "present/scene.h"
 #include "savefile.h"
 #include "systask.h"
@@ -89,6 +90,7 @@ uint8_t *livecopy = nullptr;  // "RP_GAME"
 int32_t framefrozen = 0;
 int32_t frozenframe = 0;
 int32_t keptrecording = 0;
+int32_t keptshotmeter = 0;  // the player labels are kept off over the viewer
 int32_t enteredclock = 0;
 int32_t speechwasactive = 0;
 
@@ -813,7 +815,8 @@ void replayenter() {
   elapsedticks();
   frozenframe = timerticks.load();
   framefrozen = 1;
-  PENDING("the presentation switch kept and cleared over the replay viewer");
+  keptshotmeter = presswitches.shotmeter;
+  presswitches.shotmeter = 0;
   keptrecording = replayrecording;
   replayrecording = 0;
   presentfreeze();
@@ -821,6 +824,7 @@ void replayenter() {
   if (replayplayback == 0) {
     // Nothing recorded: the viewer does not open.
     replayrecording = keptrecording;
+    presswitches.shotmeter = keptshotmeter;
     framefrozen = 0;
     return;
   }
@@ -840,6 +844,7 @@ void replayleave() {
   setgameclock(enteredclock);
   replayplaymode(0);
   replayrecording = keptrecording;
+  presswitches.shotmeter = keptshotmeter;
   framefrozen = 0;
   resumesound();
   if (speechwasactive != 0) speechresume();

@@ -439,12 +439,3 @@ void gmseteventhandler(gmeventfn fn) { gmlayers[0].eventhandler = fn; }
 void gmremoveeventhandler(gmeventfn fn) {
   if (gmlayers[0].eventhandler == fn) gmlayers[0].eventhandler = nullptr;
 }
-
-// ---- the replay viewer ------------------------------------------------------------------
-
-void replayscreen(gmhookargs *) { PENDING("the replay viewer"); }
-
-int32_t replayscreenactive() {
-  PENDING("the replay viewer");
-  return 0;
-}

@@ -1,12 +1,14 @@
 // The match overlays' art of the demo: each team's logo file beside its
 // team bars, the picture frames, the goalies' photos, and the overlay shapes
-// and maker logos of the match's own archive.
+// and maker logos of the match's own archive, and the replay viewer's
+// buttons.
 #include "demooverlays.h"
 
 #include <cstdio>
 
 #include "demodb.h"
 #include "overlayart.h"
+#include "replayfshwriter.h"
 #include "vivwriter.h"
 
 namespace {
@@ -31,7 +33,9 @@ void adddemooverlays(demotree &tree) {
   std::vector<vivfile> frames;
   for (int32_t t = 0; t < demoteams; t++) frames.push_back({named("Pfram_%02d.fsh", t), buildoverlayframe(t)});
   tree.files.push_back({"UGI/PICFRAME.VIV", buildviv(frames)});
-  tree.files.push_back({"UGI/UGI.VIV", buildviv({{"COMMON.FSH", buildoverlayshapes()}, {"ZQ3D.FSH", buildoverlaymakers()}})});
+  tree.files.push_back({"UGI/UGI.VIV", buildviv({{"COMMON.FSH", buildoverlayshapes()},
+                                                  {"ZQ3D.FSH", buildoverlaymakers()},
+                                                  {"REPLAY.FSH", buildreplayshapes({}, 32, 32)}})});
   // The goalies' photos by photo number: every demo player carries number 0.
   tree.files.push_back({"UGI/GOLYFACE.VIV", buildviv({{"0000.fsh", buildoverlayphoto(0)}})});
 }

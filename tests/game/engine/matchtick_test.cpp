@@ -24,20 +24,6 @@
 
 namespace {
 
-// The place of each name in calls, which must rise in the order given.
-void expectorder(const std::vector<std::string> &calls, const std::vector<std::string> &order) {
-  size_t last = 0;
-  for (size_t k = 0; k < order.size(); k++) {
-    auto it = std::find(calls.begin(), calls.end(), order[k]);
-    ASSERT_NE(it, calls.end()) << order[k] << " did not run";
-    size_t at = size_t(it - calls.begin());
-    if (k > 0) {
-      EXPECT_GT(at, last) << order[k] << " ran before " << order[k - 1];
-    }
-    last = at;
-  }
-}
-
 void playon() {
   mstate.playflags[0] &= uint8_t(~pf_stopped);
   mstate.clockhold = 0;
@@ -75,12 +61,12 @@ TEST(MatchTick, StepsRunInTheirFixedOrder) {
   puckactor->holder = 4;
   pbpsituation = 0x1234;
   std::vector<std::string> calls = pendingcalls([] { matchtick(); });
-  // Built steps show through the placeholders they still call: the
-  // presentation through its director's look at the replay viewer (the overlays, the team AI tick,
-  // skating, the carrier's move scan, the pending-shot query and the puck
-  // contact call no placeholder any more).  The play situation and the
-  // clock, built, show through the word and the seconds they rewrite.
-  expectorder(calls, {"replayscreenactive"});
+  // The steps call no placeholder any more (the presentation's look at the
+  // replay viewer, the overlays, the team AI tick, skating, the carrier's
+  // move scan, the pending-shot query and the puck contact are built).  The
+  // play situation and the clock show through the word and the seconds
+  // they rewrite.
+  EXPECT_EQ(std::find(calls.begin(), calls.end(), "replayscreenactive"), calls.end());
   EXPECT_EQ(pbpsituation, 0x1000);
   EXPECT_EQ(mstate.secondsleft, 299);
 }
