@@ -44,7 +44,10 @@
 #include "frontend/feature.h"
 #include "frontend/felook.h"
 #include "frontend/frontend.h"
+#include "frontend/guielem.h"
+#include "frontend/ingame.h"
 #include "frontend/menu.h"
+#include "frontend/pausemenu.h"
 #include "display.h"
 #include "frontend/texts.h"
 #include "frontend/title.h"
@@ -143,6 +146,12 @@ struct childrun {
   int32_t flow = -1, flowpasses = 0;  // the flow state and its passes so far
   bool leftfrontend = false;          // the front end's graphics went during the match
   int32_t endword = 0;                // the end word at the match's last pass
+  // The pause menu the flow asks for at its end: the pass it was seen open,
+  // the pass of the script's last key, the key still held, and what it saw.
+  int32_t pauseseen = -1, pauseat = 0, pausekeys = 0;
+  uint32_t heldvk = 0, heldscan = 0;
+  bool heldextended = false;
+  bool confirmseen = false;
   std::vector<lookup> lookups;
   bool recording = true;  // look-ups are kept on the main road
   // The texts the front end asked for, and the lines printed since the last
@@ -556,9 +565,84 @@ void mainroad() {
 void leavematch();
 void tick();
 
+// The text of an in-game button, and of the home layer's focus.
+std::string buttontext(const FEcontrol *c) {
+  return c != nullptr && c->elements != nullptr && c->tag == fetagbtn && c->elements[1].txt.text != nullptr
+             ? std::string(c->elements[1].txt.text)
+             : std::string();
+}
+std::string focustext() { return buttontext(gmgetfocus(0)); }
+// The text number of a pause menu item's button, or -1.
+int32_t pauseitem(const FEcontrol *c) {
+  const std::string t = buttontext(c);
+  for (int32_t n : {433, 380, 834, 381, 74, 382, 379, 377, 826, 46, 385, 386})
+    if (!t.empty() && gettext(0, n) != nullptr && t == gettext(0, n)) return n;
+  return -1;
+}
+
+// Passes of the match between two key edges of the pause script: the
+// sampler, the key task and a match frame have seen the edge by then.
+constexpr int32_t pausekeypasses = 24;
+// Passes the pause menu's panel is given to open, and the keys the script
+// may press in one pause before it counts as stuck.
+constexpr int32_t pauseopenpasses = 120;
+constexpr int32_t pausekeylimit = 40;
+
+// The pause menus of the match, as the user answers them with the keys.
+// Between periods the flow queues a pause command: the user resumes (385,
+// where the menu opens).  At its end the flow asks for the pause menu
+// itself: the user goes down to quit (386), opens its confirmation and
+// quits (388, where the list opens).  A key is held for some passes, as a
+// user's would be; each pause's items are reported by text number.
+void pausescript() {
+  if (child.heldvk != 0) {
+    if (child.pass - child.pauseat < pausekeypasses) return;
+    child.pauseat = child.pass;
+    key(child.heldvk, child.heldscan, child.heldextended, true);
+    child.heldvk = 0;
+    return;
+  }
+  if (pausestate.open == 0 || pausestate.result != -1 || gmpagecontrols(0) == nullptr) {
+    if (pausestate.open == 0) child.pauseseen = -1;
+    return;
+  }
+  if (child.pauseseen < 0) {
+    child.pauseseen = child.pass;
+    child.pauseat = child.pass;
+    child.pausekeys = 0;
+    child.confirmseen = false;
+    std::string items;
+    for (int32_t i = 1; i < gmpagecount(0); i++) items += " " + std::to_string(pauseitem(&gmpagecontrols(0)[i]));
+    say("pausemenu %d %d%s", pausestate.flowrequested, pauseitem(gmgetfocus(0)), items.c_str());
+    return;
+  }
+  if (child.pass - child.pauseat < (child.pausekeys == 0 ? pauseopenpasses : pausekeypasses)) return;
+  child.pauseat = child.pass;
+  if (++child.pausekeys > pausekeylimit) stuck("pause menu");
+  const bool quitting = pausestate.flowrequested != 0;
+  const std::string target = gettext(0, quitting ? 386 : 385), confirm = gettext(0, 388);
+  const int32_t depth = gmsublistdepth(0);
+  bool activate = false;
+  if (depth == 0) {
+    activate = focustext() == target;
+  } else if (depth == 1 && gmsublistcount(0) == 3) {
+    if (!child.confirmseen) {
+      child.confirmseen = true;
+      say("quitconfirm %s %s", buttontext(&gmsublistcontrols(0)[0]).empty() ? "label" : "button",
+          focustext() == confirm ? "388" : focustext().c_str());
+    }
+    activate = focustext() == confirm;
+  }
+  // Return activates; the down arrow moves the focus.
+  child.heldvk = activate ? 0x0D : 0x28;
+  child.heldscan = activate ? 28 : 80;
+  child.heldextended = !activate;
+  key(child.heldvk, child.heldscan, child.heldextended, false);
+}
+
 // A pass of the match: a tick while its loop runs (the controller ring
 // started, no end word yet); around it only waits on the millisecond clock
-// pass time.
+// pass time, and the pause menu's script acts there.
 void inmatch(bool clockwait) {
   if (FElook.loaded == 0) child.leftfrontend = true;
   if (child.leftfrontend && FElook.loaded != 0) {
@@ -568,8 +652,12 @@ void inmatch(bool clockwait) {
   if (mstate.endword != 0) child.endword = mstate.endword;
   if (mstate.endword != 0 && child.forcedflow < 0) child.forcedflow = int32_t(mstate.flowword & 31);
   const bool running = ringstopped() == 0 && mstate.endword == 0;
-  if (!running && !clockwait) return;
+  // Once the match's loop runs, a stopped ring is a pause: its frames do
+  // not wait on the millisecond clock, and time passes as in the program.
+  const bool paused = !running && child.matchpasses > 0 && mstate.endword == 0;
+  if (!running && !paused && !clockwait) return;
   tick();
+  if (mstate.endword == 0) pausescript();
   if (!running) return;
   child.matchpasses++;
   if (child.firstclock < 0) child.firstclock = mstate.gameclock;
@@ -580,15 +668,14 @@ void inmatch(bool clockwait) {
   const int32_t flow = int32_t(mstate.flowword & 31);
   child.flowpasses = flow == child.flow ? child.flowpasses + 1 : 0;
   child.flow = flow;
-  // A match left to itself plays to the flow's end, where the user leaves it
-  // from the pause menu (its stand-in leaves at once): the flow state it ended
-  // in is kept.  One that stays in one state of its end (the stars) or runs
-  // past the limit is ended by the script through its end word, and counts as
-  // forced.
+  // A match left to itself plays to the flow's end, where the flow asks for
+  // the pause menu and the user leaves the match from it (pausescript).  One
+  // that stays in one state of its end (the stars) or runs past the limit is
+  // ended by the script through its end word, and counts as forced.
   const bool ending = flow >= fs_thirdstar && flow <= fs_secondleaves;
   const bool forced = (ending && child.flowpasses == endstatepasses) || child.matchpasses == matchpasslimit;
-  if (mstate.endword == 0 && (flow == fs_theend || forced)) {
-    child.endforced = forced;
+  if (mstate.endword == 0 && forced) {
+    child.endforced = true;
     child.forcedflow = flow;
     mstate.endword = 1;
   }
@@ -862,10 +949,23 @@ TEST(EndToEndDeathTest, MainRoadToAMatchAndBackThenQuit) {
   ASSERT_EQ(match.size(), 12u);
   EXPECT_GT(number(match, 0), 0);
   EXPECT_GT(number(match, 3), number(match, 2));  // the game clock ran
-  EXPECT_NE(number(match, 5), 0);                 // the end word ended it
   EXPECT_GE(number(match, 7), 2);                 // after the three periods (two period changes)
-  // The flow ran through the three stars to its end, where the script left
-  // the match as the user does from the pause menu; nothing was forced.
+  // The flow ran through the three stars to its end, where it asked for the
+  // pause menu: restart in place of resume, the focus on it.  The user left
+  // the match from there, down to quit and its confirmation, whose list
+  // opens on quit; nothing was forced and the pause menu's quit set the end
+  // word.
+  // "pausemenu FLOWREQUESTED FOCUS ITEMS..." by text number: between
+  // periods the pause command the flow queues opens the menu on resume,
+  // which the user chose; at the end the flow's own pause offers restart in
+  // place of resume, and the game being decided, no situation list.
+  const std::vector<std::string> pauses = r.all("pausemenu");
+  ASSERT_GE(pauses.size(), 3u);
+  for (size_t i = 0; i + 1 < pauses.size(); i++)
+    EXPECT_EQ(pauses[i], "0 385 433 380 834 381 74 382 379 377 385 386") << i;
+  EXPECT_EQ(pauses.back(), "1 46 433 380 381 74 382 379 377 46 386");
+  EXPECT_EQ(r.get("quitconfirm"), (std::vector<std::string>{"label", "388"}));
+  EXPECT_EQ(number(match, 5), 2);  // the pause menu's quit
   EXPECT_EQ(number(match, 9), 0);
   EXPECT_EQ(number(match, 11), fs_theend);
   EXPECT_EQ(number(r.get("exhibitionagain"), 0), exbasecontrolcount);
