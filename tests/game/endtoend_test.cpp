@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "ai/faceoffs.h"
 #include "demoart.h"
 #include "data/dbsettings.h"
 #include "data/gamefile.h"
@@ -36,6 +37,8 @@
 #include "engine/flow.h"
 #include "engine/gamedata.h"
 #include "engine/gamemain.h"
+#include "engine/presflow.h"
+#include "engine/staterng.h"
 #include "engine/tickcmd.h"
 #include "filefixture.h"
 #include "frontend/buttons.h"
@@ -100,6 +103,8 @@ constexpr int32_t endstatepasses = 6000;
 // The match's frames are hashed every so many passes; the test that
 // compares runs compares them.
 constexpr int32_t matchhashpasses = 5000;
+// The match pass from which the script sends the puck in until it scores.
+constexpr int32_t goalpass = 12000;
 
 // The message that marks the end of the input given so far: the main
 // window's thread handles posted messages in order, so once it has seen the
@@ -152,6 +157,9 @@ struct childrun {
   uint32_t heldvk = 0, heldscan = 0;
   bool heldextended = false;
   bool confirmseen = false;
+  // Instant replays started and ended in the match.
+  int32_t replaysstarted = 0, replaysended = 0, goals = 0, shotpass = 0;
+  bool inreplay = false;
   std::vector<lookup> lookups;
   bool recording = true;  // look-ups are kept on the main road
   // The texts the front end asked for, and the lines printed since the last
@@ -650,6 +658,10 @@ void inmatch(bool clockwait) {
     return;
   }
   if (mstate.endword != 0) child.endword = mstate.endword;
+  if ((replayactive != 0) != child.inreplay) {
+    child.inreplay = replayactive != 0;
+    (child.inreplay ? child.replaysstarted : child.replaysended)++;
+  }
   if (mstate.endword != 0 && child.forcedflow < 0) child.forcedflow = int32_t(mstate.flowword & 31);
   const bool running = ringstopped() == 0 && mstate.endword == 0;
   // Once the match's loop runs, a stopped ring is a pause: its frames do
@@ -665,6 +677,16 @@ void inmatch(bool clockwait) {
   if (child.matchpasses % matchhashpasses == 0)
     say("matchhash %d %016llx", child.matchpasses, static_cast<unsigned long long>(framehash()));
   child.periodsplayed = std::max<int32_t>(child.periodsplayed, mstate.periodsplayed);
+  child.goals = int32_t(teams[0].goals + teams[1].goals);
+  // The demo's teams seldom score: from a pass of the first period the
+  // script sends the puck into the away net in live play (again while a
+  // goalie or a defender stops it), so that a goal asks for its instant
+  // replay.
+  const bool live = !playstopped() && contactenabled() && currentstate(puckactor) == bs_pnorm;
+  if (child.goals == 0 && child.matchpasses >= goalpass && live && child.matchpasses - child.shotpass > 60) {
+    harnessshootpuck(0);
+    child.shotpass = child.matchpasses;
+  }
   const int32_t flow = int32_t(mstate.flowword & 31);
   child.flowpasses = flow == child.flow ? child.flowpasses + 1 : 0;
   child.flow = flow;
@@ -804,6 +826,7 @@ void leavematch() {
   child.printed.clear();
   say("match passes %d clock %d %d end %d periods %d forced %d flow %d", child.matchpasses, child.firstclock,
       child.lastclock, child.endword, child.periodsplayed, child.endforced ? 1 : 0, child.forcedflow);
+  say("instantreplays %d %d goals %d", child.replaysstarted, child.replaysended, child.goals);
   next(11);
 }
 
@@ -968,6 +991,13 @@ TEST(EndToEndDeathTest, MainRoadToAMatchAndBackThenQuit) {
   EXPECT_EQ(number(match, 5), 2);  // the pause menu's quit
   EXPECT_EQ(number(match, 9), 0);
   EXPECT_EQ(number(match, 11), fs_theend);
+  // The match's goals asked for their instant replays, which played and
+  // ended, each giving the match back: "instantreplays STARTED ENDED goals N".
+  const std::vector<std::string> replays = r.get("instantreplays");
+  ASSERT_EQ(replays.size(), 4u);
+  EXPECT_GT(number(replays, 3), 0);
+  EXPECT_GT(number(replays, 0), 0);
+  EXPECT_EQ(number(replays, 1), number(replays, 0));
   EXPECT_EQ(number(r.get("exhibitionagain"), 0), exbasecontrolcount);
   // Then the quit road to the end.
   EXPECT_EQ(number(r.get("confirmation"), 0), 1);
