@@ -42,6 +42,7 @@
 #include "engine/tickcmd.h"
 #include "filefixture.h"
 #include "frontend/buttons.h"
+#include "frontend/controls.h"
 #include "frontend/consetup.h"
 #include "frontend/exbase.h"
 #include "frontend/feature.h"
@@ -160,6 +161,10 @@ struct childrun {
   // Instant replays started and ended in the match.
   int32_t replaysstarted = 0, replaysended = 0, goals = 0, shotpass = 0;
   bool inreplay = false;
+  // The pause the user opens at a stoppage with the pause key: its visit of
+  // the statistics menu (0 not yet asked for, 1 asked for, 2 in the pause
+  // menu, 3 in the statistics menu, 4 back in the pause menu, 5 resumed).
+  int32_t visit = 0, visitresumedpass = -1;
   std::vector<lookup> lookups;
   bool recording = true;  // look-ups are kept on the main road
   // The texts the front end asked for, and the lines printed since the last
@@ -611,10 +616,17 @@ void pausescript() {
     return;
   }
   if (pausestate.open == 0 || pausestate.result != -1 || gmpagecontrols(0) == nullptr) {
-    if (pausestate.open == 0) child.pauseseen = -1;
+    if (pausestate.open == 0) {
+      if (child.pauseseen >= 0 && child.visit == 4) {
+        child.visit = 5;
+        child.visitresumedpass = child.matchpasses;
+      }
+      child.pauseseen = -1;
+    }
     return;
   }
   if (child.pauseseen < 0) {
+    if (child.visit == 1) child.visit = 2;
     child.pauseseen = child.pass;
     child.pauseat = child.pass;
     child.pausekeys = 0;
@@ -628,11 +640,36 @@ void pausescript() {
   child.pauseat = child.pass;
   if (++child.pausekeys > pausekeylimit) stuck("pause menu");
   const bool quitting = pausestate.flowrequested != 0;
-  const std::string target = gettext(0, quitting ? 386 : 385), confirm = gettext(0, 388);
+  // The visit: the statistics menu (380) from the pause menu, back out of it
+  // with the back key (the pause key again), then resume.
+  const bool instats = pauseitem(gmgetfocus(0)) < 0 && gmsublistdepth(0) == 0;
+  if (child.visit == 2 && instats) {
+    child.visit = 3;
+    say("statsmenu %d %d", gmpagecount(0), controlbyte(gmgetfocus(0)));
+  }
+  if (child.visit == 3) {
+    if (!instats) {
+      child.visit = 4;
+      say("statsback %d", pauseitem(gmgetfocus(0)));
+    } else {
+      child.heldvk = 0x1B;
+      child.heldscan = 1;
+      child.heldextended = false;
+      key(child.heldvk, child.heldscan, child.heldextended, false);
+      return;
+    }
+  }
+  const int32_t want = quitting ? 386 : child.visit == 2 ? 380 : 385;
+  const std::string target = gettext(0, want), confirm = gettext(0, 388);
   const int32_t depth = gmsublistdepth(0);
-  bool activate = false;
+  bool activate = false, up = false;
   if (depth == 0) {
     activate = focustext() == target;
+    // Up to an item above the focus.
+    for (int32_t i = 1; i < gmpagecount(0) && !activate; i++) {
+      if (&gmpagecontrols(0)[i] == gmgetfocus(0)) break;
+      if (pauseitem(&gmpagecontrols(0)[i]) == want) up = true;
+    }
   } else if (depth == 1 && gmsublistcount(0) == 3) {
     if (!child.confirmseen) {
       child.confirmseen = true;
@@ -641,9 +678,9 @@ void pausescript() {
     }
     activate = focustext() == confirm;
   }
-  // Return activates; the down arrow moves the focus.
-  child.heldvk = activate ? 0x0D : 0x28;
-  child.heldscan = activate ? 28 : 80;
+  // Return activates; the arrows move the focus.
+  child.heldvk = activate ? 0x0D : up ? 0x26 : 0x28;
+  child.heldscan = activate ? 28 : up ? 72 : 80;
   child.heldextended = !activate;
   key(child.heldvk, child.heldscan, child.heldextended, false);
 }
@@ -686,6 +723,18 @@ void inmatch(bool clockwait) {
   if (child.goals == 0 && child.matchpasses >= goalpass && live && child.matchpasses - child.shotpass > 60) {
     harnessshootpuck(0);
     child.shotpass = child.matchpasses;
+  }
+  // After the goal's replay, at the next stoppage of play, the user presses
+  // the pause key (Escape) and visits the statistics menu.
+  if (child.visit == 0 && child.goals > 0 && replayactive == 0 && child.heldvk == 0 && playstopped() &&
+      int32_t(mstate.flowword & 31) == fs_stoppage && pauseactive() == 0) {
+    child.visit = 1;
+    child.heldvk = 0x1B;
+    child.heldscan = 1;
+    child.heldextended = false;
+    child.pauseat = child.pass;
+    key(child.heldvk, child.heldscan, child.heldextended, false);
+    say("pausekey %d", child.matchpasses);
   }
   const int32_t flow = int32_t(mstate.flowword & 31);
   child.flowpasses = flow == child.flow ? child.flowpasses + 1 : 0;
@@ -827,6 +876,7 @@ void leavematch() {
   say("match passes %d clock %d %d end %d periods %d forced %d flow %d", child.matchpasses, child.firstclock,
       child.lastclock, child.endword, child.periodsplayed, child.endforced ? 1 : 0, child.forcedflow);
   say("instantreplays %d %d goals %d", child.replaysstarted, child.replaysended, child.goals);
+  say("visit %d resumed %d", child.visit, child.visitresumedpass);
   next(11);
 }
 
@@ -998,6 +1048,16 @@ TEST(EndToEndDeathTest, MainRoadToAMatchAndBackThenQuit) {
   EXPECT_GT(number(replays, 3), 0);
   EXPECT_GT(number(replays, 0), 0);
   EXPECT_EQ(number(replays, 1), number(replays, 0));
+  // At a stoppage after the replay the pause key opened the pause menu; its
+  // statistics item opened the statistics menu (its six pages and back, the
+  // first focused), the back key returned to the pause menu (rebuilt, on
+  // resume), resume gave the match back, and it played on to its end (above).
+  EXPECT_FALSE(r.get("pausekey").empty());
+  EXPECT_EQ(r.get("statsmenu"), (std::vector<std::string>{"8", "1"}));
+  EXPECT_EQ(number(r.get("statsback"), 0), 385);
+  const std::vector<std::string> visit = r.get("visit");
+  EXPECT_EQ(number(visit, 0), 5);
+  EXPECT_GT(number(visit, 2), number(r.get("pausekey"), 0));
   EXPECT_EQ(number(r.get("exhibitionagain"), 0), exbasecontrolcount);
   // Then the quit road to the end.
   EXPECT_EQ(number(r.get("confirmation"), 0), 1);
