@@ -271,15 +271,20 @@ TEST_F(PauseMenu, ItemsByGameKindAndTheirFocus) {
 }
 
 TEST_F(PauseMenu, ThePauseTransitionOnlyForKeysZeroAndOne) {
-  EXPECT_EQ(pausetransition.duration, 60);
-  EXPECT_EQ(pausetransition.centrex, 320.0f);
-  EXPECT_EQ(pausetransition.centrey, 240.0f);
-  EXPECT_EQ(pausetransition.motion[2], 2000.0f);
-  EXPECT_EQ(pausetransition.opacity, 0.0f);
+  // The record is packed: its fields are read by value.
+  const int32_t duration = pausetransition.duration;
+  const float centrex = pausetransition.centrex, centrey = pausetransition.centrey;
+  const float z = pausetransition.motion[2], opacity = pausetransition.opacity;
+  EXPECT_EQ(duration, 60);
+  EXPECT_EQ(centrex, 320.0f);
+  EXPECT_EQ(centrey, 240.0f);
+  EXPECT_EQ(z, 2000.0f);
+  EXPECT_EQ(opacity, 0.0f);
 
   open(0);
   ASSERT_GE(gmpanel(0), 0);
-  EXPECT_GT(grpanels[size_t(gmpanel(0))].current.duration, 0);  // opening
+  const int32_t opening = grpanels[size_t(gmpanel(0))].current.duration;
+  EXPECT_GT(opening, 0);  // opening
   EXPECT_EQ(gmpointer.mode, 0);                                   // the pointer waits for the panel
   frames(40);
   EXPECT_EQ(gmpointer.mode, 1);
@@ -290,7 +295,8 @@ TEST_F(PauseMenu, ThePauseTransitionOnlyForKeysZeroAndOne) {
   pausestate.idle = 1;
   open(2);
   ASSERT_GE(gmpanel(0), 0);
-  EXPECT_EQ(grpanels[size_t(gmpanel(0))].current.duration, 0);  // at rest at once
+  const int32_t rest = grpanels[size_t(gmpanel(0))].current.duration;
+  EXPECT_EQ(rest, 0);  // at rest at once
   EXPECT_EQ(gmpointer.mode, 1);
   EXPECT_EQ(gmlayers[0].eventhandler, gmhandleevent);
 }
@@ -325,7 +331,8 @@ TEST_F(PauseMenu, APageReturnsToTheMenuWithoutTheTransition) {
   }
   ASSERT_EQ(reopened, 1);
   EXPECT_EQ(itemtexts().front(), text(433));
-  EXPECT_EQ(grpanels[size_t(gmpanel(0))].current.duration, 0);
+  const int32_t duration = grpanels[size_t(gmpanel(0))].current.duration;
+  EXPECT_EQ(duration, 0);
   EXPECT_EQ(pausestate.open, 1);
 }
 
