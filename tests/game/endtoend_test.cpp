@@ -165,6 +165,8 @@ struct childrun {
   // the statistics menu (0 not yet asked for, 1 asked for, 2 in the pause
   // menu, 3 in the statistics menu, 4 back in the pause menu, 5 resumed).
   int32_t visit = 0, visitresumedpass = -1;
+  int32_t visitpage = 0;  // the statistics page visited next
+  bool onpage = false;
   std::vector<lookup> lookups;
   bool recording = true;  // look-ups are kept on the main road
   // The texts the front end asked for, and the lines printed since the last
@@ -652,9 +654,39 @@ void pausescript() {
       child.visit = 4;
       say("statsback %d", pauseitem(gmgetfocus(0)));
     } else {
-      child.heldvk = 0x1B;
-      child.heldscan = 1;
-      child.heldextended = false;
+      // The statistics menu: its buttons carry their page's number 1..6
+      // (0 is back).  The scoring summary, a skater table and the team
+      // comparison, each opened and left with the back key; then back.
+      static constexpr int32_t pages[] = {1, 3, 6};
+      const FEcontrol *c = gmpagecontrols(0);
+      const bool menu = gmpagecount(0) == 8 && controlbyte(&c[1]) == 1 && controlbyte(&c[7]) == 0;
+      const FEcontrol *focus = gmgetfocus(0);
+      const int32_t page = child.visitpage < 3 ? pages[child.visitpage] : -1;
+      uint32_t vk = 0x1B, scan = 1;
+      bool extended = false;
+      if (!menu) {
+        if (!child.onpage) {
+          child.onpage = true;
+          say("statspage %d %d", page, gmpagecount(0));
+        }
+      } else {
+        if (child.onpage) {
+          child.onpage = false;
+          child.visitpage++;
+        }
+        const int32_t now = child.visitpage < 3 ? pages[child.visitpage] : -1;
+        if (now >= 0 && focus != nullptr && controlbyte(focus) == now) {
+          vk = 0x0D;
+          scan = 28;
+        } else if (now >= 0) {
+          vk = 0x28;
+          scan = 80;
+          extended = true;
+        }
+      }
+      child.heldvk = vk;
+      child.heldscan = scan;
+      child.heldextended = extended;
       key(child.heldvk, child.heldscan, child.heldextended, false);
       return;
     }
@@ -1055,6 +1087,17 @@ TEST(EndToEndDeathTest, MainRoadToAMatchAndBackThenQuit) {
   EXPECT_FALSE(r.get("pausekey").empty());
   EXPECT_EQ(r.get("statsmenu"), (std::vector<std::string>{"8", "1"}));
   EXPECT_EQ(number(r.get("statsback"), 0), 385);
+  // "statspage PAGE CONTROLS": the scoring summary, the first skater table
+  // and the team comparison, each a page of its own controls.
+  std::vector<int32_t> visited;
+  for (const std::string &page : r.all("statspage")) {
+    std::istringstream in(page);
+    int32_t n = -1, count = -1;
+    in >> n >> count;
+    visited.push_back(n);
+    EXPECT_GT(count, 1) << page;
+  }
+  EXPECT_EQ(visited, (std::vector<int32_t>{1, 3, 6}));
   const std::vector<std::string> visit = r.get("visit");
   EXPECT_EQ(number(visit, 0), 5);
   EXPECT_GT(number(visit, 2), number(r.get("pausekey"), 0));
