@@ -667,7 +667,7 @@ void pausescript() {
       if (!menu) {
         if (!child.onpage) {
           child.onpage = true;
-          say("statspage %d %d", page, gmpagecount(0));
+          say("statspage %d %d %016llx", page, gmpagecount(0), static_cast<unsigned long long>(framehash()));
         }
       } else {
         if (child.onpage) {
@@ -1087,7 +1087,7 @@ TEST(EndToEndDeathTest, MainRoadToAMatchAndBackThenQuit) {
   EXPECT_FALSE(r.get("pausekey").empty());
   EXPECT_EQ(r.get("statsmenu"), (std::vector<std::string>{"8", "1"}));
   EXPECT_EQ(number(r.get("statsback"), 0), 385);
-  // "statspage PAGE CONTROLS": the scoring summary, the first skater table
+  // "statspage PAGE CONTROLS FRAME": the scoring summary, the first skater table
   // and the team comparison, each a page of its own controls.
   std::vector<int32_t> visited;
   for (const std::string &page : r.all("statspage")) {
@@ -1213,4 +1213,7 @@ TEST(EndToEndDeathTest, TheSameScriptGivesTheSameFrameAtEveryStep) {
   EXPECT_EQ(second.get("match passes"), first.get("match passes"));
   EXPECT_FALSE(first.all("matchhash").empty());
   EXPECT_EQ(second.all("matchhash"), first.all("matchhash"));
+  // The pages of the pause visit, the same frames.
+  EXPECT_EQ(first.all("statspage").size(), 3u);
+  EXPECT_EQ(second.all("statspage"), first.all("statspage"));
 }
