@@ -52,6 +52,7 @@
 #include "frontend/ingame.h"
 #include "frontend/menu.h"
 #include "frontend/pausemenu.h"
+#include "frontend/replayview.h"
 #include "display.h"
 #include "frontend/texts.h"
 #include "frontend/title.h"
@@ -167,6 +168,7 @@ struct childrun {
   int32_t visit = 0, visitresumedpass = -1;
   int32_t visitpage = 0;  // the statistics page visited next
   bool onpage = false;
+  int32_t viewerbutton = 0;  // the replay viewer's button pressed next
   std::vector<lookup> lookups;
   bool recording = true;  // look-ups are kept on the main road
   // The texts the front end asked for, and the lines printed since the last
@@ -601,7 +603,7 @@ constexpr int32_t pausekeypasses = 24;
 // Passes the pause menu's panel is given to open, and the keys the script
 // may press in one pause before it counts as stuck.
 constexpr int32_t pauseopenpasses = 120;
-constexpr int32_t pausekeylimit = 40;
+constexpr int32_t pausekeylimit = 160;
 
 // The pause menus of the match, as the user answers them with the keys.
 // Between periods the flow queues a pause command: the user resumes (385,
@@ -619,7 +621,7 @@ void pausescript() {
   }
   if (pausestate.open == 0 || pausestate.result != -1 || gmpagecontrols(0) == nullptr) {
     if (pausestate.open == 0) {
-      if (child.pauseseen >= 0 && child.visit == 4) {
+      if (child.pauseseen >= 0 && child.visit == 7) {
         child.visit = 5;
         child.visitresumedpass = child.matchpasses;
       }
@@ -644,6 +646,45 @@ void pausescript() {
   const bool quitting = pausestate.flowrequested != 0;
   // The visit: the statistics menu (380) from the pause menu, back out of it
   // with the back key (the pause key again), then resume.
+  // The replay viewer: slow motion, a step back and a camera change, each
+  // reached along the recorder's buttons (down from the exit button, then
+  // left or right), then the back key leaves it.
+  if (replayscreenactive() != 0) {
+    if (child.visit == 4) {
+      child.visit = 6;
+      say("replayviewer %d", gmpagecount(0));
+    }
+    static constexpr int32_t buttons[] = {rb_slow, rb_stepback, rb_camera};
+    const FEcontrol *focus = gmgetfocus(0);
+    const int32_t at = focus != nullptr && child.visit == 6 ? controlbyte(focus) : -1;
+    const int32_t want = child.viewerbutton < 3 ? buttons[child.viewerbutton] : -1;
+    uint32_t vk = 0x1B, scan = 1;
+    bool extended = false;
+    if (want >= 0 && child.visit == 6) {
+      extended = true;
+      if (focus == &gmpagecontrols(0)[5]) {
+        vk = 0x28, scan = 80;
+      } else if (at == want) {
+        vk = 0x0D, scan = 28, extended = false;
+        say("replaybutton %d", want);
+        say("replayframe %d %016llx", want, static_cast<unsigned long long>(framehash()));
+        child.viewerbutton++;
+      } else if (at < want) {
+        vk = 0x27, scan = 77;
+      } else {
+        vk = 0x25, scan = 75;
+      }
+    }
+    child.heldvk = vk;
+    child.heldscan = scan;
+    child.heldextended = extended;
+    key(child.heldvk, child.heldscan, child.heldextended, false);
+    return;
+  }
+  if (child.visit == 6) {
+    child.visit = 7;
+    say("replayback %d", pauseitem(gmgetfocus(0)));
+  }
   const bool instats = pauseitem(gmgetfocus(0)) < 0 && gmsublistdepth(0) == 0;
   if (child.visit == 2 && instats) {
     child.visit = 3;
@@ -691,7 +732,7 @@ void pausescript() {
       return;
     }
   }
-  const int32_t want = quitting ? 386 : child.visit == 2 ? 380 : 385;
+  const int32_t want = quitting ? 386 : child.visit == 2 ? 380 : child.visit == 4 ? 377 : 385;
   const std::string target = gettext(0, want), confirm = gettext(0, 388);
   const int32_t depth = gmsublistdepth(0);
   bool activate = false, up = false;
@@ -1098,6 +1139,12 @@ TEST(EndToEndDeathTest, MainRoadToAMatchAndBackThenQuit) {
     EXPECT_GT(count, 1) << page;
   }
   EXPECT_EQ(visited, (std::vector<int32_t>{1, 3, 6}));
+  // Then the instant replay viewer from the pause menu: slow motion, a step
+  // back, a camera change, and back to the pause menu (on resume).
+  EXPECT_GT(number(r.get("replayviewer"), 0), 1);
+  EXPECT_EQ(r.all("replaybutton"), (std::vector<std::string>{std::to_string(rb_slow), std::to_string(rb_stepback),
+                                                              std::to_string(rb_camera)}));
+  EXPECT_EQ(number(r.get("replayback"), 0), 385);
   const std::vector<std::string> visit = r.get("visit");
   EXPECT_EQ(number(visit, 0), 5);
   EXPECT_GT(number(visit, 2), number(r.get("pausekey"), 0));
@@ -1216,4 +1263,6 @@ TEST(EndToEndDeathTest, TheSameScriptGivesTheSameFrameAtEveryStep) {
   // The pages of the pause visit, the same frames.
   EXPECT_EQ(first.all("statspage").size(), 3u);
   EXPECT_EQ(second.all("statspage"), first.all("statspage"));
+  EXPECT_EQ(first.all("replayframe").size(), 3u);
+  EXPECT_EQ(second.all("replayframe"), first.all("replayframe"));
 }
