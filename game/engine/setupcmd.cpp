@@ -79,7 +79,12 @@ int32_t countusers(int32_t first) {
 
 void decodesetupcommands() {
   uint8_t flags = currenttick.commandflags();
-  if (flags & tc_homecommand) applysetupcommand(currenttick.homecode());
+  if (flags & tc_homecommand) {
+    applysetupcommand(currenttick.homecode());
+    // Code 31 starts the instant replay; a tick played back starts none,
+    // or the replay viewer would start one inside its own playback.
+    if (replayplayback == 0) replaycommand(currenttick.homecode());
+  }
   if (flags & tc_awaycommand) applysidecommand(1, currenttick.awaycode());
 }
 

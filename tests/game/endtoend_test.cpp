@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "ai/faceoffs.h"
 #include "demoart.h"
 #include "data/dbsettings.h"
 #include "data/gamefile.h"
@@ -36,16 +37,22 @@
 #include "engine/flow.h"
 #include "engine/gamedata.h"
 #include "engine/gamemain.h"
+#include "engine/presflow.h"
+#include "engine/staterng.h"
 #include "engine/tickcmd.h"
 #include "filefixture.h"
 #include "frontend/buttons.h"
+#include "frontend/controls.h"
 #include "frontend/consetup.h"
 #include "frontend/exbase.h"
 #include "frontend/feature.h"
 #include "frontend/felook.h"
 #include "frontend/frontend.h"
+#include "frontend/guielem.h"
+#include "frontend/ingame.h"
 #include "frontend/menu.h"
 #include "frontend/pausemenu.h"
+#include "frontend/replayview.h"
 #include "display.h"
 #include "frontend/texts.h"
 #include "frontend/title.h"
@@ -99,6 +106,8 @@ constexpr int32_t endstatepasses = 6000;
 // The match's frames are hashed every so many passes; the test that
 // compares runs compares them.
 constexpr int32_t matchhashpasses = 5000;
+// The match pass from which the script sends the puck in until it scores.
+constexpr int32_t goalpass = 12000;
 
 // The message that marks the end of the input given so far.
 constexpr uint32_t markermessage = 0x8E2E;
@@ -134,6 +143,22 @@ struct childrun {
   int32_t flow = -1, flowpasses = 0;  // the flow state and its passes so far
   bool leftfrontend = false;          // the front end's graphics went during the match
   int32_t endword = 0;                // the end word at the match's last pass
+  // The pause menu the flow asks for at its end: the pass it was seen open,
+  // the pass of the script's last key, the key still held, and what it saw.
+  int32_t pauseseen = -1, pauseat = 0, pausekeys = 0;
+  uint32_t heldvk = 0, heldscan = 0;
+  bool heldextended = false;
+  bool confirmseen = false;
+  // Instant replays started and ended in the match.
+  int32_t replaysstarted = 0, replaysended = 0, goals = 0, shotpass = 0;
+  bool inreplay = false;
+  // The pause the user opens at a stoppage with the pause key: its visit of
+  // the statistics menu (0 not yet asked for, 1 asked for, 2 in the pause
+  // menu, 3 in the statistics menu, 4 back in the pause menu, 5 resumed).
+  int32_t visit = 0, visitresumedpass = -1;
+  int32_t visitpage = 0;  // the statistics page visited next
+  bool onpage = false;
+  int32_t viewerbutton = 0;  // the replay viewer's button pressed next
   std::vector<lookup> lookups;
   bool recording = true;  // look-ups are kept on the main road
   // The texts the front end asked for, and the lines printed since the last
@@ -500,9 +525,185 @@ void mainroad() {
 void leavematch();
 void tick();
 
+// The text of an in-game button, and of the home layer's focus.
+std::string buttontext(const FEcontrol *c) {
+  return c != nullptr && c->elements != nullptr && c->tag == fetagbtn && c->elements[1].txt.text != nullptr
+             ? std::string(c->elements[1].txt.text)
+             : std::string();
+}
+std::string focustext() { return buttontext(gmgetfocus(0)); }
+// The text number of a pause menu item's button, or -1.
+int32_t pauseitem(const FEcontrol *c) {
+  const std::string t = buttontext(c);
+  for (int32_t n : {433, 380, 834, 381, 74, 382, 379, 377, 826, 46, 385, 386})
+    if (!t.empty() && gettext(0, n) != nullptr && t == gettext(0, n)) return n;
+  return -1;
+}
+
+// Passes of the match between two key edges of the pause script: the
+// sampler, the key task and a match frame have seen the edge by then.
+constexpr int32_t pausekeypasses = 24;
+// Passes the pause menu's panel is given to open, and the keys the script
+// may press in one pause before it counts as stuck.
+constexpr int32_t pauseopenpasses = 120;
+constexpr int32_t pausekeylimit = 160;
+
+// The pause menus of the match, as the user answers them with the keys.
+// Between periods the flow queues a pause command: the user resumes (385,
+// where the menu opens).  At its end the flow asks for the pause menu
+// itself: the user goes down to quit (386), opens its confirmation and
+// quits (388, where the list opens).  A key is held for some passes, as a
+// user's would be; each pause's items are reported by text number.
+void pausescript() {
+  if (child.heldvk != 0) {
+    if (child.pass - child.pauseat < pausekeypasses) return;
+    child.pauseat = child.pass;
+    key(child.heldvk, child.heldscan, child.heldextended, true);
+    child.heldvk = 0;
+    return;
+  }
+  if (pausestate.open == 0 || pausestate.result != -1 || gmpagecontrols(0) == nullptr) {
+    if (pausestate.open == 0) {
+      if (child.pauseseen >= 0 && child.visit == 7) {
+        child.visit = 5;
+        child.visitresumedpass = child.matchpasses;
+      }
+      child.pauseseen = -1;
+    }
+    return;
+  }
+  if (child.pauseseen < 0) {
+    if (child.visit == 1) child.visit = 2;
+    child.pauseseen = child.pass;
+    child.pauseat = child.pass;
+    child.pausekeys = 0;
+    child.confirmseen = false;
+    std::string items;
+    for (int32_t i = 1; i < gmpagecount(0); i++) items += " " + std::to_string(pauseitem(&gmpagecontrols(0)[i]));
+    say("pausemenu %d %d%s", pausestate.flowrequested, pauseitem(gmgetfocus(0)), items.c_str());
+    return;
+  }
+  if (child.pass - child.pauseat < (child.pausekeys == 0 ? pauseopenpasses : pausekeypasses)) return;
+  child.pauseat = child.pass;
+  if (++child.pausekeys > pausekeylimit) stuck("pause menu");
+  const bool quitting = pausestate.flowrequested != 0;
+  // The visit: the statistics menu (380) from the pause menu, back out of it
+  // with the back key (the pause key again), then resume.
+  // The replay viewer: slow motion, a step back and a camera change, each
+  // reached along the recorder's buttons (down from the exit button, then
+  // left or right), then the back key leaves it.
+  if (replayscreenactive() != 0) {
+    if (child.visit == 4) {
+      child.visit = 6;
+      say("replayviewer %d", gmpagecount(0));
+    }
+    static constexpr int32_t buttons[] = {rb_slow, rb_stepback, rb_camera};
+    const FEcontrol *focus = gmgetfocus(0);
+    const int32_t at = focus != nullptr && child.visit == 6 ? controlbyte(focus) : -1;
+    const int32_t want = child.viewerbutton < 3 ? buttons[child.viewerbutton] : -1;
+    uint32_t vk = 0x1B, scan = 1;
+    bool extended = false;
+    if (want >= 0 && child.visit == 6) {
+      extended = true;
+      if (focus == &gmpagecontrols(0)[5]) {
+        vk = 0x28, scan = 80;
+      } else if (at == want) {
+        vk = 0x0D, scan = 28, extended = false;
+        say("replaybutton %d", want);
+        say("replayframe %d %016llx", want, static_cast<unsigned long long>(framehash()));
+        child.viewerbutton++;
+      } else if (at < want) {
+        vk = 0x27, scan = 77;
+      } else {
+        vk = 0x25, scan = 75;
+      }
+    }
+    child.heldvk = vk;
+    child.heldscan = scan;
+    child.heldextended = extended;
+    key(child.heldvk, child.heldscan, child.heldextended, false);
+    return;
+  }
+  if (child.visit == 6) {
+    child.visit = 7;
+    say("replayback %d", pauseitem(gmgetfocus(0)));
+  }
+  const bool instats = pauseitem(gmgetfocus(0)) < 0 && gmsublistdepth(0) == 0;
+  if (child.visit == 2 && instats) {
+    child.visit = 3;
+    say("statsmenu %d %d", gmpagecount(0), controlbyte(gmgetfocus(0)));
+  }
+  if (child.visit == 3) {
+    if (!instats) {
+      child.visit = 4;
+      say("statsback %d", pauseitem(gmgetfocus(0)));
+    } else {
+      // The statistics menu: its buttons carry their page's number 1..6
+      // (0 is back).  The scoring summary, a skater table and the team
+      // comparison, each opened and left with the back key; then back.
+      static constexpr int32_t pages[] = {1, 3, 6};
+      const FEcontrol *c = gmpagecontrols(0);
+      const bool menu = gmpagecount(0) == 8 && controlbyte(&c[1]) == 1 && controlbyte(&c[7]) == 0;
+      const FEcontrol *focus = gmgetfocus(0);
+      const int32_t page = child.visitpage < 3 ? pages[child.visitpage] : -1;
+      uint32_t vk = 0x1B, scan = 1;
+      bool extended = false;
+      if (!menu) {
+        if (!child.onpage) {
+          child.onpage = true;
+          say("statspage %d %d %016llx", page, gmpagecount(0), static_cast<unsigned long long>(framehash()));
+        }
+      } else {
+        if (child.onpage) {
+          child.onpage = false;
+          child.visitpage++;
+        }
+        const int32_t now = child.visitpage < 3 ? pages[child.visitpage] : -1;
+        if (now >= 0 && focus != nullptr && controlbyte(focus) == now) {
+          vk = 0x0D;
+          scan = 28;
+        } else if (now >= 0) {
+          vk = 0x28;
+          scan = 80;
+          extended = true;
+        }
+      }
+      child.heldvk = vk;
+      child.heldscan = scan;
+      child.heldextended = extended;
+      key(child.heldvk, child.heldscan, child.heldextended, false);
+      return;
+    }
+  }
+  const int32_t want = quitting ? 386 : child.visit == 2 ? 380 : child.visit == 4 ? 377 : 385;
+  const std::string target = gettext(0, want), confirm = gettext(0, 388);
+  const int32_t depth = gmsublistdepth(0);
+  bool activate = false, up = false;
+  if (depth == 0) {
+    activate = focustext() == target;
+    // Up to an item above the focus.
+    for (int32_t i = 1; i < gmpagecount(0) && !activate; i++) {
+      if (&gmpagecontrols(0)[i] == gmgetfocus(0)) break;
+      if (pauseitem(&gmpagecontrols(0)[i]) == want) up = true;
+    }
+  } else if (depth == 1 && gmsublistcount(0) == 3) {
+    if (!child.confirmseen) {
+      child.confirmseen = true;
+      say("quitconfirm %s %s", buttontext(&gmsublistcontrols(0)[0]).empty() ? "label" : "button",
+          focustext() == confirm ? "388" : focustext().c_str());
+    }
+    activate = focustext() == confirm;
+  }
+  // Return activates; the arrows move the focus.
+  child.heldvk = activate ? 0x0D : up ? 0x26 : 0x28;
+  child.heldscan = activate ? 28 : up ? 72 : 80;
+  child.heldextended = !activate;
+  key(child.heldvk, child.heldscan, child.heldextended, false);
+}
+
 // A pass of the match: a tick while its loop runs (the controller ring
 // started, no end word yet); around it only waits on the millisecond clock
-// pass time.
+// pass time, and the pause menu's script acts there.
 void inmatch(bool clockwait) {
   if (FElook.loaded == 0) child.leftfrontend = true;
   if (child.leftfrontend && FElook.loaded != 0) {
@@ -510,23 +711,18 @@ void inmatch(bool clockwait) {
     return;
   }
   if (mstate.endword != 0) child.endword = mstate.endword;
-  if (mstate.endword != 0 && child.forcedflow < 0) child.forcedflow = int32_t(mstate.flowword & 31);
-  // The pause menu that the flow opens between periods and at its end: the
-  // script resumes play from it, as the user does, and at the flow's end
-  // leaves the match from it.  Time passes while it is up.
-  const bool paused = pauseactive() != 0;
-  if (paused && pausestate.open != 0 && pausestate.result == -1 && mstate.endword == 0) {
-    if (int32_t(mstate.flowword & 31) == fs_theend) {
-      child.endforced = false;
-      child.forcedflow = fs_theend;
-      mstate.endword = 1;
-    } else if (pausestate.flowrequested == 0 && pausestate.lock == 0) {
-      pauseclose(0);
-    }
+  if ((replayactive != 0) != child.inreplay) {
+    child.inreplay = replayactive != 0;
+    (child.inreplay ? child.replaysstarted : child.replaysended)++;
   }
+  if (mstate.endword != 0 && child.forcedflow < 0) child.forcedflow = int32_t(mstate.flowword & 31);
   const bool running = ringstopped() == 0 && mstate.endword == 0;
-  if (!running && !clockwait && !paused) return;
+  // Once the match's loop runs, a stopped ring is a pause: its frames do
+  // not wait on the millisecond clock, and time passes as in the program.
+  const bool paused = !running && child.matchpasses > 0 && mstate.endword == 0;
+  if (!running && !paused && !clockwait) return;
   tick();
+  if (mstate.endword == 0) pausescript();
   if (!running) return;
   child.matchpasses++;
   if (child.firstclock < 0) child.firstclock = mstate.gameclock;
@@ -534,18 +730,39 @@ void inmatch(bool clockwait) {
   if (child.matchpasses % matchhashpasses == 0)
     say("matchhash %d %016llx", child.matchpasses, static_cast<unsigned long long>(framehash()));
   child.periodsplayed = std::max<int32_t>(child.periodsplayed, mstate.periodsplayed);
+  child.goals = int32_t(teams[0].goals + teams[1].goals);
+  // The demo's teams seldom score: from a pass of the first period the
+  // script sends the puck into the away net in live play (again while a
+  // goalie or a defender stops it), so that the match has a goal and the
+  // stoppage after it.
+  const bool live = !playstopped() && contactenabled() && currentstate(puckactor) == bs_pnorm;
+  if (child.goals == 0 && child.matchpasses >= goalpass && live && child.matchpasses - child.shotpass > 60) {
+    harnessshootpuck(0);
+    child.shotpass = child.matchpasses;
+  }
+  // After the goal's replay, at the next stoppage of play, the user presses
+  // the pause key (Escape) and visits the statistics menu.
+  if (child.visit == 0 && child.goals > 0 && replayactive == 0 && child.heldvk == 0 && playstopped() &&
+      int32_t(mstate.flowword & 31) == fs_stoppage && pauseactive() == 0) {
+    child.visit = 1;
+    child.heldvk = 0x1B;
+    child.heldscan = 1;
+    child.heldextended = false;
+    child.pauseat = child.pass;
+    key(child.heldvk, child.heldscan, child.heldextended, false);
+    say("pausekey %d", child.matchpasses);
+  }
   const int32_t flow = int32_t(mstate.flowword & 31);
   child.flowpasses = flow == child.flow ? child.flowpasses + 1 : 0;
   child.flow = flow;
-  // A match left to itself plays to the flow's end, where the user leaves it
-  // from the pause menu (its stand-in leaves at once): the flow state it ended
-  // in is kept.  One that stays in one state of its end (the stars) or runs
-  // past the limit is ended by the script through its end word, and counts as
-  // forced.
+  // A match left to itself plays to the flow's end, where the flow asks for
+  // the pause menu and the user leaves the match from it (pausescript).  One
+  // that stays in one state of its end (the stars) or runs past the limit is
+  // ended by the script through its end word, and counts as forced.
   const bool ending = flow >= fs_thirdstar && flow <= fs_secondleaves;
   const bool forced = (ending && child.flowpasses == endstatepasses) || child.matchpasses == matchpasslimit;
-  if (mstate.endword == 0 && (flow == fs_theend || forced)) {
-    child.endforced = forced;
+  if (mstate.endword == 0 && forced) {
+    child.endforced = true;
     child.forcedflow = flow;
     mstate.endword = 1;
   }
@@ -671,6 +888,8 @@ void leavematch() {
   child.printed.clear();
   say("match passes %d clock %d %d end %d periods %d forced %d flow %d", child.matchpasses, child.firstclock,
       child.lastclock, child.endword, child.periodsplayed, child.endforced ? 1 : 0, child.forcedflow);
+  say("instantreplays %d %d goals %d", child.replaysstarted, child.replaysended, child.goals);
+  say("visit %d resumed %d", child.visit, child.visitresumedpass);
   next(11);
 }
 
@@ -817,12 +1036,58 @@ TEST(EndToEndDeathTest, MainRoadToAMatchAndBackThenQuit) {
   ASSERT_EQ(match.size(), 12u);
   EXPECT_GT(number(match, 0), 0);
   EXPECT_GT(number(match, 3), number(match, 2));  // the game clock ran
-  EXPECT_NE(number(match, 5), 0);                 // the end word ended it
   EXPECT_GE(number(match, 7), 2);                 // after the three periods (two period changes)
-  // The flow ran through the three stars to its end, where the script left
-  // the match as the user does from the pause menu; nothing was forced.
+  // The flow ran through the three stars to its end, where it asked for the
+  // pause menu: restart in place of resume, the focus on it.  The user left
+  // the match from there, down to quit and its confirmation, whose list
+  // opens on quit; nothing was forced and the pause menu's quit set the end
+  // word.
+  // "pausemenu FLOWREQUESTED FOCUS ITEMS..." by text number: between
+  // periods the pause command the flow queues opens the menu on resume,
+  // which the user chose; at the end the flow's own pause offers restart in
+  // place of resume, and the game being decided, no situation list.
+  const std::vector<std::string> pauses = r.all("pausemenu");
+  ASSERT_GE(pauses.size(), 3u);
+  for (size_t i = 0; i + 1 < pauses.size(); i++)
+    EXPECT_EQ(pauses[i], "0 385 433 380 834 381 74 382 379 377 385 386") << i;
+  EXPECT_EQ(pauses.back(), "1 46 433 380 381 74 382 379 377 46 386");
+  EXPECT_EQ(r.get("quitconfirm"), (std::vector<std::string>{"label", "388"}));
+  EXPECT_EQ(number(match, 5), 2);  // the pause menu's quit
   EXPECT_EQ(number(match, 9), 0);
   EXPECT_EQ(number(match, 11), fs_theend);
+  // The script's goal counted, and every instant replay that started ended,
+  // giving the match back: "instantreplays STARTED ENDED goals N".
+  const std::vector<std::string> replays = r.get("instantreplays");
+  ASSERT_EQ(replays.size(), 4u);
+  EXPECT_GT(number(replays, 3), 0);
+  EXPECT_EQ(number(replays, 1), number(replays, 0));
+  // At a stoppage after the replay the pause key opened the pause menu; its
+  // statistics item opened the statistics menu (its six pages and back, the
+  // first focused), the back key returned to the pause menu (rebuilt, on
+  // resume), resume gave the match back, and it played on to its end (above).
+  EXPECT_FALSE(r.get("pausekey").empty());
+  EXPECT_EQ(r.get("statsmenu"), (std::vector<std::string>{"8", "1"}));
+  EXPECT_EQ(number(r.get("statsback"), 0), 385);
+  // "statspage PAGE CONTROLS FRAME": the scoring summary, the first skater table
+  // and the team comparison, each a page of its own controls.
+  std::vector<int32_t> visited;
+  for (const std::string &page : r.all("statspage")) {
+    std::istringstream in(page);
+    int32_t n = -1, count = -1;
+    in >> n >> count;
+    visited.push_back(n);
+    EXPECT_GT(count, 1) << page;
+  }
+  EXPECT_EQ(visited, (std::vector<int32_t>{1, 3, 6}));
+  // Then the instant replay viewer from the pause menu: slow motion, a step
+  // back, a camera change, and back to the pause menu (on resume).
+  EXPECT_GT(number(r.get("replayviewer"), 0), 1);
+  EXPECT_EQ(r.all("replaybutton"), (std::vector<std::string>{std::to_string(rb_slow), std::to_string(rb_stepback),
+                                                              std::to_string(rb_camera)}));
+  EXPECT_EQ(number(r.get("replayback"), 0), 385);
+  const std::vector<std::string> visit = r.get("visit");
+  EXPECT_EQ(number(visit, 0), 5);
+  EXPECT_GT(number(visit, 2), number(r.get("pausekey"), 0));
   EXPECT_EQ(number(r.get("exhibitionagain"), 0), exbasecontrolcount);
   // Then the quit road to the end.
   EXPECT_EQ(number(r.get("confirmation"), 0), 1);
@@ -935,4 +1200,9 @@ TEST(EndToEndDeathTest, TheSameScriptGivesTheSameFrameAtEveryStep) {
   EXPECT_EQ(second.get("match passes"), first.get("match passes"));
   EXPECT_FALSE(first.all("matchhash").empty());
   EXPECT_EQ(second.all("matchhash"), first.all("matchhash"));
+  // The pages of the pause visit, the same frames.
+  EXPECT_EQ(first.all("statspage").size(), 3u);
+  EXPECT_EQ(second.all("statspage"), first.all("statspage"));
+  EXPECT_EQ(first.all("replayframe").size(), 3u);
+  EXPECT_EQ(second.all("replayframe"), first.all("replayframe"));
 }

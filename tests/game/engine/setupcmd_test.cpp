@@ -13,6 +13,8 @@
 #include "engine/flow.h"
 #include "engine/gamedata.h"
 #include "engine/human.h"
+#include "engine/presflow.h"
+#include "engine/replay.h"
 #include "engine/tickcmd.h"
 #include "joystick.h"
 #include "matchharness.h"
@@ -75,6 +77,28 @@ TEST_F(setupfixture, LineCommandsPutTheirLineOn) {
   EXPECT_EQ(teams[1].line, 3);
   EXPECT_NE(mstate.flowword & fw_awayset, 0u);
   EXPECT_EQ(teams[0].line, 2);
+}
+
+// Code 31 on the home side starts the instant replay the flow asked for
+// (with no request kept it only clears the flow word's request bits); on the
+// away side, or from a tick played back, it does nothing.
+TEST_F(setupfixture, HomeCodeThirtyOneStartsTheInstantReplay) {
+  constexpr uint32_t requestbits = (1u << 10) | (1u << 11);
+  const struct {
+    int32_t home, away, playback;
+    bool started;
+  } cases[] = {{31, 0, 0, true}, {0, 31, 0, false}, {31, 0, 1, false}, {30, 0, 0, false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.home << " " << c.away << " " << c.playback);
+    clearreplayrequest();
+    mstate.flowword |= requestbits;
+    replayplayback = c.playback;
+    decode(commandtick(c.home, c.away));
+    replayplayback = 0;
+    EXPECT_EQ((mstate.flowword & requestbits) == 0, c.started);
+    EXPECT_EQ(replayactive, 0);
+  }
+  mstate.flowword &= ~requestbits;
 }
 
 TEST_F(setupfixture, TheGoaliePullTogglesAndShowsInTheOptions) {
