@@ -558,7 +558,7 @@ void pausescript() {
   if (child.heldvk != 0) {
     if (child.pass - child.pauseat < pausekeypasses) return;
     child.pauseat = child.pass;
-    key(child.heldvk, child.heldscan, child.heldextended, true);
+    userkey(child.heldvk, child.heldscan, child.heldextended, true);
     child.heldvk = 0;
     return;
   }
@@ -621,7 +621,7 @@ void pausescript() {
     child.heldvk = vk;
     child.heldscan = scan;
     child.heldextended = extended;
-    key(child.heldvk, child.heldscan, child.heldextended, false);
+    userkey(child.heldvk, child.heldscan, child.heldextended, false);
     return;
   }
   if (child.visit == 6) {
@@ -671,7 +671,7 @@ void pausescript() {
       child.heldvk = vk;
       child.heldscan = scan;
       child.heldextended = extended;
-      key(child.heldvk, child.heldscan, child.heldextended, false);
+      userkey(child.heldvk, child.heldscan, child.heldextended, false);
       return;
     }
   }
@@ -698,7 +698,7 @@ void pausescript() {
   child.heldvk = activate ? 0x0D : up ? 0x26 : 0x28;
   child.heldscan = activate ? 28 : up ? 72 : 80;
   child.heldextended = !activate;
-  key(child.heldvk, child.heldscan, child.heldextended, false);
+  userkey(child.heldvk, child.heldscan, child.heldextended, false);
 }
 
 // A pass of the match: a tick while its loop runs (the controller ring
@@ -749,7 +749,7 @@ void inmatch(bool clockwait) {
     child.heldscan = 1;
     child.heldextended = false;
     child.pauseat = child.pass;
-    key(child.heldvk, child.heldscan, child.heldextended, false);
+    userkey(child.heldvk, child.heldscan, child.heldextended, false);
     say("pausekey %d", child.matchpasses);
   }
   const int32_t flow = int32_t(mstate.flowword & 31);
