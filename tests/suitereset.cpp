@@ -91,6 +91,7 @@
 #include "present/figskel.h"
 #include "present/figure.h"
 #include "present/camera.h"
+#include "present/targetmark.h"
 #include "randnum.h"
 #include "row.h"
 #include "setbig.h"
@@ -258,6 +259,7 @@ class suitereset : public testing::EmptyTestEventListener {
     // The arena's globals and its saved state (a match leaves its doors and
     // scoreboard to the next, as the game's own matches do).
     resetarena();
+    hidetargetmarker();
     lockbig();
     if (currentbig.header != nullptr) purgememadr(currentbig.header);
     currentbig = archivehook{};

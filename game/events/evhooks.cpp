@@ -25,7 +25,6 @@
 #include "engine/pairgeom.h"
 #include "engine/gameclock.h"
 #include "engine/pass.h"
-#include "engine/presflow.h"
 #include "engine/replay.h"
 #include "engine/rules.h"
 #include "engine/stateblk.h"
@@ -41,7 +40,7 @@ namespace {
 int32_t directplaysfxat(int32_t effect, float x, float z) { return playsfxat(effect, x, z); }
 }  // namespace
 
-const evhookops evhookdirect = {crowdcue,     audiorequest,   organplaycue, organstop, requestreplay,
+const evhookops evhookdirect = {crowdcue,     audiorequest,   organplaycue, organstop, nullptr,
                                 setflashrate, arenagoallight, armteamhorn,  directplaysfxat};
 evhookops evhookdo = evhookdirect;
 

@@ -740,6 +740,8 @@ int32_t replayscreenactive() { return replayviewer.open; }
 
 void replayclose() {
   releaselabel();
+  // The free target's marker belongs to the viewer: the live match shows none.
+  hidetargetmarker();
   replayviewer.barhidden = 0;
   gmleave(0);
   if (gdget32(gd_magic) == gd_highlightmagic) {

@@ -10,6 +10,7 @@
 
 #include "builtinboard.h"
 #include "data/config.h"
+#include "data/crand.h"
 #include "engine/actors.h"
 #include "engine/flow.h"
 #include "engine/presflow.h"
@@ -87,6 +88,8 @@ drawnmatchrun playdrawnmatch(const drawnmatchplan &plan) {
   // seeded from the match's own seed, the cuts do not depend on what ran
   // before in the process.
   seedrandomnum(plan.plan.seed);
+  // So does the storylines' generator, which the presentation flow draws.
+  setcrand(uint32_t(plan.plan.seed));
   drawnmatchrun run;
   run.firstflowtick.fill(-1);
   lastevent = -1;
