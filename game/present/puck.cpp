@@ -33,19 +33,23 @@ const matrix3 *viewrotation() { return reinterpret_cast<const matrix3 *>(sceneca
 bool largepuck() { return ((optionsword() >> 14) & 3) == 0; }
 
 // The six corners of the sweep of a box from the previous to the current
-// screen position (16.16), by the signs of the motion.
+// screen position (16.16), by the signs of the motion, in whole pixels.  A
+// position far off the screen is summed in 64 bits, so its corner cannot wrap.
 void streakcorners(const screenpointint &p, const screenpointint &c, int32_t hw, int32_t hh,
                    std::array<screenpointint, 6> &out) {
-  auto tl = [&](const screenpointint &q) { return screenpointint{q.x - hw, q.y - hh}; };
-  auto tr = [&](const screenpointint &q) { return screenpointint{q.x + hw, q.y - hh}; };
-  auto br = [&](const screenpointint &q) { return screenpointint{q.x + hw, q.y + hh}; };
-  auto bl = [&](const screenpointint &q) { return screenpointint{q.x - hw, q.y + hh}; };
+  auto pixel = [](int64_t v) { return int32_t(v >> 16); };
+  auto corner = [&](const screenpointint &q, int32_t sx, int32_t sy) {
+    return screenpointint{pixel(int64_t(q.x) + int64_t(sx) * hw), pixel(int64_t(q.y) + int64_t(sy) * hh)};
+  };
+  auto tl = [&](const screenpointint &q) { return corner(q, -1, -1); };
+  auto tr = [&](const screenpointint &q) { return corner(q, 1, -1); };
+  auto br = [&](const screenpointint &q) { return corner(q, 1, 1); };
+  auto bl = [&](const screenpointint &q) { return corner(q, -1, 1); };
   const bool right = c.x >= p.x, down = c.y >= p.y;
   if (right && down) out = {tl(p), tr(p), tr(c), br(c), bl(c), bl(p)};
   else if (right) out = {bl(p), tl(p), tl(c), tr(c), br(c), br(p)};
   else if (down) out = {tl(p), tr(p), br(p), br(c), bl(c), tl(c)};
   else out = {tr(p), br(p), bl(p), bl(c), tl(c), tr(c)};
-  for (screenpointint &q : out) q = {q.x >> 16, q.y >> 16};
 }
 
 }  // namespace
