@@ -132,6 +132,11 @@ void writegridpng(const std::string &path, int32_t bpp, uint32_t background,
 
 }  // namespace
 
+// The build names the folder; a build that does not (the fuzz targets' own)
+// falls back to this file's path.
+#ifndef RINK_GOLDEN_DIR
+#define RINK_GOLDEN_DIR (std::filesystem::path(__FILE__).parent_path().parent_path() / "golden").string()
+#endif
 std::string goldenfolder() { return RINK_GOLDEN_DIR; }
 
 std::string windowgrid(const window *w, uint32_t background) {
