@@ -49,6 +49,7 @@
 #include "frontend/grdraw.h"
 #include "frontend/grpanel.h"
 #include "frontend/ingame.h"
+#include "frontend/pausemenu.h"
 #include "frontend/pointer.h"
 #include "present/arena.h"
 #include "present/overlay.h"
@@ -141,6 +142,10 @@ class suitereset : public testing::EmptyTestEventListener {
     startworld.save();
     startnearz = nearzint;
     starttext = text;
+    startpause = pausestate;
+    startringstart = controllerring.start.load();
+    startringstop = controllerring.stop.load();
+    startringpop = controllerring.pop.load();
   }
 
   void OnTestEnd(const testing::TestInfo &) override {
@@ -219,6 +224,12 @@ class suitereset : public testing::EmptyTestEventListener {
     // The in-game menu layers and their pointer.
     gmclear();
     gmpointer = gmpointerstate{};
+    // The pause menu's state and the controller ring's operations (a pause
+    // the flow asked for swaps in its own producer and keeps the ring's).
+    pausestate = startpause;
+    controllerring.start.store(startringstart);
+    controllerring.stop.store(startringstop);
+    controllerring.pop.store(startringpop);
     gmplaysound = GSNDplay;
     stripebars = {};
     // The overlays: slots, queue, fighters, the type table and the art
@@ -337,6 +348,10 @@ class suitereset : public testing::EmptyTestEventListener {
 
  private:
   std::map<std::string, std::string> start;
+  pausestaterec startpause{};
+  ringoperation startringstart = nullptr;
+  ringoperation startringstop = nullptr;
+  ringpopoperation startringpop = nullptr;
   std::array<uint32_t, 6> startrandom{};
   int32_t startmono = 0;
   int32_t startoutput = 0;

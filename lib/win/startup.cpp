@@ -402,18 +402,22 @@ void windowthreadmain() {
   plat::waitany(1, &ready, plat::infinite);
   displayrecord.hwnd.store(w);
   stopflag.store(0);
+  // The client area's origin is recorded before the opener is let go: a mode
+  // set right after the open must not have its centred origin overwritten.
+  if (w != nullptr) {
+    windowthreadid.store(plat::currentthreadid());
+    if (isfullscreen()) {
+      displayrecord.x.store(0);
+      displayrecord.y.store(0);
+    } else {
+      recordclientarea(w);
+    }
+  }
   readyevent.store(nullptr);
   plat::freeevent(ready);
   if (w == nullptr) return;
-  windowthreadid.store(plat::currentthreadid());
 
-  if (isfullscreen()) {
-    plat::setforeground(w);
-    displayrecord.x.store(0);
-    displayrecord.y.store(0);
-  } else {
-    recordclientarea(w);
-  }
+  if (isfullscreen()) plat::setforeground(w);
   plat::setactivewindow(w);
   activeflag.store(1);
 
