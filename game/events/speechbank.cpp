@@ -11,12 +11,12 @@
 #include "engine/gamedata.h"
 #include "engine/gamemem.h"
 #include "events/gsndlib.h"
-#include "frontend/grdraw.h"
-#include "frontend/grpanel.h"
 #include "events/pbp.h"
 #include "events/pbprules.h"
 #include "events/pbpzones.h"
 #include "events/rinkspeech.h"
+#include "frontend/grdraw.h"
+#include "frontend/grpanel.h"
 #include "mem.h"
 #include "present/detail.h"
 #include "present/overlay.h"
@@ -347,7 +347,8 @@ void rinkspeechinit() {
 
 void rinkspeechclose() {
   pbptokenfree();
-  if (speechdeveloper != 0 && speechdebugpanel >= 0) {
+  // Released whenever one is open, also when the switch went off meanwhile.
+  if (speechdebugpanel >= 0) {
     GRreleasepanel(speechdebugpanel);
     speechdebugpanel = -1;
   }

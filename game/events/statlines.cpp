@@ -414,8 +414,8 @@ void statlineperiod(int32_t row, int32_t value) {
   statlinetext.layout = statlayoutfigures;
   statlinetext.panel = -1;
   const bool overtime = mstate.period >= 3 && mstate.period != shootoutperiod;
-  // The figure's name, then the period: its number + 1, or the overtime's
-  // own two texts.
+  // The title names the period (its number + 1, or the overtime text), the
+  // subheading the figure (with the second overtime text in overtime).
   if (overtime) {
     std::snprintf(statlinetext.title, sizeof statlinetext.title, "%s", gettext(textslot, text_overtimetitle));
     std::snprintf(statlinetext.subheading, statcellsize, "%s %s", gettext(textslot, value),
@@ -433,7 +433,8 @@ void statlineperiod(int32_t row, int32_t value) {
     char place[32];
     placename(side, place, sizeof place);
     std::snprintf(statlinetext.cells[size_t(2 * n)], statcellsize, "%s", place);
-    std::snprintf(statlinetext.cells[size_t(2 * n + 1)], statcellsize, "%d", periodfigure(side, row, total ? -1 : period));
+    const int32_t figure = periodfigure(side, row, total ? -1 : period);
+    std::snprintf(statlinetext.cells[size_t(2 * n + 1)], statcellsize, "%d", figure);
     n++;
   }
 }
