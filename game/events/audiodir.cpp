@@ -17,8 +17,8 @@
 #include "events/gsndlib.h"
 #include "events/rinkspeech.h"
 #include "events/sfxtable.h"
+#include "events/speechbank.h"
 #include "mem.h"
-#include "pending.h"
 #include "systask.h"
 #include "timer.h"
 
@@ -358,7 +358,8 @@ int32_t audiorequest(int32_t code, int32_t argument) {
 // ---- the service ----------------------------------------------------------------------------
 
 int32_t audioservice() {
-  if (speechdeveloper != 0) PENDING("the director's debug panel");
+  // The commentary's debug display, when it is on, is refreshed.
+  speechdebugrefresh();
   if (audiodir.setup == 0 || audiodir.held != 0) return 1;
   serviceasync();
   const audioqueue &aq = audiodir.queue[audioq_async];

@@ -6,12 +6,12 @@
 
 #include "bytes.h"
 #include "debug.h"
+#include "engine/actors.h"
 #include "events/audiodir.h"
 #include "events/gsndlib.h"
 #include "events/speechbank.h"
 #include "events/storyline.h"
 #include "mem.h"
-#include "pending.h"
 #include "plat/env.h"
 #include "plat/files.h"
 #include "timer.h"
@@ -230,14 +230,15 @@ int32_t pbpteamword(int32_t side) {
 
 int32_t pbpholdername() {
   if (pbpsamples.holder != nullptr) return pbpsamples.holder();
-  PENDING("the puck holder's name sample");
-  return -1;
+  // The player the puck is with now; nobody (or the referee) has no sample.
+  const int32_t holder = puckactor->holder;
+  if (holder < 0 || holder >= playercount) return -1;
+  return pbpplayername(&actors[size_t(holder)]);
 }
 
 int32_t pbprostername(int32_t team, int32_t slot) {
   if (pbpsamples.roster != nullptr) return pbpsamples.roster(team, slot);
-  PENDING("the roster name samples");
-  return -1;
+  return speechslotname(team, slot);
 }
 
 int32_t pbpintensity(int32_t situation) {
@@ -268,7 +269,7 @@ const char *const pbpsharedintro = "TINAT1.PAT";
 void pbpmode(int32_t mode, int32_t argument) { audiorequest(mode, argument); }
 
 void pbpreset() {
-  PENDING("the commentary reset");
-  // The storylines start every match afresh.
+  // The storylines start every match afresh: the condition states, the
+  // featured subjects and every storyline fact.
   statisinit();
 }

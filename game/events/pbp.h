@@ -91,8 +91,8 @@ int32_t pbpteamword(int32_t side);
 int32_t pbpholdername();
 // The name sample of a team's (0 home, 1 away) roster slot.
 int32_t pbprostername(int32_t team, int32_t slot);
-// Stand-ins for those samples until the speech banks give them (a test sets
-// them; null answers -1).
+// Stand-ins a test may put in place of the speech banks' samples (null: the
+// speech banks answer).
 struct pbpsamplesources {
   int32_t (*player)(const actor *player) = nullptr;
   int32_t (*team)(int32_t side) = nullptr;

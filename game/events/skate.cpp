@@ -4,11 +4,11 @@
 #include <cstdlib>
 
 #include "engine/actors.h"
+#include "engine/anim.h"
 #include "engine/flow.h"
 #include "engine/pass.h"
 #include "events/gsnd.h"
 #include "events/gsndlib.h"
-#include "pending.h"
 
 namespace {
 
@@ -29,9 +29,14 @@ constexpr float stridemediumabove = 55.0f;
 constexpr float footdown = 2.0f;  // a foot above this is off the ice
 constexpr float footup = 40.0f;   // a foot this high has lifted
 
-uint8_t figureanimspeed(const actor *) {
-  PENDING("the animation state's speed byte");
-  return 0;
+// The speed of the skater's current animation: the speed his playing row
+// was started at (the motion record's speed request), as a byte; 0 while
+// no animation plays.
+uint8_t figureanimspeed(const actor *a) {
+  if (a == nullptr || a->index >= animatedcount || animat(animslots[size_t(a->index)]) == nullptr) return 0;
+  const float speed = actormotion(a).speedrequest;
+  if (!(speed > 0.0f)) return 0;
+  return speed >= 255.0f ? 255 : uint8_t(speed);
 }
 
 // The foot joints of the stride voices: 23 the left ankle, 24 the right.

@@ -15,8 +15,11 @@
 #include "events/pbprules.h"
 #include "events/pbpzones.h"
 #include "events/rinkspeech.h"
+#include "frontend/grdraw.h"
+#include "frontend/grpanel.h"
 #include "mem.h"
-#include "pending.h"
+#include "present/detail.h"
+#include "present/overlay.h"
 #include "timer.h"
 
 namespace {
@@ -42,7 +45,10 @@ const speechlayout &speechlayoutfor(int32_t language) {
   return language == lang_german ? speechgerman : speechenglish;
 }
 
-void speechbankreset() { speechbanks = startbanks(); }
+void speechbankreset() {
+  speechbanks = startbanks();
+  speechdebugpanel = -1;
+}
 
 // ---- the key index -------------------------------------------------------------------------
 
@@ -297,9 +303,31 @@ int32_t rinkspeechbanks() {
 }
 
 
+// ---- the debug panel ------------------------------------------------------------------------
+
+int32_t speechdebugpanel = -1;
+
+void drawspeechdebug(int32_t, int32_t) {
+  GRfillrect(0, 0, speechdebugwidth, speechdebugheight, speechdebugcolour);
+  // Without the debug font loaded the panel shows its fill alone.
+  GRFONT *font = debugfont();
+  if (font == nullptr) return;
+  GRsetfont(font);
+  GRsetcolour(0xFFFFFFFFu);
+  overlayprintf(1, speechdebugwidth / 2, 5, "%d", int(getticks()));
+}
+
+void speechdebugrefresh() {
+  if (speechdeveloper != 0) GRsetpanelvalue(speechdebugpanel, 0);
+}
+
+// ---- commentary start and end ---------------------------------------------------------------
+
 void rinkspeechinit() {
   rinkspeechclear();
-  if (speechdeveloper != 0) PENDING("the commentary's debug panel");
+  if (speechdeveloper != 0)
+    speechdebugpanel = GRopenpanel(speechdebugx, speechdebugy, speechdebugwidth, speechdebugheight, drawspeechdebug,
+                                   nullptr, nullptr, nullptr, 0);
   pbptimecallseconds = 1;
   pbptokeninit(pbpringwords);
   pbpsummarytimes();
@@ -319,7 +347,11 @@ void rinkspeechinit() {
 
 void rinkspeechclose() {
   pbptokenfree();
-  if (speechdeveloper != 0) PENDING("the commentary's debug panel");
+  // Released whenever one is open, also when the switch went off meanwhile.
+  if (speechdebugpanel >= 0) {
+    GRreleasepanel(speechdebugpanel);
+    speechdebugpanel = -1;
+  }
   pbpfreerules();
   if (rinkspeech.started == 0) return;
   gsndlib.SPCH_Deinit();
@@ -372,6 +404,12 @@ int32_t speechteamsample(int32_t team) {
 int32_t speechrosterentry(int32_t team, int32_t slot) {
   const int32_t phrases = speechbanks.layout != nullptr ? speechbanks.layout->phrases : speechenglish.phrases;
   return phrases + 2 + 20 * team + slot;
+}
+
+int32_t speechslotname(int32_t team, int32_t slot) {
+  if (rinkspeech.started == 0 || speechbanks.table == nullptr || (team != 0 && team != 1) || slot < 0 || slot >= 20)
+    return -1;
+  return bankof(speechrosterentry(team, slot));
 }
 
 int32_t speechrosterposition(int32_t bank) {

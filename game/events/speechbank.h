@@ -96,9 +96,21 @@ void speechbankreset();
 void speechfeatureplayer(int32_t id, int32_t value);
 void speechfeatureteam(int32_t team);
 
-// Commentary start and end.
+// Commentary start and end.  With the developer switch on, the start opens
+// the commentary's debug panel and the end releases it.
 void rinkspeechinit();
 void rinkspeechclose();
+
+// The debug panel: 100 x 40 at (20, 20), filled grey, the 120 Hz tick count
+// printed in white centred at the top; the audio director's service asks
+// for its redraw.  -1 while none is open.
+constexpr int32_t speechdebugx = 20, speechdebugy = 20;
+constexpr int32_t speechdebugwidth = 100, speechdebugheight = 40;
+constexpr uint32_t speechdebugcolour = 0x7f404040u;
+extern int32_t speechdebugpanel;
+void drawspeechdebug(int32_t mode, int32_t value);
+// With the developer switch on, marks the panel for redraw (value 0).
+void speechdebugrefresh();
 // Reserves and fills the table from a key index image, copies the samples
 // into "gmspeech" and registers them with the sequencer (which must be set
 // up).  0, or -1 when the table cannot be reserved.
@@ -126,6 +138,9 @@ int32_t speechteamsample(int32_t team);
 int32_t speechrosterposition(int32_t bank);
 // The table index of a roster position.
 int32_t speechrosterentry(int32_t team, int32_t slot);
+// The name sample of a team's (0 home, 1 away) roster slot 0..19: the bank
+// of its roster name entry; -1 before the start or for a slot outside.
+int32_t speechslotname(int32_t team, int32_t slot);
 // The kind-8 sample of a roster player by name id.
 int32_t speechkind8(int32_t nameid);
 int32_t speechkind8slot(int32_t team, int32_t slot);

@@ -6,13 +6,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data/gamestats.h"
 #include "data/gleanstats.h"
+#include "engine/actors.h"
 #include "engine/gamedata.h"
+#include "engine/gameclock.h"
 #include "events/pbp.h"
 #include "events/speechbank.h"
 #include "events/storyline.h"
 #include "frontend/texts.h"
-#include "pending.h"
 #include "present/ovlpanels.h"
 
 namespace {
@@ -265,6 +267,26 @@ void fillcells(const conditiontext &t, int32_t side, int32_t slot) {
   }
 }
 
+// The injury stat line's texts: its subheading, and the first of the injury
+// kinds' texts; the period stat line's two overtime texts.
+constexpr int32_t text_injuryheading = 573;
+constexpr int32_t text_injury = 731;
+constexpr int32_t text_overtime = 799;
+constexpr int32_t text_overtimetitle = 800;
+
+// A figure of the period table for a side: the row's value in a period
+// (0..2, 3 every overtime) or, for period -1, the match's total.
+int32_t periodfigure(int32_t side, int32_t row, int32_t period) {
+  const int32_t block = gd_stats + (side == 0 ? gs_homeevents : gs_awayevents);
+  switch (row) {
+    case statperiodshots:
+      if (period < 0) return int16_t(gdget16(block + te_shots));
+      return gamedata[size_t(block + te_periodshots + period)];
+    default:
+      return 0;
+  }
+}
+
 // The side's place name: the first of its team texts, bounded.
 void placename(int32_t side, char *out, size_t size) {
   int32_t at = teamblock(side & 1) + team_texts;
@@ -374,10 +396,45 @@ void storylineshow(int32_t subject) {
   }
 }
 
-void statlineinjury(int32_t, int32_t) {
-  PENDING("the injury stat line");
+void statlineinjury(int32_t line, int32_t away) {
+  if (line < 0 || line >= 20) return;
+  const int32_t side = away != 0 ? 1 : 0;
+  std::memset(&statlinetext, 0, sizeof statlinetext);
+  statlinetext.layout = statlayouttext;
+  statlinetitle(side, line);
+  std::snprintf(statlinetext.subheading, statcellsize, "%s", gettext(textslot, text_injuryheading));
+  std::snprintf(statlinetext.cells[0], statcellsize, "%s", gettext(textslot, text_injury + statlineinjurykind));
+  storyfacts.injury = {int16_t(storylinesubject(side, line)), int16_t(statlineinjurykind), int16_t(side),
+                       int16_t(line)};
+  statlinetext.panel = overlaystatpanel(side, line);
 }
 
-void statlineperiod(int32_t, int32_t) {
-  PENDING("the period stat line");
+void statlineperiod(int32_t row, int32_t value) {
+  std::memset(&statlinetext, 0, sizeof statlinetext);
+  statlinetext.layout = statlayoutfigures;
+  statlinetext.panel = -1;
+  const bool overtime = mstate.period >= 3 && mstate.period != shootoutperiod;
+  // The title names the period (its number + 1, or the overtime text), the
+  // subheading the figure (with the second overtime text in overtime).
+  if (overtime) {
+    std::snprintf(statlinetext.title, sizeof statlinetext.title, "%s", gettext(textslot, text_overtimetitle));
+    std::snprintf(statlinetext.subheading, statcellsize, "%s %s", gettext(textslot, value),
+                  gettext(textslot, text_overtime));
+  } else {
+    std::snprintf(statlinetext.title, sizeof statlinetext.title, "%d", mstate.periodsplayed + 1);
+    std::snprintf(statlinetext.subheading, statcellsize, "%s", gettext(textslot, value));
+  }
+  // This period's figures while its clock stands at the start, the totals
+  // once it has run; the away side first, as the panels show both teams.
+  const bool total = mstate.secondsleft < periodlength() || mstate.period == shootoutperiod;
+  const int32_t period = mstate.period > 3 ? 3 : mstate.period;
+  int32_t n = 0;
+  for (int32_t side : {1, 0}) {
+    char place[32];
+    placename(side, place, sizeof place);
+    std::snprintf(statlinetext.cells[size_t(2 * n)], statcellsize, "%s", place);
+    const int32_t figure = periodfigure(side, row, total ? -1 : period);
+    std::snprintf(statlinetext.cells[size_t(2 * n + 1)], statcellsize, "%d", figure);
+    n++;
+  }
 }

@@ -10,9 +10,20 @@
 // The player, goal and penalty lines are built (events/statline.h).
 #include "events/statline.h"
 
-// An injured player's line.
+// An injured player's line (roster slot, away flag): his title, the injury
+// subheading and the injury kind's text; records the injury facts (subject,
+// kind, side, line) and prepares the panel.  This build's injuries are all
+// of the one kind.
+constexpr int32_t statlineinjurykind = 0;
 void statlineinjury(int32_t line, int32_t away);
-// The per-period figures of both sides from a row of the period table.
+// The per-period figures of both sides from a row of the period table: the
+// title the period number + 1 (the overtime text in overtime), the
+// subheading text value (the figure's name, with the second overtime text
+// in overtime), and each side's place name and figure, the away side first:
+// the current period's figure while the period clock stands at its start,
+// the match's total once it has run.  The table's one row is the shots on
+// goal that the team event blocks keep by period; another row shows 0.
+enum : int32_t { statperiodshots = 0 };
 void statlineperiod(int32_t row, int32_t value);
 // The condition text table: condition c's subheading is text
 // statlineheadingtext + c; the cells' labels are texts from

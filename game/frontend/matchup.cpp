@@ -30,10 +30,12 @@
 #include "graphics.h"
 #include "loadfile.h"
 #include "mem.h"
-#include "pending.h"
+#include "morveldll.h"
 #include "present/arena.h"
 #include "pixel.h"
 #include "present/params.h"
+#include "present/render.h"
+#include "present/scene.h"
 #include "shape.h"
 #include "systask.h"
 #include "timer.h"
@@ -150,8 +152,42 @@ void drawgauge(FEcontrol *c) {
   if (c != nullptr && c->elements != nullptr) drawelements(c->x, c->y, c->elements, controlelementcount(c), fenormal);
 }
 
-// The 3D path of the loading screen: the composition handed to the renderer.
-void showthroughrenderer() { PENDING("the loading screen through the renderer"); }
+// The 3D path of the loading screen: the composition converted to the front
+// buffer's format in a window of the scene's size, written into the
+// renderer's draw buffer and flipped.
+void showthroughrenderer() {
+  window *c = matchupstate.composition;
+  if (c == nullptr || c->id != windowid || windowbits(c->bpp) != 16) return;
+  const int32_t width = scenewidth > 0 ? scenewidth : 640;
+  const int32_t height = sceneheight > 0 ? sceneheight : 480;
+  if (matchupstate.conversion == nullptr)
+    matchupstate.conversion = createwindowadra(width, height, probe565() != 0 ? 16 : 15, defaultmemtype, 0);
+  window *w = matchupstate.conversion;
+  if (w == nullptr || w->base == nullptr) return;
+  // Every pixel whose bit 12 is clear gets bit 0 set.
+  uint8_t *base = static_cast<uint8_t *>(c->base);
+  for (int32_t y = 0; y < c->height && y < 480; y++)
+    for (int32_t x = 0; x < c->width && x < 640; x++) {
+      uint8_t *p = base + c->rows[y] + c->columns[x];
+      const uint16_t v = load16(p);
+      if ((v & 0x1000) == 0) store16(p, uint16_t(v | 1));
+    }
+  setcurrentwindow(w);
+  if (w->width == 640 && w->height == 480)
+    drawshape(c->base, 0, 0);
+  else
+    drawshapefiltered(c->base, 0, 0, w->width, w->height);
+  MORVEL_window(2);
+  const uint8_t *pixels = static_cast<const uint8_t *>(w->base) + shapeheadersize;
+  if (w->pitch == 2 * w->width) {
+    MORVEL_writerect(0, 0, w->width, w->height, pixels);
+  } else {
+    for (int32_t y = 0; y < w->height; y++)
+      MORVEL_writerect(0, y, w->width, 1, pixels + size_t(y) * size_t(w->pitch));
+  }
+  MORVEL_flushwindow();
+  MORVEL_pageflip();
+}
 
 // Everything of the screen, and the pointers cleared.
 void freescreen() {

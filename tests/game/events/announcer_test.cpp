@@ -455,8 +455,9 @@ TEST_F(announcerfixture, CheckFeaturesTheNameJustSaid) {
     announcecheck();
     EXPECT_EQ(storystate(sa_skatermatch, 21, 75), r.featured ? cs_used : cs_strong) << r.excitement << " " << r.age;
   }
-  // The storyline's event went into the history, the announcer's never.
-  EXPECT_EQ(pbptokenarg(pbptokens.last, 0), -1);
+  // The storyline's event went into the history with the featured player's
+  // name sample (his roster name entry's bank), the announcer's never.
+  EXPECT_EQ(pbptokenarg(pbptokens.last, 0), 1000 + 23);
   speechbanks.table = nullptr;
   pbptokenfree();
   statisfree();

@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "engine/actors.h"
+#include "engine/anim.h"
+#include "engine/stateblk.h"
 #include "engine/flow.h"
 #include "events/gsnd.h"
 #include "gsndfixture.h"
+#include "mem.h"
 
 namespace {
 
@@ -210,3 +213,38 @@ TEST_F(SkateSounds, TheFiguresGiveNoHeightYet) {
 }
 
 }  // namespace
+
+// The figure's reader: the speed byte is the speed the skater's playing row
+// was started at, whole units of it, and 0 while no animation plays.
+TEST(SkateFigure, TheSpeedByteIsTheSpeedTheRowWasStartedAt) {
+  initmem(1 << 22);
+  clearstateblocks();
+  initanimstates(8, 0);
+  const actor keptactor = actors[3];
+  const motionrecord keptmotion = motions[3];
+  const int32_t keptslot = animslots[3];
+  actor &a = actors[3];
+  a = actor{};
+  a.index = 3;
+  a.motion = 3;
+  motions[3].speedrequest = 2.0f;
+  animslots[3] = -1;
+  EXPECT_EQ(skatereadfigure.animspeed(&a), 0) << "no animation";
+  animslots[3] = animindex(animalloc());
+  struct speedcase {
+    float speed;
+    uint8_t byte;
+  };
+  for (const speedcase &c : {speedcase{2.0f, 2}, {1.0f, 1}, {1.9f, 1}, {0.5f, 0}, {0.0f, 0}, {-1.0f, 0}, {300.0f, 255}}) {
+    motions[3].speedrequest = c.speed;
+    EXPECT_EQ(skatereadfigure.animspeed(&a), c.byte) << c.speed;
+  }
+  // The referee is animated too; the puck is not.
+  actor puck{};
+  puck.index = animatedcount;
+  EXPECT_EQ(skatereadfigure.animspeed(&puck), 0);
+  actors[3] = keptactor;
+  motions[3] = keptmotion;
+  animslots[3] = keptslot;
+  freeanimstates();
+}

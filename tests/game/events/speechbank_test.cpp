@@ -6,11 +6,16 @@
 
 #include <algorithm>
 #include <random>
+#include <utility>
 
 #include "cplwriter.h"
 #include "data/crand.h"
+#include "engine/actors.h"
+#include "events/audiodir.h"
 #include "events/pbp.h"
 #include "events/pbprules.h"
+#include "frontend/grpanel.h"
+#include "panelbench.h"
 #include "speechfixture.h"
 
 namespace {
@@ -242,3 +247,68 @@ TEST_F(SpeechBanks, ASampleThatIsNoBankAndMissingFiles) {
 }
 
 }  // namespace
+
+// The name samples of the events: a roster slot's is its roster name entry's
+// bank, the puck holder's that of the player who has the puck now.
+TEST_F(SpeechBanks, TheHolderAndTheRosterSlotsNameSamples) {
+  standardfiles();
+  EXPECT_EQ(pbprostername(1, 3), -1) << "before the start";
+  rinkspeechinit();
+  ASSERT_NE(rinkspeech.started, 0);
+  EXPECT_EQ(pbprostername(1, 3), speechbanks.table[364].bank);
+  EXPECT_EQ(pbprostername(0, 5), speechbanks.table[346].bank);  // name id 801: the kind-3 entry
+  EXPECT_EQ(pbprostername(0, 19), speechbanks.table[360].bank);
+  EXPECT_GE(pbprostername(1, 3), 0);
+  for (auto [team, slot] : {std::pair{0, 20}, {0, -1}, {2, 0}, {-1, 3}})
+    EXPECT_EQ(pbprostername(team, slot), -1) << team << " " << slot;
+
+  const auto keptactors = actors;
+  actor &holder = actors[7];
+  holder = actor{};
+  holder.index = 7;
+  holder.ownteam = 1;
+  holder.rosterslot = 3;
+  puckactor->holder = 7;
+  EXPECT_EQ(pbpholdername(), speechbanks.table[364].bank);
+  // A loose puck, the referee's puck and a holder off the rosters: none.
+  puckactor->holder = -1;
+  EXPECT_EQ(pbpholdername(), -1);
+  puckactor->holder = refindex;
+  EXPECT_EQ(pbpholdername(), -1);
+  puckactor->holder = 7;
+  holder.rosterslot = 20;
+  EXPECT_EQ(pbpholdername(), -1);
+  actors = keptactors;
+}
+
+// With the developer switch on, the commentary start opens its debug panel,
+// the audio director's service asks it to redraw and the end releases it.
+TEST_F(SpeechBanks, TheDeveloperSwitchOpensTheDebugPanel) {
+  panelbench bench;
+  standardfiles();
+  rinkspeechinit();
+  EXPECT_EQ(speechdebugpanel, -1) << "the switch is off";
+  rinkspeechclose();
+
+  speechdeveloper = 1;
+  rinkspeechinit();
+  ASSERT_GE(speechdebugpanel, 0);
+  const int32_t panel = speechdebugpanel;
+  const GRpanel &p = grpanels[size_t(panel)];
+  EXPECT_EQ(p.x, 20);
+  EXPECT_EQ(p.y, 20);
+  EXPECT_EQ(p.width, 100);
+  EXPECT_EQ(p.height, 40);
+  EXPECT_EQ(p.draw, drawspeechdebug);
+  EXPECT_NE(grusedmask & (1u << panel), 0u);
+  bench.frame();
+  EXPECT_EQ(p.redraw, 0);
+  audioservice();
+  EXPECT_EQ(p.redraw, 1);
+  EXPECT_EQ(p.value, 0);
+  bench.frame();
+  rinkspeechclose();
+  EXPECT_EQ(speechdebugpanel, -1);
+  EXPECT_EQ(grusedmask & (1u << panel), 0u);
+  speechdeveloper = 0;
+}

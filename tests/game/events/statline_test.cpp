@@ -2,6 +2,8 @@
 // penalty list's lines and facts, the goalie change, and the day-number date.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -9,7 +11,10 @@
 #include "engine/gamedata.h"
 #include "events/evhooks.h"
 #include "data/texthelp.h"
+#include "data/gamestats.h"
+#include "engine/gameclock.h"
 #include "events/statline.h"
+#include "events/statlines.h"
 #include "frontend/texts.h"
 #include "frontfixture.h"
 #include "gleanwriter.h"
@@ -320,6 +325,77 @@ TEST_F(statlinefixture, ThePlayerLineShowsSkaterOrGoalieFigures) {
   setgleanseason(1, 3, 11, 0);
   statlineplayer(3, 1, 2);
   EXPECT_STREQ(statlinetext.cells[0], "t273");
+}
+
+// The injury line: the player's title, the injury subheading and the
+// kind's text in the first cell; the facts name him, the kind, his side and
+// his line, and the panel is his side's.
+TEST_F(statlinefixture, TheInjuryLineNamesThePlayerAndRecordsTheFacts) {
+  texts();
+  setrosterplayer(1, 4, 12, 2, "Jere", "Lehtinen");
+  statlineinjury(4, 1);
+  EXPECT_STREQ(statlinetext.title, "12 Jere Lehtinen - t291");
+  EXPECT_STREQ(statlinetext.subheading, "t573");
+  EXPECT_STREQ(statlinetext.cells[0], "t731");
+  EXPECT_STREQ(statlinetext.cells[1], "");
+  EXPECT_EQ(statlinetext.layout, statlayouttext);
+  EXPECT_EQ(statlinetext.panel, 1);
+  EXPECT_EQ(storyfacts.injury, (std::array<int16_t, 4>{22, int16_t(statlineinjurykind), 1, 4}));
+  // A line outside the roster shows and records nothing new.
+  statlineinjury(20, 0);
+  statlineinjury(-1, 0);
+  EXPECT_STREQ(statlinetext.title, "12 Jere Lehtinen - t291");
+  EXPECT_EQ(storyfacts.injury[0], 22);
+  storylinefactsreset();
+  EXPECT_EQ(storyfacts.injury[0], -1);
+}
+
+// The period line: both sides' place names and shots, the away side first;
+// this period's shots while its clock stands at the start, the totals once
+// it has run; the period's number + 1, or the overtime's texts.
+TEST_F(statlinefixture, ThePeriodLineShowsThePeriodOrTheTotalByTheClock) {
+  texts();
+  auto place = [](int32_t side, const char *name) {
+    int32_t at = teamblock(side) + team_texts;
+    for (size_t k = 0; k < 28; k++) gamedata[size_t(at) + k] = 0;
+    std::memcpy(&gamedata[size_t(at)], name, std::strlen(name));
+  };
+  place(0, "Turku");
+  place(1, "Lahti");
+  for (int32_t side = 0; side < 2; side++) {
+    const int32_t block = gd_stats + (side == 0 ? gs_homeevents : gs_awayevents);
+    for (int32_t p = 0; p < 4; p++) gamedata[size_t(block + te_periodshots + p)] = uint8_t(10 * (side + 1) + p);
+    gdput16(block + te_shots, uint16_t(100 + side));
+  }
+  struct periodcase {
+    int16_t period, played;
+    bool started;
+    const char *title, *subheading, *away, *home;
+  };
+  const periodcase cases[] = {
+      {1, 1, false, "2", "t134", "21", "11"},
+      {1, 1, true, "2", "t134", "101", "100"},
+      {2, 2, false, "3", "t134", "22", "12"},
+      {3, 3, false, "t800", "t134 t799", "23", "13"},
+      {4, 4, false, "t800", "t134 t799", "23", "13"},
+      {4, 4, true, "t800", "t134 t799", "101", "100"},
+  };
+  for (const periodcase &c : cases) {
+    mstate.period = c.period;
+    mstate.periodsplayed = c.played;
+    mstate.secondsleft = int16_t(periodlength() - (c.started ? 1 : 0));
+    statlineperiod(statperiodshots, 134);
+    EXPECT_STREQ(statlinetext.title, c.title) << c.period;
+    EXPECT_STREQ(statlinetext.subheading, c.subheading) << c.period;
+    EXPECT_EQ(statlinetext.layout, statlayoutfigures);
+    const std::string cells[] = {"Lahti", c.away, "Turku", c.home};
+    for (size_t k = 0; k < 4; k++) EXPECT_EQ(statlinetext.cells[k], cells[k]) << c.period << " " << k;
+  }
+  // A row the table does not have shows 0 for both sides.
+  mstate.period = 0;
+  statlineperiod(7, 134);
+  EXPECT_STREQ(statlinetext.cells[1], "0");
+  EXPECT_STREQ(statlinetext.cells[3], "0");
 }
 
 }  // namespace

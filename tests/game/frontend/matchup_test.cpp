@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -21,11 +22,15 @@
 #include "frontend/fonts.h"
 #include "frontend/frontend.h"
 #include "frontend/controls.h"
+#include "fakedriverhost.h"
 #include "frontfixture.h"
 #include "frontend/sliders.h"
 #include "frontend/texts.h"
 #include "graphics.h"
 #include "mem.h"
+#include "morveldll.h"
+#include "present/params.h"
+#include "present/scene.h"
 #include "menuscript.h"
 #include "installtree.h"
 #include "matchupglobals.h"
@@ -476,4 +481,75 @@ TEST(MatchupScreen, TheLastProgressStepSetsTheLoadProgress) {
   EXPECT_EQ(getloadprogress(), 1);
   EXPECT_EQ(gsndsentencedone, nullptr);
   setloadprogress(0);
+}
+
+// The 3D path: the loading screen goes to the renderer's draw buffer through
+// a conversion window of the scene's size in the front buffer's format; the
+// pixels whose bit 12 is clear get bit 0, then the renderer flushes and flips.
+TEST(MatchupScreen, TheRendererPathWritesTheScreenIntoTheDrawBuffer) {
+  struct sizecase {
+    int32_t width, height, frontformat, bpp;
+  };
+  for (const sizecase &c : {sizecase{640, 480, TEXTURE_RGB_565, 16}, {800, 600, TEXTURE_RGB_565, 16},
+                            {640, 480, TEXTURE_ARGB_1555, 15}}) {
+    matchupfixture f;
+    fakedriverhold fake;
+    ASSERT_EQ(MORVEL_opendll("fakedrv"), 1);
+    std::vector<uint16_t> front(size_t(c.width) * size_t(c.height)), draw(front.size(), 0xBEEF);
+    fake.state().buffers[1] = fakebuffer{front.data(), 2 * c.width, c.frontformat, c.width, c.height};
+    fake.state().buffers[2] = fakebuffer{draw.data(), 2 * c.width, TEXTURE_RGB_565, c.width, c.height};
+    const void *keptrenderer = renderabout;
+    const int32_t keptwidth = scenewidth, keptheight = sceneheight;
+    renderabout = MORVEL_about();
+    scenewidth = c.width;
+    sceneheight = c.height;
+    f.match(gk_exhibition, 4, 30);
+    matchupscreen();
+    window *w = createwindowadra(640, 480, 16, defaultmemtype, 0);
+    ASSERT_NE(w, nullptr);
+    matchupstate.composition = w;
+    auto put = [w](int32_t x, int32_t y, uint16_t v) {
+      std::memcpy(static_cast<uint8_t *>(w->base) + w->rows[y] + w->columns[x], &v, 2);
+    };
+    for (int32_t y = 0; y < 480; y++)
+      for (int32_t x = 0; x < 640; x++) put(x, y, 0x1000);
+    put(0, 0, 0x0000);
+    put(1, 0, 0x1000);
+    put(2, 0, 0xE7DE);
+    fake.state().clearlog();
+    matchupprogress(50);
+    ASSERT_NE(matchupstate.conversion, nullptr) << c.width;
+    EXPECT_EQ(matchupstate.conversion->width, c.width);
+    EXPECT_EQ(matchupstate.conversion->height, c.height);
+    EXPECT_EQ(matchupstate.conversion->bpp, c.bpp);
+    EXPECT_EQ(pixel16(w, 0, 0), 0x0001u);
+    EXPECT_EQ(pixel16(w, 1, 0), 0x1000u);
+    EXPECT_EQ(pixel16(w, 2, 0), 0xE7DFu);
+    const std::vector<std::string> log = fake.log({"window", "writerect", "flushwindow", "pageflip"});
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "pageflip");
+    const std::string whole =
+        "writerect 0 0 " + std::to_string(c.width) + " " + std::to_string(c.height);
+    const bool wrote = std::find(log.begin(), log.end(), whole) != log.end() ||
+                       std::count(log.begin(), log.end(), "writerect 0 1 " + std::to_string(c.width) + " 1") == 1;
+    EXPECT_TRUE(wrote) << c.width;
+    EXPECT_NE(std::find(log.begin(), log.end(), "window 2"), log.end());
+    if (c.width == 640 && c.bpp == 16) {
+      // The same format at the same size: the pixels arrive as they are.
+      EXPECT_EQ(draw[0], 0x0001u);
+      EXPECT_EQ(draw[1], 0x1000u);
+      EXPECT_EQ(draw[2], 0xE7DFu);
+    }
+    EXPECT_NE(draw[size_t(c.width) * size_t(c.height) - 1], 0xBEEFu) << "the whole buffer is written";
+    // The conversion window is made once.
+    window *conversion = matchupstate.conversion;
+    matchupprogress(60);
+    EXPECT_EQ(matchupstate.conversion, conversion);
+    matchupprogress(91);
+    EXPECT_EQ(matchupstate.conversion, nullptr);
+    EXPECT_EQ(matchupstate.composition, nullptr);
+    renderabout = keptrenderer;
+    scenewidth = keptwidth;
+    sceneheight = keptheight;
+  }
 }
