@@ -14,18 +14,20 @@
 
 namespace {
 
-// Events the demo's commentator speaks, and their phrases: plays, the
-// goal and its signal, and every whistle (a penalty, a stoppage, an offside
-// or icing call, a line-rule whistle, a period's end).
+// Events the demo's commentator speaks, and their phrases.
 struct demorule {
   uint16_t event;
   int32_t phrase;
   int8_t chance;
 };
 const demorule rules[] = {
-    {0, 0, 40},     {1, 1, 60},    {2, 2, 40},    {3, 3, 40},    {4, 4, 60},   {20, 5, 80},
-    {21, 6, 100},   {132, 7, 80},  {145, 8, 100}, {0xE001, 9, 100}, {131, 10, 100}, {7, 11, 100},
-    {27, 12, 100},  {28, 13, 100}, {136, 14, 100}, {36, 15, 100}, {26, 16, 100},
+    // Play: passes, shots, rushes, possession, faceoffs, the score, the announcer.
+    {0, 0, 40}, {1, 1, 60}, {2, 2, 40}, {3, 3, 40}, {20, 5, 80}, {21, 6, 100}, {145, 8, 100}, {0xE001, 9, 100},
+    // The goal and its signal.
+    {4, 4, 60}, {132, 7, 80}, {131, 10, 100},
+    // The whistles: a penalty, a stoppage, an offside or icing call, a
+    // line-rule whistle, a period's end; and the game's end.
+    {7, 11, 100}, {27, 12, 100}, {28, 13, 100}, {136, 14, 100}, {36, 15, 100}, {26, 16, 100},
 };
 constexpr int32_t phrasecount = 17;
 constexpr int32_t teamcount = 51;
