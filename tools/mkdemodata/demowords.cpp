@@ -683,6 +683,11 @@ const std::vector<demoword> table = {
     {M, 723, "2 min", {}},
     {M, 724, "4 min", {}},
     {M, 726, "5 min", {}},
+    // ---- match: the injury and period stat lines ----
+    {M, 573, "Injury", {}},
+    {M, 731, "Day-to-Day", {}},
+    {M, 799, "Overtime", {}},
+    {M, 800, "OT", {}},
     // ---- match: the storyline stat lines' cell labels and subheadings ----
     {M, 2001, "Season", {}},
     {M, 2002, "Career", {}},
