@@ -58,6 +58,9 @@ void forgetblendtables(const uint8_t *fontdraw) {
 
 void buildblendtables(uint8_t *fontdraw) {
   if (identities.fontdraw != fontdraw) identities = identitytables{fontdraw, 0};
+  uint32_t clear = 0;
+  for (int32_t k = 0; k < 16; k++) clear |= (rampentry(fontdraw, k) >> 24 == 0 ? 1u : 0u) << k;
+  if (clear == 0xFFFFu && identities.made == 0xFFFFu) return;  // every table the identity already
   for (int32_t k = 0; k < 16; k++) {
     uint32_t e = rampentry(fontdraw, k);
     uint32_t a = e >> 24;
@@ -208,8 +211,8 @@ void blitglyph1masked(const window &w, int32_t x, int32_t y, const uint8_t *pixe
   const uint64_t fill = uint64_t(colour & 0xFF) * 0x0101010101010101u;
   for (int32_t j = top; j < bottom; j++) {
     const uint8_t *row = pixels + static_cast<ptrdiff_t>(glyphy + j) * rowbytes + firstbyte;
-    uint64_t bits = 0;
-    for (int32_t b = 0; b < bytes; b++) bits = bits << 8 | row[b];
+    uint64_t bits = row[0];
+    for (int32_t b = 1; b < bytes; b++) bits = bits << 8 | row[b];
     bits = (bits << align) & keep;  // pixel first in the top bit
     uint8_t *p = base + rows[y + j] + column;
     for (int32_t k = 0; k < steps; k++, p += 8, bits <<= 8) {
