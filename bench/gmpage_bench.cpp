@@ -3,9 +3,7 @@
 // against one GRfillrect of the panel's rectangle in the same run.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <memory>
-#include <vector>
 
 #include "createw.h"
 #include "engine/actors.h"
@@ -15,10 +13,10 @@
 #include "frontend/grpanel.h"
 #include "frontend/ingame.h"
 #include "frontend/pausemenu.h"
-#include "gamedatawriter.h"
 #include "graphics.h"
 #include "overlayfixture.h"
 #include "panelbench.h"
+#include "pausepage.h"
 #include "present/ovlpanels.h"
 
 namespace {
@@ -29,38 +27,29 @@ matchaudioops savedaudio;
 // A match in its second period, the pause menu open on it.
 int32_t openpause() {
   bench = std::make_unique<panelbench>();
-  gamedataplan plan;
-  plan.hometeam = 4;
-  plan.awayteam = 9;
-  std::vector<uint8_t> block = buildgamedata(plan);
-  memcpy(gamedata.data(), block.data(), block.size());
-  mstate = matchstate{};
-  mstate.period = 1;
-  mstate.secondsleft = 600;
-  teams = {};
-  teams[0].onice = teams[1].onice = 6;
+  pausepagedata();
+  secondperiod();
   installoverlayart();
   savedaudio = matchaudiodo;
-  matchaudiodo.skatesounds = [](int32_t) {};
-  matchaudiodo.crowdfade = [](int32_t, int32_t) { return 0; };
-  matchaudiodo.streamvol = [](int32_t, int32_t) { return 0; };
-  matchaudiodo.speechvol = [](int32_t, int32_t) { return 0; };
-  matchaudiodo.request = [](int32_t, int32_t) { return 0; };
-  matchaudiodo.findbank = [](int32_t) { return -1; };
-  matchaudiodo.stopslot = [](int32_t) { return 0; };
-  matchaudiodo.audiopause = [] {};
-  gmreset();
-  gmaddhook(pausemenu, 2, 0, 0, 0);
-  gmprocess();
-  return gmpanel(0);
+  quietmatchaudio();
+  return openpausepage();
 }
 
 void closepause() {
   gmclear();
-  pausestate = pausestaterec{0, 1, 0, 0, 0, -1, nullptr, 0, 0, 0, 0, 0};
+  pausestate = pauseidlestate;
   matchaudiodo = savedaudio;
   overlayfree();
   bench.reset();
+}
+
+// The pause panel open, or the benchmark skipped; -1 then.
+int32_t pausepanel(benchmark::State &state) {
+  const int32_t panel = openpause();
+  if (panel >= 0 && grpanels[size_t(panel)].surface != nullptr) return panel;
+  state.SkipWithError("the pause panel did not open");
+  closepause();
+  return -1;
 }
 
 // Runs body with the pause panel as the current panel and window.
@@ -77,12 +66,8 @@ void inpanel(int32_t panel, F body) {
 }
 
 void BM_pausepage(benchmark::State &state) {
-  const int32_t panel = openpause();
-  if (panel < 0 || grpanels[size_t(panel)].surface == nullptr) {
-    state.SkipWithError("the pause panel did not open");
-    closepause();
-    return;
-  }
+  const int32_t panel = pausepanel(state);
+  if (panel < 0) return;
   inpanel(panel, [&] {
     for (auto _ : state) {
       gmdrawpage(1, 0);
@@ -95,12 +80,8 @@ void BM_pausepage(benchmark::State &state) {
 BENCHMARK(BM_pausepage);
 
 void BM_pausepanelfill(benchmark::State &state) {
-  const int32_t panel = openpause();
-  if (panel < 0 || grpanels[size_t(panel)].surface == nullptr) {
-    state.SkipWithError("the pause panel did not open");
-    closepause();
-    return;
-  }
+  const int32_t panel = pausepanel(state);
+  if (panel < 0) return;
   const GRpanel &p = grpanels[size_t(panel)];
   inpanel(panel, [&] {
     for (auto _ : state) {

@@ -254,6 +254,22 @@ const std::array<gmcolumn, 12> gmgoaliecolumns = {{
 
 namespace {
 
+int32_t backtostats() {
+  gmleave(0);
+  gmsetnext(gmstatsmenu, 0, 0, 0, 0);
+  return 1;
+}
+
+}  // namespace
+
+int32_t gmstatsbackline(FEcontrol *, int32_t event) { return event == gmevback ? backtostats() : 0; }
+
+int32_t gmstatsbackbutton(FEcontrol *, int32_t event) {
+  return event == gmevback || event == gmevactivate ? backtostats() : 0;
+}
+
+namespace {
+
 gmtabledata tabledata{};
 std::array<int16_t, 20> tableorder{};
 
@@ -263,20 +279,6 @@ void pageclosed(int32_t state) {
   if (state != 1) return;
   gmhomeclosed(1);
   gmgonext(0);
-}
-
-// Back on the table, and the button 341, return to the statistics menu.
-int32_t tableevent(FEcontrol *, int32_t event) {
-  if (event != gmevback) return 0;
-  gmleave(0);
-  gmsetnext(gmstatsmenu, 0, 0, 0, 0);
-  return 1;
-}
-int32_t buttonevent(FEcontrol *, int32_t event) {
-  if (event != gmevback && event != gmevactivate) return 0;
-  gmleave(0);
-  gmsetnext(gmstatsmenu, 0, 0, 0, 0);
-  return 1;
 }
 
 // The team's full name from the game data (its first text, 28 bytes).
@@ -294,7 +296,7 @@ template <size_t n>
 void maketable(FEcontrol *table, int32_t visiblerows, int32_t namecolumn, const std::array<gmcolumn, n> &columns) {
   for (int32_t i = 0; i < tabledata.rows; i++) tableorder[size_t(i)] = int16_t(i);
   makegametable(table, 15, 70, tabledata.rows, int32_t(n), visiblerows, 6, 130, 50, 24, tableorder.data(),
-                tableevent);
+                gmstatsbackline);
   const intptr_t user = reinterpret_cast<intptr_t>(&tabledata);
   setgametablerowheader(table, gettext(0, namecolumn), user, gmnamecolumn.format, gmnamecolumn.compare);
   for (size_t j = 0; j < n; j++)
@@ -302,7 +304,7 @@ void maketable(FEcontrol *table, int32_t visiblerows, int32_t namecolumn, const 
                        columns[j].compare);
   // Back on a column header leaves the table too.
   for (int32_t j = 1; j <= 6; j++)
-    if (FEcontrol *cell = gametablecell(table, j, 0)) cell->user = tableevent;
+    if (FEcontrol *cell = gametablecell(table, j, 0)) cell->user = gmstatsbackline;
   refreshgametable(table);
   updatetablearrows(table);
 }
@@ -319,7 +321,7 @@ void gmskaterpage(gmhookargs *record) {
   if (c == nullptr) return;
   pageframe(&c[0], gettext(0, 43), teamname(team), 0, 0, 480, 390, team, 0, 0, 1);
   maketable(&c[1], 8, 367, gmskatercolumns);
-  makegamebutton(&c[2], gettext(0, 341), 100, 284, 380, 20, buttonevent);
+  makegamebutton(&c[2], gettext(0, 341), 100, 284, 380, 20, gmstatsbackbutton);
   c[1].links[gmdown] = &c[2];
   c[2].links[gmup] = &c[1];
   gmsetleave(leavepage, record);
@@ -341,7 +343,7 @@ void gmgoaliepage(gmhookargs *record) {
     for (int32_t i = 3; i <= 4; i++)
       if (FEcontrol *cell = gametablecell(&c[1], j, i)) cell->y = int16_t(cell->y + 50);
   makegamelabel(&c[2], teamname(0), 0, 155, 480, 28);
-  makegamebutton(&c[3], gettext(0, 341), 0, 284, 480, 20, buttonevent);
+  makegamebutton(&c[3], gettext(0, 341), 0, 284, 480, 20, gmstatsbackbutton);
   c[1].links[gmdown] = &c[3];
   c[3].links[gmup] = &c[1];
   gmsetleave(leavepage, record);

@@ -16,6 +16,12 @@ struct gmhookargs;
 void gmskaterpage(gmhookargs *record);
 void gmgoaliepage(gmhookargs *record);
 
+// The way back of the statistics pages to the statistics menu: their lines
+// and rows go back on back (18), their button 341 on back and activate (12);
+// each leaves the page and names the statistics menu as the next.
+int32_t gmstatsbackline(FEcontrol *control, int32_t event);
+int32_t gmstatsbackbutton(FEcontrol *control, int32_t event);
+
 // The rows of a table: the side and roster slot of each, and the period
 // factor L (300 x the regulation period length in minutes) of the goals
 // against average.

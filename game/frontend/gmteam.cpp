@@ -8,7 +8,7 @@
 #include "engine/gamedata.h"
 #include "engine/gamemem.h"
 #include "frontend/gamectrl.h"
-#include "frontend/gmstats.h"
+#include "frontend/gmtables.h"
 #include "frontend/grpanel.h"
 #include "frontend/ingame.h"
 #include "frontend/pageframe.h"
@@ -89,23 +89,10 @@ void pageclosed(int32_t state) {
   gmgonext(0);
 }
 
-int32_t rowevent(FEcontrol *, int32_t event) {
-  if (event != gmevback) return 0;
-  gmleave(0);
-  gmsetnext(gmstatsmenu, 0, 0, 0, 0);
-  return 1;
-}
-int32_t buttonevent(FEcontrol *, int32_t event) {
-  if (event != gmevback && event != gmevactivate) return 0;
-  gmleave(0);
-  gmsetnext(gmstatsmenu, 0, 0, 0, 0);
-  return 1;
-}
-
 // A row: the away figure at the left edge, the label centred, the home
 // figure at the right edge, on a button 400 x 24.
 void makerow(FEcontrol *c, int32_t i) {
-  initgamecontrol(c, 0, 24 * i, 6, rowevent);
+  initgamecontrol(c, 0, 24 * i, 6, gmstatsbackline);
   c->tag = fetagbtn;
   GUIelement *e = c->elements;
   initgamerect(&e[0], renderabout == nullptr ? int32_t(guialllayers) : 0, 1, 0, 0, 0, 400, 24, gamebuttoncolour, 0);
@@ -139,7 +126,7 @@ void gmteampage(gmhookargs *record) {
   for (int32_t i = 0; i < gmteamrows; i++) makerow(&rows[i], i);
   FEcontrol *list = &c[1], *button = &c[2];
   makegamelistarrows(list, rows, gmteamrows, 7, 40, 90, 400, 168, nullptr);
-  makegamebutton(button, gettext(0, 341), 100, 284, 280, 20, buttonevent);
+  makegamebutton(button, gettext(0, 341), 100, 284, 280, 20, gmstatsbackbutton);
   list->links[gmdown] = button;
   if (controlchildcount(list) >= 1) button->links[gmup] = &list->children[0];
   gmsetleave(leavepage, record);

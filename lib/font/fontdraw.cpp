@@ -11,6 +11,7 @@
 #include "font.h"
 #include "pixel.h"
 #include "shape.h"
+#include "textdraw.h"
 
 namespace {
 
@@ -181,7 +182,7 @@ const uint8_t *FONT_getcharacter(const fontobject *font, int32_t code) {
   int32_t position = code - 32;
   if (position >= 0 && position < font->glyphcount) {
     const uint8_t *r = font->glyphs + static_cast<ptrdiff_t>(position) * fontglyphsize;
-    if (readglyph(r).code == code) return r;
+    if (glyphcode(r) == code) return r;
   }
   return static_cast<const uint8_t *>(
       searchwordkey(static_cast<uint16_t>(code), font->glyphs, font->glyphcount, fontglyphsize));

@@ -11,6 +11,7 @@
 #include "pixel.h"
 #include "shape.h"
 #include "startup.h"
+#include "textdraw.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ void *softtexalloc(int32_t width, int32_t height) {
   put16le(t->shape + 4, static_cast<uint16_t>(width));
   put16le(t->shape + 6, static_cast<uint16_t>(height));
   memset(t->fontdraw, 0, fontdrawsize);
+  forgetblendtables(t->fontdraw);
   return t;
 }
 
@@ -67,6 +69,7 @@ void softtexfree(void *texture) {
   if (t == nullptr) return;
   if (selected == t) selected = nullptr;
   FONT_softffree(t->shape);
+  forgetblendtables(t->fontdraw);
   FONT_softffree(t->fontdraw);
   FONT_softffree(t);
 }

@@ -8,6 +8,7 @@
 #include "errors.h"
 #include "pixel.h"
 #include "text.h"
+#include "textdraw.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ const uint8_t *getcharacter(int32_t code) {
   int32_t position = code - 32;
   if (position >= 0 && position < text.glyphcount) {
     const uint8_t *r = text.glyphs + static_cast<ptrdiff_t>(position) * fontglyphsize;
-    if (readglyph(r).code == code) return r;
+    if (glyphcode(r) == code) return r;
   }
   return static_cast<const uint8_t *>(
       searchwordkey(static_cast<uint16_t>(code), text.glyphs, text.glyphcount, fontglyphsize));
@@ -61,7 +62,7 @@ void fortext(const char *string) {
   const int32_t linestart = text.cursorx;
   if (text.begin != nullptr) text.begin();
   const uint8_t *space = getcharacter(32);
-  const int32_t spaceadvance = space != nullptr ? readglyph(space).advance : 0;
+  const int32_t spaceadvance = space != nullptr ? decodeglyph(space).advance : 0;
   const uint8_t *cursor = reinterpret_cast<const uint8_t *>(string);
   int32_t code = 0, last = 0, previous = 0;
   int32_t left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
@@ -73,7 +74,7 @@ void fortext(const char *string) {
     } else if (code < 33) {
       x += spaceadvance;
     } else if (const uint8_t *r = getcharacter(code); r != nullptr) {
-      fontglyph g = readglyph(r);
+      const fontglyph g = decodeglyph(r);
       if (text.kerningcount > 0) x += getkerning(code, previous);
       int32_t gx = x + g.xoffset, gy = y + g.yoffset;
       if (text.offset != nullptr) {

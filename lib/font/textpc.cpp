@@ -2,6 +2,8 @@
 // the 8-bit blend tables, 1-bit glyphs in the foreground colour, 4-bit glyphs
 // blended through the ramp or written with the text state's ramp entries.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 
 #include "createw.h"
@@ -11,6 +13,7 @@
 #include "pixel.h"
 #include "shape.h"
 #include "text.h"
+#include "textdraw.h"
 
 namespace {
 
@@ -26,23 +29,50 @@ bool cuttoshape(const uint8_t *shape, int32_t glyphx, int32_t glyphy, int32_t *w
   return *width > 0 && *height > 0;
 }
 
+constexpr std::array<uint8_t, 256> identitytable = [] {
+  std::array<uint8_t, 256> t{};
+  for (int32_t p = 0; p < 256; p++) t[size_t(p)] = static_cast<uint8_t>(p);
+  return t;
+}();
+
 inline int32_t nibble(const uint8_t *pixels, int32_t rowbytes, int32_t px, int32_t py) {
   uint8_t b = pixels[static_cast<ptrdiff_t>(py) * rowbytes + px / 2];
   return (px & 1) ? (b & 15) : (b >> 4);
 }
 
+// The draw buffer last built and which of its 16 tables hold the identity
+// map: a clear ramp entry finds its table made and leaves it, since a buffer
+// is remade for every font and every colour.  Forgotten where the library
+// makes, clears or frees a draw buffer.
+struct identitytables {
+  const uint8_t *fontdraw = nullptr;
+  uint32_t made = 0;  // bit k: table k is the identity map
+};
+identitytables identities;
+
 }  // namespace
 
+void forgetblendtables(const uint8_t *fontdraw) {
+  if (identities.fontdraw == fontdraw) identities = identitytables{};
+}
+
 void buildblendtables(uint8_t *fontdraw) {
+  if (identities.fontdraw != fontdraw) identities = identitytables{fontdraw, 0};
+  uint32_t clear = 0;
+  for (int32_t k = 0; k < 16; k++) clear |= (rampentry(fontdraw, k) >> 24 == 0 ? 1u : 0u) << k;
+  if (clear == 0xFFFFu && identities.made == 0xFFFFu) return;  // every table the identity already
   for (int32_t k = 0; k < 16; k++) {
     uint32_t e = rampentry(fontdraw, k);
     uint32_t a = e >> 24;
     uint8_t *table = fontdraw + fontdrawtables + 256 * k;
+    const uint32_t bit = 1u << k;
+    if (a == 0) {  // a clear entry leaves every pixel
+      if ((identities.made & bit) == 0) memcpy(table, identitytable.data(), identitytable.size());
+      identities.made |= bit;
+      continue;
+    }
+    identities.made &= ~bit;
     for (int32_t p = 0; p < 256; p++) {
-      if (a == 0) {
-        table[p] = static_cast<uint8_t>(p);
-        continue;
-      }
       uint32_t c = 0xFF000000u;
       for (int shift = 0; shift < 24; shift += 8) {
         uint32_t pc = (palette[p] >> shift) & 0xFF, ec = (e >> shift) & 0xFF;
@@ -77,6 +107,7 @@ void inittextdraw() {
     seterrorcontext(textpcmodule, "inittextdraw", __LINE__);
     text.fontdraw = static_cast<uint8_t *>(reservememadr("fontdraw", fontdrawsize, defaultmemtype));
     if (text.fontdraw != nullptr) memset(text.fontdraw, 0, fontdrawsize);
+    forgetblendtables(text.fontdraw);
   }
   updatetextramp();
   if (text.glyphbits == 1)
@@ -90,10 +121,111 @@ void inittextdraw() {
 }
 
 void removetextdraw() {
+  forgetblendtables(text.fontdraw);
   if (text.fontdraw != nullptr) purgememadr(text.fontdraw);
   text.fontdraw = nullptr;
   text.writer = nullptr;
 }
+
+namespace {
+
+// One pixel of a 1-bit glyph in the colour, at the window's depth.
+template <int32_t bpp>
+inline void plot1(uint8_t *p, uint32_t colour) {
+  if constexpr (bpp == 8) {
+    *p = static_cast<uint8_t>(colour);
+  } else if constexpr (bpp == 16) {
+    store16(p, static_cast<uint16_t>(colour));
+  } else if constexpr (bpp == 24) {  // the colour's low three bytes, as every 24-bit pixel is stored
+    p[0] = static_cast<uint8_t>(colour);
+    p[1] = static_cast<uint8_t>(colour >> 8);
+    p[2] = static_cast<uint8_t>(colour >> 16);
+  } else {
+    store32(p, colour);
+  }
+}
+
+// Rows top .. bottom - 1 of a 1-bit glyph, columns left .. right - 1: a glyph
+// byte at a time, only its set bits visited.
+template <int32_t bpp>
+void blitglyph1(const window &w, int32_t x, int32_t y, const uint8_t *pixels, int32_t rowbytes, int32_t glyphx,
+                int32_t glyphy, int32_t left, int32_t right, int32_t top, int32_t bottom, uint32_t colour) {
+  uint8_t *const base = static_cast<uint8_t *>(w.base);
+  const int32_t *const rows = w.rows;
+  const int32_t *const columns = w.columns;
+  const int32_t shift = x - glyphx;  // glyph pixel px lies in window column px + shift
+  const int32_t first = glyphx + left, last = glyphx + right;  // glyph pixels first .. last - 1
+  const int32_t firstbyte = first >> 3, lastbyte = (last - 1) >> 3;
+  const uint32_t headmask = 0xFFu >> (first & 7), tailmask = (0xFF00u >> (((last - 1) & 7) + 1)) & 0xFFu;
+  for (int32_t j = top; j < bottom; j++) {
+    const uint8_t *row = pixels + static_cast<ptrdiff_t>(glyphy + j) * rowbytes;
+    uint8_t *line = base + rows[y + j];
+    for (int32_t b = firstbyte; b <= lastbyte; b++) {
+      uint32_t bits = row[b];
+      if (b == firstbyte) bits &= headmask;
+      if (b == lastbyte) bits &= tailmask;
+      while (bits != 0) {
+        const int32_t n = __builtin_clz(bits) - 24;  // the leftmost set bit: pixel 8 b + n
+        bits &= ~(0x80u >> n);
+        plot1<bpp>(line + columns[8 * b + n + shift], colour);
+      }
+    }
+  }
+}
+
+// The window bytes of 8 glyph pixels (the first in the lowest byte) from the
+// byte of their bits (the first in the top bit).
+static_assert(std::endian::native == std::endian::little, "the masks take the first pixel as the lowest byte");
+constexpr std::array<uint64_t, 256> bytemasks = [] {
+  std::array<uint64_t, 256> t{};
+  for (uint32_t v = 0; v < 256; v++)
+    for (uint32_t k = 0; k < 8; k++)
+      if (v & (0x80u >> k)) t[v] |= uint64_t(0xFF) << (8 * k);
+  return t;
+}();
+
+constexpr int32_t maskedwidth = 56;  // the widest glyph row taken in one word
+
+// 1 when columns from .. from + count - 1 lie side by side, a byte apart.
+bool bytecolumns(const int32_t *columns, int32_t from, int32_t count) {
+  const int32_t first = columns[from];
+  for (int32_t i = 1; i < count; i++)
+    if (columns[from + i] != first + i) return false;
+  return true;
+}
+
+// An 8-bit window whose columns lie side by side across the glyph, rows of at
+// most maskedwidth pixels: each row's bits in one word, eight pixels at a
+// time through a mask; the pixels the glyph leaves keep their value.  The
+// eight-byte steps stay inside the clip box.
+void blitglyph1masked(const window &w, int32_t x, int32_t y, const uint8_t *pixels, int32_t rowbytes, int32_t glyphx,
+                      int32_t glyphy, int32_t left, int32_t right, int32_t top, int32_t bottom, uint32_t colour) {
+  uint8_t *const base = static_cast<uint8_t *>(w.base);
+  const int32_t *const rows = w.rows;
+  const int32_t column = w.columns[x + left];
+  const int32_t count = right - left, steps = (count + 7) / 8;
+  const int32_t first = glyphx + left, last = glyphx + right;
+  const int32_t firstbyte = first >> 3, bytes = ((last - 1) >> 3) - firstbyte + 1;
+  const int32_t align = 64 - 8 * bytes + (first & 7);
+  const uint64_t keep = ~(~uint64_t(0) >> count);
+  const uint64_t fill = uint64_t(colour & 0xFF) * 0x0101010101010101u;
+  for (int32_t j = top; j < bottom; j++) {
+    const uint8_t *row = pixels + static_cast<ptrdiff_t>(glyphy + j) * rowbytes + firstbyte;
+    uint64_t bits = row[0];
+    for (int32_t b = 1; b < bytes; b++) bits = bits << 8 | row[b];
+    bits = (bits << align) & keep;  // pixel first in the top bit
+    uint8_t *p = base + rows[y + j] + column;
+    for (int32_t k = 0; k < steps; k++, p += 8, bits <<= 8) {
+      const uint64_t m = bytemasks[bits >> 56];
+      uint64_t v;
+      memcpy(&v, p, 8);
+      v = (v & ~m) | (fill & m);
+      memcpy(p, &v, 8);
+    }
+  }
+}
+
+}  // namespace
 
 void fortext1(int32_t x, int32_t y, const uint8_t *shape, int32_t glyphx, int32_t glyphy, int32_t width,
               int32_t height, int32_t rowbytes) {
@@ -108,32 +240,28 @@ void fortext1(int32_t x, int32_t y, const uint8_t *shape, int32_t glyphx, int32_
   const uint32_t colour = text.foreground;
   int32_t left = std::max(0, w.minx - x), right = std::min(width, w.maxx - x);
   int32_t top = std::max(0, w.miny - y), bottom = std::min(height, w.maxy - y);
-  uint8_t *base = static_cast<uint8_t *>(w.base);
-  for (int32_t j = top; j < bottom; j++) {
-    const uint8_t *row = pixels + static_cast<ptrdiff_t>(glyphy + j) * rowbytes;
-    uint8_t *line = base + w.rows[y + j];
-    for (int32_t i = left; i < right; i++) {
-      int32_t px = glyphx + i;
-      if ((row[px >> 3] & (0x80 >> (px & 7))) == 0) continue;
-      uint8_t *p = line + w.columns[x + i];
-      switch (w.bpp) {
-        case 8:
-          *p = static_cast<uint8_t>(colour);
-          break;
-        case 15:
-        case 16:
-          store16(p, static_cast<uint16_t>(colour));
-          break;
-        case 24:  // the colour's low three bytes, as every 24-bit pixel is stored
-          p[0] = static_cast<uint8_t>(colour);
-          p[1] = static_cast<uint8_t>(colour >> 8);
-          p[2] = static_cast<uint8_t>(colour >> 16);
-          break;
-        default:
-          store32(p, colour);
-          break;
-      }
+  if (left >= right || top >= bottom) return;
+  if (w.bpp == 8 && right - left <= maskedwidth) {
+    const int32_t span = (right - left + 7) / 8 * 8;
+    if (x + left + span <= w.maxx && bytecolumns(w.columns, x + left, span)) {
+      blitglyph1masked(w, x, y, pixels, rowbytes, glyphx, glyphy, left, right, top, bottom, colour);
+      return;
     }
+  }
+  switch (w.bpp) {
+    case 8:
+      blitglyph1<8>(w, x, y, pixels, rowbytes, glyphx, glyphy, left, right, top, bottom, colour);
+      break;
+    case 15:
+    case 16:
+      blitglyph1<16>(w, x, y, pixels, rowbytes, glyphx, glyphy, left, right, top, bottom, colour);
+      break;
+    case 24:
+      blitglyph1<24>(w, x, y, pixels, rowbytes, glyphx, glyphy, left, right, top, bottom, colour);
+      break;
+    default:
+      blitglyph1<32>(w, x, y, pixels, rowbytes, glyphx, glyphy, left, right, top, bottom, colour);
+      break;
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "errors.h"
 #include "text.h"
+#include "textdraw.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ int32_t textnpixels(const char *string, int32_t n) {
     if (code == 0) break;
     if (const uint8_t *r = getcharacter(code); r != nullptr) {
       if (text.kerningcount > 0) width += getkerning(code, previous);
-      width += readglyph(r).advance;
+      width += decodeglyph(r).advance;
     }
     previous = code;
   }

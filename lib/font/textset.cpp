@@ -1,11 +1,15 @@
 // The text state and the current font: checking a font file, making it
 // current, the kerning look-up, the state's save and restore and its setters.
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <vector>
 
 #include "bytes.h"
 #include "errors.h"
 #include "shape.h"
 #include "text.h"
+#include "textdraw.h"
 
 namespace {
 
@@ -22,20 +26,11 @@ int32_t glyphshapebits(uint8_t type) {
 
 textstate text{};
 
-fontglyph readglyph(const uint8_t *r) {
-  fontglyph g;
-  g.code = get16le(r);
-  g.width = r[2];
-  g.height = r[3];
-  g.x = get16le(r + 4);
-  g.y = get16le(r + 6);
-  g.advance = static_cast<int8_t>(r[8]);
-  g.xoffset = static_cast<int8_t>(r[9]);
-  g.yoffset = static_cast<int8_t>(r[10]);
-  return g;
-}
+fontglyph readglyph(const uint8_t *r) { return decodeglyph(r); }
 
-const char *fontfault(const uint8_t *f, size_t size) {
+namespace {
+
+const char *checkfont(const uint8_t *f, size_t size) {
   if (size < static_cast<size_t>(fontheadersize)) return "the file is shorter than its header";
   uint64_t stated = fontfilesize(f);
   if (stated < static_cast<uint64_t>(fontheadersize) || stated > size) return "the file size is wrong";
@@ -50,12 +45,70 @@ const char *fontfault(const uint8_t *f, size_t size) {
   uint64_t width = shapewidth(f + shape), height = shapeheight(f + shape);
   uint64_t rowbytes = (width * bits + 7) / 8;
   if (shape + shapeheadersize + rowbytes * height > stated) return "the glyph pixels lie outside the file";
-  for (uint64_t i = 0; i < count; i++) {
-    fontglyph g = readglyph(f + records + i * fontglyphsize);
-    if (uint64_t(g.x) + g.width > width || uint64_t(g.y) + g.height > height)
-      return "a glyph lies outside the glyph shape";
+  const uint8_t *r = f + records;
+  uint32_t right = 0, bottom = 0;
+  for (uint64_t i = 0; i < count; i++, r += fontglyphsize) {
+    right = std::max<uint32_t>(right, uint32_t(get16le(r + 4)) + r[2]);
+    bottom = std::max<uint32_t>(bottom, uint32_t(get16le(r + 6)) + r[3]);
   }
+  if (right > width || bottom > height) return "a glyph lies outside the glyph shape";
   return nullptr;
+}
+
+// Fonts found sound, by address, with every byte the check read: the header,
+// the glyph shape's header and the glyph records.  A font made current again
+// is compared with those bytes, not walked again.
+struct soundfont {
+  const uint8_t *f = nullptr;
+  size_t size = 0;
+  std::vector<uint8_t> read;
+};
+constexpr size_t soundfontcount = 8;
+constexpr uint64_t soundfontrecords = 4096;  // larger fonts are checked each time
+std::array<soundfont, soundfontcount> soundfonts;
+size_t nextsoundfont = 0;
+
+// Where a sound font's shape header and records lie.
+uint64_t shapeoffset(const uint8_t *f) { return get32le(f + 28); }
+uint64_t recordsoffset(const uint8_t *f) { return get32le(f + 20); }
+uint64_t recordsbytes(const uint8_t *f) { return uint64_t(get16le(f + 10)) * fontglyphsize; }
+
+bool knownsound(const uint8_t *f, size_t size) {
+  for (const soundfont &s : soundfonts) {
+    if (s.f != f || s.size != size || s.f == nullptr) continue;
+    const uint8_t *read = s.read.data();
+    if (memcmp(read, f, fontheadersize) != 0) return false;
+    const uint64_t records = recordsbytes(f);
+    return memcmp(read + fontheadersize, f + shapeoffset(f), shapeheadersize) == 0 &&
+           memcmp(read + fontheadersize + shapeheadersize, f + recordsoffset(f), records) == 0;
+  }
+  return false;
+}
+
+void notesound(const uint8_t *f, size_t size) {
+  const uint64_t records = recordsbytes(f);
+  if (records > soundfontrecords * fontglyphsize) return;
+  soundfont *s = nullptr;
+  for (soundfont &k : soundfonts)
+    if (k.f == f) s = &k;
+  if (s == nullptr) {
+    s = &soundfonts[nextsoundfont];
+    nextsoundfont = (nextsoundfont + 1) % soundfontcount;
+  }
+  s->f = f;
+  s->size = size;
+  s->read.assign(f, f + fontheadersize);
+  s->read.insert(s->read.end(), f + shapeoffset(f), f + shapeoffset(f) + shapeheadersize);
+  s->read.insert(s->read.end(), f + recordsoffset(f), f + recordsoffset(f) + records);
+}
+
+}  // namespace
+
+const char *fontfault(const uint8_t *f, size_t size) {
+  if (knownsound(f, size)) return nullptr;
+  const char *fault = checkfont(f, size);
+  if (fault == nullptr) notesound(f, size);
+  return fault;
 }
 
 int32_t fontisjis(const uint8_t *f) {

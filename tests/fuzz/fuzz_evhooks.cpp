@@ -26,18 +26,12 @@
 #include "fuzzmain.h"
 #include "mem.h"
 #include "matchworld.h"
+#include "pausepage.h"
 
 void fuzzsetup() {
   evfuzz::setup();
   // The page frame puts the match audio into its menu levels: quietly here.
-  matchaudiodo.skatesounds = [](int32_t) {};
-  matchaudiodo.crowdfade = [](int32_t, int32_t) { return 0; };
-  matchaudiodo.streamvol = [](int32_t, int32_t) { return 0; };
-  matchaudiodo.speechvol = [](int32_t, int32_t) { return 0; };
-  matchaudiodo.request = [](int32_t, int32_t) { return 0; };
-  matchaudiodo.findbank = [](int32_t) { return -1; };
-  matchaudiodo.stopslot = [](int32_t) { return 0; };
-  matchaudiodo.audiopause = [] {};
+  quietmatchaudio();
 }
 
 // A page frame with its score strip over the area as the hooks left it.

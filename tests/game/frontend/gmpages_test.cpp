@@ -33,6 +33,7 @@
 #include "frontfixture.h"
 #include "overlayfixture.h"
 #include "panelbench.h"
+#include "pausepage.h"
 #include "plat/registry.h"
 #include "present/ovlpanels.h"
 #include "present/params.h"
@@ -72,20 +73,13 @@ struct pages : ctrltest {
     bench = std::make_unique<panelbench>();
     reg = std::make_unique<registryfile>("");
     memset(&gamedata[gd_stats], 0, gd_statssize);
-    mstate = matchstate{};
-    mstate.period = 1;
-    mstate.secondsleft = 600;
-    teams = {};
-    teams[0].onice = teams[1].onice = 6;
+    secondperiod();
     installoverlayart();
     std::vector<std::string> t;
     for (int32_t n = 0; n < 900; n++) t.push_back("t" + std::to_string(n));
     ASSERT_EQ(settextfile(0, memoryblock(buildtexts(t), "texts"), "GAMETEXT"), 0);
     savedaudio = matchaudiodo;
-    matchaudiodo.skatesounds = [](int32_t) {};
-    matchaudiodo.crowdfade = [](int32_t, int32_t) { return 0; };
-    matchaudiodo.speechvol = [](int32_t, int32_t) { return 0; };
-    matchaudiodo.streamvol = [](int32_t, int32_t) { return 0; };
+    quietmatchaudio();
     matchaudiodo.sfxvol = [](int32_t) { return 0; };
     savedconfig = config;
     savedswitches = presswitches;

@@ -22,10 +22,10 @@
 #include "frontend/grpanel.h"
 #include "frontend/guielem.h"
 #include "frontend/texts.h"
-#include "gamedatawriter.h"
 #include "mem.h"
 #include "overlayfixture.h"
 #include "panelbench.h"
+#include "pausepage.h"
 #include "present/ovlpanels.h"
 #include "present/params.h"
 #include "randnum.h"
@@ -55,22 +55,14 @@ struct PageFrame : ::testing::Test {
 
   void SetUp() override {
     bench = std::make_unique<panelbench>();
-    gamedataplan plan;
-    plan.hometeam = 4;
-    plan.awayteam = 9;
-    std::vector<uint8_t> block = buildgamedata(plan);
-    memcpy(gamedata.data(), block.data(), block.size());
+    pausepagedata();
     memset(&gamedata[gd_stats], 0, gd_statssize);
     puttext(0, 35, 21, "HOME CLUB");
     puttext(1, 35, 21, "AWAY CLUB");
-    mstate = matchstate{};
-    mstate.period = 1;
+    secondperiod(12 * 60 + 34);
     mstate.periodsplayed = 1;
-    mstate.secondsleft = 12 * 60 + 34;
-    teams = {};
     teams[0].goals = 3;
     teams[1].goals = 1;
-    teams[0].onice = teams[1].onice = 6;
     installoverlayart();
     savedrandom = randomstate;
     savedaudio = matchaudiodo;

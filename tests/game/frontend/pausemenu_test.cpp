@@ -2,7 +2,7 @@
 // the panel and its transition, a second pause command, a page returning,
 // the resume hook's commands and the wait for the engine, the camera list,
 // the quit confirmation, the flow's pause that keeps ticking, the lock at
-// the match start and end; and, on the headless match, a paused match that
+// the match start and end, a line page that waits for the pause; and, on the headless match, a paused match that
 // ticks on as one never paused, with its audio at the menu levels meanwhile.
 #include "frontend/pausemenu.h"
 
@@ -30,23 +30,23 @@
 #include "frontend/grpanel.h"
 #include "frontend/ingame.h"
 #include "frontend/pageframe.h"
+#include "frontend/sidemenu.h"
 #include "frontend/texts.h"
 #include "matchharness.h"
 #include "overlayfixture.h"
 #include "panelbench.h"
+#include "pausepage.h"
 #include "present/ovlpanels.h"
 #include "timer.h"
 
 namespace {
-
-const pausestaterec freshpause = {0, 1, 0, 0, 0, -1, nullptr, 0, 0, 0, 0, 0};
 
 // What the match audio was asked while the menus ran.
 std::vector<std::pair<int32_t, int32_t>> crowdfades, speechfades;
 int32_t audioresumes = 0;
 
 void quietaudio() {
-  matchaudiodo.skatesounds = [](int32_t) {};
+  quietmatchaudio();
   matchaudiodo.crowdfade = [](int32_t level, int32_t time) {
     crowdfades.push_back({level, time});
     return 0;
@@ -55,13 +55,8 @@ void quietaudio() {
     speechfades.push_back({level, time});
     return 0;
   };
-  matchaudiodo.streamvol = [](int32_t, int32_t) { return 0; };
-  matchaudiodo.request = [](int32_t, int32_t) { return 0; };
-  matchaudiodo.findbank = [](int32_t) { return -1; };
-  matchaudiodo.stopslot = [](int32_t) { return 0; };
   matchaudiodo.sfxvol = [](int32_t) { return 0; };
   matchaudiodo.unduck = [] { return 0; };
-  matchaudiodo.audiopause = [] {};
   matchaudiodo.audioresume = [] { audioresumes++; };
 }
 
@@ -130,13 +125,13 @@ struct PauseMenu : ctrltest {
     savedcamera = config.camera;
     config.camera = 3;
     replayfromfile = 0;
-    pausestate = freshpause;
+    pausestate = pauseidlestate;
     gmreset();
   }
   void TearDown() override {
     closepanels();
     gmclear();
-    pausestate = freshpause;
+    pausestate = pauseidlestate;
     controllerring.pop.store(savedpop);
     if (ringstopped() == 0) ringstop();
     controllerring.attached.store(savedattached);
@@ -151,12 +146,8 @@ struct PauseMenu : ctrltest {
     ctrltest::TearDown();
   }
   void matchstart() {
-    mstate = matchstate{};
-    mstate.period = 1;
+    secondperiod();
     mstate.periodsplayed = 1;
-    mstate.secondsleft = 600;
-    teams = {};
-    teams[0].onice = teams[1].onice = 6;
   }
   // Every open panel shut without its close routine.
   void closepanels() {
@@ -170,7 +161,7 @@ struct PauseMenu : ctrltest {
   void again() {
     closepanels();
     gmclear();
-    pausestate = freshpause;
+    pausestate = pauseidlestate;
     controllerring.pop.store(savedpop);
     matchstart();
   }
@@ -536,6 +527,70 @@ TEST_F(PauseMenu, TheMatchStartAndEndClearTheLock) {
   EXPECT_TRUE(title);
 }
 
+TEST_F(PauseMenu, ALinePageDueDuringAPauseOpensAfterItCloses) {
+  seatall({{0, 1, 0}});
+  ctrlinit();
+  sidemenu = sidemenustate{};
+  gdput8(gd_linepages, 0);
+  const auto waiting = [] {
+    const auto &hooks = gmlayers[0].hookfn;
+    return std::find(hooks.begin(), hooks.end(), gmhookfn(gmopen)) != hooks.end();
+  };
+
+  // Due at a stoppage while the menu is up: the hook waits through the pause.
+  open();
+  frames(40);
+  gmopenonbutton(0);
+  frames(10);
+  EXPECT_EQ(sidemenu.linepage[0], nullptr);
+  EXPECT_EQ(pendinglinepages(), 0);
+  EXPECT_TRUE(waiting());
+  EXPECT_EQ(itemtexts().front(), text(433));  // the pause page stays
+  send(item(385), 12);
+  for (int32_t i = 0; i < 40 && sidemenu.linepage[0] == nullptr; i++) {
+    frame(2);
+    if (sidemenu.linepage[0] != nullptr) {
+      EXPECT_EQ(pauseactive(), 0);  // only once the pause is over
+    }
+  }
+  ASSERT_NE(sidemenu.linepage[0], nullptr);
+  EXPECT_FALSE(waiting());
+  EXPECT_EQ(gmpagecontrols(0), sidemenu.linepage[0]);
+  EXPECT_EQ(pendinglinepages(), 1);
+  EXPECT_EQ(gmhomeopen(), 1);
+
+  // Open when the pause began: the pause closes it, its pending bit stays, and
+  // the resume hook opens it again while play is still stopped (the home side
+  // changing lines by hand), not once play has gone on.
+  struct row {
+    const char *name;
+    bool stopped;
+  };
+  for (const row r : {row{"still stopped", true}, row{"play went on", false}}) {
+    SCOPED_TRACE(r.name);
+    again();
+    sidemenu = sidemenustate{};
+    gdput8(gd_linepages, 0);
+    gdput32(gd_worksetup, (gdget32(gd_worksetup) & ~set_homelines) | 1u);
+    mstate.flowword |= fw_stoppage;
+    gmopenonbutton(0);
+    frame();
+    ASSERT_NE(sidemenu.linepage[0], nullptr);
+    open();
+    EXPECT_EQ(sidemenu.linepage[0], nullptr);
+    EXPECT_EQ(pendinglinepages(), 1);
+    frames(40);
+    if (!r.stopped) mstate.flowword &= ~fw_stoppage;
+    send(item(385), 12);
+    frames(40);
+    EXPECT_EQ(pauseactive(), 0);
+    EXPECT_EQ(sidemenu.linepage[0] != nullptr, r.stopped);
+    EXPECT_EQ(pendinglinepages(), 1);
+  }
+  gmcloseall();
+  sidemenu = sidemenustate{};
+}
+
 // ---- on the headless match ---------------------------------------------------------------
 
 namespace {
@@ -543,7 +598,7 @@ namespace {
 struct PausedMatch : ::testing::Test {
   void TearDown() override {
     gmclear();
-    pausestate = freshpause;
+    pausestate = pauseidlestate;
     harnessreset();
   }
 };
