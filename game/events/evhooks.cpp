@@ -25,6 +25,7 @@
 #include "engine/pairgeom.h"
 #include "engine/gameclock.h"
 #include "engine/pass.h"
+#include "engine/presflow.h"
 #include "engine/replay.h"
 #include "engine/rules.h"
 #include "engine/stateblk.h"
@@ -40,7 +41,7 @@ namespace {
 int32_t directplaysfxat(int32_t effect, float x, float z) { return playsfxat(effect, x, z); }
 }  // namespace
 
-const evhookops evhookdirect = {crowdcue,     audiorequest,   organplaycue, organstop, nullptr,
+const evhookops evhookdirect = {crowdcue,     audiorequest,   organplaycue, organstop, requestreplay,
                                 setflashrate, arenagoallight, armteamhorn,  directplaysfxat};
 evhookops evhookdo = evhookdirect;
 
