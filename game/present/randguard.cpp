@@ -1,6 +1,8 @@
 // The presentation's guard of the match's generator.
 #include "present/randguard.h"
 
+#include <array>
+
 #include "debug.h"
 #include "engine/gamerand.h"
 
@@ -11,14 +13,13 @@ namespace {
 // Guards nest (a frame calls the director): the outermost one checks.
 int32_t guarddepth = 0;
 // Each entry is named once.
-constexpr int32_t namedmax = 16;
-const char *named[namedmax] = {};
+std::array<const char *, 16> named{};
 int32_t namedcount = 0;
 
 void nameonce(const char *entry) {
   for (int32_t i = 0; i < namedcount; i++)
-    if (named[i] == entry) return;
-  if (namedcount < namedmax) named[namedcount++] = entry;
+    if (named[size_t(i)] == entry) return;
+  if (namedcount < int32_t(named.size())) named[size_t(namedcount++)] = entry;
   debugprint("%s drew the match's random generator\n", entry);
 }
 
@@ -31,10 +32,4 @@ presentrandguard::~presentrandguard() {
   if (guarddepth != 0 || getgamerand() == state) return;
   gamerandpresent++;
   nameonce(entry);
-}
-
-void presentrandreset() {
-  gamerandpresent = 0;
-  guarddepth = 0;
-  namedcount = 0;
 }

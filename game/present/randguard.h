@@ -22,6 +22,3 @@ struct presentrandguard {
   const char *entry;
   uint32_t state;
 };
-
-// Forgets the count and the entries already named (the test suites' reset).
-void presentrandreset();

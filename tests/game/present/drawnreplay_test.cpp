@@ -135,7 +135,7 @@ TEST(DrawnReplay, AGoalsInstantReplayIsDrawnOnEveryPathAndLeavesTheMatchAsItWas)
 TEST(DrawnReplay, AMatchShowingEveryRequestEnds) {
   // Every request of the hooks and the rules shown as an instant replay
   // (setting 2): each replay ends, the match goes on as without them and
-  // reaches its end.
+  // reaches its end (the sanitizer build plays the first period).
   drawnmatchplan warm;
   warm.every = 0;
   warm.cap = 60;
@@ -165,7 +165,10 @@ TEST(DrawnReplay, AMatchShowingEveryRequestEnds) {
     EXPECT_LT(r.frames, 20000) << "the replay at tick " << r.tick << " never ended";
     expectreplayleftthematch(r);
   }
+#ifndef RINK_SANITIZED_BUILD
+  // The whole match asks for more than goals.
   EXPECT_GT(priorities.size(), 1u) << "only one kind of request";
+#endif
   ASSERT_EQ(run.ticks, plain.ticks);
   for (size_t t = 0; t < plain.tickhashes.size(); t++) ASSERT_EQ(run.tickhashes[t], plain.tickhashes[t]) << "tick " << t;
   EXPECT_EQ(gamerandpresent, present);
