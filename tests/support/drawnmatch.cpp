@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -58,16 +59,60 @@ void replaywatch(gmhookargs *) {
   gmremovehook(0, replaywatch, 0);
 }
 
-// The instant replay the flow asked for after the tick, as the program plays
-// it: the command that starts it (which the program's command ring carries)
-// taken at once, then match frames, which read the recorded ticks and draw
-// them, until the replay's own hook ends it.
-void playinstantreplay(const drawnmatchplan &plan, drawnmatchrun &run, int32_t &now) {
+// The match frames of an instant replay, which read the recorded ticks and
+// draw them, until the replay's own hook ends it.
+void playreplayframes(const drawnmatchplan &plan, drawnmatchrun &run, replayplayed &r, int32_t &now) {
+  // The live match's blocks by clock, for the ticks the replay plays.
+  std::map<int32_t, uint64_t> live;
+  for (size_t t = 0; t < run.tickclocks.size(); t++) live[run.tickclocks[t]] = run.tickplayhashes[t];
+  watched = &r;
+  gmaddhook(replaywatch, 0, 0, 0, 0);
+  const int32_t keptfrequency = timerfrequency.load();
+  timerfrequency.store(120);  // the playback paces itself on the timer
+  int32_t lastclock = mstate.gameclock;
+  // A replay lasts seconds; the cap only stops one that never ends.
+  for (int32_t f = 0; f < 20000 && replayactive != 0; f++) {
+    now += 4;
+    timerticks.store(now);
+    matchframe();
+    if (replayactive == 0) break;
+    r.frames++;
+    if (mstate.gameclock != lastclock) {
+      r.ticksplayed++;
+      const auto it = live.find(mstate.gameclock);
+      // (The last frame may stand past the recording's end, where the live
+      // match ran no tick.)
+      if (it != live.end() && it->second != playhash()) r.unlike++;
+    }
+    lastclock = mstate.gameclock;
+    if (director.mode == dm_replay) r.director = true;
+    if (currentcamkind >= 0 && currentcamkind < 31) r.kinds |= 1 << currentcamkind;
+    if (plan.onreplayframe) plan.onreplayframe(r.tick, r.frames - 1);
+  }
+  timerfrequency.store(keptfrequency);
+  // A replay that never ended ends here, so that the match goes on.
+  if (replayactive != 0) endinstantreplay(1);
+  if (watched != nullptr) {
+    r.after = blockhashes();
+    watched = nullptr;
+    gmremovehook(0, replaywatch, 0);
+  }
+}
+
+replayplayed replaybegins(const drawnmatchrun &run) {
   replayplayed r;
   r.tick = run.ticks;
   r.priority = presentkept.replaypriority;
   r.args = presentkept.replayargs;
   r.before = blockhashes();
+  return r;
+}
+
+// The instant replay the flow asked for after the tick: the command that
+// starts it (which the program's command ring carries) taken at once, then
+// the replay's frames.
+void playinstantreplay(const drawnmatchplan &plan, drawnmatchrun &run, int32_t &now) {
+  replayplayed r = replaybegins(run);
   // What the match holds once the flow has gone on without the replay (as
   // the harness has it): the live state is kept, the stoppage goes on, the
   // hashes are taken and the live state put back.
@@ -86,32 +131,19 @@ void playinstantreplay(const drawnmatchplan &plan, drawnmatchrun &run, int32_t &
     r.restored = blockhashes() == r.before;
   }
   startinstantreplay();
-  watched = &r;
-  gmaddhook(replaywatch, 0, 0, 0, 0);
-  const int32_t keptfrequency = timerfrequency.load();
-  timerfrequency.store(120);  // the playback paces itself on the timer
-  int32_t lastclock = mstate.gameclock;
-  // A replay lasts seconds; the cap only stops one that never ends.
-  for (int32_t f = 0; f < 20000 && replayactive != 0; f++) {
-    now += 4;
-    timerticks.store(now);
-    matchframe();
-    if (replayactive == 0) break;
-    r.frames++;
-    if (mstate.gameclock != lastclock) r.ticksplayed++;
-    lastclock = mstate.gameclock;
-    if (director.mode == dm_replay) r.director = true;
-    if (currentcamkind >= 0 && currentcamkind < 31) r.kinds |= 1 << currentcamkind;
-    if (plan.onreplayframe) plan.onreplayframe(r.tick, r.frames - 1);
-  }
-  timerfrequency.store(keptfrequency);
-  // A replay that never ended ends here, so that the match goes on.
-  if (replayactive != 0) endinstantreplay(1);
-  if (watched != nullptr) {
-    r.after = blockhashes();
-    watched = nullptr;
-    gmremovehook(0, replaywatch, 0);
-  }
+  playreplayframes(plan, run, r, now);
+  run.replays.push_back(std::move(r));
+}
+
+// The tick that carries in-game command 31, as the program's next tick
+// command does after the flow asked; the replay it starts plays after it.
+void commandreplay(const drawnmatchplan &plan, drawnmatchrun &run, int32_t &now) {
+  replayplayed r = replaybegins(run);
+  tickcommand command = plaintick();
+  command.setcommandflags(tc_homecommand);
+  command.sethomecode(cmd_instantreplay);
+  replaytick(command);
+  if (replayactive != 0) playreplayframes(plan, run, r, now);
   run.replays.push_back(std::move(r));
 }
 
@@ -181,6 +213,7 @@ drawnmatchrun playdrawnmatch(const drawnmatchplan &plan) {
   last.tick = -1;
   const int32_t keptticks = timerticks.load();
   int32_t now = 1000, nextframe = -1;
+  bool commanddue = false;
   timerticks.store(now);
   while (run.ticks < plan.cap) {
     const int32_t state = int32_t(mstate.flowword & 0x1F);
@@ -192,14 +225,23 @@ drawnmatchrun playdrawnmatch(const drawnmatchplan &plan) {
     // times its cuts on it.
     now += 4;
     timerticks.store(now);
-    if (plan.instantreplays) {
+    if (plan.instantreplays && commanddue) {
+      commanddue = false;
+      commandreplay(plan, run, now);
+    } else if (plan.instantreplays) {
       replaytick(plaintick());
-      if ((mstate.flowword & instantreplaybits) != 0) playinstantreplay(plan, run, now);
+      if ((mstate.flowword & instantreplaybits) != 0) {
+        if (plan.replaycommand)
+          commanddue = true;
+        else
+          playinstantreplay(plan, run, now);
+      }
     } else {
       harnesstick(plaintick());
     }
     run.tickhashes.push_back(simulationblockhash());
     run.tickclocks.push_back(mstate.gameclock);
+    run.tickplayhashes.push_back(playhash());
     cutentry c;
     c.tick = run.ticks;
     c.event = lastevent;

@@ -38,6 +38,11 @@ struct drawnmatchplan {
   // moving 4 ticks a frame) until their own hook ends them.  Otherwise they
   // are over at once, as the harness has them.
   bool instantreplays = false;
+  // The replay starts as in the program, from in-game command 31 in the
+  // next tick command (that tick runs), instead of at once after the tick
+  // that asks; the blocks the match would hold without it are then not
+  // taken.
+  bool replaycommand = false;
   // Called after each frame with the tick it followed; a test writes
   // pictures or hashes from here.
   std::function<void(int32_t tick)> onframe;
@@ -56,6 +61,10 @@ struct replayplayed {
   std::array<int32_t, 4> args{};  // and its two figures and its point
   int32_t frames = 0;      // match frames drawn while it played
   int32_t ticksplayed = 0; // recorded ticks it played
+  // Of those, the ticks whose play differs from the live match's tick at the
+  // same clock (the blocks of the play alone): the replay shows another play
+  // than the live one.
+  int32_t unlike = 0;
   int32_t kinds = 0;       // bit k: a replay frame showed camera kind k
   bool director = false;   // the director was in its replay mode while it played
   // Every state block before the replay began and after it ended, and what
@@ -84,6 +93,9 @@ struct drawnmatchrun {
   std::array<int32_t, 2> goals{};
   // Per tick: every state block but " PLAYER" and " ARENA", hashed.
   std::vector<uint64_t> tickhashes;
+  // Per tick: the blocks of the play alone (without the presentation
+  // flow's, which holds the replay requests a replay does not take again).
+  std::vector<uint64_t> tickplayhashes;
   // Per tick: the game clock after it.
   std::vector<int32_t> tickclocks;
   std::vector<cutentry> cuts;

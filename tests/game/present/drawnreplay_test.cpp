@@ -99,6 +99,7 @@ TEST(DrawnReplay, AGoalsInstantReplayIsDrawnOnEveryPathAndLeavesTheMatchAsItWas)
     EXPECT_GT(goal.ticksplayed, 30);
     EXPECT_GE(goal.frames, 2 * goal.ticksplayed - 2) << "a slow replay: two frames a tick";
     EXPECT_TRUE(goal.director);
+    EXPECT_EQ(goal.unlike, 0) << "ticks of the replay unlike the live play";
     // The goal's request names the scorer's and the goalie's figures, one of
     // each team, and the camera is one of a goal's replay cameras: an end
     // zone's (11, 12), a wide one (15, 16), an arena camera orbiting (21) or
@@ -173,6 +174,32 @@ TEST(DrawnReplay, AMatchShowingEveryRequestEnds) {
   for (size_t t = 0; t < plain.tickhashes.size(); t++) ASSERT_EQ(run.tickhashes[t], plain.tickhashes[t]) << "tick " << t;
   EXPECT_EQ(gamerandpresent, present);
   std::printf("%zu replays of %zu priorities in %d ticks\n", run.replays.size(), priorities.size(), run.ticks);
+}
+
+TEST(DrawnReplay, TheCommandOfTheNextTickStartsTheReplayOfTheLivePlay) {
+  // The program's road: the flow asks, the next tick command carries
+  // in-game command 31, whose tick starts the replay.  The goal's replay
+  // plays the live match's ticks and the period goes on to its end.
+  drawnmatchplan warm;
+  warm.every = 0;
+  warm.cap = 60;
+  playdrawnmatch(warm);
+  drawnmatchplan plan;
+  plan.every = 0;
+  plan.plan.options |= replayhighlights;
+  plan.instantreplays = true;
+  plan.replaycommand = true;
+  const int32_t present = gamerandpresent;
+  const drawnmatchrun run = playdrawnmatch(plan);
+  ASSERT_FALSE(run.replays.empty());
+  const replayplayed &goal = run.replays.front();
+  EXPECT_EQ(goal.priority, 4);
+  EXPECT_GT(goal.ticksplayed, 30);
+  EXPECT_EQ(goal.unlike, 0) << "ticks of the replay unlike the live play";
+  EXPECT_TRUE(goal.director);
+  EXPECT_FALSE(goal.after.empty()) << "the replay never ended";
+  EXPECT_LT(run.ticks, plan.cap);
+  EXPECT_EQ(gamerandpresent, present);
 }
 
 TEST(PresentRandGuard, CountsAnEntryThatDrawsTheMatchGenerator) {
