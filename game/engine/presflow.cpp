@@ -697,7 +697,9 @@ void startinstantreplay() {
   }
   replayseek(time - replaylead);
   replayplayslow();
-  directorreplaycam(args[0], args[1], args[2], args[3], 0);
+  // The camera of the request's kind (its priority), on its two figures
+  // and its point.
+  directorreplaycam(replayrunpriority, args[0], args[1], args[2], args[3]);
   gmaddhook(instantreplayhook, 0, 0, 0, 0);
 }
 
