@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "blit.h"
 #include "convshp.h"
 #include "createw.h"
@@ -338,6 +342,46 @@ void makeslotmixes(bool fifteen) {
   slotmixfifteen = fifteen ? 1 : 0;
 }
 
+// mix16 of one slot over count pixels at p, eight at a time: each channel's
+// sum divided by 255 as (x + 1 + (x >> 8)) >> 8, which is exact for every sum
+// up to 255 x 255.  The pixels done (a multiple of eight).
+int32_t mixrun16(uint8_t *p, int32_t count, uint32_t slot, bool fifteen) {
+  int32_t done = 0;
+#ifdef __SSE2__
+  const int32_t a = int32_t(slot >> 24);
+  const __m128i keep = _mm_set1_epi16(int16_t(255 - a));
+  const __m128i red = _mm_set1_epi16(int16_t(((slot >> 16) & 0xFF) * uint32_t(a)));
+  const __m128i green = _mm_set1_epi16(int16_t(((slot >> 8) & 0xFF) * uint32_t(a)));
+  const __m128i blue = _mm_set1_epi16(int16_t((slot & 0xFF) * uint32_t(a)));
+  const __m128i one = _mm_set1_epi16(1), five = _mm_set1_epi16(31), six = _mm_set1_epi16(63);
+  auto mix = [&](__m128i colour, __m128i below) {
+    const __m128i x = _mm_add_epi16(colour, _mm_mullo_epi16(below, keep));
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), one), 8);
+  };
+  for (; count - done >= 8; done += 8, p += 16) {
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    const __m128i db = _mm_slli_epi16(_mm_and_si128(d, five), 3);
+    __m128i out;
+    if (fifteen) {
+      const __m128i dr = _mm_slli_epi16(_mm_and_si128(_mm_srli_epi16(d, 10), five), 3);
+      const __m128i dg = _mm_slli_epi16(_mm_and_si128(_mm_srli_epi16(d, 5), five), 3);
+      out = _mm_or_si128(_mm_slli_epi16(_mm_srli_epi16(mix(red, dr), 3), 10),
+                         _mm_slli_epi16(_mm_srli_epi16(mix(green, dg), 3), 5));
+    } else {
+      const __m128i dr = _mm_slli_epi16(_mm_srli_epi16(d, 11), 3);
+      const __m128i dg = _mm_slli_epi16(_mm_and_si128(_mm_srli_epi16(d, 5), six), 2);
+      out = _mm_or_si128(_mm_slli_epi16(_mm_srli_epi16(mix(red, dr), 3), 11),
+                         _mm_slli_epi16(_mm_srli_epi16(mix(green, dg), 2), 5));
+    }
+    out = _mm_or_si128(out, _mm_srli_epi16(mix(blue, db), 3));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(p), out);
+  }
+#else
+  (void)p, (void)count, (void)slot, (void)fifteen;
+#endif
+  return done;
+}
+
 void translucent8on16(const void *source, void *destination, int32_t count) {
   const uint8_t *s = static_cast<const uint8_t *>(source);
   uint8_t *d = static_cast<uint8_t *>(destination);
@@ -349,13 +393,15 @@ void translucent8on16(const void *source, void *destination, int32_t count) {
       int32_t j = runend(s, i + 1, count, v);
       const slotmix &m = slotmixes[size_t(v - 246)];
       uint8_t *p = d + 2 * i;
+      const int32_t mixed = mixrun16(p, j - i, sixteenslots[size_t(v - 246)], fifteen);
+      p += 2 * mixed;
       if (fifteen) {
-        for (int32_t k = i; k < j; k++, p += 2) {
+        for (int32_t k = i + mixed; k < j; k++, p += 2) {
           const uint16_t below = load16(p);
           store16(p, uint16_t(m.red[(below >> 10) & 31] | m.green[(below >> 5) & 31] | m.blue[below & 31]));
         }
       } else {
-        for (int32_t k = i; k < j; k++, p += 2) {
+        for (int32_t k = i + mixed; k < j; k++, p += 2) {
           const uint16_t below = load16(p);
           store16(p, uint16_t(m.red[below >> 11] | m.green[(below >> 5) & 63] | m.blue[below & 31]));
         }
@@ -368,7 +414,15 @@ void translucent8on16(const void *source, void *destination, int32_t count) {
       const int32_t j = runend(s, i + 1, count, v);
       const uint16_t mask = fifteen ? 0x3DEF : 0x7BEF;
       uint8_t *p = d + 2 * i;
-      for (int32_t k = i; k < j; k++, p += 2) store16(p, uint16_t((load16(p) >> 1) & mask));
+      int32_t k = i;
+#ifdef __SSE2__
+      const __m128i halfmask = _mm_set1_epi16(int16_t(mask));
+      for (; j - k >= 8; k += 8, p += 16) {
+        const __m128i below = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(p), _mm_and_si128(_mm_srli_epi16(below, 1), halfmask));
+      }
+#endif
+      for (; k < j; k++, p += 2) store16(p, uint16_t((load16(p) >> 1) & mask));
       i = j;
       continue;
     }
@@ -431,6 +485,34 @@ void fillborder(window *t) {
         if ((y & 1) != 0) fillrect(x0, y, x1 - x0, 1, dman.border);
   }
   restorewindows(saved);
+}
+
+// The main view's picture onto the current window at (x, y), as drawshape
+// draws it.  With the same pixel type, a memory window as the target and the
+// whole picture inside the clip box every row is a plain copy: taken as one
+// block where both sides' rows follow each other without gaps.
+void drawview(const window *view, int32_t x, int32_t y) {
+  const window &w = currentwindow;
+  const void *shape = view->base;
+  const int32_t width = shapewidth(shape), height = shapeheight(shape);
+  const int32_t bytes = windowbits(w.bpp) / 8;
+  const int32_t stride = shaperowbytes(shape), rowbytes = width * bytes;
+  if (shapetypebyte(shape) != w.type || w.surface != nullptr || w.base == nullptr || bytes == 0 || width <= 0 ||
+      height <= 0 || x < w.minx || y < w.miny || x + width > w.maxx || y + height > w.maxy || stride < rowbytes) {
+    drawshape(shape, x, y);
+    return;
+  }
+  const uint8_t *from = shapepixels(shape);
+  uint8_t *base = static_cast<uint8_t *>(w.base);
+  uint8_t *to = base + w.rows[y] + w.columns[x];
+  bool contiguous = stride == rowbytes && w.pitch == rowbytes;
+  for (int32_t r = 1; contiguous && r < height; r++) contiguous = w.rows[y + r] - w.rows[y + r - 1] == w.pitch;
+  if (contiguous) {
+    std::memcpy(to, from, size_t(rowbytes) * size_t(height));
+    return;
+  }
+  for (int32_t r = 0; r < height; r++)
+    std::memcpy(base + w.rows[y + r] + w.columns[x], from + size_t(r) * size_t(stride), size_t(rowbytes));
 }
 
 void drawpointerclipped(window *t) {
@@ -875,13 +957,13 @@ void dmanflush() {
       }
       drawcursor(0, 0);
       setcurrentwindow(t);
-      drawshape(m->win->base, m->x, m->y);
+      drawview(m->win, m->x, m->y);
     }
   } else if (dman.spritecount == 0 && m != nullptr && m->win != nullptr && (m->flags & dmanhalf) == 0) {
     setcurrentwindow(m->win);
     drawcursor(-m->x, -m->y);
     setcurrentwindow(t);
-    drawshape(m->win->base, m->x, m->y);
+    drawview(m->win, m->x, m->y);
     if (m->x != 0) {
       cursorrestore();
       cursorsave();
