@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <span>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -37,6 +38,8 @@ uint8_t nearestindex(uint32_t argb) {
   return uint8_t(nearestcolour(palette.data(), argb));
 }
 
+std::span<dmanspan> spansinuse() { return {dman.spans.data(), size_t(dman.spancount)}; }
+
 uint8_t *pixelat(window *w, int32_t x, int32_t y) {
   const int32_t bytes = windowbits(w->bpp) / 8;
   return static_cast<uint8_t *>(w->base) + w->rows[y] + x * bytes;
@@ -55,8 +58,10 @@ void fillblendpointers() {
 void sizetables() {
   const int32_t h = std::max(dman.screenheight, 1);
   dman.rows.assign(size_t(dmanmaxsprites) * size_t(std::max(h, 480)), dmanrow{});
-  dman.spans.clear();
-  dman.spans.reserve(size_t(h) * dmanrowspans);
+  // Room for the most spans every row can hold, made once: the build writes
+  // into it and counts the spans in use.
+  dman.spans.assign(size_t(h) * dmanrowspans, dmanspan{});
+  dman.spancount = 0;
   dman.rowstart.assign(size_t(h) + 1, 0);
   dman.borderrow.assign(size_t(std::max(dman.screenwidth, 640)), dman.border);
 }
@@ -442,7 +447,7 @@ void drawtranslucent16(const void *shape, int32_t x, int32_t y) {
 }
 
 void composeall() {
-  for (dmanspan &s : dman.spans) {
+  for (dmanspan &s : spansinuse()) {
     if (s.composed != 0) {
       composespan(s, s.source);
     } else if (s.layer == 0) {
@@ -541,7 +546,7 @@ void dmaninit(int32_t count, int32_t renderer, int32_t backsurface, int32_t sixt
   dman.sixteen = sixteen;
   dman.spritecount = 0;
   dman.rowcount = 0;
-  dman.spans.clear();
+  dman.spancount = 0;
   dman.dirty = 1;
   dman.back = nullptr;
   sizetables();
@@ -572,7 +577,7 @@ void dmanexit() {
   dman.back = nullptr;
   dman.spritecount = 0;
   dman.rowcount = 0;
-  dman.spans.clear();
+  dman.spancount = 0;
   if (blendtable == dman.blend.data()) setblendtable(nullptr);
 }
 
@@ -783,7 +788,7 @@ void dmanremove(const void *shape) {
   int32_t i = 0;
   while (i < dman.spritecount && dman.sprites[size_t(i)].shape != shape) i++;
   if (i >= dman.spritecount || shape == nullptr) return;
-  for (dmanspan &s : dman.spans)
+  for (dmanspan &s : spansinuse())
     if (s.layer == i + 1) s.changed = 1;
   dman.spriteschanged = 1;
 }
@@ -801,12 +806,12 @@ void dmanmovesprite(const void *shape, int32_t x, int32_t y) {
 }
 
 void dmanfilllayer(int32_t layer) {
-  for (dmanspan &s : dman.spans)
+  for (dmanspan &s : spansinuse())
     if (s.layer == layer && s.changed != 0 && s.destination != nullptr) std::memset(s.destination, dman.border, size_t(s.width));
 }
 
 void dmanmarkregion(int32_t x, int32_t y, int32_t width, int32_t height) {
-  if (dman.spans.empty()) return;
+  if (dman.spancount == 0) return;
   const int32_t y0 = std::max(y, 0), y1 = std::min(y + height, dman.screenheight);
   for (int32_t r = y0; r < y1; r++)
     for (int32_t k = dman.rowstart[size_t(r)]; k < dman.rowstart[size_t(r) + 1]; k++) {
@@ -818,7 +823,7 @@ void dmanmarkregion(int32_t x, int32_t y, int32_t width, int32_t height) {
 window *dmantarget() { return dman.back != nullptr ? dman.back : getdisplaywindow(); }
 
 void dmanbuildspans() {
-  dman.spans.clear();
+  dman.spancount = 0;
   window *t = dmantarget();
   dmanitem *m = dmanmain();
   const bool view = m != nullptr && (m->flags & dmanused) != 0 && m->win != nullptr;
@@ -848,11 +853,19 @@ void dmanbuildspans() {
     int32_t x, width;
     uint8_t layer, kind;
   };
-  std::array<rowinput, dmanmaxsprites + 1> inputs, above;
+  // This row's inputs and the row above's, swapped after each row.
+  std::array<std::array<rowinput, dmanmaxsprites + 1>, 2> inputpair;
+  rowinput *inputs = inputpair[0].data(), *above = inputpair[1].data();
   std::array<uint8_t, dmanrowspans> abovefrom{};
   int32_t abovecount = -1;
+  // Every row holds at most dmanrowspans spans: the table has room for all.
+  if (dman.spans.size() < size_t(std::max(height, 1)) * dmanrowspans)
+    dman.spans.resize(size_t(std::max(height, 1)) * dmanrowspans);
+  if (dman.rowstart.size() < size_t(height) + 1) dman.rowstart.resize(size_t(height) + 1);
+  dmanspan *const out = dman.spans.data();
+  int32_t used = 0;
   for (int32_t y = 0; y < height; y++) {
-    dman.rowstart[size_t(y)] = int32_t(dman.spans.size());
+    dman.rowstart[size_t(y)] = used;
     int32_t count = 0;
     if (view && y >= m->y) {
       const bool half = (m->flags & dmanhalf) != 0;
@@ -888,14 +901,21 @@ void dmanbuildspans() {
       for (int32_t k = 0; k < count; k++)
         step[inputs[size_t(k)].layer] = inputs[size_t(k)].source - above[size_t(k)].source;
       const int32_t first = dman.rowstart[size_t(y - 1)], end = dman.rowstart[size_t(y)];
-      if (dman.spans.capacity() < size_t(end + (end - first))) dman.spans.reserve(2 * size_t(end + (end - first)));
       for (int32_t k = first; k < end; k++) {
-        // Read field by field: a whole copy would read the padding after the
-        // last field, which the stores of the row above have not yet reached.
-        const dmanspan &p = dman.spans[size_t(k)];
-        dman.spans.push_back(dmanspan{p.source + step[abovefrom[size_t(k - first)]], row + p.x * tbytes,
-                                      p.overlay != nullptr ? p.overlay + step[p.layer] : nullptr, p.x, p.width,
-                                      p.layer, p.composed, p.changed, p.kind});
+        // Read and written field by field, straight into the table: a whole
+        // copy would read the padding after the last field, which the stores
+        // of the row above have not yet reached.
+        const dmanspan &p = out[k];
+        dmanspan &q = out[used++];
+        q.source = p.source + step[abovefrom[size_t(k - first)]];
+        q.destination = row + p.x * tbytes;
+        q.overlay = p.overlay != nullptr ? p.overlay + step[p.layer] : nullptr;
+        q.x = p.x;
+        q.width = p.width;
+        q.layer = p.layer;
+        q.composed = p.composed;
+        q.changed = p.changed;
+        q.kind = p.kind;
       }
     } else {
       rowbuilder b;
@@ -910,15 +930,24 @@ void dmanbuildspans() {
         if (width <= 0) continue;
         // Field by field: a copy of the whole span would read the destination
         // back before its store lands.
-        dman.spans.push_back(
-            dmanspan{s.source, row + s.x * tbytes, s.overlay, s.x, width, s.layer, s.composed, s.changed, s.kind});
+        dmanspan &q = out[used++];
+        q.source = s.source;
+        q.destination = row + s.x * tbytes;
+        q.overlay = s.overlay;
+        q.x = s.x;
+        q.width = width;
+        q.layer = s.layer;
+        q.composed = s.composed;
+        q.changed = s.changed;
+        q.kind = s.kind;
         abovefrom[size_t(kept++)] = b.from[size_t(k)];
       }
     }
-    std::copy(inputs.begin(), inputs.begin() + count, above.begin());
+    std::swap(inputs, above);
     abovecount = count;
   }
-  dman.rowstart[size_t(height)] = int32_t(dman.spans.size());
+  dman.rowstart[size_t(height)] = used;
+  dman.spancount = used;
   dman.dirty = 0;
 }
 
