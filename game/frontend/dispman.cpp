@@ -447,11 +447,25 @@ void drawtranslucent16(const void *shape, int32_t x, int32_t y) {
 }
 
 void composeall() {
+  // The main view's spans are copied as one block while each one follows the
+  // last in both the view and the target (a row's end and the next row's
+  // start where both are as wide as the screen, and whole rows the sprites
+  // leave alone).  Nothing else reads the target, so the copy may wait.
+  const uint8_t *from = nullptr;
+  uint8_t *to = nullptr;
+  size_t bytes = 0;
   for (dmanspan &s : spansinuse()) {
-    if (s.composed != 0) {
+    if (s.layer == 0 && s.composed == 0) {
+      if (bytes != 0 && s.source == from + bytes && s.destination == to + bytes) {
+        bytes += size_t(s.width);
+        continue;
+      }
+      if (bytes != 0) memcpy(to, from, bytes);
+      from = s.source;
+      to = s.destination;
+      bytes = size_t(s.width);
+    } else if (s.composed != 0) {
       composespan(s, s.source);
-    } else if (s.layer == 0) {
-      memcpy(s.destination, s.source, size_t(s.width));
     } else if (s.changed != 0) {
       // A sprite span over nothing shows its clear and shadow pixels over
       // the border.
@@ -465,6 +479,7 @@ void composeall() {
       s.changed = 0;
     }
   }
+  if (bytes != 0) memcpy(to, from, bytes);
 }
 
 void fillborder(window *t) {

@@ -518,3 +518,47 @@ TEST(DisplayManager, SixteenBitSlotBlendOverEveryPixelValue) {
     removewindow(s);
   }
 }
+
+TEST(DisplayManager, EveryPixelOfTheViewLandsInPlaceAroundSprites) {
+  // The view's spans are copied in blocks where they follow each other: the
+  // whole screen at once, and a view narrower than the screen, off its
+  // corner, whose rows do not follow each other in the target.  A new view
+  // picture each frame must reach every pixel, the sprites and the border
+  // staying as they are.
+  struct layout {
+    int32_t x, y, width, height;
+  };
+  for (const layout &l : {layout{0, 0, 640, 480}, layout{160, 120, 320, 240}, layout{4, 0, 636, 480}}) {
+    SCOPED_TRACE(l.x);
+    panelbench b;
+    dmansetsize(b.main, l.width, l.height);
+    dmansetpos(b.main, l.x, l.y);
+    window *s = benchsprite(20, 10, {5});
+    window *e = benchsprite(8, 3, {6});
+    ASSERT_EQ(dmanqueue(600, 130, s->base, 0x58), 1);  // past the narrow view's right edge
+    ASSERT_EQ(dmanqueue(0, 200, e->base, 0x58), 1);    // a row's first pixels
+    for (int32_t frame = 0; frame < 2; frame++) {
+      for (int32_t y = 0; y < l.height; y++)
+        for (int32_t x = 0; x < l.width; x++) windowpixel(b.view, x, y) = uint8_t((x * 3 + y * 5 + frame * 7) % 216);
+      b.frame();
+      int32_t wrong = 0;
+      for (int32_t y = 0; y < 480; y++)
+        for (int32_t x = 0; x < 640; x++) {
+          uint8_t want = dman.border;
+          if (x >= 600 && x < 620 && y >= 130 && y < 140)
+            want = 5;
+          else if (x < 8 && y >= 200 && y < 203)
+            want = 6;
+          else if (x >= l.x && x < l.x + l.width && y >= l.y && y < l.y + l.height)
+            want = uint8_t(((x - l.x) * 3 + (y - l.y) * 5 + frame * 7) % 216);
+          if (b.pixel(x, y) != want && wrong++ < 5)
+            ADD_FAILURE() << "frame " << frame << " at " << x << "," << y << ": " << int(b.pixel(x, y)) << " != " << int(want);
+        }
+      EXPECT_EQ(wrong, 0);
+    }
+    dmanunqueue(e->base);
+    dmanunqueue(s->base);
+    removewindow(e);
+    removewindow(s);
+  }
+}
