@@ -5,6 +5,11 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <span>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "blit.h"
 #include "convshp.h"
@@ -33,6 +38,8 @@ uint8_t nearestindex(uint32_t argb) {
   return uint8_t(nearestcolour(palette.data(), argb));
 }
 
+std::span<dmanspan> spansinuse() { return {dman.spans.data(), size_t(dman.spancount)}; }
+
 uint8_t *pixelat(window *w, int32_t x, int32_t y) {
   const int32_t bytes = windowbits(w->bpp) / 8;
   return static_cast<uint8_t *>(w->base) + w->rows[y] + x * bytes;
@@ -51,8 +58,10 @@ void fillblendpointers() {
 void sizetables() {
   const int32_t h = std::max(dman.screenheight, 1);
   dman.rows.assign(size_t(dmanmaxsprites) * size_t(std::max(h, 480)), dmanrow{});
-  dman.spans.clear();
-  dman.spans.reserve(size_t(h) * dmanrowspans);
+  // Room for the most spans every row can hold, made once: the build writes
+  // into it and counts the spans in use.
+  dman.spans.assign(size_t(h) * dmanrowspans, dmanspan{});
+  dman.spancount = 0;
   dman.rowstart.assign(size_t(h) + 1, 0);
   dman.borderrow.assign(size_t(std::max(dman.screenwidth, 640)), dman.border);
 }
@@ -338,6 +347,46 @@ void makeslotmixes(bool fifteen) {
   slotmixfifteen = fifteen ? 1 : 0;
 }
 
+// mix16 of one slot over count pixels at p, eight at a time: each channel's
+// sum divided by 255 as (x + 1 + (x >> 8)) >> 8, which is exact for every sum
+// up to 255 x 255.  The pixels done (a multiple of eight).
+int32_t mixrun16(uint8_t *p, int32_t count, uint32_t slot, bool fifteen) {
+  int32_t done = 0;
+#ifdef __SSE2__
+  const int32_t a = int32_t(slot >> 24);
+  const __m128i keep = _mm_set1_epi16(int16_t(255 - a));
+  const __m128i red = _mm_set1_epi16(int16_t(((slot >> 16) & 0xFF) * uint32_t(a)));
+  const __m128i green = _mm_set1_epi16(int16_t(((slot >> 8) & 0xFF) * uint32_t(a)));
+  const __m128i blue = _mm_set1_epi16(int16_t((slot & 0xFF) * uint32_t(a)));
+  const __m128i one = _mm_set1_epi16(1), five = _mm_set1_epi16(31), six = _mm_set1_epi16(63);
+  auto mix = [&](__m128i colour, __m128i below) {
+    const __m128i x = _mm_add_epi16(colour, _mm_mullo_epi16(below, keep));
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), one), 8);
+  };
+  for (; count - done >= 8; done += 8, p += 16) {
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    const __m128i db = _mm_slli_epi16(_mm_and_si128(d, five), 3);
+    __m128i out;
+    if (fifteen) {
+      const __m128i dr = _mm_slli_epi16(_mm_and_si128(_mm_srli_epi16(d, 10), five), 3);
+      const __m128i dg = _mm_slli_epi16(_mm_and_si128(_mm_srli_epi16(d, 5), five), 3);
+      out = _mm_or_si128(_mm_slli_epi16(_mm_srli_epi16(mix(red, dr), 3), 10),
+                         _mm_slli_epi16(_mm_srli_epi16(mix(green, dg), 3), 5));
+    } else {
+      const __m128i dr = _mm_slli_epi16(_mm_srli_epi16(d, 11), 3);
+      const __m128i dg = _mm_slli_epi16(_mm_and_si128(_mm_srli_epi16(d, 5), six), 2);
+      out = _mm_or_si128(_mm_slli_epi16(_mm_srli_epi16(mix(red, dr), 3), 11),
+                         _mm_slli_epi16(_mm_srli_epi16(mix(green, dg), 2), 5));
+    }
+    out = _mm_or_si128(out, _mm_srli_epi16(mix(blue, db), 3));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(p), out);
+  }
+#else
+  (void)p, (void)count, (void)slot, (void)fifteen;
+#endif
+  return done;
+}
+
 void translucent8on16(const void *source, void *destination, int32_t count) {
   const uint8_t *s = static_cast<const uint8_t *>(source);
   uint8_t *d = static_cast<uint8_t *>(destination);
@@ -349,13 +398,15 @@ void translucent8on16(const void *source, void *destination, int32_t count) {
       int32_t j = runend(s, i + 1, count, v);
       const slotmix &m = slotmixes[size_t(v - 246)];
       uint8_t *p = d + 2 * i;
+      const int32_t mixed = mixrun16(p, j - i, sixteenslots[size_t(v - 246)], fifteen);
+      p += 2 * mixed;
       if (fifteen) {
-        for (int32_t k = i; k < j; k++, p += 2) {
+        for (int32_t k = i + mixed; k < j; k++, p += 2) {
           const uint16_t below = load16(p);
           store16(p, uint16_t(m.red[(below >> 10) & 31] | m.green[(below >> 5) & 31] | m.blue[below & 31]));
         }
       } else {
-        for (int32_t k = i; k < j; k++, p += 2) {
+        for (int32_t k = i + mixed; k < j; k++, p += 2) {
           const uint16_t below = load16(p);
           store16(p, uint16_t(m.red[below >> 11] | m.green[(below >> 5) & 63] | m.blue[below & 31]));
         }
@@ -368,7 +419,15 @@ void translucent8on16(const void *source, void *destination, int32_t count) {
       const int32_t j = runend(s, i + 1, count, v);
       const uint16_t mask = fifteen ? 0x3DEF : 0x7BEF;
       uint8_t *p = d + 2 * i;
-      for (int32_t k = i; k < j; k++, p += 2) store16(p, uint16_t((load16(p) >> 1) & mask));
+      int32_t k = i;
+#ifdef __SSE2__
+      const __m128i halfmask = _mm_set1_epi16(int16_t(mask));
+      for (; j - k >= 8; k += 8, p += 16) {
+        const __m128i below = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(p), _mm_and_si128(_mm_srli_epi16(below, 1), halfmask));
+      }
+#endif
+      for (; k < j; k++, p += 2) store16(p, uint16_t((load16(p) >> 1) & mask));
       i = j;
       continue;
     }
@@ -388,11 +447,25 @@ void drawtranslucent16(const void *shape, int32_t x, int32_t y) {
 }
 
 void composeall() {
-  for (dmanspan &s : dman.spans) {
-    if (s.composed != 0) {
+  // The main view's spans are copied as one block while each one follows the
+  // last in both the view and the target (a row's end and the next row's
+  // start where both are as wide as the screen, and whole rows the sprites
+  // leave alone).  Nothing else reads the target, so the copy may wait.
+  const uint8_t *from = nullptr;
+  uint8_t *to = nullptr;
+  size_t bytes = 0;
+  for (dmanspan &s : spansinuse()) {
+    if (s.layer == 0 && s.composed == 0) {
+      if (bytes != 0 && s.source == from + bytes && s.destination == to + bytes) {
+        bytes += size_t(s.width);
+        continue;
+      }
+      if (bytes != 0) memcpy(to, from, bytes);
+      from = s.source;
+      to = s.destination;
+      bytes = size_t(s.width);
+    } else if (s.composed != 0) {
       composespan(s, s.source);
-    } else if (s.layer == 0) {
-      memcpy(s.destination, s.source, size_t(s.width));
     } else if (s.changed != 0) {
       // A sprite span over nothing shows its clear and shadow pixels over
       // the border.
@@ -406,6 +479,7 @@ void composeall() {
       s.changed = 0;
     }
   }
+  if (bytes != 0) memcpy(to, from, bytes);
 }
 
 void fillborder(window *t) {
@@ -431,6 +505,34 @@ void fillborder(window *t) {
         if ((y & 1) != 0) fillrect(x0, y, x1 - x0, 1, dman.border);
   }
   restorewindows(saved);
+}
+
+// The main view's picture onto the current window at (x, y), as drawshape
+// draws it.  With the same pixel type, a memory window as the target and the
+// whole picture inside the clip box every row is a plain copy: taken as one
+// block where both sides' rows follow each other without gaps.
+void drawview(const window *view, int32_t x, int32_t y) {
+  const window &w = currentwindow;
+  const void *shape = view->base;
+  const int32_t width = shapewidth(shape), height = shapeheight(shape);
+  const int32_t bytes = windowbits(w.bpp) / 8;
+  const int32_t stride = shaperowbytes(shape), rowbytes = width * bytes;
+  if (shapetypebyte(shape) != w.type || w.surface != nullptr || w.base == nullptr || bytes == 0 || width <= 0 ||
+      height <= 0 || x < w.minx || y < w.miny || x + width > w.maxx || y + height > w.maxy || stride < rowbytes) {
+    drawshape(shape, x, y);
+    return;
+  }
+  const uint8_t *from = shapepixels(shape);
+  uint8_t *base = static_cast<uint8_t *>(w.base);
+  uint8_t *to = base + w.rows[y] + w.columns[x];
+  bool contiguous = stride == rowbytes && w.pitch == rowbytes;
+  for (int32_t r = 1; contiguous && r < height; r++) contiguous = w.rows[y + r] - w.rows[y + r - 1] == w.pitch;
+  if (contiguous) {
+    std::memcpy(to, from, size_t(rowbytes) * size_t(height));
+    return;
+  }
+  for (int32_t r = 0; r < height; r++)
+    std::memcpy(base + w.rows[y + r] + w.columns[x], from + size_t(r) * size_t(stride), size_t(rowbytes));
 }
 
 void drawpointerclipped(window *t) {
@@ -459,7 +561,7 @@ void dmaninit(int32_t count, int32_t renderer, int32_t backsurface, int32_t sixt
   dman.sixteen = sixteen;
   dman.spritecount = 0;
   dman.rowcount = 0;
-  dman.spans.clear();
+  dman.spancount = 0;
   dman.dirty = 1;
   dman.back = nullptr;
   sizetables();
@@ -490,7 +592,7 @@ void dmanexit() {
   dman.back = nullptr;
   dman.spritecount = 0;
   dman.rowcount = 0;
-  dman.spans.clear();
+  dman.spancount = 0;
   if (blendtable == dman.blend.data()) setblendtable(nullptr);
 }
 
@@ -701,7 +803,7 @@ void dmanremove(const void *shape) {
   int32_t i = 0;
   while (i < dman.spritecount && dman.sprites[size_t(i)].shape != shape) i++;
   if (i >= dman.spritecount || shape == nullptr) return;
-  for (dmanspan &s : dman.spans)
+  for (dmanspan &s : spansinuse())
     if (s.layer == i + 1) s.changed = 1;
   dman.spriteschanged = 1;
 }
@@ -719,12 +821,12 @@ void dmanmovesprite(const void *shape, int32_t x, int32_t y) {
 }
 
 void dmanfilllayer(int32_t layer) {
-  for (dmanspan &s : dman.spans)
+  for (dmanspan &s : spansinuse())
     if (s.layer == layer && s.changed != 0 && s.destination != nullptr) std::memset(s.destination, dman.border, size_t(s.width));
 }
 
 void dmanmarkregion(int32_t x, int32_t y, int32_t width, int32_t height) {
-  if (dman.spans.empty()) return;
+  if (dman.spancount == 0) return;
   const int32_t y0 = std::max(y, 0), y1 = std::min(y + height, dman.screenheight);
   for (int32_t r = y0; r < y1; r++)
     for (int32_t k = dman.rowstart[size_t(r)]; k < dman.rowstart[size_t(r) + 1]; k++) {
@@ -736,7 +838,7 @@ void dmanmarkregion(int32_t x, int32_t y, int32_t width, int32_t height) {
 window *dmantarget() { return dman.back != nullptr ? dman.back : getdisplaywindow(); }
 
 void dmanbuildspans() {
-  dman.spans.clear();
+  dman.spancount = 0;
   window *t = dmantarget();
   dmanitem *m = dmanmain();
   const bool view = m != nullptr && (m->flags & dmanused) != 0 && m->win != nullptr;
@@ -766,11 +868,19 @@ void dmanbuildspans() {
     int32_t x, width;
     uint8_t layer, kind;
   };
-  std::array<rowinput, dmanmaxsprites + 1> inputs, above;
+  // This row's inputs and the row above's, swapped after each row.
+  std::array<std::array<rowinput, dmanmaxsprites + 1>, 2> inputpair;
+  rowinput *inputs = inputpair[0].data(), *above = inputpair[1].data();
   std::array<uint8_t, dmanrowspans> abovefrom{};
   int32_t abovecount = -1;
+  // Every row holds at most dmanrowspans spans: the table has room for all.
+  if (dman.spans.size() < size_t(std::max(height, 1)) * dmanrowspans)
+    dman.spans.resize(size_t(std::max(height, 1)) * dmanrowspans);
+  if (dman.rowstart.size() < size_t(height) + 1) dman.rowstart.resize(size_t(height) + 1);
+  dmanspan *const out = dman.spans.data();
+  int32_t used = 0;
   for (int32_t y = 0; y < height; y++) {
-    dman.rowstart[size_t(y)] = int32_t(dman.spans.size());
+    dman.rowstart[size_t(y)] = used;
     int32_t count = 0;
     if (view && y >= m->y) {
       const bool half = (m->flags & dmanhalf) != 0;
@@ -806,14 +916,21 @@ void dmanbuildspans() {
       for (int32_t k = 0; k < count; k++)
         step[inputs[size_t(k)].layer] = inputs[size_t(k)].source - above[size_t(k)].source;
       const int32_t first = dman.rowstart[size_t(y - 1)], end = dman.rowstart[size_t(y)];
-      if (dman.spans.capacity() < size_t(end + (end - first))) dman.spans.reserve(2 * size_t(end + (end - first)));
       for (int32_t k = first; k < end; k++) {
-        // Read field by field: a whole copy would read the padding after the
-        // last field, which the stores of the row above have not yet reached.
-        const dmanspan &p = dman.spans[size_t(k)];
-        dman.spans.push_back(dmanspan{p.source + step[abovefrom[size_t(k - first)]], row + p.x * tbytes,
-                                      p.overlay != nullptr ? p.overlay + step[p.layer] : nullptr, p.x, p.width,
-                                      p.layer, p.composed, p.changed, p.kind});
+        // Read and written field by field, straight into the table: a whole
+        // copy would read the padding after the last field, which the stores
+        // of the row above have not yet reached.
+        const dmanspan &p = out[k];
+        dmanspan &q = out[used++];
+        q.source = p.source + step[abovefrom[size_t(k - first)]];
+        q.destination = row + p.x * tbytes;
+        q.overlay = p.overlay != nullptr ? p.overlay + step[p.layer] : nullptr;
+        q.x = p.x;
+        q.width = p.width;
+        q.layer = p.layer;
+        q.composed = p.composed;
+        q.changed = p.changed;
+        q.kind = p.kind;
       }
     } else {
       rowbuilder b;
@@ -828,15 +945,24 @@ void dmanbuildspans() {
         if (width <= 0) continue;
         // Field by field: a copy of the whole span would read the destination
         // back before its store lands.
-        dman.spans.push_back(
-            dmanspan{s.source, row + s.x * tbytes, s.overlay, s.x, width, s.layer, s.composed, s.changed, s.kind});
+        dmanspan &q = out[used++];
+        q.source = s.source;
+        q.destination = row + s.x * tbytes;
+        q.overlay = s.overlay;
+        q.x = s.x;
+        q.width = width;
+        q.layer = s.layer;
+        q.composed = s.composed;
+        q.changed = s.changed;
+        q.kind = s.kind;
         abovefrom[size_t(kept++)] = b.from[size_t(k)];
       }
     }
-    std::copy(inputs.begin(), inputs.begin() + count, above.begin());
+    std::swap(inputs, above);
     abovecount = count;
   }
-  dman.rowstart[size_t(height)] = int32_t(dman.spans.size());
+  dman.rowstart[size_t(height)] = used;
+  dman.spancount = used;
   dman.dirty = 0;
 }
 
@@ -875,13 +1001,13 @@ void dmanflush() {
       }
       drawcursor(0, 0);
       setcurrentwindow(t);
-      drawshape(m->win->base, m->x, m->y);
+      drawview(m->win, m->x, m->y);
     }
   } else if (dman.spritecount == 0 && m != nullptr && m->win != nullptr && (m->flags & dmanhalf) == 0) {
     setcurrentwindow(m->win);
     drawcursor(-m->x, -m->y);
     setcurrentwindow(t);
-    drawshape(m->win->base, m->x, m->y);
+    drawview(m->win, m->x, m->y);
     if (m->x != 0) {
       cursorrestore();
       cursorsave();

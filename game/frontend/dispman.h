@@ -77,7 +77,8 @@ struct dmanstate {
   int32_t spritecount;
   std::vector<dmanrow> rows;  // sprite rows in queue order
   int32_t rowcount;
-  std::vector<dmanspan> spans;
+  std::vector<dmanspan> spans;  // room for every row's spans; the first spancount in use
+  int32_t spancount;
   std::vector<int32_t> rowstart;  // one a screen row, and the end
   int32_t screenwidth, screenheight;
   uint8_t border;

@@ -300,6 +300,43 @@ void copyrow(const uint8_t *row, int32_t u, int32_t du, uint8_t *d, int32_t n) {
   }
 }
 
+#if defined(__x86_64__)
+// Eight pixels of a steep span at once, their offsets found as the SSE2 path
+// finds them (column and row as 16-bit halves, one multiply-add) eight to a
+// register.  The pixels done.
+__attribute__((target("avx2"))) int32_t steepeight(const uint8_t *texels, uint32_t uu, uint32_t vv, uint32_t ud,
+                                                   uint32_t vd, uint8_t *d, int32_t n) {
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  __m256i us = _mm256_add_epi32(_mm256_set1_epi32(int32_t(uu)), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(int32_t(ud))));
+  __m256i vs = _mm256_add_epi32(_mm256_set1_epi32(int32_t(vv)), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(int32_t(vd))));
+  const __m256i ustep = _mm256_set1_epi32(int32_t(8 * ud)), vstep = _mm256_set1_epi32(int32_t(8 * vd));
+  const __m256i factors = _mm256_set1_epi32(int32_t((uint32_t(spanrowbytes) << 16) | 1));
+  const __m256i rowhalf = _mm256_set1_epi32(int32_t(0xFFFF0000u));
+  int32_t done = 0;
+  for (; n - done >= 8; done += 8) {
+    const __m256i halves = _mm256_or_si256(_mm256_srli_epi32(us, 16), _mm256_and_si256(vs, rowhalf));
+    const __m256i offsets = _mm256_madd_epi16(halves, factors);
+    const __m128i first = _mm256_castsi256_si128(offsets), second = _mm256_extracti128_si256(offsets, 1);
+    const uint64_t o0 = uint64_t(_mm_cvtsi128_si64(first)), o1 = uint64_t(_mm_extract_epi64(first, 1));
+    const uint64_t o2 = uint64_t(_mm_cvtsi128_si64(second)), o3 = uint64_t(_mm_extract_epi64(second, 1));
+    uint8_t *p = d + done;
+    p[0] = texels[uint32_t(o0)];
+    p[1] = texels[o0 >> 32];
+    p[2] = texels[uint32_t(o1)];
+    p[3] = texels[o1 >> 32];
+    p[4] = texels[uint32_t(o2)];
+    p[5] = texels[o2 >> 32];
+    p[6] = texels[uint32_t(o3)];
+    p[7] = texels[o3 >> 32];
+    us = _mm256_add_epi32(us, ustep);
+    vs = _mm256_add_epi32(vs, vstep);
+  }
+  return done;
+}
+
+const bool eightwide = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+#endif
+
 // A steep span inside the texture: a texel a pixel, four pixels a word, each
 // row found through the row-offset table (a load costs less than the
 // multiply by the row bytes).
@@ -311,6 +348,15 @@ void copysteep(int32_t u, int32_t v, int32_t du, int32_t dv, uint8_t *d, int32_t
   auto at = [&](uint32_t uu, uint32_t vv) { return uint32_t(texels[uint32_t(rows[vv >> 16]) + (uu >> 16)]); };
   uint32_t uu = uint32_t(u), vv = uint32_t(v);
   const uint32_t ud = uint32_t(du), vd = uint32_t(dv);
+#if defined(__x86_64__)
+  if (eightwide && spanrowbytes < 32768 && spantexwidth < 32768 && spantexheight < 32768 && n >= 8) {
+    const int32_t done = steepeight(texels, uu, vv, ud, vd, d, n);
+    d += done;
+    n -= done;
+    uu += uint32_t(done) * ud;
+    vv += uint32_t(done) * vd;
+  }
+#endif
 #ifdef __SSE2__
   // Four texels at once: each row offset is the row times the row bytes, so
   // with column and row as 16-bit halves one multiply-add gives the offset.
@@ -323,10 +369,22 @@ void copysteep(int32_t u, int32_t v, int32_t du, int32_t dv, uint8_t *d, int32_t
     const int32_t quads = n / 4;
     for (int32_t q = 0; q < quads; q++, d += 4) {
       const __m128i halves = _mm_or_si128(_mm_srli_epi32(us, 16), _mm_and_si128(vs, rowhalf));
+      const __m128i offsets = _mm_madd_epi16(halves, factors);
+#if defined(__x86_64__)
+      // Two offsets a move out of the vector register: the moves, not the
+      // loads, bound this loop.
+      const uint64_t low = uint64_t(_mm_cvtsi128_si64(offsets));
+      const uint64_t high = uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(offsets, offsets)));
+      d[0] = texels[uint32_t(low)];
+      d[1] = texels[low >> 32];
+      d[2] = texels[uint32_t(high)];
+      d[3] = texels[high >> 32];
+#else
       alignas(16) uint32_t offset[4];
-      _mm_store_si128(reinterpret_cast<__m128i *>(offset), _mm_madd_epi16(halves, factors));
+      _mm_store_si128(reinterpret_cast<__m128i *>(offset), offsets);
       store32(d, uint32_t(texels[offset[0]]) | uint32_t(texels[offset[1]]) << 8 | uint32_t(texels[offset[2]]) << 16 |
                      uint32_t(texels[offset[3]]) << 24);
+#endif
       us = _mm_add_epi32(us, ustep);
       vs = _mm_add_epi32(vs, vstep);
     }

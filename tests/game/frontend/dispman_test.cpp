@@ -462,43 +462,103 @@ TEST(DisplayManager, SelectingAnItemSetsItsProjection) {
 }
 
 TEST(DisplayManager, SixteenBitSlotBlendOverEveryPixelValue) {
-  panelbench b(640, 480, 1);
   // Every 5-6-5 value once in a 256 x 256 block of the view, under a sprite of
-  // slot 249 (alpha 0x50 / 256 of 0x30C0F0) with runs of shadow and of clear.
-  auto at = [](window *w, int32_t x, int32_t y) -> uint8_t * {
-    return static_cast<uint8_t *>(w->base) + w->rows[y] + 2 * x;
+  // one slot with runs of shadow and of clear; slots from no alpha to full,
+  // with channels at both ends.
+  struct slotcase {
+    int32_t index, alpha;
+    uint8_t r, g, b;
   };
-  for (int32_t y = 0; y < 256; y++)
-    for (int32_t x = 0; x < 256; x++) {
-      const uint16_t v = uint16_t(y * 256 + x);
-      memcpy(at(b.view, x, y), &v, 2);
-    }
-  dmansettranslucent(249, 0x5000, 0x30, 0xC0, 0xF0);
-  std::vector<uint8_t> pixels(256 * 256, 249);
-  for (int32_t y = 0; y < 256; y += 16)
-    for (int32_t x = 200; x < 230; x++) pixels[size_t(y * 256 + x)] = x < 215 ? 254 : 255;
-  window *s = benchsprite(256, 256, pixels);
-  ASSERT_EQ(dmanqueue(0, 0, s->base, 0x58), 1);
-  b.frame();
-  const uint32_t a = 0x50, r = 0x30, g = 0xC0, bl = 0xF0;
-  int32_t wrong = 0;
-  for (int32_t y = 0; y < 256; y++)
-    for (int32_t x = 0; x < 256; x++) {
-      const uint16_t d = uint16_t(y * 256 + x), kind = pixels[size_t(y * 256 + x)];
-      uint16_t want = d;
-      if (kind == 254) {
-        want = uint16_t((d >> 1) & 0x7BEF);
-      } else if (kind == 249) {
-        const uint32_t dr = (d >> 11) << 3, dg = ((d >> 5) & 63) << 2, db = (d & 31) << 3;
-        const uint32_t orr = (r * a + dr * (255 - a)) / 255, og = (g * a + dg * (255 - a)) / 255,
-                       ob = (bl * a + db * (255 - a)) / 255;
-        want = uint16_t(((orr >> 3) << 11) | ((og >> 2) << 5) | (ob >> 3));
+  const slotcase cases[] = {{249, 0x5000, 0x30, 0xC0, 0xF0},
+                            {246, 0xFF00, 0xFF, 0xFF, 0xFF},
+                            {253, 0x0000, 0xFF, 0x00, 0x80},
+                            {250, 0x8000, 0x01, 0x02, 0x03}};
+  for (const slotcase &c : cases) {
+    SCOPED_TRACE(c.index);
+    panelbench b(640, 480, 1);
+    auto at = [](window *w, int32_t x, int32_t y) -> uint8_t * {
+      return static_cast<uint8_t *>(w->base) + w->rows[y] + 2 * x;
+    };
+    for (int32_t y = 0; y < 256; y++)
+      for (int32_t x = 0; x < 256; x++) {
+        const uint16_t v = uint16_t(y * 256 + x);
+        memcpy(at(b.view, x, y), &v, 2);
       }
-      uint16_t got;
-      memcpy(&got, at(b.view, x, y), 2);
-      if (got != want && wrong++ < 5) ADD_FAILURE() << x << "," << y << " " << got << " != " << want;
+    dmansettranslucent(c.index, c.alpha, c.r, c.g, c.b);
+    std::vector<uint8_t> pixels(256 * 256, uint8_t(c.index));
+    // Runs of every length from 1 to 29 between the breaks, so that both the
+    // eight-at-a-time blend and the single pixels after it are reached.
+    for (int32_t y = 0; y < 256; y += 16)
+      for (int32_t x = 200; x < 230; x++) pixels[size_t(y * 256 + x)] = x < 215 ? 254 : 255;
+    for (int32_t y = 1; y < 256; y += 16)
+      for (int32_t x = 0, len = 1; x < 256; x += len + 1, len = len % 29 + 1) pixels[size_t(y * 256 + x)] = 255;
+    window *s = benchsprite(256, 256, pixels);
+    ASSERT_EQ(dmanqueue(0, 0, s->base, 0x58), 1);
+    b.frame();
+    const uint32_t a = uint32_t(c.alpha >> 8), r = c.r, g = c.g, bl = c.b;
+    int32_t wrong = 0;
+    for (int32_t y = 0; y < 256; y++)
+      for (int32_t x = 0; x < 256; x++) {
+        const uint16_t d = uint16_t(y * 256 + x), kind = pixels[size_t(y * 256 + x)];
+        uint16_t want = d;
+        if (kind == 254) {
+          want = uint16_t((d >> 1) & 0x7BEF);
+        } else if (kind == c.index) {
+          const uint32_t dr = (d >> 11) << 3, dg = ((d >> 5) & 63) << 2, db = (d & 31) << 3;
+          const uint32_t orr = (r * a + dr * (255 - a)) / 255, og = (g * a + dg * (255 - a)) / 255,
+                         ob = (bl * a + db * (255 - a)) / 255;
+          want = uint16_t(((orr >> 3) << 11) | ((og >> 2) << 5) | (ob >> 3));
+        }
+        uint16_t got;
+        memcpy(&got, at(b.view, x, y), 2);
+        if (got != want && wrong++ < 5) ADD_FAILURE() << x << "," << y << " " << got << " != " << want;
+      }
+    EXPECT_EQ(wrong, 0);
+    dmanunqueue(s->base);
+    removewindow(s);
+  }
+}
+
+TEST(DisplayManager, EveryPixelOfTheViewLandsInPlaceAroundSprites) {
+  // The view's spans are copied in blocks where they follow each other: the
+  // whole screen at once, and a view narrower than the screen, off its
+  // corner, whose rows do not follow each other in the target.  A new view
+  // picture each frame must reach every pixel, the sprites and the border
+  // staying as they are.
+  struct layout {
+    int32_t x, y, width, height;
+  };
+  for (const layout &l : {layout{0, 0, 640, 480}, layout{160, 120, 320, 240}, layout{4, 0, 636, 480}}) {
+    SCOPED_TRACE(l.x);
+    panelbench b;
+    dmansetsize(b.main, l.width, l.height);
+    dmansetpos(b.main, l.x, l.y);
+    window *s = benchsprite(20, 10, {5});
+    window *e = benchsprite(8, 3, {6});
+    ASSERT_EQ(dmanqueue(600, 130, s->base, 0x58), 1);  // past the narrow view's right edge
+    ASSERT_EQ(dmanqueue(0, 200, e->base, 0x58), 1);    // a row's first pixels
+    for (int32_t frame = 0; frame < 2; frame++) {
+      for (int32_t y = 0; y < l.height; y++)
+        for (int32_t x = 0; x < l.width; x++) windowpixel(b.view, x, y) = uint8_t((x * 3 + y * 5 + frame * 7) % 216);
+      b.frame();
+      int32_t wrong = 0;
+      for (int32_t y = 0; y < 480; y++)
+        for (int32_t x = 0; x < 640; x++) {
+          uint8_t want = dman.border;
+          if (x >= 600 && x < 620 && y >= 130 && y < 140)
+            want = 5;
+          else if (x < 8 && y >= 200 && y < 203)
+            want = 6;
+          else if (x >= l.x && x < l.x + l.width && y >= l.y && y < l.y + l.height)
+            want = uint8_t(((x - l.x) * 3 + (y - l.y) * 5 + frame * 7) % 216);
+          if (b.pixel(x, y) != want && wrong++ < 5)
+            ADD_FAILURE() << "frame " << frame << " at " << x << "," << y << ": " << int(b.pixel(x, y)) << " != " << int(want);
+        }
+      EXPECT_EQ(wrong, 0);
     }
-  EXPECT_EQ(wrong, 0);
-  dmanunqueue(s->base);
-  removewindow(s);
+    dmanunqueue(e->base);
+    dmanunqueue(s->base);
+    removewindow(e);
+    removewindow(s);
+  }
 }

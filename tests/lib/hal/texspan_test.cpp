@@ -399,6 +399,8 @@ TEST_F(spantest, TheCopysRunsEqualThePixelWalk) {
       {"backwards, near one", -0xFF00, 0x2000},
       {"steep, down", 0x9000, 0x4001},
       {"steep, up", 0x13000, -0x9ABC},
+      {"steep, left and up", -0x7000, -0xB000},
+      {"steep, nearly a row a pixel", 0x3000, 0xE000},
       {"column kept, rows only", 0, 0x8000},
   };
   for (const steps &c : cases) {
@@ -406,6 +408,7 @@ TEST_F(spantest, TheCopysRunsEqualThePixelWalk) {
     spandu = c.du;
     spandv = c.dv;
     for (int32_t trial = 0; trial < 60; trial++) {
+      // Up to a few of the steep path's eight-pixel steps and their tails.
       const int32_t length = 1 + int32_t(random() % 100);
       // A start from which the whole span stays inside the texture.
       auto start = [&](int32_t d, int32_t size) {
