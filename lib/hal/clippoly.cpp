@@ -172,11 +172,20 @@ int32_t fraction16(int64_t n, int64_t d) {
   return int32_t(uint32_t((q << 16) + (r << 16) / d));
 }
 
+// The point a fraction t (16.16, 0..1) of the way from a to b, rounded as
+// fixlerp rounds, with the difference in 64 bits: ends at opposite ends of
+// the 32-bit range wrapped the 32-bit difference and put the crossing far
+// outside the segment.
+int32_t crossing(int32_t a, int32_t b, int32_t t) {
+  int64_t p = (int64_t(b) - a) * t;
+  return int32_t(a + (p >> 16) + ((p >> 15) & 1));
+}
+
 }  // namespace
 
 int32_t clipxfixed(const screenpointint *a, const screenpointint *b, screenpointint *out, int32_t c) {
   int32_t t = fraction16(int64_t(c) - a->x, int64_t(b->x) - a->x);
-  int32_t y = fixlerp(a->y, b->y, t);
+  int32_t y = crossing(a->y, b->y, t);
   if (c == a->x && y == a->y) return 0;
   *out = {c, y};
   return 1;
@@ -184,7 +193,7 @@ int32_t clipxfixed(const screenpointint *a, const screenpointint *b, screenpoint
 
 int32_t clipyfixed(const screenpointint *a, const screenpointint *b, screenpointint *out, int32_t c) {
   int32_t t = fraction16(int64_t(c) - a->y, int64_t(b->y) - a->y);
-  int32_t x = fixlerp(a->x, b->x, t);
+  int32_t x = crossing(a->x, b->x, t);
   if (c == a->y && x == a->x) return 0;
   *out = {x, c};
   return 1;
@@ -216,7 +225,7 @@ int32_t crossingratio(int64_t n, int64_t d) {
 int32_t clipxuv(const screenpointint *a, const screenpointint *b, const texcoord *uva, const texcoord *uvb,
                 screenpointint *out, texcoord *outuv, int32_t c) {
   int32_t t = crossingratio(int64_t(c) - a->x, int64_t(b->x) - a->x);
-  int32_t y = fixlerp(a->y, b->y, t);
+  int32_t y = crossing(a->y, b->y, t);
   if (c == a->x && y == a->y) return 0;
   *out = {c, y};
   *outuv = lerpuv(uva, uvb, t);
@@ -226,7 +235,7 @@ int32_t clipxuv(const screenpointint *a, const screenpointint *b, const texcoord
 int32_t clipyuv(const screenpointint *a, const screenpointint *b, const texcoord *uva, const texcoord *uvb,
                 screenpointint *out, texcoord *outuv, int32_t c) {
   int32_t t = crossingratio(int64_t(c) - a->y, int64_t(b->y) - a->y);
-  int32_t x = fixlerp(a->x, b->x, t);
+  int32_t x = crossing(a->x, b->x, t);
   if (c == a->y && x == a->x) return 0;
   *out = {x, c};
   *outuv = lerpuv(uva, uvb, t);

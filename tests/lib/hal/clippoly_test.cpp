@@ -146,6 +146,29 @@ TEST(WindowEdges, CrossingsFromTheEndsOfTheRange) {
   }
 }
 
+TEST(WindowEdges, AMidwayCrossingOfEndsAtOppositeEndsOfTheRange) {
+  // Halfway along an edge whose other coordinate runs across the whole 32-bit
+  // range, the crossing's other coordinate is the middle, 0 (a 32-bit
+  // difference wrapped to -1 and put it at an end).
+  const int32_t lo = INT32_MIN, hi = INT32_MAX;
+  struct edgecase { screenpointint a, b; bool vertical; };
+  const edgecase cases[] = {
+      {{10, lo}, {-10, hi}, true},
+      {{-10, hi}, {10, lo}, true},
+      {{lo, 10}, {hi, -10}, false},
+      {{hi, -10}, {lo, 10}, false},
+  };
+  for (const edgecase &k : cases) {
+    screenpointint out{}, outuv{};
+    texcoord ua{0, 0}, ub{0x40000, 0x40000}, ouv{};
+    ASSERT_EQ(k.vertical ? clipxfixed(&k.a, &k.b, &out, 0) : clipyfixed(&k.a, &k.b, &out, 0), 1);
+    ASSERT_EQ(k.vertical ? clipxuv(&k.a, &k.b, &ua, &ub, &outuv, &ouv, 0) : clipyuv(&k.a, &k.b, &ua, &ub, &outuv, &ouv, 0),
+              1);
+    EXPECT_EQ(k.vertical ? out.y : out.x, 0);
+    EXPECT_EQ(k.vertical ? outuv.y : outuv.x, 0);
+  }
+}
+
 TEST(WindowEdges, IntegerCrossings) {
   // t from the inside end; y rounded through fixlerp.
   screenpointint a{10, 0}, b{-10, 5}, out{};
