@@ -157,6 +157,10 @@ void tallyobserver::before() {
   period = mstate.period;
   clock = periodclock();
   onicebefore = {teams[0].onice, teams[1].onice};
+  travelling = (ruleflags() & rf_shottravelling) != 0;
+  travelshooter = shooteractor();
+  toucherbefore = mstate.lasttoucher;
+  ongoalbefore = t->shotsongoal[0] + t->shotsongoal[1];
 }
 
 void tallyobserver::after() {
@@ -170,6 +174,11 @@ void tallyobserver::after() {
   if ((p.state & ps_armed) != 0 && (lastpass & ps_armed) == 0 && p.passer >= 0 && p.passer < playercount)
     m.passrequests[size_t(sideof(&actors[size_t(p.passer)]))]++;
   lastpass = p.state;
+  // A shot's travel that ended this tick at a skater's touch, not on goal: blocked.
+  if (travelling && (ruleflags() & rf_shottravelling) == 0 && m.shotsongoal[0] + m.shotsongoal[1] == ongoalbefore &&
+      travelshooter >= 0 && travelshooter < playercount && mstate.lasttoucher != toucherbefore &&
+      mstate.lasttoucher >= 0 && mstate.lasttoucher < playercount && actors[size_t(mstate.lasttoucher)].position > 0)
+    m.blocked[size_t(sideof(&actors[size_t(travelshooter)]))]++;
   // Goals and power-play goals.
   for (int32_t side = 0; side < 2; side++) {
     int32_t g = teams[size_t(side)].goals;
