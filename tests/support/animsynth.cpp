@@ -46,6 +46,42 @@ bool skatingcycle(int32_t row) {
          within(row, 275, 277) || within(row, 322, 328) || oneof(row, {3080, 3081, 3126, 3127});
 }
 
+// The goalie's save rows carry him to their contact point: each travels
+// from its first frame to its contact frame (frame 6) along its own side
+// (left for the rows the save steps pick with the puck to the goalie's left,
+// right for their pairs).  The stick saves at the release reach across, as
+// far as the distances they answer (within 136 high, 104 to 168 low); the
+// saves timed against a loose puck reach in front, as far as a pad, a glove
+// or the stick on the ice reaches; the rows both steps play, and the dives,
+// reach between, up to the 168 of the farthest stick save.
+struct savereachrow {
+  int16_t row;
+  int16_t reach;
+  int32_t direction;
+};
+constexpr int32_t savecontactat = 6;
+constexpr int32_t across = 0x4000, between = 0x2000, ahead = 0;
+// clang-format off
+constexpr savereachrow savereaches[] = {
+    {1811, 96, -across},   {1802, 96, across},    // high stick saves
+    {1794, 136, -across},  {1795, 136, across},   // low stick saves
+    {1849, 96, -across},   {1848, 96, across},    // half-down high stick saves
+    {1796, 144, -between}, {1797, 144, between},  // half-down low: stick and near saves
+    {1851, 96, -ahead},    {1853, 96, ahead},     // half-down near and high
+    {1800, 168, -between}, {1801, 168, between},  // half-down far saves and dives
+    {1854, 168, -between}, {1855, 168, between},
+    {1809, 72, -ahead},    {1810, 72, ahead},     // the shoulders
+    {1805, 120, -ahead},   {1806, 120, ahead},    // the stick on the ice
+    {1815, 120, -ahead},   {1816, 120, ahead},    // the pads
+    {1819, 144, -ahead},   {1820, 144, ahead},
+    {1812, 120, -ahead},   {1803, 120, ahead},    // glove and blocker
+    {1813, 120, -ahead},   {1804, 120, ahead},
+    {1821, 144, ahead},                           // the dive straight ahead
+    {1822, 168, -between}, {1823, 168, between},  // dives
+    {1830, 168, -between}, {1831, 168, between},
+};
+// clang-format on
+
 }  // namespace
 
 rowshape matchrowshape(int32_t row) {
@@ -92,7 +128,17 @@ rowshape matchrowshape(int32_t row) {
       if (oneof(row, {1296, 1306, 1308})) return oneshot(20, 8, 4, side(row) * 0x4000, {10});
       return oneshot(20, 0, 0, 0, {10});
     case 6: return oneshot(24, 2, 0, 0, {10});
-    case 7: return oneshot(20, 0, 0, 0, {6});      // saves: the contact frame
+    case 7: {  // saves: the contact frame, and the way to it
+      rowshape s = oneshot(20, 0, 0, 0, {savecontactat});
+      for (const savereachrow &r : savereaches)
+        if (r.row == row) {
+          int32_t step = r.reach / (savecontactat + 1);
+          s.firsttravel = s.lasttravel = step;
+          s.direction = r.direction;
+          s.travelto = savecontactat;
+        }
+      return s;
+    }
     case 8: case 9: return oneshot(30, 0, 0, 0, {12});
     case 10: return oneshot(30, 2, 0, 0, {10});    // fights
     case 11: return stride(24, 10);                // the cup
@@ -168,10 +214,12 @@ animkeys matchanimentry(int32_t row) {
   int32_t turn64 = s.turn / 64;
   for (int32_t f = 0; f < s.frames; f++) {
     std::vector<int32_t> v(9);
-    v[0] = 0;
+    bool travels = s.travelto < 0 || f <= s.travelto;
+    v[0] = travels ? s.direction / 64 : 0;
     int32_t done = turn64 * f / s.frames, next = turn64 * (f + 1) / s.frames;
     v[1] = next - done;
     v[2] = s.frames < 2 ? s.firsttravel : s.firsttravel + (s.lasttravel - s.firsttravel) * f / (s.frames - 1);
+    if (!travels) v[2] = 0;
     // The pose groups sway a little with the frame.
     for (int32_t i = 3; i < 9; i++) v[size_t(i)] = ((row * 7 + i * 13) % 50) - 25 + ((f * (i - 2)) % 9) - 4;
     k.values.push_back(v);

@@ -15,7 +15,9 @@
 // The shape of a row: its length, whether it cycles, the root travel of its
 // first and last frame (a straight line between), the turn it makes over all
 // its frames (16-bit angle), the frames flagged as key frames (bit 0) and the
-// frame flagged as the cycle's join (bit 4, -1 none).
+// frame flagged as the cycle's join (bit 4, -1 none); a row may travel along
+// a direction of its own (16-bit angle from the facing) and only up to a
+// frame (-1: every frame).
 struct rowshape {
   int32_t frames = 24;
   bool cyclic = false;
@@ -24,6 +26,8 @@ struct rowshape {
   int32_t turn = 0;
   std::vector<int32_t> keys;
   int32_t sync = -1;
+  int32_t direction = 0;
+  int32_t travelto = -1;
 };
 
 rowshape matchrowshape(int32_t row);

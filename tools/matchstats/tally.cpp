@@ -11,6 +11,7 @@
 #include "engine/pass.h"
 #include "engine/penalty.h"
 #include "engine/rules.h"
+#include "engine/shoot.h"
 
 matchtally *currenttally = nullptr;
 
@@ -86,8 +87,16 @@ void __wrap__Z12evshotresultP5actori(actor *shooter, int32_t goal) {
   __real__Z12evshotresultP5actori(shooter, goal);
 }
 
+// A shot aimed at the net rather than dumped into a corner or along the boards:
+// its aim point lies on the attacked goal line within 300 of the net's middle.
+bool lastshotatnet = false;
+
 void __wrap__Z6evshotP5actor(actor *shooter) {
-  count(shooter, [](matchtally &t, int32_t side) { t.shotattempts[size_t(side)]++; });
+  lastshotatnet = std::fabs(float(shotaimx)) <= 300.0f && std::fabs(std::fabs(float(shottargetz)) - float(rink.goalline)) < 1.0f;
+  count(shooter, [](matchtally &t, int32_t side) {
+    t.shotattempts[size_t(side)]++;
+    if (lastshotatnet) t.netshots[size_t(side)]++;
+  });
   __real__Z6evshotP5actor(shooter);
 }
 
@@ -157,6 +166,10 @@ void tallyobserver::before() {
   period = mstate.period;
   clock = periodclock();
   onicebefore = {teams[0].onice, teams[1].onice};
+  travelling = (ruleflags() & rf_shottravelling) != 0;
+  travelshooter = shooteractor();
+  toucherbefore = mstate.lasttoucher;
+  ongoalbefore = t->shotsongoal[0] + t->shotsongoal[1];
 }
 
 void tallyobserver::after() {
@@ -170,6 +183,11 @@ void tallyobserver::after() {
   if ((p.state & ps_armed) != 0 && (lastpass & ps_armed) == 0 && p.passer >= 0 && p.passer < playercount)
     m.passrequests[size_t(sideof(&actors[size_t(p.passer)]))]++;
   lastpass = p.state;
+  // A shot at the net whose travel ended this tick at a skater's touch, not on goal: blocked.
+  if (travelling && lastshotatnet && (ruleflags() & rf_shottravelling) == 0 && m.shotsongoal[0] + m.shotsongoal[1] == ongoalbefore &&
+      travelshooter >= 0 && travelshooter < playercount && mstate.lasttoucher != toucherbefore &&
+      mstate.lasttoucher >= 0 && mstate.lasttoucher < playercount && actors[size_t(mstate.lasttoucher)].position > 0)
+    m.blocked[size_t(sideof(&actors[size_t(travelshooter)]))]++;
   // Goals and power-play goals.
   for (int32_t side = 0; side < 2; side++) {
     int32_t g = teams[size_t(side)].goals;

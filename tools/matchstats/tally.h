@@ -16,8 +16,10 @@ struct matchtally {
   std::array<int32_t, 2> goals{};
   std::array<int32_t, 2> ppgoals{};        // scored with more players on the ice
   std::array<int32_t, 2> shotattempts{};   // shots released
+  std::array<int32_t, 2> netshots{};       // of them aimed between the posts' reach, not into a corner
   std::array<int32_t, 2> shotsongoal{};    // counted by the rules as on goal (goals included)
   std::array<int32_t, 2> posts{};          // the puck rang off a post or the crossbar
+  std::array<int32_t, 2> blocked{};        // shots at the net whose travel a skater's touch ended
   std::array<int32_t, 2> saves{};          // by the goalie of the team
   std::array<int32_t, 2> freezes{};        // whistles for a puck the team's goalie covered
   std::array<int32_t, 2> passrequests{};   // the pass request armed
@@ -61,6 +63,10 @@ extern matchtally *currenttally;
 struct tallyobserver {
   matchtally *t = nullptr;
   int32_t lastpass = 0;
+  bool travelling = false;                 // a shot travelled before the tick
+  int32_t travelshooter = -1;
+  int32_t toucherbefore = -1;
+  int32_t ongoalbefore = 0;
   int32_t holder = -1;
   int32_t holdticks = 0;
   int32_t stillticks = 0;

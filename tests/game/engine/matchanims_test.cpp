@@ -9,6 +9,7 @@
 
 #include "animsynth.h"
 #include "ai/faceoffs.h"
+#include "ai/goaliesave.h"
 #include "engine/actors.h"
 #include "engine/anim.h"
 #include "engine/animctl.h"
@@ -304,7 +305,8 @@ TEST(MatchAnims, TheStandingStartsSkateStraightOff) {
 }
 
 // A save's slide toward the shot ends: a save row carries the goalie a few
-// steps along the slide's heading and no farther.  (The save rows once added
+// steps along the slide's heading, and its own way to its contact point, and
+// no farther.  (The save rows once added
 // the slide to every tick's step for as long as they played, straight along
 // the goalie's facing, so one pad save carried him 600-700 from his net.)
 TEST(MatchAnims, AGoaliesSaveSlideWindsDown) {
@@ -315,7 +317,9 @@ TEST(MatchAnims, AGoaliesSaveSlideWindsDown) {
   for (int32_t row : {1794, 1811, 1822, 1854}) {
     SCOPED_TRACE(row);
     const float x0 = g->fx, z0 = g->fz;
-    const int16_t slide = int16_t(g->facing + 0x4000);
+    // Each of these rows reaches to the goalie's left: the slide goes there too.
+    const int16_t slide = int16_t(g->facing - 0x4000);
+    const float reach = savereach(saveloadindex(row));
     motionrecord &m = actormotion(g);
     resetanimblend(&m);
     m.driftspeed = 24.0f;
@@ -330,7 +334,7 @@ TEST(MatchAnims, AGoaliesSaveSlideWindsDown) {
     EXPECT_GT(ticks, 10);
     EXPECT_FLOAT_EQ(m.driftspeed, 0.0f);
     const float dx = g->fx - x0, dz = g->fz - z0;
-    EXPECT_LT(std::hypot(dx, dz), 200.0f) << "in " << ticks << " ticks";
+    EXPECT_LT(std::hypot(dx, dz), 200.0f + reach) << "in " << ticks << " ticks";
     // Most of the way along the slide's heading.
     float along = (dx * float(fixsin(slide)) + dz * float(fixcos(slide))) / 65536.0f;
     EXPECT_GT(along, 40.0f);

@@ -804,7 +804,7 @@ TEST_F(recordedmatch, EachWhistleWritesOneBreakAndPlaybackCrossesThem) {
   // right after each shot holds it, and playback starts there.  The play's
   // own stoppages (a landed check, a covered puck, a goal the players score)
   // may fall between them; playback crosses those too.
-  std::vector<int32_t> shots;
+  std::vector<int32_t> shots, whistleclocks;
   int32_t whistles = 0, answered = 0, scored = 0, before = 0, t = base, sincefaceoff = 0;
   bool pending = false, stopped = flowstoppagebit() != 0;
   auto goals = [] { return teams[0].goals + teams[1].goals; };
@@ -834,6 +834,7 @@ TEST_F(recordedmatch, EachWhistleWritesOneBreakAndPlaybackCrossesThem) {
     bool now = flowstoppagebit() != 0;
     if (now && !stopped) {
       whistles++;
+      whistleclocks.push_back(mstate.gameclock);
       if (pending) {
         pending = false;
         answered++;
@@ -854,9 +855,17 @@ TEST_F(recordedmatch, EachWhistleWritesOneBreakAndPlaybackCrossesThem) {
   std::array<uint8_t, replaymaxrecord> record{};
   while (replaynextrecord(record.data()) >= 0)
     if (headertype(get32le(record.data())) == rt_discontinuity) breaks++;
+  // A long stretch of play outgrows the recording: its oldest keyframes and
+  // records give way to the newest.  The breaks and shots still held are
+  // those from the oldest keyframe kept.
+  const int32_t oldest = replayseekkeyframe(0);
+  const auto held = [oldest](int32_t clock) { return clock >= oldest; };
+  whistles = int32_t(std::count_if(whistleclocks.begin(), whistleclocks.end(), held));
   EXPECT_EQ(breaks, whistles);
+  ASSERT_GE(std::count_if(shots.begin(), shots.end(), held), 2) << "oldest keyframe " << oldest;
   for (size_t k = 0; k < shots.size(); k++) {
     SCOPED_TRACE(k);
+    if (!held(shots[k])) continue;
     const int32_t until = k + 1 < shots.size() ? shots[k + 1] - clockunitspertick : endclock;
     ASSERT_EQ(replayseek(shots[k]), shots[k]);
     EXPECT_EQ(statekey(), live[shots[k]]);

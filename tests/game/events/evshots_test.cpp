@@ -585,24 +585,25 @@ namespace {
 // then plays its recording back from the oldest keyframe: every tick gives
 // the hashes of live play (the hooks' block among them) and the statistics
 // area with the users' block is as live play left it.  With `alone`, from
-// tick 17500 on the away skaters are moved behind the first home carrier
-// short of the blue line (a keyframe holds the move, which is no tick
-// command, and playback takes that keyframe up): he goes in alone.
+// tick `movefrom` on the away skaters are moved behind the first home
+// carrier short of the blue line (a keyframe holds the move, which is no
+// tick command, and playback takes that keyframe up): he goes in alone, and
+// the match stops 2,000 ticks later, so that the recording holds the move.
 struct hookrun {
   int32_t goals = 0, posts = 0, breakaways = 0;
   int32_t firstkeyframe = 0;
   bool moved = false;
 };
 
-hookrun playandreplay(int32_t ticks, bool alone) {
+hookrun playandreplay(int32_t ticks, bool alone, int32_t movefrom = 17500) {
   hookrun run;
   harnessstart();
   replayrewind();
   std::map<int32_t, std::string> live;
   constexpr int32_t kept = 9000;
-  int32_t movetime = 0;
-  for (int32_t t = 0; t < ticks; t++) {
-    if (alone && !run.moved && t >= 17500 && replayrecording != 0 && !playstopped() && puckactor->holder >= 0 &&
+  int32_t movetime = 0, movetick = 0;
+  for (int32_t t = 0; t < ticks && !(run.moved && t > movetick + 2000); t++) {
+    if (alone && !run.moved && t >= movefrom && replayrecording != 0 && !playstopped() && puckactor->holder >= 0 &&
         puckactor->holder < 6) {
       actor &h = actors[size_t(puckactor->holder)];
       const bool plus = (h.flags & af_attackplus) != 0;
@@ -616,6 +617,7 @@ hookrun playandreplay(int32_t ticks, bool alone) {
           a.fz = a.prevfz = behind;
         }
         replaykeyframe();
+        movetick = t;
         movetime = mstate.gameclock;
         live[movetime] = statekey();
         run.moved = true;
@@ -672,21 +674,21 @@ hookrun playandreplay(int32_t ticks, bool alone) {
 
 }  // namespace
 
-// Left to itself the match scores at ticks 4226 and 15335, kept live, then
-// at 20726, inside the recording (it rings no post before tick 90,000).
+// Left to itself the match scores at ticks 3844 and 8827, kept live, then
+// at 18805, 19526 and 22325, the last inside the recording (it rings no post
+// before tick 90,000).
 TEST_F(hookreplay, PlaybackRepeatsGoalsWithoutCountingAgain) {
   const hookrun run = playandreplay(23300, false);
-  EXPECT_LT(run.firstkeyframe, 20726 * clockunitspertick);
-  EXPECT_EQ(run.goals, 2);
+  EXPECT_LT(run.firstkeyframe, 22325 * clockunitspertick);
+  EXPECT_EQ(run.goals, 3);
   EXPECT_EQ(run.posts, 0);
 }
 
-// Moved at tick 18805, the home carrier goes in alone: his breakaway is the
-// match's second (the first came before), and a goal follows at 20577; one
-// at 15335 came before.
+// Moved at tick 13151, the home carrier goes in alone: his breakaway is the
+// match's first, and a goal follows at 13730.
 TEST_F(hookreplay, PlaybackRepeatsABreakawayAndItsGoals) {
-  const hookrun run = playandreplay(20700, true);
+  const hookrun run = playandreplay(30000, true, 12500);
   ASSERT_TRUE(run.moved);
-  EXPECT_EQ(run.breakaways, 2);
-  EXPECT_GE(run.goals, 2);
+  EXPECT_EQ(run.breakaways, 1);
+  EXPECT_GE(run.goals, 1);
 }
