@@ -1,26 +1,28 @@
 // The whole scripted match of the end-to-end road (the program's own loops,
 // pictures and sound, the in-game menus and panels, the event hooks and the
-// commentary) against the tests' drawn match (the simulation and its
-// pictures alone) in the same run, both as wall time per match tick.  The
+// commentary) against the drawn match of bench/matchframe (the simulation
+// and its pictures alone) in the same run, as wall time per match tick.  The
 // road runs in a child process, as gamemain ends its process; it plays
 // without the pause visit, and its time runs from the match's first tick to
-// its last.  The drawn match draws a frame every n ticks, n chosen so that
-// it shows as many frames a tick as the road did.  The "road/drawn" counter
-// is the road's time a tick over the drawn match's.
+// its last.  The drawn match's tick and frame are timed alone and added at
+// the road's frames a tick; the "road/drawn" counter is the road's time a
+// tick over that.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 
-#include "drawnmatch.h"
+#include "data/config.h"
 #include "e2eroad.h"
 #include "filefixture.h"
+#include "matchharness.h"
+#include "presentdriver.h"
+#include "timer.h"
 
 namespace {
 
@@ -64,31 +66,72 @@ void BM_capstoneroad(benchmark::State &state) {
   state.counters["us/tick"] = road.microseconds / road.ticks;
 }
 
-void BM_drawnmatch(benchmark::State &state) {
-  drawnmatchplan plan;
-  plan.plan = gamedataplan{};
-  plan.path = drawpath::soft16;
-  plan.firstperiod = false;
-  const double perframe = road.frames > 0 ? road.ticks / road.frames : 1.0;
-  plan.every = std::max(1, int32_t(std::lround(perframe)));
-  drawnmatchrun run;
-  double microseconds = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    run = playdrawnmatch(plan);
-    microseconds = double(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
-    state.SetIterationTime(microseconds / 1e6);
+// The drawn match of bench/matchframe at 16 bits in software, 400 ticks
+// into its first period: a frame, and a tick of its simulation, each timed
+// alone (microseconds an iteration).
+double frameus = 0, tickus = 0;
+
+void startdrawnmatch(int32_t &now) {
+  config.hardwareacceleration = 0;
+  config.render16bit = 1;
+  harnessfigures = true;
+  harnessstart(gamedataplan{}, harnessanims::match);
+  harnessfigures = false;
+  now = 1000;
+  for (int32_t t = 0; t < 400; t++) {
+    now += 4;
+    timerticks.store(now);
+    harnesstick(plaintick());
   }
-  if (run.ticks <= 0) return;
-  const double pertick = microseconds / run.ticks;
-  state.counters["ticks"] = run.ticks;
-  state.counters["frames/tick"] = double(run.frames) / run.ticks;
-  state.counters["us/tick"] = pertick;
-  if (road.ticks > 0) state.counters["road/drawn"] = (road.microseconds / road.ticks) / pertick;
+}
+
+double microsecondsince(std::chrono::steady_clock::time_point start, int64_t iterations) {
+  const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  return iterations > 0 ? double(us.count()) / double(iterations) : 0.0;
+}
+
+void BM_drawnframe(benchmark::State &state) {
+  const int32_t keptaccel = config.hardwareacceleration, kept16 = config.render16bit;
+  int32_t now = 0;
+  startdrawnmatch(now);
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    now += 4;
+    presentdriver::frame(now);
+  }
+  frameus = microsecondsince(start, int64_t(state.iterations()));
+  harnessstop();
+  timerticks.store(0);
+  config.hardwareacceleration = keptaccel;
+  config.render16bit = kept16;
+}
+
+void BM_drawntick(benchmark::State &state) {
+  const int32_t keptaccel = config.hardwareacceleration, kept16 = config.render16bit;
+  int32_t now = 0;
+  startdrawnmatch(now);
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    now += 4;
+    timerticks.store(now);
+    harnesstick(plaintick());
+  }
+  tickus = microsecondsince(start, int64_t(state.iterations()));
+  harnessstop();
+  timerticks.store(0);
+  config.hardwareacceleration = keptaccel;
+  config.render16bit = kept16;
+  // The drawn match's time a tick at the road's frames a tick, and the road's over it.
+  if (road.ticks <= 0) return;
+  const double drawn = tickus + frameus * road.frames / road.ticks;
+  state.counters["drawn us/tick"] = drawn;
+  state.counters["road us/tick"] = road.microseconds / road.ticks;
+  state.counters["road/drawn"] = (road.microseconds / road.ticks) / drawn;
 }
 
 }  // namespace
 
 // The road first: its child is forked before the drawn match starts threads.
 BENCHMARK(BM_capstoneroad)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_drawnmatch)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_drawnframe)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_drawntick)->Unit(benchmark::kMicrosecond);
