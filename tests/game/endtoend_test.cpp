@@ -253,9 +253,13 @@ TEST(EndToEndDeathTest, MainRoadToAMatchAndBackThenQuit) {
   EXPECT_EQ(r.all("replaybutton"), (std::vector<std::string>{std::to_string(rb_slow), std::to_string(rb_stepback),
                                                               std::to_string(rb_camera)}));
   EXPECT_EQ(number(r.get("replayback"), 0), 385);
+  // (Under the sanitizers the user quits from there: the visit ends in the
+  // pause menu.)
   const std::vector<std::string> visit = r.get("visit");
-  EXPECT_EQ(number(visit, 0), 5);
-  EXPECT_GT(number(visit, 2), number(r.get("pausekey"), 0));
+  EXPECT_EQ(number(visit, 0), sanitizedbuild ? 7 : 5);
+  if (!sanitizedbuild) {
+    EXPECT_GT(number(visit, 2), number(r.get("pausekey"), 0));
+  }
   EXPECT_EQ(number(r.get("exhibitionagain"), 0), exbasecontrolcount);
   // Then the quit road to the end.
   EXPECT_EQ(number(r.get("confirmation"), 0), 1);

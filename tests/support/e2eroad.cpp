@@ -1122,6 +1122,8 @@ void leavematch() {
       child.lastclock, child.endword, child.periodsplayed, child.endforced ? 1 : 0, child.forcedflow);
   say("instantreplays %d %d goals %d", child.replaysstarted, child.replaysended, child.goals);
   say("visit %d resumed %d", child.visit, child.visitresumedpass);
+  // Quit from the pause menu, the pause lasted to the match's end.
+  if (child.visit == 7) soundwindow("pause");
   // "matchwall MICROSECONDS FRAMES TICKS" from the first tick to the last.
   say("matchwall %lld %llu %d",
       static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(child.lasttick - child.firsttick).count()),
