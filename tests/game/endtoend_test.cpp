@@ -357,7 +357,7 @@ TEST(EndToEndDeathTest, ANewUserIsAskedTheSkillLevelInWordsThatRead) {
 
 namespace {
 
-// The capstone's helpers: the lines of a file, the tick hashes and tokens
+// The whole run's helpers: the lines of a file, the tick hashes and tokens
 // of a tick file, a sound window of a report.
 std::vector<std::string> filelines(const std::string &path) {
   std::vector<std::string> out;
@@ -418,7 +418,7 @@ constexpr double silentlevel = 8.0;
 
 }  // namespace
 
-// The capstone: two runs of the whole script, each on a fresh tree and
+// The whole run: two runs of the whole script, each on a fresh tree and
 // settings folder with the calendar fixed, agree in every frame, the sound
 // and the commentary; and a third run without the pause visit has the
 // same match state before every tick, as the menus reach the match only

@@ -168,7 +168,7 @@ struct childrun {
   // screen at rest was looked at.
   std::set<int32_t> textids;
   std::vector<printedline> printed;
-  // The capstone's records.  Without the pause visit the user never presses
+  // The whole run's records.  Without the pause visit the user never presses
   // the pause key at a stoppage.  Each match tick's state-block hash and
   // the commentary's tokens go to a file of their own (empty: none); a
   // tick limit above 0 ends the match there through the end word.
@@ -230,7 +230,7 @@ uint32_t inframeformat(const plat::dd::frame &f, uint32_t argb) {
          channel(argb & 0xFF, f.format.bmask);
 }
 
-// ---- the capstone's records: ticks, tokens, the score, the sound ------------------------
+// ---- the whole run's records: ticks, tokens, the score, the sound -----------------------
 
 // The match's state blocks at their restore sizes, hashed eight bytes a
 // step: the simulation's blocks into one hash, the figures' (" PLAYER") and
