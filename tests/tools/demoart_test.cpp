@@ -119,7 +119,7 @@ TEST(DemoWords, EveryLanguageFileShowsTheTableTranslatedWhereItCan) {
         EXPECT_EQ(textin(file, w.id), latin1(words)) << "text " << w.id;
       }
       // A number the table has no words for shows its number.
-      EXPECT_EQ(textin(file, 7), "[7]");
+      EXPECT_EQ(textin(file, 47), "[47]");
     }
   }
   EXPECT_EQ(textin(treefile("GUI/FRONT.GER"), 3), "Penaltyschie\xDF" "en");

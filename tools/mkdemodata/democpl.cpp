@@ -17,6 +17,17 @@ std::vector<uint8_t> democpl() {
       {4, {cplfind(0, 0, tensec, {{8, 1}}), {9, {cplvar(1), cplvar(0)}}}},
       // The puck holder named.
       {5, {{3, {cplvar(0)}}}},
+      // A goal signalled, and its scorer.
+      {6, {cplfind(0, 131, tensec), {2, {cplvar(1), cplvar(0), cpllit(0)}}}},
+      {6, {cplfind(0, 132, tensec), {2, {cplvar(1), cplvar(0), cpllit(0)}}}},
+      // A whistle: a stoppage with its reason, an offside or icing call, a
+      // line-rule whistle, a penalty with its infraction.
+      {7, {cplfind(0, 27, tensec), {2, {cplvar(1), cplvar(0), cpllit(1)}}}},
+      {7, {cplfind(0, 28, tensec)}},
+      {7, {cplfind(0, 136, tensec)}},
+      {7, {cplfind(0, 7, tensec), {2, {cplvar(1), cplvar(0), cpllit(1)}}}},
+      // The period's end.
+      {8, {cplfind(0, 36, halfmin)}},
   };
   return buildcpl(rules);
 }

@@ -322,7 +322,7 @@ TEST_F(pbprulefile, StatisticLines) {
 
 TEST_F(pbprulefile, TheDemoRuleFileLoadsAndMatches) {
   ASSERT_EQ(pbpfixrules(democpl()), 1);
-  EXPECT_EQ(pbprules.rules.size(), 5u);
+  EXPECT_EQ(pbprules.rules.size(), 12u);
   postat(1000, 1, {61, 2, 1, 0, 4});  // a shot by the player of sample 61
   postat(1100, 4, {61, 2, 0});        // his goal
   int32_t values[3];
@@ -332,4 +332,10 @@ TEST_F(pbprulefile, TheDemoRuleFileLoadsAndMatches) {
   EXPECT_EQ(std::vector<int32_t>(values, values + 3), (std::vector<int32_t>{7, 0, -1}));
   EXPECT_EQ(pbpmatch(3, 0, nullptr, values, 3), 0);  // one shot only
   EXPECT_EQ(pbpmatch(4, 0, nullptr, values, 3), 0);
+  // The goal's signal and, later, a whistle: a stoppage with its reason.
+  EXPECT_EQ(pbpmatch(7, 0, nullptr, values, 3), 0);
+  postat(1150, 132, {61, 2});
+  EXPECT_EQ(pbpmatch(6, 0, nullptr, values, 3), 1);
+  postat(1300, 27, {2, 4, 61});
+  EXPECT_EQ(pbpmatch(7, 0, nullptr, values, 3), 1);
 }
