@@ -4,7 +4,8 @@
 // built-in 3D driver (slot 1) over the board stand-in.  The match is played
 // 400 ticks into its first period first, so the frames show live play.
 // Beside it, the presentation's work of a tick (its flow step and the
-// director's update), to be read against BM_matchtick of matchtick_bench.
+// director's update), to be read against BM_matchtick of matchtick_bench,
+// and a frame of an instant replay.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -13,6 +14,8 @@
 
 #include "builtinboard.h"
 #include "data/config.h"
+#include "engine/actors.h"
+#include "engine/matchdrv.h"
 #include "engine/matchtick.h"
 #include "engine/presflow.h"
 #include "engine/tickcmd.h"
@@ -89,9 +92,46 @@ void BM_presentationtick(benchmark::State &state) {
   config.windowsize = keptwindow;
 }
 
+// A frame of an instant replay at 16 bits: the match frame reads the
+// recording at the replay's slow speed and draws it from the replay camera.
+// The replay is of a goal's highlight asked 6 seconds back, 400 ticks in;
+// when it ends it starts again (outside the timing).
+void BM_replayframe(benchmark::State &state) {
+  const int32_t keptaccel = config.hardwareacceleration, kept16 = config.render16bit, keptwindow = config.windowsize;
+  const int32_t keptfrequency = timerfrequency.load();
+  int32_t now = 0;
+  startframematch(now);
+  timerfrequency.store(120);  // the playback paces itself on the timer
+  auto start = [&] {
+    requestreplay(4, mstate.gameclock - 60000, 3, 20, 0, 2800);
+    mstate.flowword |= 1u << 10;
+    startinstantreplay();
+  };
+  start();
+  for (auto _ : state) {
+    if (replayactive == 0) {
+      state.PauseTiming();
+      start();
+      state.ResumeTiming();
+    }
+    now += 4;
+    timerticks.store(now);
+    matchframe();
+  }
+  state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  if (replayactive != 0) endinstantreplay(1);
+  harnessstop();
+  timerticks.store(0);
+  timerfrequency.store(keptfrequency);
+  config.hardwareacceleration = keptaccel;
+  config.render16bit = kept16;
+  config.windowsize = keptwindow;
+}
+
 }  // namespace
 
 BENCHMARK(BM_presentationtick);
+BENCHMARK(BM_replayframe)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_matchframe, soft16, 0)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_matchframe, soft8, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_matchframe, slot1, 2)->Unit(benchmark::kMicrosecond);

@@ -25,6 +25,7 @@
 #include "engine/pairgeom.h"
 #include "engine/gameclock.h"
 #include "engine/pass.h"
+#include "engine/presflow.h"
 #include "engine/replay.h"
 #include "engine/rules.h"
 #include "engine/stateblk.h"
@@ -38,9 +39,18 @@ void arenagoallight(int32_t end, int32_t now);
 
 namespace {
 int32_t directplaysfxat(int32_t effect, float x, float z) { return playsfxat(effect, x, z); }
+
+// The hooks name the actors of a highlight; the engine's request, like the
+// replay camera it chooses, takes their figures.
+int32_t figureofactor(int32_t index) {
+  return index >= 0 && index < actorcount ? actors[size_t(index)].figure : -1;
+}
+void directrequestreplay(int32_t priority, int32_t time, int32_t first, int32_t second, int32_t x, int32_t z) {
+  requestreplay(priority, time, figureofactor(first), figureofactor(second), x, z);
+}
 }  // namespace
 
-const evhookops evhookdirect = {crowdcue,     audiorequest,   organplaycue, organstop, nullptr,
+const evhookops evhookdirect = {crowdcue,     audiorequest,   organplaycue, organstop, directrequestreplay,
                                 setflashrate, arenagoallight, armteamhorn,  directplaysfxat};
 evhookops evhookdo = evhookdirect;
 

@@ -23,6 +23,7 @@
 #include "present/particles.h"
 #include "present/scene.h"
 #include "present/wipe.h"
+#include "present/randguard.h"
 
 directorstate director;
 int32_t humancontrollers() {
@@ -107,6 +108,7 @@ void directorrestartstate() {
 }
 
 void directorupdate(int32_t now) {
+  const presentrandguard randguard("directorupdate");
   if (replayscreenactive() != 0) return;
   director.donecalled = 0;
   if (director.firstupdate != 0) {
@@ -153,6 +155,7 @@ void directorresumecb(int32_t argument) {
 }
 
 void directorevent(int32_t event, int32_t flags) {
+  const presentrandguard randguard("directorevent");
   if (replayplayback != 0) return;
   director.pendingevent = (flags & 1) != 0 ? event : -1;
   int32_t choice = -1;

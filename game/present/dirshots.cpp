@@ -19,6 +19,7 @@
 #include "present/nets.h"
 #include "present/params.h"
 #include "present/scene.h"
+#include "present/randguard.h"
 
 int32_t usercamkind = 3;
 dirshotstate dirshots;
@@ -59,6 +60,7 @@ int32_t defaultcut() {
 }  // namespace
 
 void directorgamecam(int32_t) {
+  const presentrandguard randguard("directorgamecam");
   if (replayplayback != 0) return;
   directorstop();
   director.usercam = 1;
@@ -129,6 +131,7 @@ void resetusercam() {
 }
 
 void directorplayer(int32_t n, int32_t flags) {
+  const presentrandguard randguard("directorplayer");
   if (replayplayback != 0) return;
   directorstop();
   director.savedplayer = n;
@@ -195,6 +198,7 @@ void directorpaircam(int32_t a, int32_t b) {
 }
 
 void directorpair(int32_t a, int32_t b) {
+  const presentrandguard randguard("directorpair");
   if (replayplayback != 0) return;
   directorstop();
   director.savedpair = {a, b};
@@ -207,6 +211,7 @@ void directorpair(int32_t a, int32_t b) {
 }
 
 void directorreplaycam(int32_t type, int32_t a, int32_t b, int32_t x, int32_t z) {
+  const presentrandguard randguard("directorreplaycam");
   directorstop();
   setviewmode(2);
   director.mode = dm_replay;

@@ -19,6 +19,7 @@
 #include "present/camedit.h"
 #include "present/ovlpanels.h"
 #include "present/params.h"
+#include "present/randguard.h"
 #include "randnum.h"
 #include "setbig.h"
 #include "timer.h"
@@ -215,6 +216,7 @@ void overlaypost(int32_t code) {
 }
 
 void overlayupdate() {
+  const presentrandguard randguard("overlayupdate");
   if (overlaystate.active == 0) return;
   const int32_t t = now();
   const int32_t elapsed = t - overlaystate.lastupdate;

@@ -45,6 +45,7 @@
 #include "present/render.h"
 #include "present/scenehooks.h"
 #include "present/vehicles.h"
+#include "present/randguard.h"
 #include "timer.h"
 
 std::atomic<float> camerayaw{0.0f};
@@ -661,6 +662,7 @@ int32_t sceneviewpos(const vector3 *world, vector3 *view, screenpoint *screen) {
 }
 
 void drawmatchscene(int32_t now) {
+  const presentrandguard randguard("drawmatchscene");
   const int32_t elapsed = lastscenedraw < 0 ? 1 : now - lastscenedraw;
   lastscenedraw = now;
   arenaframe(now);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -13,7 +14,12 @@
 #include "data/crand.h"
 #include "engine/actors.h"
 #include "engine/flow.h"
+#include "engine/matchdrv.h"
+#include "engine/matchtick.h"
 #include "engine/presflow.h"
+#include "engine/replay.h"
+#include "engine/stateblk.h"
+#include "frontend/ingame.h"
 #include "golden.h"
 #include "createw.h"
 #include "matchharness.h"
@@ -31,6 +37,115 @@ namespace {
 
 int32_t lastevent = -1;
 void noteevent(int32_t state) { lastevent = state; }
+
+constexpr uint32_t instantreplaybits = (1u << 10) | (1u << 11);
+
+// The harness's tick, but an instant replay asked for is left to the caller.
+void replaytick(const tickcommand &command) {
+  currenttick = command;
+  if (mstate.stoppagecountdown >= 0) mstate.stoppagecountdown -= currenttick.elapsed();
+  matchtick();
+  recordtickinput();
+}
+
+// The state blocks the moment the replay's own hook has ended it, before the
+// rest of that match frame draws a live frame: taken by a menu hook of our
+// own behind the replay's.
+replayplayed *watched = nullptr;
+void replaywatch(gmhookargs *) {
+  if (watched == nullptr || replayactive != 0) return;
+  watched->after = blockhashes();
+  watched = nullptr;
+  gmremovehook(0, replaywatch, 0);
+}
+
+// The match frames of an instant replay, which read the recorded ticks and
+// draw them, until the replay's own hook ends it.
+void playreplayframes(const drawnmatchplan &plan, drawnmatchrun &run, replayplayed &r, int32_t &now) {
+  // The live match's blocks by clock, for the ticks the replay plays.
+  std::map<int32_t, uint64_t> live;
+  for (size_t t = 0; t < run.tickclocks.size(); t++) live[run.tickclocks[t]] = run.tickplayhashes[t];
+  watched = &r;
+  gmaddhook(replaywatch, 0, 0, 0, 0);
+  const int32_t keptfrequency = timerfrequency.load();
+  timerfrequency.store(120);  // the playback paces itself on the timer
+  int32_t lastclock = mstate.gameclock;
+  // A replay lasts seconds; the cap only stops one that never ends.
+  for (int32_t f = 0; f < 20000 && replayactive != 0; f++) {
+    now += 4;
+    timerticks.store(now);
+    matchframe();
+    if (replayactive == 0) break;
+    r.frames++;
+    if (mstate.gameclock != lastclock) {
+      r.ticksplayed++;
+      const auto it = live.find(mstate.gameclock);
+      // (The last frame may stand past the recording's end, where the live
+      // match ran no tick.)
+      if (it != live.end() && it->second != playhash()) r.unlike++;
+    }
+    lastclock = mstate.gameclock;
+    if (director.mode == dm_replay) r.director = true;
+    if (currentcamkind >= 0 && currentcamkind < 31) r.kinds |= 1 << currentcamkind;
+    if (plan.onreplayframe) plan.onreplayframe(r.tick, r.frames - 1);
+  }
+  timerfrequency.store(keptfrequency);
+  // A replay that never ended ends here, so that the match goes on.
+  if (replayactive != 0) endinstantreplay(1);
+  if (watched != nullptr) {
+    r.after = blockhashes();
+    watched = nullptr;
+    gmremovehook(0, replaywatch, 0);
+  }
+}
+
+replayplayed replaybegins(const drawnmatchrun &run) {
+  replayplayed r;
+  r.tick = run.ticks;
+  r.priority = presentkept.replaypriority;
+  r.args = presentkept.replayargs;
+  r.before = blockhashes();
+  return r;
+}
+
+// The instant replay the flow asked for after the tick: the command that
+// starts it (which the program's command ring carries) taken at once, then
+// the replay's frames.
+void playinstantreplay(const drawnmatchplan &plan, drawnmatchrun &run, int32_t &now) {
+  replayplayed r = replaybegins(run);
+  // What the match holds once the flow has gone on without the replay (as
+  // the harness has it): the live state is kept, the stoppage goes on, the
+  // hashes are taken and the live state put back.
+  {
+    std::vector<uint8_t> live(size_t(stateblocksize(restoresizes)));
+    savestateblocks(restoresizes, live);
+    const presentwords keptrequest = presentkept;
+    const uint32_t keptflow = mstate.flowword;
+    mstate.flowword &= ~instantreplaybits;
+    clearreplayrequest();
+    flownextfaceoff();
+    r.expected = blockhashes();
+    loadstateblocks(restoresizes, live);
+    presentkept = keptrequest;
+    mstate.flowword = keptflow;
+    r.restored = blockhashes() == r.before;
+  }
+  startinstantreplay();
+  playreplayframes(plan, run, r, now);
+  run.replays.push_back(std::move(r));
+}
+
+// The tick that carries in-game command 31, as the program's next tick
+// command does after the flow asked; the replay it starts plays after it.
+void commandreplay(const drawnmatchplan &plan, drawnmatchrun &run, int32_t &now) {
+  replayplayed r = replaybegins(run);
+  tickcommand command = plaintick();
+  command.setcommandflags(tc_homecommand);
+  command.sethomecode(cmd_instantreplay);
+  replaytick(command);
+  if (replayactive != 0) playreplayframes(plan, run, r, now);
+  run.replays.push_back(std::move(r));
+}
 
 }  // namespace
 
@@ -98,6 +213,7 @@ drawnmatchrun playdrawnmatch(const drawnmatchplan &plan) {
   last.tick = -1;
   const int32_t keptticks = timerticks.load();
   int32_t now = 1000, nextframe = -1;
+  bool commanddue = false;
   timerticks.store(now);
   while (run.ticks < plan.cap) {
     const int32_t state = int32_t(mstate.flowword & 0x1F);
@@ -109,9 +225,23 @@ drawnmatchrun playdrawnmatch(const drawnmatchplan &plan) {
     // times its cuts on it.
     now += 4;
     timerticks.store(now);
-    harnesstick(plaintick());
+    if (plan.instantreplays && commanddue) {
+      commanddue = false;
+      commandreplay(plan, run, now);
+    } else if (plan.instantreplays) {
+      replaytick(plaintick());
+      if ((mstate.flowword & instantreplaybits) != 0) {
+        if (plan.replaycommand)
+          commanddue = true;
+        else
+          playinstantreplay(plan, run, now);
+      }
+    } else {
+      harnesstick(plaintick());
+    }
     run.tickhashes.push_back(simulationblockhash());
     run.tickclocks.push_back(mstate.gameclock);
+    run.tickplayhashes.push_back(playhash());
     cutentry c;
     c.tick = run.ticks;
     c.event = lastevent;

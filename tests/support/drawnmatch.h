@@ -33,12 +33,46 @@ struct drawnmatchplan {
   int32_t detail = -1;
   bool firstperiod = true;  // stop when the first period is over
   int32_t cap = 200000;     // ticks at most
+  // The instant replays the flow asks for are played as the program plays
+  // them: the match frame draws them from the recording (the timer's clock
+  // moving 4 ticks a frame) until their own hook ends them.  Otherwise they
+  // are over at once, as the harness has them.
+  bool instantreplays = false;
+  // The replay starts as in the program, from in-game command 31 in the
+  // next tick command (that tick runs), instead of at once after the tick
+  // that asks; the blocks the match would hold without it are then not
+  // taken.
+  bool replaycommand = false;
   // Called after each frame with the tick it followed; a test writes
   // pictures or hashes from here.
   std::function<void(int32_t tick)> onframe;
+  // Called after each frame of an instant replay, with the tick after which
+  // it was asked for and the frame's number in the replay.
+  std::function<void(int32_t tick, int32_t frame)> onreplayframe;
   // Called once the ticks are over, before the match stops, with the run
   // so far.
   std::function<void(const struct drawnmatchrun &run)> beforestop;
+};
+
+// An instant replay the drawn match played.
+struct replayplayed {
+  int32_t tick = 0;        // the tick after which it was asked for
+  int32_t priority = -1;   // the request's priority
+  std::array<int32_t, 4> args{};  // and its two figures and its point
+  int32_t frames = 0;      // match frames drawn while it played
+  int32_t ticksplayed = 0; // recorded ticks it played
+  // Of those, the ticks whose play differs from the live match's tick at the
+  // same clock (the blocks of the play alone): the replay shows another play
+  // than the live one.
+  int32_t unlike = 0;
+  int32_t kinds = 0;       // bit k: a replay frame showed camera kind k
+  bool director = false;   // the director was in its replay mode while it played
+  // Every state block before the replay began and after it ended, and what
+  // they would be had the flow gone on at once without it (the stoppage's
+  // next faceoff, as the harness has it); restored: the state put back after
+  // taking those had the hashes of before.
+  std::vector<std::pair<std::string, uint64_t>> before, after, expected;
+  bool restored = false;
 };
 
 // One line of the cut log: whenever the director's mode, script, the camera
@@ -59,9 +93,13 @@ struct drawnmatchrun {
   std::array<int32_t, 2> goals{};
   // Per tick: every state block but " PLAYER" and " ARENA", hashed.
   std::vector<uint64_t> tickhashes;
+  // Per tick: the blocks of the play alone (without the presentation
+  // flow's, which holds the replay requests a replay does not take again).
+  std::vector<uint64_t> tickplayhashes;
   // Per tick: the game clock after it.
   std::vector<int32_t> tickclocks;
   std::vector<cutentry> cuts;
+  std::vector<replayplayed> replays;
   // The first tick at which each flow state was entered (-1 never).
   std::array<int32_t, 32> firstflowtick{};
 };
