@@ -23,6 +23,7 @@
 #include "engine/ratings.h"
 #include "engine/replay.h"
 #include "engine/stateblk.h"
+#include "engine/tickcmd.h"
 #include "events/announcer.h"
 #include "events/evhooks.h"
 #include "events/gsnd.h"
@@ -713,6 +714,10 @@ void endinstantreplay(int32_t force) {
   gmremovehook(0, instantreplayhook, 0);
   clearreplayrequest();
   flownextfaceoff();
+  // The flow moved on outside a tick: the recording restarts from here, or
+  // playing back across this moment would run the next tick on the state
+  // from before it.
+  replaybreak(currenttick);
 }
 
 void queueinstantreplay() {

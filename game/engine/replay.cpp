@@ -540,6 +540,12 @@ void replaydiscontinuity(tickcommand &command) {
   replaystoprecord();
 }
 
+void replaybreak(tickcommand &command) {
+  if (replayrecording == 0 || replayplayback != 0 || buffer == nullptr) return;
+  replaydiscontinuity(command);
+  replayrecord(1);
+}
+
 // ---- reading ---------------------------------------------------------------------
 
 namespace {

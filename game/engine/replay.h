@@ -82,6 +82,12 @@ void replaystoprecord();
 // keyframe when one is due); a discontinuity record, which stops recording.
 void replayappend(tickcommand &command);
 void replaydiscontinuity(tickcommand &command);
+// The live state changed between two recorded ticks (an instant replay's end
+// moves the flow on): while recording, a discontinuity, then recording on
+// again with a keyframe of the state as it now is, so that playback reaching
+// the break and seeks past it start from that state.  The keyframe may have
+// the time of the one before; a seek takes the later of the two.
+void replaybreak(tickcommand &command);
 
 // Writes the filler records that a gap needs and returns the header word of a
 // record of that type and length at the current clock.

@@ -2,9 +2,9 @@
 // demo installation in a temporary folder, with a settings file of its own,
 // the headless back end, the hand-driven clock and calendar, and the pointer
 // and keys given to the main window as a user's would be, from a script run
-// inside the program's loops.  Every run of gamemain ends its process, so
-// each road runs in a death-test child; the child writes what it saw into a
-// report that the test reads back and checks.
+// inside the program's loops (the road's child, e2eroad).  Every run of
+// gamemain ends its process, so each road runs in a death-test child; the
+// child writes what it saw into a report that the test reads back and checks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,10 +26,14 @@
 #include <vector>
 
 #include "ai/faceoffs.h"
+#include "async.h"
+#include "cdstream.h"
 #include "demoart.h"
 #include "data/dbsettings.h"
+#include "data/gamestats.h"
 #include "data/gamefile.h"
 #include "dbwriter.h"
+#include "e2eroad.h"
 #include "demotree.h"
 #include "demowords.h"
 #include "demowrite.h"
@@ -37,7 +41,9 @@
 #include "engine/flow.h"
 #include "engine/gamedata.h"
 #include "engine/gamemain.h"
+#include "events/pbp.h"
 #include "engine/presflow.h"
+#include "engine/stateblk.h"
 #include "engine/staterng.h"
 #include "engine/tickcmd.h"
 #include "filefixture.h"
@@ -47,6 +53,7 @@
 #include "frontend/exbase.h"
 #include "frontend/feature.h"
 #include "frontend/felook.h"
+#include "frontend/gmstats.h"
 #include "frontend/frontend.h"
 #include "frontend/guielem.h"
 #include "frontend/ingame.h"
@@ -62,6 +69,7 @@
 #include "mad.h"
 #include "matchharness.h"
 #include "mouse.h"
+#include "plat/audio.h"
 #include "plat/clock.h"
 #include "plat/dd.h"
 #include "plat/env.h"
@@ -72,8 +80,10 @@
 #include "plat/mmtimer.h"
 #include "plat/registry.h"
 #include "plat/ui.h"
+#include "queue.h"
 #include "roadinput.h"
 #include "roadscript.h"
+#include "sanitized.h"
 #include "setbig.h"
 #include "settingswriter.h"
 #include "shape.h"
@@ -85,857 +95,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// ---- the child: the program and its script ----------------------------------------
-
-enum class road { play, quit, firstrun };
-
-// A pointer position over no control of the exhibition screen, and the one
-// the pointer moves to from there.
-constexpr int32_t restx = 200, resty = 300, movedx = 236, movedy = 318;
-// Front-end frames the script lets go by after an action before it looks again.
-constexpr int32_t settleframes = 6;
-// Ticks of the clock, and calls of its hook, after which a road that has not
-// ended counts as stuck.
-constexpr int32_t passlimit = 400000;
-constexpr int64_t calllimit = 50000000;
-// Passes a match may take before the script forces its end through its end
-// word, and passes in one state of the stars after which it counts as stuck.
-constexpr int32_t matchpasslimit = 300000;
-constexpr int32_t endstatepasses = 6000;
-// The match's frames are hashed every so many passes; the test that
-// compares runs compares them.
-constexpr int32_t matchhashpasses = 5000;
-// The match pass from which the script sends the puck in until it scores.
-constexpr int32_t goalpass = 12000;
-
-// The message that marks the end of the input given so far.
-constexpr uint32_t markermessage = 0x8E2E;
-
-struct lookup {
-  int32_t row;
-  int32_t result;
-  std::string path;   // the loose file, or the archive, as the program names it
-  std::string entry;  // the entry's name in its archive
-};
-
-struct childrun {
-  road which = road::play;
-  FILE *report = nullptr;
-  std::string root;      // the demo tree
-  std::string settings;  // the settings file
-  uint32_t mainthread = 0;
-  bool inhook = false;
-  uint32_t fraction = 0;
-  int32_t pass = 0;    // ticks of the clock
-  int32_t frames = 0;  // passes of the front end's loop
-  int64_t calls = 0;   // calls of the clock hook
-  int32_t step = 0;
-  int32_t at = 0;  // the front-end frame of the script's last action
-  bool hashpending = false;
-  // The match.
-  bool inmatch = false;
-  int32_t matchpasses = 0;
-  int32_t firstclock = -1, lastclock = -1;
-  bool endforced = false;
-  int32_t forcedflow = -1;  // the flow state the end word was set in
-  int32_t periodsplayed = 0;
-  int32_t flow = -1, flowpasses = 0;  // the flow state and its passes so far
-  bool leftfrontend = false;          // the front end's graphics went during the match
-  int32_t endword = 0;                // the end word at the match's last pass
-  // The pause menu the flow asks for at its end: the pass it was seen open,
-  // the pass of the script's last key, the key still held, and what it saw.
-  int32_t pauseseen = -1, pauseat = 0, pausekeys = 0;
-  uint32_t heldvk = 0, heldscan = 0;
-  bool heldextended = false;
-  bool confirmseen = false;
-  // Instant replays started and ended in the match.
-  int32_t replaysstarted = 0, replaysended = 0, goals = 0, shotpass = 0;
-  bool inreplay = false;
-  // The pause the user opens at a stoppage with the pause key: its visit of
-  // the statistics menu (0 not yet asked for, 1 asked for, 2 in the pause
-  // menu, 3 in the statistics menu, 4 back in the pause menu, 5 resumed).
-  int32_t visit = 0, visitresumedpass = -1;
-  int32_t visitpage = 0;  // the statistics page visited next
-  bool onpage = false;
-  int32_t viewerbutton = 0;  // the replay viewer's button pressed next
-  std::vector<lookup> lookups;
-  bool recording = true;  // look-ups are kept on the main road
-  // The texts the front end asked for, and the lines printed since the last
-  // screen at rest was looked at.
-  std::set<int32_t> textids;
-  std::vector<printedline> printed;
-};
-childrun child;
-
-void say(const char *format, ...) __attribute__((format(printf, 1, 2)));
-void say(const char *format, ...) {
-  if (child.report == nullptr) return;
-  va_list a;
-  va_start(a, format);
-  vfprintf(child.report, format, a);
-  va_end(a);
-  fputc('\n', child.report);
-  fflush(child.report);
-}
-
-// Ends the child at once with what went wrong in the report.
-[[noreturn]] void stuck(const char *what) {
-  say("stuck %s step %d pass %d", what, child.step, child.pass);
-  _Exit(9);
-}
-
-uint64_t framehash() {
-  const plat::dd::frame f = plat::dd::lastframe();
-  return hashbytes(f.pixels);
-}
-
-// The frame's pixel at (x, y) as stored, and an ARGB colour in the frame's format.
-uint32_t framepixel(const plat::dd::frame &f, int32_t x, int32_t y) {
-  const size_t bytes = f.bits / 8, at = size_t(y) * size_t(f.pitch) + size_t(x) * bytes;
-  if (x < 0 || y < 0 || x >= f.width || y >= f.height || at + bytes > f.pixels.size()) return 0xFFFFFFFFu;
-  uint32_t v = 0;
-  for (size_t i = 0; i < bytes; i++) v |= uint32_t(f.pixels[at + i]) << (8 * i);
-  return v;
-}
-uint32_t channel(uint32_t value8, uint32_t mask) {
-  if (mask == 0) return 0;
-  const int shift = __builtin_ctz(mask), bits = __builtin_popcount(mask);
-  return ((value8 >> (8 - bits)) << shift) & mask;
-}
-uint32_t inframeformat(const plat::dd::frame &f, uint32_t argb) {
-  return channel((argb >> 16) & 0xFF, f.format.rmask) | channel((argb >> 8) & 0xFF, f.format.gmask) |
-         channel(argb & 0xFF, f.format.bmask);
-}
-
-// ---- the script -----------------------------------------------------------------------
-
-bool settled() { return child.frames >= child.at + settleframes; }
-// The next step; its frame is hashed once the action's effect has settled.
-void next(int32_t step) {
-  child.step = step;
-  child.at = child.frames;
-  child.hashpending = true;
-}
-
-void hashsettled() {
-  if (!child.hashpending || !settled()) return;
-  child.hashpending = false;
-  say("hash %d %016llx", child.step, static_cast<unsigned long long>(framehash()));
-}
-
-// The screen title shows text 1, glyph by glyph.
-bool titleistext1() {
-  const char *title = gettext(0, 1);
-  auto *font = static_cast<shapefile *>(FElook.titlefont);
-  if (title == nullptr || font == nullptr) return false;
-  int32_t n = 0;
-  for (const char *p = title; *p != 0; p++) {
-    if (*p == ' ') continue;
-    void *shape = getshape(font, FEglyphindex(static_cast<unsigned char>(*p)));
-    if (shape == nullptr) continue;
-    if (n >= FElook.titleglyphcount || FElook.titleglyphs[size_t(n)].shape != shape) return false;
-    n++;
-  }
-  return n > 0 && n == FElook.titleglyphcount;
-}
-
-// What the exhibition frame at rest shows, and what a pointer move changes.
-void checkrestframe() {
-  const plat::dd::frame f = plat::dd::lastframe();
-  std::set<uint32_t> colours;
-  for (int32_t y = 0; y < f.height && colours.size() < 2; y++)
-    for (int32_t x = 0; x < f.width && colours.size() < 2; x++) colours.insert(framepixel(f, x, y));
-  say("frame %d %d %d colours %d", f.width, f.height, f.bits, int(colours.size()));
-  // The forward corner's panel, and the background where the exhibition
-  // screen has no back corner.
-  say("pixel forward %u %u", framepixel(f, FEforwardcornerx, FEforwardcornery), inframeformat(f, democornerpixel(1)));
-  int32_t hue = 0;
-  for (const demoscreen &s : demoscreens())
-    if (std::string(s.file) == "EXBASE.FSH") hue = s.hue;
-  say("pixel back %u %u", framepixel(f, FEbackcornerx, FEbackcornery),
-      inframeformat(f, demobackgroundpixel(hue, FEbackcornerx, FEbackcornery)));
-  say("title %d", titleistext1() ? 1 : 0);
-}
-
-// How the lines printed since the last look read on the frame shown now: a
-// line that reads "[n]" or "???", and one whose glyphs stand out from the
-// median of their box by less than 4.5:1 (3:1 for the grey of controls
-// that cannot be used) are reported.  Lines no longer shown are left out.
-constexpr uint32_t unusabletext = 0xff7f7f7fu;
-void checkprinted(const char *screen) {
-  const plat::dd::frame f = plat::dd::lastframe();
-  int32_t measured = 0;
-  for (const printedline &l : withoutshadows(child.printed)) {
-    if (l.text.empty() || l.right <= l.left) continue;
-    if (unworded(l.text)) say("unworded %s %s", screen, l.text.c_str());
-    const linecontrast c = measureline(l, f);
-    if (!c.shown) continue;
-    measured++;
-    const bool unusable = inframeformat(f, unusabletext) == (l.foreground & 0xFFFF);
-    if (c.ratio < (unusable ? 3.0 : 4.5))
-      say("lowcontrast %s %.2f %06x on %06x at %d %d: %s", screen, c.ratio, c.glyphs, c.background, l.left, l.top,
-          l.text.c_str());
-  }
-  say("printed %s %d", screen, measured);
-  child.printed.clear();
-}
-
-// Tiles of the front end's redraw grid.
-constexpr int32_t tilew = 1 << tilewidthshift, tileh = 1 << tileheightshift;
-void tilesunder(int32_t x, int32_t y, int32_t w, int32_t h, std::set<std::pair<int32_t, int32_t>> &tiles) {
-  for (int32_t ty = std::max(0, y - h) / tileh; ty <= (y + h) / tileh; ty++)
-    for (int32_t tx = std::max(0, x - w) / tilew; tx <= (x + w) / tilew; tx++) tiles.insert({tx, ty});
-}
-
-plat::dd::frame beforemove;
-void comparemove() {
-  const plat::dd::frame after = plat::dd::lastframe();
-  std::set<std::pair<int32_t, int32_t>> changed, allowed;
-  for (int32_t y = 0; y < after.height; y++)
-    for (int32_t x = 0; x < after.width; x++)
-      if (framepixel(after, x, y) != framepixel(beforemove, x, y)) changed.insert({x / tilew, y / tileh});
-  int32_t w = 0, h = 0;
-  if (!cursorshapesize(&w, &h)) w = h = 32;
-  tilesunder(restx, resty, w, h, allowed);
-  tilesunder(movedx, movedy, w, h, allowed);
-  int32_t outside = 0;
-  for (const auto &t : changed)
-    if (allowed.count(t) == 0) outside++;
-  say("move changed %d outside %d", int(changed.size()), outside);
-}
-
-void readkey11() {
-  char host[plat::maxpath];
-  if (!plat::hostpath("C:\\DB\\ZEP99001.DBF", host, sizeof host)) return;
-  const dbparsed db = parsedbfile(readbytes(host));
-  for (const dbchunkplan &c : db.chunks) {
-    if (c.key != 11) continue;
-    const settingsplan s = parsesettings(c.data);
-    say("key11 %d %d", int(s.home), int(s.away));
-  }
-}
-
-void readuserlog() {
-  char host[plat::maxpath];
-  if (!plat::hostpath("C:\\USER\\USER.LOG", host, sizeof host)) {
-    say("userlog missing");
-    return;
-  }
-  std::error_code e;
-  say("userlog %lld", static_cast<long long>(fs::file_size(host, e)));
-}
-
-// The quit road: LOAD, the quit text of its confirmation, the feature
-// screen, a key.  Steps from 100.
-void quitroad() {
-  switch (child.step) {
-    case 100: {
-      if (!exhibitionatrest() || !settled()) return;
-      FEcontrol *load = nullptr;
-      for (int32_t i = 0; i < menucontrolcount(); i++)
-        if (menucontrols()[i].look == idlebuttonlook) load = &menucontrols()[i];
-      if (load == nullptr) stuck("no load button");
-      int32_t x = 0, y = 0;
-      pointon(load, &x, &y);
-      pointermove(x, y);
-      next(101);
-      return;
-    }
-    case 101:
-      if (!settled()) return;
-      pointerbutton(true);
-      next(102);
-      return;
-    case 102:
-      if (!settled()) return;
-      pointerbutton(false);
-      next(103);
-      return;
-    case 103: {  // the confirmation: its text button
-      if (!settled() || menulayer() != 1) return;
-      say("confirmation 1");
-      checkprinted("confirmation");
-      int32_t x = 0, y = 0;
-      pointon(&menutopcontrols()->children[0], &x, &y);
-      pointermove(x, y);
-      next(104);
-      return;
-    }
-    case 104:
-      if (!settled()) return;
-      pointerbutton(true);
-      next(105);
-      return;
-    case 105:
-      if (!settled()) return;
-      pointerbutton(false);
-      next(106);
-      return;
-    case 106:  // the feature screen: a key ends it
-      if (menucontrolcount() != featurelines || currentmenu->screenhandlers[0] == nullptr) return;
-      if (!settled()) return;
-      say("feature 1");
-      checkprinted("feature");
-      // The settings file goes, so that the one found at the end is the ending's.
-      {
-        std::error_code e;
-        fs::remove(child.settings, e);
-      }
-      userkey(0x20, 57, false, false);
-      userkey(0x20, 57, false, true);
-      next(107);
-      return;
-    default:
-      return;
-  }
-}
-
-// The first-run question on a tree that leaves it open, opened over the
-// exhibition screen as the mode screen opens it for a new user: its texts,
-// then an answer, which closes it and stores the answer.  Steps from 200.
-void firstrunroad() {
-  switch (child.step) {
-    case 200:
-      if (!exhibitionatrest() || !settled()) return;
-      firstrundialog();
-      next(201);
-      return;
-    case 201: {
-      if (!settled() || menulayer() != 1) return;
-      checkprinted("firstrun");
-      int32_t x = 0, y = 0;
-      pointon(&menutopcontrols()->children[3], &x, &y);
-      pointermove(x, y);
-      next(202);
-      return;
-    }
-    case 202:
-      if (!settled()) return;
-      pointerbutton(true);
-      next(203);
-      return;
-    case 203:
-      if (!settled()) return;
-      pointerbutton(false);
-      next(204);
-      return;
-    case 204:
-      if (!settled() || menulayer() != 0) return;
-      say("answered %d %d", DBsettings.b[3] >> 7, int((get32le(DBsettings.b) >> 14) & 3));
-      _Exit(0);
-    default:
-      return;
-  }
-}
-
-// The main road: the exhibition at rest, its frame, a pointer move, the
-// forward button, the controller set-up, the right arrow, "play"; then the
-// match, and the exhibition again.
-void mainroad() {
-  switch (child.step) {
-    case 0:
-      if (!exhibitionatrest() || child.frames < 10) return;
-      pointermove(restx, resty);
-      next(1);
-      return;
-    case 1:
-      if (!settled() || !exhibitionatrest()) return;
-      say("exhibition %d", menucontrolcount());
-      say("restpointer %d", controlat(restx, resty) == nullptr && controlat(movedx, movedy) == nullptr ? 1 : 0);
-      checkrestframe();
-      checkprinted("exhibition");
-      beforemove = plat::dd::lastframe();
-      pointermove(movedx, movedy);
-      next(2);
-      return;
-    case 2: {
-      if (!settled()) return;
-      comparemove();
-      FEcontrol *on = controlwithhelp(gettext(0, 1531));
-      if (on == nullptr) stuck("no forward button");
-      int32_t x = 0, y = 0;
-      pointon(on, &x, &y);
-      pointermove(x, y);
-      next(3);
-      return;
-    }
-    case 3:
-      if (!settled()) return;
-      pointerbutton(true);
-      next(4);
-      return;
-    case 4:
-      if (!settled()) return;
-      pointerbutton(false);
-      next(5);
-      return;
-    case 5:  // the controller set-up
-      if (menucontrolcount() != consetcontrolcount || menulayer() != 0 ||
-          controlwithhelp(gettext(0, 1532)) == nullptr || !settled())
-        return;
-      say("conset %d", menucontrolcount());
-      checkprinted("conset");
-      say("icon %d %d", conset.icons[0] != nullptr ? conset.icons[0]->x : -1,
-          conset.icons[0] != nullptr ? conset.icons[0]->y : -1);
-      userkey(0x27, 77, true, false);  // the right arrow
-      next(6);
-      return;
-    case 6:
-      if (!settled()) return;
-      userkey(0x27, 77, true, true);
-      next(7);
-      return;
-    case 7: {
-      if (!settled()) return;
-      say("iconafter %d %d", conset.icons[0] != nullptr ? conset.icons[0]->x : -1,
-          conset.icons[0] != nullptr ? conset.icons[0]->y : -1);
-      FEcontrol *play = controlwithhelp(gettext(0, 1532));
-      if (play == nullptr) stuck("no play button");
-      int32_t x = 0, y = 0;
-      pointon(play, &x, &y);
-      pointermove(x, y);
-      next(8);
-      return;
-    }
-    case 8:
-      if (!settled()) return;
-      pointerbutton(true);
-      next(9);
-      return;
-    case 9:
-      if (!settled()) return;
-      pointerbutton(false);
-      next(10);
-      return;
-    case 10:  // the front end answered 1 (see the trace); the match runs
-      return;
-    case 11:  // the exhibition again after the match
-      if (!exhibitionatrest() || !settled()) return;
-      say("exhibitionagain %d", menucontrolcount());
-      child.recording = false;
-      next(100);
-      return;
-    default:
-      quitroad();
-      return;
-  }
-}
-
-void leavematch();
-void tick();
-
-// The text of an in-game button, and of the home layer's focus.
-std::string buttontext(const FEcontrol *c) {
-  return c != nullptr && c->elements != nullptr && c->tag == fetagbtn && c->elements[1].txt.text != nullptr
-             ? std::string(c->elements[1].txt.text)
-             : std::string();
-}
-std::string focustext() { return buttontext(gmgetfocus(0)); }
-// The text number of a pause menu item's button, or -1.
-int32_t pauseitem(const FEcontrol *c) {
-  const std::string t = buttontext(c);
-  for (int32_t n : {433, 380, 834, 381, 74, 382, 379, 377, 826, 46, 385, 386})
-    if (!t.empty() && gettext(0, n) != nullptr && t == gettext(0, n)) return n;
-  return -1;
-}
-
-// Passes of the match between two key edges of the pause script: the
-// sampler, the key task and a match frame have seen the edge by then.
-constexpr int32_t pausekeypasses = 24;
-// Passes the pause menu's panel is given to open, and the keys the script
-// may press in one pause before it counts as stuck.
-constexpr int32_t pauseopenpasses = 120;
-constexpr int32_t pausekeylimit = 160;
-
-// The pause menus of the match, as the user answers them with the keys.
-// Between periods the flow queues a pause command: the user resumes (385,
-// where the menu opens).  At its end the flow asks for the pause menu
-// itself: the user goes down to quit (386), opens its confirmation and
-// quits (388, where the list opens).  A key is held for some passes, as a
-// user's would be; each pause's items are reported by text number.
-void pausescript() {
-  if (child.heldvk != 0) {
-    if (child.pass - child.pauseat < pausekeypasses) return;
-    child.pauseat = child.pass;
-    userkey(child.heldvk, child.heldscan, child.heldextended, true);
-    child.heldvk = 0;
-    return;
-  }
-  if (pausestate.open == 0 || pausestate.result != -1 || gmpagecontrols(0) == nullptr) {
-    if (pausestate.open == 0) {
-      if (child.pauseseen >= 0 && child.visit == 7) {
-        child.visit = 5;
-        child.visitresumedpass = child.matchpasses;
-      }
-      child.pauseseen = -1;
-    }
-    return;
-  }
-  if (child.pauseseen < 0) {
-    if (child.visit == 1) child.visit = 2;
-    child.pauseseen = child.pass;
-    child.pauseat = child.pass;
-    child.pausekeys = 0;
-    child.confirmseen = false;
-    std::string items;
-    for (int32_t i = 1; i < gmpagecount(0); i++) items += " " + std::to_string(pauseitem(&gmpagecontrols(0)[i]));
-    say("pausemenu %d %d%s", pausestate.flowrequested, pauseitem(gmgetfocus(0)), items.c_str());
-    return;
-  }
-  if (child.pass - child.pauseat < (child.pausekeys == 0 ? pauseopenpasses : pausekeypasses)) return;
-  child.pauseat = child.pass;
-  if (++child.pausekeys > pausekeylimit) stuck("pause menu");
-  const bool quitting = pausestate.flowrequested != 0;
-  // The visit: the statistics menu (380) from the pause menu, back out of it
-  // with the back key (the pause key again), then resume.
-  // The replay viewer: slow motion, a step back and a camera change, each
-  // reached along the recorder's buttons (down from the exit button, then
-  // left or right), then the back key leaves it.
-  if (replayscreenactive() != 0) {
-    if (child.visit == 4) {
-      child.visit = 6;
-      say("replayviewer %d", gmpagecount(0));
-    }
-    static constexpr int32_t buttons[] = {rb_slow, rb_stepback, rb_camera};
-    const FEcontrol *focus = gmgetfocus(0);
-    const int32_t at = focus != nullptr && child.visit == 6 ? controlbyte(focus) : -1;
-    const int32_t want = child.viewerbutton < 3 ? buttons[child.viewerbutton] : -1;
-    uint32_t vk = 0x1B, scan = 1;
-    bool extended = false;
-    if (want >= 0 && child.visit == 6) {
-      extended = true;
-      if (focus == &gmpagecontrols(0)[5]) {
-        vk = 0x28, scan = 80;
-      } else if (at == want) {
-        vk = 0x0D, scan = 28, extended = false;
-        say("replaybutton %d", want);
-        say("replayframe %d %016llx", want, static_cast<unsigned long long>(framehash()));
-        child.viewerbutton++;
-      } else if (at < want) {
-        vk = 0x27, scan = 77;
-      } else {
-        vk = 0x25, scan = 75;
-      }
-    }
-    child.heldvk = vk;
-    child.heldscan = scan;
-    child.heldextended = extended;
-    userkey(child.heldvk, child.heldscan, child.heldextended, false);
-    return;
-  }
-  if (child.visit == 6) {
-    child.visit = 7;
-    say("replayback %d", pauseitem(gmgetfocus(0)));
-  }
-  const bool instats = pauseitem(gmgetfocus(0)) < 0 && gmsublistdepth(0) == 0;
-  if (child.visit == 2 && instats) {
-    child.visit = 3;
-    say("statsmenu %d %d", gmpagecount(0), controlbyte(gmgetfocus(0)));
-  }
-  if (child.visit == 3) {
-    if (!instats) {
-      child.visit = 4;
-      say("statsback %d", pauseitem(gmgetfocus(0)));
-    } else {
-      // The statistics menu: its buttons carry their page's number 1..6
-      // (0 is back).  The scoring summary, a skater table and the team
-      // comparison, each opened and left with the back key; then back.
-      static constexpr int32_t pages[] = {1, 3, 6};
-      const FEcontrol *c = gmpagecontrols(0);
-      const bool menu = gmpagecount(0) == 8 && controlbyte(&c[1]) == 1 && controlbyte(&c[7]) == 0;
-      const FEcontrol *focus = gmgetfocus(0);
-      const int32_t page = child.visitpage < 3 ? pages[child.visitpage] : -1;
-      uint32_t vk = 0x1B, scan = 1;
-      bool extended = false;
-      if (!menu) {
-        if (!child.onpage) {
-          child.onpage = true;
-          say("statspage %d %d %016llx", page, gmpagecount(0), static_cast<unsigned long long>(framehash()));
-        }
-      } else {
-        if (child.onpage) {
-          child.onpage = false;
-          child.visitpage++;
-        }
-        const int32_t now = child.visitpage < 3 ? pages[child.visitpage] : -1;
-        if (now >= 0 && focus != nullptr && controlbyte(focus) == now) {
-          vk = 0x0D;
-          scan = 28;
-        } else if (now >= 0) {
-          vk = 0x28;
-          scan = 80;
-          extended = true;
-        }
-      }
-      child.heldvk = vk;
-      child.heldscan = scan;
-      child.heldextended = extended;
-      userkey(child.heldvk, child.heldscan, child.heldextended, false);
-      return;
-    }
-  }
-  const int32_t want = quitting ? 386 : child.visit == 2 ? 380 : child.visit == 4 ? 377 : 385;
-  const std::string target = gettext(0, want), confirm = gettext(0, 388);
-  const int32_t depth = gmsublistdepth(0);
-  bool activate = false, up = false;
-  if (depth == 0) {
-    activate = focustext() == target;
-    // Up to an item above the focus.
-    for (int32_t i = 1; i < gmpagecount(0) && !activate; i++) {
-      if (&gmpagecontrols(0)[i] == gmgetfocus(0)) break;
-      if (pauseitem(&gmpagecontrols(0)[i]) == want) up = true;
-    }
-  } else if (depth == 1 && gmsublistcount(0) == 3) {
-    if (!child.confirmseen) {
-      child.confirmseen = true;
-      say("quitconfirm %s %s", buttontext(&gmsublistcontrols(0)[0]).empty() ? "label" : "button",
-          focustext() == confirm ? "388" : focustext().c_str());
-    }
-    activate = focustext() == confirm;
-  }
-  // Return activates; the arrows move the focus.
-  child.heldvk = activate ? 0x0D : up ? 0x26 : 0x28;
-  child.heldscan = activate ? 28 : up ? 72 : 80;
-  child.heldextended = !activate;
-  userkey(child.heldvk, child.heldscan, child.heldextended, false);
-}
-
-// A pass of the match: a tick while its loop runs (the controller ring
-// started, no end word yet); around it only waits on the millisecond clock
-// pass time, and the pause menu's script acts there.
-void inmatch(bool clockwait) {
-  if (FElook.loaded == 0) child.leftfrontend = true;
-  if (child.leftfrontend && FElook.loaded != 0) {
-    leavematch();
-    return;
-  }
-  if (mstate.endword != 0) child.endword = mstate.endword;
-  if ((replayactive != 0) != child.inreplay) {
-    child.inreplay = replayactive != 0;
-    (child.inreplay ? child.replaysstarted : child.replaysended)++;
-  }
-  if (mstate.endword != 0 && child.forcedflow < 0) child.forcedflow = int32_t(mstate.flowword & 31);
-  const bool running = ringstopped() == 0 && mstate.endword == 0;
-  // Once the match's loop runs, a stopped ring is a pause: its frames do
-  // not wait on the millisecond clock, and time passes as in the program.
-  const bool paused = !running && child.matchpasses > 0 && mstate.endword == 0;
-  if (!running && !paused && !clockwait) return;
-  tick();
-  if (mstate.endword == 0) pausescript();
-  if (!running) return;
-  child.matchpasses++;
-  if (child.firstclock < 0) child.firstclock = mstate.gameclock;
-  child.lastclock = mstate.gameclock;
-  if (child.matchpasses % matchhashpasses == 0)
-    say("matchhash %d %016llx", child.matchpasses, static_cast<unsigned long long>(framehash()));
-  child.periodsplayed = std::max<int32_t>(child.periodsplayed, mstate.periodsplayed);
-  child.goals = int32_t(teams[0].goals + teams[1].goals);
-  // The demo's teams seldom score: from a pass of the first period the
-  // script sends the puck into the away net in live play (again while a
-  // goalie or a defender stops it), so that the match has a goal and the
-  // stoppage after it.
-  const bool live = !playstopped() && contactenabled() && currentstate(puckactor) == bs_pnorm;
-  if (child.goals == 0 && child.matchpasses >= goalpass && live && child.matchpasses - child.shotpass > 60) {
-    harnessshootpuck(0);
-    child.shotpass = child.matchpasses;
-  }
-  // After the goal's replay, at the next stoppage of play, the user presses
-  // the pause key (Escape) and visits the statistics menu.
-  if (child.visit == 0 && child.goals > 0 && replayactive == 0 && child.heldvk == 0 && playstopped() &&
-      int32_t(mstate.flowword & 31) == fs_stoppage && pauseactive() == 0) {
-    child.visit = 1;
-    child.heldvk = 0x1B;
-    child.heldscan = 1;
-    child.heldextended = false;
-    child.pauseat = child.pass;
-    userkey(child.heldvk, child.heldscan, child.heldextended, false);
-    say("pausekey %d", child.matchpasses);
-  }
-  const int32_t flow = int32_t(mstate.flowword & 31);
-  child.flowpasses = flow == child.flow ? child.flowpasses + 1 : 0;
-  child.flow = flow;
-  // A match left to itself plays to the flow's end, where the flow asks for
-  // the pause menu and the user leaves the match from it (pausescript).  One
-  // that stays in one state of its end (the stars) or runs past the limit is
-  // ended by the script through its end word, and counts as forced.
-  const bool ending = flow >= fs_thirdstar && flow <= fs_secondleaves;
-  const bool forced = (ending && child.flowpasses == endstatepasses) || child.matchpasses == matchpasslimit;
-  if (mstate.endword == 0 && forced) {
-    child.endforced = true;
-    child.forcedflow = flow;
-    mstate.endword = 1;
-  }
-}
-
-// One tick of the hand-driven clock: the library timer fires on the way, as
-// it does in the program.
-void tick() {
-  const bool was = child.inhook;
-  child.inhook = true;
-  const uint32_t total = 1000u + child.fraction;
-  plat::advancetimers(total / 120u);
-  child.fraction = total % 120u;
-  child.pass++;
-  if (child.pass > passlimit) stuck("limit");
-  child.inhook = was;
-}
-
-// The script acts between the front end's frames, from a frame handler of
-// its own, as a user does: never inside a fade or another wait of the loop.
-void scriptframe() {
-  child.frames++;
-  hashsettled();
-  if (child.which == road::play) {
-    mainroad();
-  } else if (child.which == road::firstrun) {
-    firstrunroad();
-  } else {
-    quitroad();
-  }
-}
-
-// Which of the two callers of the clock hook called: getmsticks (a wait on
-// the millisecond clock) or systemtask.  The nearer function start below the
-// return address is the caller's.
-bool fromgetmsticks(uintptr_t ret) {
-  const uintptr_t ms = reinterpret_cast<uintptr_t>(&getmsticks), task = reinterpret_cast<uintptr_t>(&systemtask);
-  const uintptr_t toms = ret >= ms ? ret - ms : UINTPTR_MAX, totask = ret >= task ? ret - task : UINTPTR_MAX;
-  return toms < totask;
-}
-
-// Every systemtask and getmsticks of the main thread is a tick of the clock,
-// but in waits for the window thread (its start, a display request): they
-// end when that thread has done its work, whatever the time, and pass none,
-// so that a run does not depend on how fast the threads are.  Around the
-// match only waits on the millisecond clock pass time (see inmatch): the
-// display is set up again there, and a request answered before its wait
-// would otherwise pass one tick fewer.
-__attribute__((noinline)) void stephook() {
-  const uintptr_t ret = reinterpret_cast<uintptr_t>(__builtin_return_address(0));
-  if (child.inhook || plat::currentthreadid() != child.mainthread) return;
-  if (++child.calls > calllimit) stuck("calls");
-  if (displayready.load() == 0 || grfop_pending.load() > 0) return;
-  child.inhook = true;
-  roadinputready();
-  if (child.inmatch) {
-    inmatch(fromgetmsticks(ret));
-  } else {
-    tick();
-    if (currentmenu != nullptr) addframehandler(scriptframe);
-  }
-  child.inhook = false;
-}
-
-void recordtext(int32_t slot, int32_t n) {
-  if (slot == 0 && !child.inmatch) child.textids.insert(n);
-}
-
-void recordlookup(int32_t row, int32_t result, const char *path) {
-  if (!child.recording) return;
-  lookup l{row, result, "", ""};
-  if (result == gf_loose) {
-    l.path = path;
-  } else if (result == gf_inarchive) {
-    const char *archive = getbigname();
-    l.path = archive != nullptr ? archive : "";
-    l.entry = path;
-  }
-  child.lookups.push_back(l);
-}
-
-// A look-up's file on the disk (the program makes some of them on the way,
-// so they are found at the end): its host path, or "?" and the path.
-std::string hostof(const std::string &path) {
-  char host[plat::maxpath] = "";
-  return plat::hostpath(path.c_str(), host, sizeof host) ? std::string(host) : "?" + path;
-}
-
-void trace(const char *step, int64_t value) {
-  const std::string name = step;
-  if (name == "frontend") {
-    say("frontend %lld", static_cast<long long>(value));
-    say("gamedata %d %d %d", gdget8(gd_gamekind), gdget8(gd_homeid), gdget8(gd_awayid));
-    std::string controllers;
-    for (int32_t k = 0; k < 12; k++) controllers += std::to_string(gdget8(gd_controllers + k)) + " ";
-    say("controllers %s", controllers.c_str());
-    readkey11();
-    readuserlog();
-    child.inmatch = true;
-    next(10);
-  } else if (name == "writeconfig") {
-    if (child.inmatch) stuck("ended in the match");
-    // The settings file as writeconfig left it.
-    const std::vector<uint8_t> settings =
-        hostexists(child.settings) ? readbytes(child.settings) : std::vector<uint8_t>{};
-    const std::string text(settings.begin(), settings.end());
-    say("settings %d %d", int(settings.size()), text.find("Hardware Acceleration") != std::string::npos ? 1 : 0);
-    for (const lookup &l : child.lookups)
-      say("lookup %d %d %s|%s", l.row, l.result, hostof(l.path).c_str(), l.entry.c_str());
-    std::string ids;
-    for (int32_t n : child.textids) ids += " " + std::to_string(n);
-    say("textids%s", ids.c_str());
-    say("end step %d", child.step);
-  }
-}
-
-// The front end's graphics back after the match: the outer loop's next pass.
-void leavematch() {
-  child.inmatch = false;
-  // The match's own texts (a selected player's name, in black as the
-  // presentation draws it, over ice or stands) are not the front end's: the
-  // readability checks start again with the front end's frames.
-  child.printed.clear();
-  say("match passes %d clock %d %d end %d periods %d forced %d flow %d", child.matchpasses, child.firstclock,
-      child.lastclock, child.endword, child.periodsplayed, child.endforced ? 1 : 0, child.forcedflow);
-  say("instantreplays %d %d goals %d", child.replaysstarted, child.replaysended, child.goals);
-  say("visit %d resumed %d", child.visit, child.visitresumedpass);
-  next(11);
-}
-
-// The child's whole run: a demo tree, a settings file and a single-instance
-// folder of its own, the clocks fixed, and gamemain.
-[[noreturn]] void runprogram(road which, const std::string &reportpath) {
-  child.which = which;
-  child.step = which == road::play ? 0 : which == road::quit ? 100 : 200;
-  child.report = fopen(reportpath.c_str(), "w");
-  const std::string base = testtempfolder() + "/endtoend-" + std::to_string(getpid());
-  child.root = base + "/tree";
-  child.settings = base + "/settings.txt";
-  fs::create_directories(base + "/runtime");
-  fs::permissions(base + "/runtime", fs::perms::owner_all);
-  std::string message;
-  demotree tree = builddemotree(1);
-  if (which == road::firstrun) leavefirstrunopen(tree);
-  if (!writedemotree(child.root, tree, 1, message)) {
-    say("tree %s", message.c_str());
-    _Exit(8);
-  }
-  plat::setenvironment("XDG_RUNTIME_DIR", (base + "/runtime").c_str());
-  plat::setenvironment("RINKGAME_DIR", child.root.c_str());
-  plat::resetdrives();
-  plat::setregistryfile(child.settings.c_str());
-  // The free space that seeds the random numbers, and the calendar.
-  plat::faults().filediskroom.store(int64_t(200) << 20);
-  const plat::localtime calendar{1999, 3, 14, 0, 15, 26, 53, 0};
-  plat::setcalendar(&calendar);
-  plat::setmanualclock(true);
-  plat::setclock(100000);
-  child.mainthread = plat::currentthreadid();
-  roadinputbegin(markermessage, stuck);
-  gamemaintrace = trace;
-  gamefiletrace = recordlookup;
-  gettexttrace = recordtext;
-  // The title sequence's frame at the end of each of its three waits.
-  titlewaitended = [](int32_t picture) {
-    say("titlehash %d %016llx %u", picture, static_cast<unsigned long long>(framehash()), getmsticks());
-  };
-  recordprintedlines(&child.printed);
-  clockstephook.store(stephook);
-  char name[] = "rinkgame";
-  char *argv[] = {name, nullptr};
-  exit(gamemain(1, argv));
-}
 
 // ---- the test's side: the report read back --------------------------------------------
 
@@ -978,11 +137,12 @@ int number(const std::vector<std::string> &words, size_t i) {
 }
 
 // Runs one road in a child that must end with exit code 0; its report.
-report runroad(road which, const std::string &name) {
+// (A death test re-run in a fresh process runs the test's body up to its
+// statement: files of earlier runs are read, never removed, on the way; the
+// child writes its own files afresh.)
+report runroad(road which, const std::string &name, const roadoptions &options = {}) {
   const std::string path = testtempfolder() + "/endtoend-" + name + ".report";
-  std::error_code e;
-  fs::remove(path, e);
-  EXPECT_EXIT(runprogram(which, path), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(runroadprogram(which, path, options), testing::ExitedWithCode(0), "");
   return readreport(path);
 }
 
@@ -1036,7 +196,11 @@ TEST(EndToEndDeathTest, MainRoadToAMatchAndBackThenQuit) {
   ASSERT_EQ(match.size(), 12u);
   EXPECT_GT(number(match, 0), 0);
   EXPECT_GT(number(match, 3), number(match, 2));  // the game clock ran
-  EXPECT_GE(number(match, 7), 2);                 // after the three periods (two period changes)
+  // Under the sanitizers the user quits from the pause menu after the
+  // replay viewer, in the first period.
+  if (!sanitizedbuild) {
+    EXPECT_GE(number(match, 7), 2);  // after the three periods (two period changes)
+  }
   // The flow ran through the three stars to its end, where it asked for the
   // pause menu: restart in place of resume, the focus on it.  The user left
   // the match from there, down to quit and its confirmation, whose list
@@ -1047,14 +211,18 @@ TEST(EndToEndDeathTest, MainRoadToAMatchAndBackThenQuit) {
   // which the user chose; at the end the flow's own pause offers restart in
   // place of resume, and the game being decided, no situation list.
   const std::vector<std::string> pauses = r.all("pausemenu");
-  ASSERT_GE(pauses.size(), 3u);
-  for (size_t i = 0; i + 1 < pauses.size(); i++)
+  ASSERT_GE(pauses.size(), sanitizedbuild ? 1u : 3u);
+  for (size_t i = 0; i + (sanitizedbuild ? 0 : 1) < pauses.size(); i++)
     EXPECT_EQ(pauses[i], "0 385 433 380 834 381 74 382 379 377 385 386") << i;
-  EXPECT_EQ(pauses.back(), "1 46 433 380 381 74 382 379 377 46 386");
+  if (!sanitizedbuild) {
+    EXPECT_EQ(pauses.back(), "1 46 433 380 381 74 382 379 377 46 386");
+  }
   EXPECT_EQ(r.get("quitconfirm"), (std::vector<std::string>{"label", "388"}));
   EXPECT_EQ(number(match, 5), 2);  // the pause menu's quit
   EXPECT_EQ(number(match, 9), 0);
-  EXPECT_EQ(number(match, 11), fs_theend);
+  if (!sanitizedbuild) {
+    EXPECT_EQ(number(match, 11), fs_theend);
+  }
   // The script's goal counted, and every instant replay that started ended,
   // giving the match back: "instantreplays STARTED ENDED goals N".
   const std::vector<std::string> replays = r.get("instantreplays");
@@ -1085,9 +253,13 @@ TEST(EndToEndDeathTest, MainRoadToAMatchAndBackThenQuit) {
   EXPECT_EQ(r.all("replaybutton"), (std::vector<std::string>{std::to_string(rb_slow), std::to_string(rb_stepback),
                                                               std::to_string(rb_camera)}));
   EXPECT_EQ(number(r.get("replayback"), 0), 385);
+  // (Under the sanitizers the user quits from there: the visit ends in the
+  // pause menu.)
   const std::vector<std::string> visit = r.get("visit");
-  EXPECT_EQ(number(visit, 0), 5);
-  EXPECT_GT(number(visit, 2), number(r.get("pausekey"), 0));
+  EXPECT_EQ(number(visit, 0), sanitizedbuild ? 7 : 5);
+  if (!sanitizedbuild) {
+    EXPECT_GT(number(visit, 2), number(r.get("pausekey"), 0));
+  }
   EXPECT_EQ(number(r.get("exhibitionagain"), 0), exbasecontrolcount);
   // Then the quit road to the end.
   EXPECT_EQ(number(r.get("confirmation"), 0), 1);
@@ -1183,9 +355,85 @@ TEST(EndToEndDeathTest, ANewUserIsAskedTheSkillLevelInWordsThatRead) {
   EXPECT_EQ(r.get("answered"), (std::vector<std::string>{"1", "3"}));
 }
 
+namespace {
+
+// The whole run's helpers: the lines of a file, the tick hashes and tokens
+// of a tick file, a sound window of a report.
+std::vector<std::string> filelines(const std::string &path) {
+  std::vector<std::string> out;
+  std::ifstream in(path);
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+std::vector<std::string> linesof(const std::vector<std::string> &lines, const std::string &key) {
+  std::vector<std::string> out;
+  for (const std::string &l : lines)
+    if (l.rfind(key + " ", 0) == 0) out.push_back(l);
+  return out;
+}
+
+struct soundseen {
+  std::string name;
+  uint64_t bytes = 0;
+  std::string hash;
+  double level = 0;
+  int32_t peak = 0;
+  int32_t lookups = 0;  // the look-ups recorded when the window ended
+};
+
+std::vector<soundseen> soundwindows(const report &r) {
+  std::vector<soundseen> out;
+  for (const std::string &l : r.all("sound")) {
+    std::istringstream in(l);
+    soundseen w;
+    in >> w.name >> w.bytes >> w.hash >> w.level >> w.peak >> w.lookups;
+    out.push_back(w);
+  }
+  return out;
+}
+
+// The files the game file table looked up in a window of the road, each
+// with whether it is there: what a silent window had to play from.
+std::string lookupsbetween(const report &r, int32_t from, int32_t to) {
+  const std::vector<std::string> lookups = r.all("lookup");
+  std::string out;
+  for (int32_t i = std::max(from, 0); i < to && i < int32_t(lookups.size()); i++) {
+    std::istringstream in(lookups[size_t(i)]);
+    int row = 0, result = 0;
+    std::string where;
+    in >> row >> result;
+    std::getline(in >> std::ws, where);
+    const size_t bar = where.find('|');
+    const std::string path = where.substr(0, bar), entry = bar == std::string::npos ? "" : where.substr(bar + 1);
+    const bool there = result == gf_loose ? hostexists(path) : result == gf_inarchive && inarchive(path, entry);
+    out += "  row " + std::to_string(row) + " " + where + (there ? "" : "  MISSING") + "\n";
+  }
+  return out.empty() ? "  (no look-ups)\n" : out;
+}
+
+// The level below which a window counts as silent: the mean distance of
+// 16-bit samples from silence.
+constexpr double silentlevel = 8.0;
+
+}  // namespace
+
+// The whole run: two runs of the whole script, each on a fresh tree and
+// settings folder with the calendar fixed, agree in every frame, the sound
+// and the commentary; and a third run without the pause visit has the
+// same match state before every tick, as the menus reach the match only
+// through the command rings.  The first run's record then shows the score
+// told three ways, each goal's commentary, the penalties' summary and sound
+// where there should be sound.
 TEST(EndToEndDeathTest, TheSameScriptGivesTheSameFrameAtEveryStep) {
-  const report first = runroad(road::play, "again-1");
-  const report second = runroad(road::play, "again-2");
+  const std::string folder = testtempfolder();
+  const std::string ticks1 = folder + "/endtoend-again-1.ticks", ticks2 = folder + "/endtoend-again-2.ticks",
+                    ticks3 = folder + "/endtoend-novisit.ticks";
+  const report first = runroad(road::play, "again-1", roadoptions{true, ticks1, "", 0});
+  const std::vector<std::string> lines1 = filelines(ticks1);
+  const report second = runroad(road::play, "again-2", roadoptions{true, ticks2, "", 0});
+  const std::vector<std::string> lines2 = filelines(ticks2);
+  SCOPED_TRACE(first.text());
   const std::vector<std::string> hashes = first.all("hash");
   ASSERT_FALSE(hashes.empty());
   // Every step of the front end to the feature screen before the program's end.
@@ -1205,4 +453,121 @@ TEST(EndToEndDeathTest, TheSameScriptGivesTheSameFrameAtEveryStep) {
   EXPECT_EQ(second.all("statspage"), first.all("statspage"));
   EXPECT_EQ(first.all("replayframe").size(), 3u);
   EXPECT_EQ(second.all("replayframe"), first.all("replayframe"));
+
+  // Each run: the screens in order, the settings written, USER.LOG still the
+  // fresh one at the end (no restart ran the end of game's statistics).
+  for (const report *r : {&first, &second}) {
+    std::vector<size_t> at;
+    for (const char *key : {"titlehash", "exhibition", "conset", "frontend", "pausekey", "statsmenu", "statspage",
+                            "replayviewer", "replayback", "exhibitionagain", "confirmation", "feature", "end step"}) {
+      size_t n = r->lines.size();
+      for (size_t i = 0; i < r->lines.size() && n == r->lines.size(); i++)
+        if (r->lines[i].rfind(std::string(key) + " ", 0) == 0) n = i;
+      EXPECT_LT(n, r->lines.size()) << key;
+      if (!at.empty()) {
+        EXPECT_GT(n, at.back()) << key;
+      }
+      at.push_back(n);
+    }
+    EXPECT_GT(number(r->get("settings"), 0), 0);
+    EXPECT_EQ(number(r->get("settings"), 1), 1);
+    EXPECT_EQ(number(r->get("userlog"), 0), 2416);
+    EXPECT_EQ(number(r->get("userlogend"), 0), 2416);
+  }
+
+  // The same sound, window by window, and the same commentary.
+  const std::vector<soundseen> sound = soundwindows(first);
+  EXPECT_EQ(second.all("sound"), first.all("sound"));
+  EXPECT_GT(number(first.get("tokens"), 0), 0);
+  EXPECT_EQ(second.get("tokens"), first.get("tokens"));
+  const std::vector<std::string> tokens1 = linesof(lines1, "token");
+  EXPECT_EQ(int32_t(tokens1.size()), number(first.get("tokens"), 0));
+  EXPECT_TRUE(linesof(lines2, "token") == tokens1);
+  // The same match state before every tick.  (The ring's commands may
+  // differ between runs where they do not matter: a direction without a
+  // deflection, the timer ticks of a sample while the countdown is off.)
+  EXPECT_TRUE(linesof(lines2, "tick") == linesof(lines1, "tick"));
+
+  // The score outside a shootout: the match's, the team blocks' and the
+  // scoring summary's goal lines; each counted goal's tick posted the goal's
+  // event (329) and its call (4, 57, 58, 64 or 922).
+  const std::vector<std::string> score = first.get("score");
+  ASSERT_EQ(score.size(), 4u);
+  const int32_t goals = number(score, 0) + number(score, 1);
+  EXPECT_GT(goals, 0);
+  if (number(score, 3) == 0) {
+    EXPECT_EQ(first.get("teamgoals"), (std::vector<std::string>{score[0], score[1]}));
+    EXPECT_EQ(number(first.get("goallines"), 0), goals);
+    const std::vector<std::string> entries = first.get("summaryentries");
+    EXPECT_EQ(number(entries, 0), number(score, 0));
+    EXPECT_EQ(number(entries, 1), number(score, 1));
+  }
+  const std::vector<std::string> goalticks = first.all("goaltick");
+  EXPECT_EQ(int32_t(goalticks.size()), goals);
+  for (const std::string &g : goalticks) {
+    std::istringstream in(g);
+    int32_t tick = 0, count = 0;
+    in >> tick >> count;
+    std::set<int32_t> ids;
+    for (int32_t id; in >> id;) ids.insert(id);
+    EXPECT_EQ(ids.count(329), 1u) << g;
+    EXPECT_TRUE(ids.count(4) + ids.count(57) + ids.count(58) + ids.count(64) + ids.count(922) > 0) << g;
+  }
+  // Every penalty the team blocks count has its entry and line in the
+  // penalty summary.
+  const std::vector<std::string> penalties = first.get("teampenalties"), entries = first.get("summaryentries");
+  ASSERT_EQ(penalties.size(), 2u);
+  EXPECT_EQ(number(entries, 2), number(penalties, 0));
+  EXPECT_EQ(number(entries, 3), number(penalties, 1));
+  EXPECT_EQ(number(first.get("penaltylines"), 0), number(penalties, 0) + number(penalties, 1));
+
+  // Sound in the jingles of the title sequence, the front end's music and
+  // the play, less of it in the pause; a silent window names the files it
+  // looked up, and which of them are missing.
+  std::map<std::string, soundseen> windows;
+  int32_t from = 0;
+  std::map<std::string, int32_t> starts;
+  for (const soundseen &w : sound) {
+    windows[w.name] = w;
+    starts[w.name] = from;
+    from = w.lookups;
+  }
+  // The logo's jingle plays under the second picture, the title's under
+  // the third; the first is silent.
+  for (const char *name : {"title1", "title2", "frontend", "play", "pause", "playon"}) {
+    ASSERT_EQ(windows.count(name), 1u) << name;
+    const soundseen &w = windows[name];
+    // The pause, and the match after it where the user quits at once.
+    if (std::string(name) == "pause" || (sanitizedbuild && std::string(name) == "playon")) continue;
+    EXPECT_GT(w.level, silentlevel) << name << " is silent; the files it looked up:\n"
+                                    << lookupsbetween(first, starts[name], w.lookups);
+  }
+  EXPECT_LT(windows["pause"].level, windows["play"].level);
+
+  // Without the pause visit, given the same tick commands, the same state
+  // before every tick: the menus reach the match only through the ring.
+  // (The ring's commands themselves see the pause: the first sample after
+  // the ring starts again counts the timer ticks from its own phase.)
+  const report third =
+      runroad(road::play, "novisit",
+              roadoptions{false, ticks3, ticks1, sanitizedbuild ? number(first.get("matchticks"), 0) : 0});
+  EXPECT_TRUE(third.get("pausekey").empty());
+  // "tick N SIMULATION FIGURES": the simulation's blocks are compared; the
+  // figures and the arena go on moving with the frames of the pause.
+  const auto simulation = [](const std::vector<std::string> &lines) {
+    std::vector<std::string> out;
+    for (const std::string &l : linesof(lines, "tick")) out.push_back(l.substr(0, l.rfind(' ')));
+    return out;
+  };
+  const std::vector<std::string> with = simulation(lines1), without = simulation(filelines(ticks3));
+  ASSERT_FALSE(with.empty());
+  EXPECT_EQ(int32_t(with.size()), number(first.get("matchticks"), 0));
+  // The match without the visit ends where its user quits the flow's last
+  // pause menu, a tick or so apart.
+  EXPECT_GE(without.size(), with.size());
+  size_t differ = 0;
+  while (differ < with.size() && differ < without.size() && with[differ] == without[differ]) differ++;
+  EXPECT_EQ(differ, std::min(with.size(), without.size()))
+      << "first differing tick: " << with[std::min(differ, with.size() - 1)] << " against "
+      << (differ < without.size() ? without[differ] : std::string("none"));
 }

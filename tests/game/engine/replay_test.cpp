@@ -18,6 +18,7 @@
 #include "engine/gameclock.h"
 #include "engine/flow.h"
 #include "engine/gamedata.h"
+#include "engine/gamerand.h"
 #include "engine/matchdrv.h"
 #include "engine/matchtick.h"
 #include "engine/stateblk.h"
@@ -606,6 +607,51 @@ TEST_F(recordedmatch, ABreakInTheRecordingIsJumpedOver) {
   EXPECT_EQ(replaystepback(), breakclock);
   EXPECT_EQ(statekey(), live[breakclock]);
   replayleave();
+}
+
+TEST_F(recordedmatch, AChangeBetweenTicksBreaksTheRecording) {
+  // The state moves between two recorded ticks (as the flow does when an
+  // instant replay ends): with the break, playback across it and seeks past
+  // it reproduce the live ticks that followed; without it they run those
+  // ticks on the state from before.
+  const uint32_t seed = getgamerand();
+  for (const bool broken : {true, false}) {
+    SCOPED_TRACE(broken ? "with the break" : "without it");
+    live.clear();
+    const int32_t w = quietstart(600);
+    runlive(w, w + 300, live);
+    const int32_t breakclock = mstate.gameclock;
+    setgamerand(getgamerand() ^ 0x5A5A5A5Au);
+    if (broken) {
+      replaybreak(currenttick);
+      EXPECT_EQ(replayrecording, 1);
+      const ringview v = viewring();
+      ASSERT_EQ(v.count, 2);
+      EXPECT_EQ(v.times[1], breakclock) << "a keyframe of the state after the change, at its clock";
+    }
+    // (Playback shows the tick before the break as it ran, then the state
+    // after the change.)
+    const std::string changed = statekey();
+    runlive(w + 300, w + 400, live);
+    const int32_t later = breakclock + 20 * clockunitspertick;
+    replayenter();
+    ASSERT_EQ(replayplayback, 1);
+    EXPECT_EQ(replayseek(later), later);
+    EXPECT_EQ(statekey() == live[later], broken);
+    if (broken) {
+      EXPECT_EQ(replayseek(breakclock), breakclock);
+      EXPECT_EQ(statekey(), changed);
+      // From the first keyframe, through the break, to the end.
+      replaytostart();
+      replayplaynormal();
+      int32_t mismatches = 0;
+      playframes(600, live, mismatches);
+      EXPECT_EQ(mismatches, 0);
+      EXPECT_EQ(replayended, 1);
+    }
+    replayleave();
+  }
+  setgamerand(seed);
 }
 
 // ---- saved games --------------------------------------------------------------------

@@ -135,7 +135,9 @@ TEST(DrawnReplay, AGoalsInstantReplayIsDrawnOnEveryPathAndLeavesTheMatchAsItWas)
 
 TEST(DrawnReplay, AMatchShowingEveryRequestEnds) {
   // Every request of the hooks and the rules shown as an instant replay
-  // (setting 2): each replay ends, the match goes on as without them and
+  // (setting 2): each replay ends and shows the live play (also one that
+  // starts from the keyframe taken as the stoppage before it ended, which
+  // an earlier replay's end changed), the match goes on as without them and
   // reaches its end (the sanitizer build plays the first period).
   drawnmatchplan warm;
   warm.every = 0;
@@ -164,6 +166,7 @@ TEST(DrawnReplay, AMatchShowingEveryRequestEnds) {
     priorities.insert(r.priority);
     EXPECT_GT(r.frames, 0) << "tick " << r.tick;
     EXPECT_LT(r.frames, 20000) << "the replay at tick " << r.tick << " never ended";
+    EXPECT_EQ(r.unlike, 0) << "ticks of the replay at tick " << r.tick << " unlike the live play";
     expectreplayleftthematch(r);
   }
 #ifndef RINK_SANITIZED_BUILD

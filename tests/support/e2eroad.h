@@ -1,0 +1,27 @@
+// The end-to-end road: the whole program (gamemain) on a demo installation
+// in a temporary folder, with a settings file of its own, the headless back
+// end, the hand-driven clock and calendar, and a script that gives the main
+// window a user's pointer and keys from inside the program's loops.  The
+// run ends its process: call it in a child (a death test, or a fork).  What
+// the script saw goes to a report, a line a record ("KEY WORDS...").
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The main road (the exhibition, the controller set-up, a match with a goal
+// and a pause visit, the quit), the quit road from the start, and the
+// first-run question.
+enum class road { play, quit, firstrun };
+
+struct roadoptions {
+  bool pausevisit = true;  // the user opens the pause menu at the stoppage after the goal
+  std::string ticks;       // the file of the tick hashes, commands and tokens; empty: none
+  std::string commands;    // a ticks file whose commands the match takes in place of its own
+  int32_t ticklimit = 0;   // above 0: the match ends after so many ticks
+};
+
+// The message that marks the end of the input given so far.
+constexpr uint32_t roadmarkermessage = 0x8E2E;
+
+[[noreturn]] void runroadprogram(road which, const std::string &reportpath, const roadoptions &options);
