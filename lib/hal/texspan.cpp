@@ -20,6 +20,18 @@
 #include "polywalk.h"
 #include "texpoly.h"
 
+// Asked at start-up, possibly before the library's own look at the processor.
+#if defined(__x86_64__) || defined(__i386__)
+bool spanbyteshuffles = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
+#else
+bool spanbyteshuffles = false;
+#endif
+#if defined(__x86_64__)
+bool spaneightwide = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+#else
+bool spaneightwide = false;
+#endif
+
 namespace {
 
 // The texel row and column of (u, v), kept inside the texture: a span's
@@ -254,8 +266,6 @@ __attribute__((target("ssse3"))) int32_t shrunkrow(const uint8_t *row, uint32_t 
   return done;
 }
 
-// Asked at start-up, possibly before the library's own look at the processor.
-const bool byteshuffles = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
 #endif
 
 // n pixels of one texel row from column u (16.16) stepping du: stretches
@@ -272,7 +282,7 @@ void copyrow(const uint8_t *row, int32_t u, int32_t du, uint8_t *d, int32_t n) {
     uint32_t uu = uint32_t(u);
     const uint32_t ud = uint32_t(du);
 #if defined(__x86_64__) || defined(__i386__)
-    if (ud > 0x10000 && ud <= 0x20000 && n >= 8 && byteshuffles) {
+    if (ud > 0x10000 && ud <= 0x20000 && n >= 8 && spanbyteshuffles) {
       const int32_t done = shrunkrow(row, uu, ud, d, n);
       d += done;
       n -= done;
@@ -334,7 +344,6 @@ __attribute__((target("avx2"))) int32_t steepeight(const uint8_t *texels, uint32
   return done;
 }
 
-const bool eightwide = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 #endif
 
 // A steep span inside the texture: a texel a pixel, four pixels a word, each
@@ -349,7 +358,7 @@ void copysteep(int32_t u, int32_t v, int32_t du, int32_t dv, uint8_t *d, int32_t
   uint32_t uu = uint32_t(u), vv = uint32_t(v);
   const uint32_t ud = uint32_t(du), vd = uint32_t(dv);
 #if defined(__x86_64__)
-  if (eightwide && spanrowbytes < 32768 && spantexwidth < 32768 && spantexheight < 32768 && n >= 8) {
+  if (spaneightwide && spanrowbytes < 32768 && spantexwidth < 32768 && spantexheight < 32768 && n >= 8) {
     const int32_t done = steepeight(texels, uu, vv, ud, vd, d, n);
     d += done;
     n -= done;

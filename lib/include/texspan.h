@@ -10,6 +10,10 @@
 extern int32_t spanrowbytes;
 extern int32_t spantexwidth, spantexheight;
 extern int32_t spantexbytes;  // 1 for 8-bit textures, 2 for 16-bit ones
+// The wider copy paths the processor allows, chosen at start-up: byte
+// shuffles for shrunk rows (SSSE3), eight steep pixels at once (AVX2).
+// Tests switch them off to reach the narrower paths.
+extern bool spanbyteshuffles, spaneightwide;
 
 // A 5:6:5 texel as ARGB: 0 gives 0, any other value alpha 255 and the
 // channels widened by 3, 2 and 3 bits.

@@ -403,8 +403,32 @@ TEST_F(spantest, TheCopysRunsEqualThePixelWalk) {
       {"steep, nearly a row a pixel", 0x3000, 0xE000},
       {"column kept, rows only", 0, 0x8000},
   };
-  for (const steps &c : cases) {
+  // Each path the processor allows, then the narrower ones it would take
+  // without AVX2 and without SSSE3; the switches are put back however the
+  // test ends.
+  struct pathhold {
+    bool shuffles = spanbyteshuffles, eightwide = spaneightwide;
+    ~pathhold() {
+      spanbyteshuffles = shuffles;
+      spaneightwide = eightwide;
+    }
+  } held;
+  struct pathcase {
+    const char *what;
+    bool shuffles, eightwide;
+  };
+  const pathcase paths[] = {
+      {"the processor's paths", held.shuffles, held.eightwide},
+      {"without eight steep pixels", held.shuffles, false},
+      {"without either", false, false},
+  };
+  for (int32_t k = 0; k < int32_t(std::size(paths)) * int32_t(std::size(cases)); k++) {
+    const pathcase &path = paths[size_t(k) / std::size(cases)];
+    const steps &c = cases[size_t(k) % std::size(cases)];
+    SCOPED_TRACE(path.what);
     SCOPED_TRACE(c.what);
+    spanbyteshuffles = path.shuffles;
+    spaneightwide = path.eightwide;
     spandu = c.du;
     spandv = c.dv;
     for (int32_t trial = 0; trial < 60; trial++) {
