@@ -624,13 +624,17 @@ TEST_F(recordedmatch, AChangeBetweenTicksBreaksTheRecording) {
     const int32_t w = quietstart(600);
     runlive(w, w + 300, live);
     const int32_t breakclock = mstate.gameclock;
+    // A keyframe of that tick before the change, as when the recording
+    // starts again in the tick the flow asks for the replay.
+    replaykeyframe();
     setgamerand(getgamerand() ^ 0x5A5A5A5Au);
+    const ringview v = viewring();
     if (broken) {
       replaybreak(currenttick);
       EXPECT_EQ(replayrecording, 1);
-      const ringview v = viewring();
-      ASSERT_EQ(v.count, 2);
-      EXPECT_EQ(v.times[1], breakclock) << "a keyframe of the state after the change, at its clock";
+      const ringview b = viewring();
+      ASSERT_EQ(b.count, 3);
+      EXPECT_EQ(b.times[2], breakclock) << "a keyframe of the state after the change, at its clock";
     }
     // (Playback shows the tick before the break as it ran, then the state
     // after the change.)
@@ -642,6 +646,8 @@ TEST_F(recordedmatch, AChangeBetweenTicksBreaksTheRecording) {
     EXPECT_EQ(replayseek(later), later);
     EXPECT_EQ(statekey() == live[later], broken);
     if (broken) {
+      // Back by a keyframe steps past both keyframes of the break's clock.
+      EXPECT_EQ(replaykeyframeback(), v.times[0]);
       EXPECT_EQ(replayseek(breakclock), breakclock);
       EXPECT_EQ(statekey(), changed);
       // From the first keyframe, through the break, to the end.
