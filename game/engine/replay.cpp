@@ -761,10 +761,14 @@ int32_t replaysecondback() { return seekbackby(secondunits); }
 
 int32_t replaykeyframeback() {
   if (keycount <= 1) return replayseek(0);
-  int32_t current = keyframeat(position);
-  if (current == oldest) return replayseek(0);
-  int32_t before = (current + replaykeyframes - 1) % replaykeyframes;
-  return replayseek(keys[size_t(before)].time);
+  // A break's keyframe has the time of the keyframe before it, which a seek
+  // never lands on: the step goes on past it.
+  for (int32_t current = keyframeat(position); current != oldest;) {
+    int32_t before = (current + replaykeyframes - 1) % replaykeyframes;
+    if (keys[size_t(before)].time < keys[size_t(current)].time) return replayseek(keys[size_t(before)].time);
+    current = before;
+  }
+  return replayseek(0);
 }
 
 int32_t replayseekback(int32_t seconds) {

@@ -11,6 +11,7 @@
 #include "engine/gamedata.h"
 #include "engine/gamemem.h"
 #include "engine/lines.h"
+#include "engine/penalty.h"
 #include "engine/presflow.h"
 #include "engine/replay.h"
 #include "engine/tickcmd.h"
@@ -79,13 +80,19 @@ int32_t countusers(int32_t first) {
 
 void decodesetupcommands() {
   uint8_t flags = currenttick.commandflags();
-  if (flags & tc_homecommand) {
-    applysetupcommand(currenttick.homecode());
-    // Code 31 starts the instant replay; a tick played back starts none,
-    // or the replay viewer would start one inside its own playback.
-    if (replayplayback == 0) replaycommand(currenttick.homecode());
-  }
+  if (flags & tc_homecommand) applysetupcommand(currenttick.homecode());
   if (flags & tc_awaycommand) applysidecommand(1, currenttick.awaycode());
+  // Code 31 starts the instant replay; a tick played back starts none, or
+  // the replay viewer would start one inside its own playback.  The replay
+  // puts its own state in place of the live one, which it keeps to come
+  // back to: the rest of this tick (the away command above, the penalty
+  // step) is done on the live state first, and the penalty step that
+  // follows finds no contacts on the replayed one.
+  if ((flags & tc_homecommand) && replayplayback == 0 && currenttick.homecode() == cmd_instantreplay) {
+    penaltytick();
+    replaycommand(cmd_instantreplay);
+    clearcontacts();
+  }
 }
 
 void applysetupcommand(int32_t code) { applysidecommand(0, code); }

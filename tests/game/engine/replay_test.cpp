@@ -21,6 +21,9 @@
 #include "engine/gamerand.h"
 #include "engine/matchdrv.h"
 #include "engine/matchtick.h"
+#include "engine/penalty.h"
+#include "engine/presflow.h"
+#include "engine/setupcmd.h"
 #include "engine/stateblk.h"
 #include "engine/tickcmd.h"
 #include "file.h"
@@ -621,13 +624,17 @@ TEST_F(recordedmatch, AChangeBetweenTicksBreaksTheRecording) {
     const int32_t w = quietstart(600);
     runlive(w, w + 300, live);
     const int32_t breakclock = mstate.gameclock;
+    // A keyframe of that tick before the change, as when the recording
+    // starts again in the tick the flow asks for the replay.
+    replaykeyframe();
     setgamerand(getgamerand() ^ 0x5A5A5A5Au);
+    const ringview v = viewring();
     if (broken) {
       replaybreak(currenttick);
       EXPECT_EQ(replayrecording, 1);
-      const ringview v = viewring();
-      ASSERT_EQ(v.count, 2);
-      EXPECT_EQ(v.times[1], breakclock) << "a keyframe of the state after the change, at its clock";
+      const ringview b = viewring();
+      ASSERT_EQ(b.count, 3);
+      EXPECT_EQ(b.times[2], breakclock) << "a keyframe of the state after the change, at its clock";
     }
     // (Playback shows the tick before the break as it ran, then the state
     // after the change.)
@@ -639,6 +646,8 @@ TEST_F(recordedmatch, AChangeBetweenTicksBreaksTheRecording) {
     EXPECT_EQ(replayseek(later), later);
     EXPECT_EQ(statekey() == live[later], broken);
     if (broken) {
+      // Back by a keyframe steps past both keyframes of the break's clock.
+      EXPECT_EQ(replaykeyframeback(), v.times[0]);
       EXPECT_EQ(replayseek(breakclock), breakclock);
       EXPECT_EQ(statekey(), changed);
       // From the first keyframe, through the break, to the end.
@@ -652,6 +661,45 @@ TEST_F(recordedmatch, AChangeBetweenTicksBreaksTheRecording) {
     replayleave();
   }
   setgamerand(seed);
+}
+
+TEST_F(recordedmatch, TheReplayCommandsTickIsDoneOnTheLiveMatchBeforeTheReplay) {
+  // In-game command 31 starts the instant replay in the command step of its
+  // tick.  The rest of that tick (an away command beside it, the penalty
+  // step) belongs to the live match: it is done on the live state before
+  // the replay's state takes its place, and the match the replay gives back
+  // is the one the tick leaves without it, the flow moved on.
+  const int32_t w = quietstart(400);
+  runlive(w, w + 300, live);
+  requestreplay(3, mstate.gameclock - 60000, 0, 0, 0, 0);
+  tickcommand c = plaintick();
+  c.setcommandflags(tc_awaycommand);
+  c.setawaycode(6);  // the away team's second line on
+  std::vector<uint8_t> before(size_t(stateblocksize(restoresizes)));
+  savestateblocks(restoresizes, before);
+  const presentwords request = presentkept;
+  currenttick = c;
+  matchtick();
+  clearreplayrequest();
+  flownextfaceoff();
+  const std::string expected = statekey();
+  loadstateblocks(restoresizes, before);
+  presentkept = request;
+
+  c.setcommandflags(tc_homecommand | tc_awaycommand);
+  c.sethomecode(cmd_instantreplay);
+  currenttick = c;
+  matchtick();
+  ASSERT_EQ(replayactive, 1);
+  ASSERT_EQ(replayplayback, 1);
+  // The penalty step after the command step found nothing on the replayed
+  // state.
+  for (int32_t i = 0; i < playercount; i++) EXPECT_EQ(contactword(i), 0) << "player " << i;
+  endinstantreplay(1);
+  EXPECT_EQ(replayactive, 0);
+  EXPECT_EQ(replayplayback, 0);
+  const std::string after = statekey();
+  EXPECT_TRUE(after == expected) << firstdifference(after, expected);
 }
 
 // ---- saved games --------------------------------------------------------------------

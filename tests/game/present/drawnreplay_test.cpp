@@ -205,6 +205,41 @@ TEST(DrawnReplay, TheCommandOfTheNextTickStartsTheReplayOfTheLivePlay) {
   EXPECT_EQ(gamerandpresent, present);
 }
 
+TEST(DrawnReplay, OnTheCommandsRoadEveryReplayOfAMatchWithPenaltiesShowsTheLivePlay) {
+  // Every request shown, penalties called (options bits 2-4), each replay
+  // started by command 31 in the next tick: every replay ends and every
+  // tick it plays is the live tick of its clock, also across the breaks
+  // the earlier replays left in the recording.
+  drawnmatchplan warm;
+  warm.every = 0;
+  warm.cap = 60;
+  playdrawnmatch(warm);
+  drawnmatchplan plan;
+  plan.every = 0;
+  plan.plan.options |= replayevery | (4u << 2);
+#ifdef RINK_SANITIZED_BUILD
+  plan.firstperiod = true;
+#else
+  plan.firstperiod = false;
+#endif
+  plan.instantreplays = true;
+  plan.replaycommand = true;
+  const int32_t present = gamerandpresent;
+  const drawnmatchrun run = playdrawnmatch(plan);
+  ASSERT_LT(run.ticks, plan.cap) << "the match never ended";
+#ifndef RINK_SANITIZED_BUILD
+  EXPECT_EQ(run.finalstate, fs_theend);
+  EXPECT_GT(run.replays.size(), 2u);
+#endif
+  EXPECT_FALSE(run.replays.empty());
+  for (const replayplayed &r : run.replays) {
+    EXPECT_GT(r.ticksplayed, 30) << "tick " << r.tick;
+    EXPECT_EQ(r.unlike, 0) << "ticks of the replay at tick " << r.tick << " unlike the live play";
+    EXPECT_FALSE(r.after.empty()) << "the replay at tick " << r.tick << " never ended";
+  }
+  EXPECT_EQ(gamerandpresent, present);
+}
+
 TEST(PresentRandGuard, CountsAnEntryThatDrawsTheMatchGenerator) {
   const int32_t start = gamerandpresent;
   const uint32_t seed = getgamerand();
