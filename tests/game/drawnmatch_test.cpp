@@ -49,10 +49,7 @@ struct framesseen {
 TEST(DrawnMatch, WholeMatchDrawnAt16Bits) {
   // A match leaves some of the computer players' records to the next one in
   // the process; both compared matches follow one.
-  drawnmatchplan warm;
-  warm.every = 0;
-  warm.cap = 60;
-  playdrawnmatch(warm);
+  warmdrawnmatch();
 
   drawnmatchplan undrawn;
   undrawn.every = 0;

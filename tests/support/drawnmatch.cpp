@@ -167,6 +167,13 @@ gamedataplan broadcastplan() {
   return plan;
 }
 
+void warmdrawnmatch() {
+  drawnmatchplan warm;
+  warm.every = 0;
+  warm.cap = 60;
+  playdrawnmatch(warm);
+}
+
 drawnmatchrun playdrawnmatch(const drawnmatchplan &plan) {
   const int32_t keptaccel = config.hardwareacceleration, kept16 = config.render16bit, keptwindow = config.windowsize;
   const auto keptdriver = config.morveldriver;

@@ -109,6 +109,11 @@ struct drawnmatchrun {
 // settings it changed are put back.
 drawnmatchrun playdrawnmatch(const drawnmatchplan &plan);
 
+// A short undrawn match: a match leaves some of the computer players'
+// records to the next one in the process, so matches a test compares each
+// follow one.
+void warmdrawnmatch();
+
 // The cut log as text, a line an entry.
 std::string cutlogtext(const std::vector<cutentry> &cuts);
 

@@ -46,10 +46,7 @@ void expectreplayleftthematch(const replayplayed &r) {
 TEST(DrawnReplay, AGoalsInstantReplayIsDrawnOnEveryPathAndLeavesTheMatchAsItWas) {
   // A match leaves some of the computer players' records to the next one in
   // the process; every compared match follows one.
-  drawnmatchplan warm;
-  warm.every = 0;
-  warm.cap = 60;
-  playdrawnmatch(warm);
+  warmdrawnmatch();
 
   drawnmatchplan undrawn;
   undrawn.every = 0;
@@ -139,10 +136,7 @@ TEST(DrawnReplay, AMatchShowingEveryRequestEnds) {
   // starts from the keyframe taken as the stoppage before it ended, which
   // an earlier replay's end changed), the match goes on as without them and
   // reaches its end (the sanitizer build plays the first period).
-  drawnmatchplan warm;
-  warm.every = 0;
-  warm.cap = 60;
-  playdrawnmatch(warm);
+  warmdrawnmatch();
   drawnmatchplan undrawn;
   undrawn.every = 0;
   undrawn.plan.options |= replayevery;
@@ -183,10 +177,7 @@ TEST(DrawnReplay, TheCommandOfTheNextTickStartsTheReplayOfTheLivePlay) {
   // The program's road: the flow asks, the next tick command carries
   // in-game command 31, whose tick starts the replay.  The goal's replay
   // plays the live match's ticks and the period goes on to its end.
-  drawnmatchplan warm;
-  warm.every = 0;
-  warm.cap = 60;
-  playdrawnmatch(warm);
+  warmdrawnmatch();
   drawnmatchplan plan;
   plan.every = 0;
   plan.plan.options |= replayhighlights;
@@ -210,10 +201,7 @@ TEST(DrawnReplay, OnTheCommandsRoadEveryReplayOfAMatchWithPenaltiesShowsTheLiveP
   // started by command 31 in the next tick: every replay ends and every
   // tick it plays is the live tick of its clock, also across the breaks
   // the earlier replays left in the recording.
-  drawnmatchplan warm;
-  warm.every = 0;
-  warm.cap = 60;
-  playdrawnmatch(warm);
+  warmdrawnmatch();
   drawnmatchplan plan;
   plan.every = 0;
   plan.plan.options |= replayevery | (4u << 2);
