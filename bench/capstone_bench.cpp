@@ -71,19 +71,6 @@ void BM_capstoneroad(benchmark::State &state) {
 // alone (microseconds an iteration).
 double frameus = 0, tickus = 0;
 
-void startdrawnmatch(int32_t &now) {
-  config.hardwareacceleration = 0;
-  config.render16bit = 1;
-  harnessfigures = true;
-  harnessstart(gamedataplan{}, harnessanims::match);
-  harnessfigures = false;
-  now = 1000;
-  for (int32_t t = 0; t < 400; t++) {
-    now += 4;
-    timerticks.store(now);
-    harnesstick(plaintick());
-  }
-}
 
 double microsecondsince(std::chrono::steady_clock::time_point start, int64_t iterations) {
   const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
@@ -92,8 +79,7 @@ double microsecondsince(std::chrono::steady_clock::time_point start, int64_t ite
 
 void BM_drawnframe(benchmark::State &state) {
   const int32_t keptaccel = config.hardwareacceleration, kept16 = config.render16bit;
-  int32_t now = 0;
-  startdrawnmatch(now);
+  int32_t now = harnessframematch();
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     now += 4;
@@ -108,8 +94,7 @@ void BM_drawnframe(benchmark::State &state) {
 
 void BM_drawntick(benchmark::State &state) {
   const int32_t keptaccel = config.hardwareacceleration, kept16 = config.render16bit;
-  int32_t now = 0;
-  startdrawnmatch(now);
+  int32_t now = harnessframematch();
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     now += 4;

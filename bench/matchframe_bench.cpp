@@ -60,25 +60,10 @@ void BM_matchframe(benchmark::State &state, int32_t path) {
   config.morveldriver = keptdriver;
 }
 
-// The match of the frames at 16 bits, 400 ticks in.
-void startframematch(int32_t &now) {
-  config.hardwareacceleration = 0;
-  config.render16bit = 1;
-  harnessfigures = true;
-  harnessstart(gamedataplan{}, harnessanims::match);
-  harnessfigures = false;
-  now = 1000;
-  for (int32_t t = 0; t < 400; t++) {
-    now += 4;
-    timerticks.store(now);
-    harnesstick(plaintick());
-  }
-}
 
 void BM_presentationtick(benchmark::State &state) {
   const int32_t keptaccel = config.hardwareacceleration, kept16 = config.render16bit, keptwindow = config.windowsize;
-  int32_t now = 0;
-  startframematch(now);
+  int32_t now = harnessframematch();
   for (auto _ : state) {
     now += 4;
     presentupdate();
@@ -99,8 +84,7 @@ void BM_presentationtick(benchmark::State &state) {
 void BM_replayframe(benchmark::State &state) {
   const int32_t keptaccel = config.hardwareacceleration, kept16 = config.render16bit, keptwindow = config.windowsize;
   const int32_t keptfrequency = timerfrequency.load();
-  int32_t now = 0;
-  startframematch(now);
+  int32_t now = harnessframematch();
   timerfrequency.store(120);  // the playback paces itself on the timer
   auto start = [&] {
     requestreplay(4, mstate.gameclock - 60000, 3, 20, 0, 2800);

@@ -41,6 +41,7 @@
 #include "present/figskel.h"
 #include "skeleton.h"
 #include "skelwriter.h"
+#include "timer.h"
 
 namespace {
 // A match started by harnessstart and not yet stopped.
@@ -181,6 +182,21 @@ int32_t harnessrun(const std::function<tickcommand(int32_t)> &script, const std:
     n++;
   }
   return n;
+}
+
+int32_t harnessframematch() {
+  config.hardwareacceleration = 0;
+  config.render16bit = 1;
+  harnessfigures = true;
+  harnessstart(gamedataplan{}, harnessanims::match);
+  harnessfigures = false;
+  int32_t now = 1000;
+  for (int32_t t = 0; t < 400; t++) {
+    now += 4;
+    timerticks.store(now);
+    harnesstick(plaintick());
+  }
+  return now;
 }
 
 tickcommand plaintick(std::span<const std::pair<int32_t, uint32_t>> words) {

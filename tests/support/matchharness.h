@@ -51,6 +51,11 @@ int32_t harnessrun(const std::function<tickcommand(int32_t)> &script, const std:
 // A tick command of the ordinary kind: the given controller words, no
 // in-game command, 4 timer ticks elapsed.
 tickcommand plaintick(std::span<const std::pair<int32_t, uint32_t>> words = {});
+
+// The match of the frame benchmarks: the figures on, 16 bits in software,
+// started and ticked 400 plain ticks with the timer stepped 4 a tick from
+// 1,000; the timer's count after them.
+int32_t harnessframematch();
 // A scripted stream of plain tick commands that varies with the tick number.
 tickcommand scriptedtick(int32_t tick);
 
