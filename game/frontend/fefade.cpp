@@ -266,17 +266,21 @@ void FEfade(window *newpicture, window *oldpicture, int32_t duration) {
   }
   const int32_t step = duration > 0 ? duration / FEfadesteps : 0;
   const uint32_t start = getmsticks();
+  alignas(window) uint8_t saved[windowsavesize];
+  savewindows(saved);
   for (int32_t b = 0; b <= FEfadesteps; b++) {
+    // The system tasks run with no window current: a display window held
+    // current keeps the display surface locked, and the sound library's
+    // tasks among them may not run then (the caller may hold the display).
+    setcurrentwindow(nullptr);
     // Each pass gives the time a millisecond, so that a hand-driven clock
     // moves on too.
     while (static_cast<int64_t>(getmsticks() - start) < static_cast<int64_t>(b) * step) {
       systemtask(0);
       timersleep(1);
     }
-    alignas(window) uint8_t saved[windowsavesize];
-    savewindows(saved);
     displaywindow();
     if (currentwindow.base != nullptr) FEfadestep(currentwindow, *newpicture, *oldpicture, b);
-    restorewindows(saved);
   }
+  restorewindows(saved);
 }

@@ -683,6 +683,30 @@ TEST(FrontEndFade, ThirtyThreeStepsOneEveryDurationOver32) {
   }
 }
 
+// A caller that holds the display as its current window (which keeps the
+// display surface locked) does not hold it while the fade runs the system
+// tasks between its steps: the sound library's tasks among them may not run
+// on a locked surface.  It has it back afterwards.
+TEST(FrontEndFade, TheSystemTasksBetweenStepsRunWithTheDisplayLetGo) {
+  fadefixture f(16, 0x001F, 0xF800);
+  // Clock reads past the first (the fade's start, before its first wait)
+  // made while the display is the current window.
+  static int32_t held = 0, waits = 0;
+  held = waits = 0;
+  clockstephook.store([] {
+    waits++;
+    if (waits > 1 && currentwindow.base != nullptr && currentwindow.base == fadefixture::watched->base) held++;
+    plat::advanceclock(1);
+  });
+  setcurrentwindow(&displaywindowrecord);
+  ASSERT_EQ(currentwindow.base, f.display->base);
+  FEfade(f.newpicture, f.oldpicture, 700);
+  EXPECT_GT(waits, 100);
+  EXPECT_EQ(held, 0);
+  EXPECT_EQ(currentwindow.base, f.display->base);
+  EXPECT_EQ(pixel16(f.display, 63, 7), 0xF800);
+}
+
 TEST(FrontEndFade, DisplaysThatCannotFadeGetTheNewPictureAtOnce) {
   struct caseof {
     const char *name;
