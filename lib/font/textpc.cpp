@@ -189,9 +189,9 @@ constexpr int32_t maskedwidth = 56;  // the widest glyph row taken in one word
 // 1 when columns from .. from + count - 1 lie side by side, a byte apart.
 bool bytecolumns(const int32_t *columns, int32_t from, int32_t count) {
   const int32_t first = columns[from];
-  for (int32_t i = 1; i < count; i++)
-    if (columns[from + i] != first + i) return false;
-  return true;
+  int32_t apart = 0;  // the columns all looked at, without a branch each
+  for (int32_t i = 1; i < count; i++) apart |= columns[from + i] ^ (first + i);
+  return apart == 0;
 }
 
 // An 8-bit window whose columns lie side by side across the glyph, rows of at
@@ -217,6 +217,7 @@ void blitglyph1masked(const window &w, int32_t x, int32_t y, const uint8_t *pixe
     uint8_t *p = base + rows[y + j] + column;
     for (int32_t k = 0; k < steps; k++, p += 8, bits <<= 8) {
       const uint64_t m = bytemasks[bits >> 56];
+      if (m == 0) continue;  // no glyph pixel in these eight: the window is not read
       uint64_t v;
       memcpy(&v, p, 8);
       v = (v & ~m) | (fill & m);

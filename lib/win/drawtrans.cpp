@@ -28,9 +28,26 @@ void key4(const void *s, void *d, int32_t count) {
     o = (i & 1) ? static_cast<uint8_t>((o & 0x0F) | v << 4) : static_cast<uint8_t>((o & 0xF0) | v);
   }
 }
+// Sixteen pixels a step: each byte not 255 taken from the source, the others
+// kept; a step all 255 is not written.  The rest a pixel at a time.
 void key8(const void *s, void *d, int32_t count) {
-  for (int32_t i = 0; i < count; i++)
-    if (bytes(s)[i] != 255) bytes(d)[i] = bytes(s)[i];
+  typedef uint8_t pixels16 __attribute__((vector_size(16)));
+  const uint8_t *from = bytes(s);
+  uint8_t *to = bytes(d);
+  int32_t i = 0;
+  for (; i + 16 <= count; i += 16) {
+    pixels16 v, o;
+    memcpy(&v, from + i, 16);
+    const pixels16 taken = reinterpret_cast<pixels16>(v != 255);
+    uint64_t halves[2];
+    memcpy(halves, &taken, 16);
+    if ((halves[0] | halves[1]) == 0) continue;
+    memcpy(&o, to + i, 16);
+    o = (o & ~taken) | (v & taken);
+    memcpy(to + i, &o, 16);
+  }
+  for (; i < count; i++)
+    if (from[i] != 255) to[i] = from[i];
 }
 void key16(const void *s, void *d, int32_t count) {
   for (int32_t i = 0; i < count; i++) {

@@ -175,8 +175,26 @@ uint32_t fillpattern = 0;
 void fill4(const void *, void *d, int32_t count) {
   if (count / 2 > 0) memset(d, static_cast<int>(fillpattern & 0xFF), static_cast<size_t>(count / 2));
 }
+// Short rows (the sides of boxes) are stored directly, two overlapping words
+// at most, without a call.
 void fill8(const void *, void *d, int32_t count) {
-  if (count > 0) memset(d, static_cast<int>(fillpattern & 0xFF), static_cast<size_t>(count));
+  uint8_t *p = static_cast<uint8_t *>(d);
+  const uint32_t pattern = (fillpattern & 0xFF) * 0x01010101u;
+  if (count > 16) {
+    memset(p, static_cast<int>(pattern & 0xFF), static_cast<size_t>(count));
+  } else if (count >= 8) {
+    const uint64_t v = uint64_t(pattern) << 32 | pattern;
+    memcpy(p, &v, 8);
+    memcpy(p + count - 8, &v, 8);
+  } else if (count >= 4) {
+    memcpy(p, &pattern, 4);
+    memcpy(p + count - 4, &pattern, 4);
+  } else if (count >= 2) {
+    memcpy(p, &pattern, 2);
+    memcpy(p + count - 2, &pattern, 2);
+  } else if (count == 1) {
+    p[0] = static_cast<uint8_t>(pattern);
+  }
 }
 void fill16(const void *, void *d, int32_t count) {
   uint8_t *p = static_cast<uint8_t *>(d);

@@ -168,6 +168,22 @@ TEST(Blit, FillPatternByDepth) {
   }
 }
 
+TEST(Blit, EightBitFillsOfEveryShortWidth) {
+  // Widths on both sides of each store size of the short rows, at odd and
+  // even columns: the row is filled to its last pixel and not one beyond.
+  for (int32_t width = 0; width <= 34; width++)
+    for (int32_t x : {0, 3}) {
+      blitwindow t(40, 3, 8, 0x11);
+      fillrect(x, 1, width, 1, 0x123456AB);
+      for (int32_t px = 0; px < 40; px++) {
+        const uint32_t expected = px >= x && px < x + width ? 0xAB : 0x11;
+        EXPECT_EQ(readpixel(px, 1), expected) << "width " << width << " x " << x << " pixel " << px;
+        EXPECT_EQ(readpixel(px, 0), 0x11u);
+        EXPECT_EQ(readpixel(px, 2), 0x11u);
+      }
+    }
+}
+
 TEST(Blit, KeysAtEveryDepth) {
   // A 2 x 2 shape of the window's own type with one transparent pixel.
   struct keycase {
@@ -193,6 +209,27 @@ TEST(Blit, KeysAtEveryDepth) {
     EXPECT_EQ(palette[0], entry0);
     EXPECT_EQ(palette[255], 0xFFFFFFFFu);  // the key entry restored
   }
+}
+
+TEST(Blit, EightBitKeyRowsOfEveryLengthAndOffset) {
+  // Rows that run over the sixteen-pixel steps and their tails, starting at
+  // every alignment, with runs of the key, single keys and steps all keyed:
+  // each non-255 byte copied, every other byte (and those past the row) kept.
+  const int32_t lengths[] = {0, 1, 15, 16, 17, 31, 32, 33, 47, 64, 100};
+  for (int32_t length : lengths)
+    for (int32_t offset = 0; offset < 16; offset += 5) {
+      std::vector<uint8_t> source(size_t(length + offset) + 16), window(source.size()), expected;
+      for (size_t i = 0; i < source.size(); i++) {
+        const bool keyed = (i / 16) % 3 == 1 || i % 7 == 3;  // a whole step keyed, and scattered keys
+        source[i] = keyed ? 255 : uint8_t(i * 37 % 255);
+        window[i] = uint8_t(200 - i);
+      }
+      expected = window;
+      for (int32_t i = 0; i < length; i++)
+        if (source[size_t(offset + i)] != 255) expected[size_t(offset + i)] = source[size_t(offset + i)];
+      keytable.row8(source.data() + offset, window.data() + offset, length);
+      EXPECT_EQ(window, expected) << "length " << length << " offset " << offset;
+    }
 }
 
 TEST(Blit, KeyedEightBitShapeOnSixteenBits) {
