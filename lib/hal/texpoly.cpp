@@ -143,23 +143,27 @@ void runspan(uint8_t *rowbase, int32_t from, int32_t length, int32_t u, int32_t 
   if (length > 0) currentspan(u, v, rowbase + w.columns[from], length);
 }
 
-// One row between the ends (x 16.16, u and v).
+// One row between the ends (x 16.16, u and v), drawn from the left one.  The
+// differences of the ends are exact as 64-bit integers, as they are as
+// doubles, so the steps are the same products either way.
 void texrow(int32_t y, int32_t xl, int32_t ul, int32_t vl, int32_t xr, int32_t ur, int32_t vr) {
-  const window &w = currentwindow;
-  uint8_t *rowbase = static_cast<uint8_t *>(w.base) + w.rows[y];
-  int32_t fl = xl >> 16, fr = xr >> 16, n = fr - fl;
-  if (n > 0) {
-    double r = reciprocals[size_t(n)];
-    spandu = nearest((double(ur) - ul) * r);
-    spandv = nearest((double(vr) - vl) * r);
-    runspan(rowbase, fl, n, ul, vl);
-  } else if (n < 0) {
-    n = fl - fr;
-    double r = reciprocals[size_t(n)];
-    spandu = nearest((double(ul) - ur) * r);
-    spandv = nearest((double(vl) - vr) * r);
-    runspan(rowbase, fr, n, ur, vr);
+  int32_t from = xl >> 16, n = (xr >> 16) - from;
+  if (n == 0) return;
+  int32_t u = ul, v = vl;
+  int64_t du = int64_t(ur) - ul, dv = int64_t(vr) - vl;
+  if (n < 0) {
+    from = xr >> 16;
+    n = -n;
+    u = ur;
+    v = vr;
+    du = -du;
+    dv = -dv;
   }
+  const double r = reciprocals[size_t(n)];
+  spandu = nearest(double(du) * r);
+  spandv = nearest(double(dv) * r);
+  const window &w = currentwindow;
+  runspan(static_cast<uint8_t *>(w.base) + w.rows[y], from, n, u, v);
 }
 
 int32_t windingof(int32_t count, const screenpointint *p) {

@@ -200,19 +200,26 @@ void span8slow(int32_t u, int32_t v, uint8_t *d, int32_t n) {
 
 namespace {
 
-// Pixels from (u, v) of the opaque copy inside the texture before the texel
-// row changes: a row's texels are copied in runs.
-int32_t rowrun(int32_t v, int32_t dv, int32_t n) {
-  if (dv > 0) {
-    const int64_t left = (int64_t((v >> 16) + 1) << 16) - v;
-    return int32_t(std::min<int64_t>(n, (left + dv - 1) / dv));
+// Pixels from a fraction (the low 16 bits of a 16.16 value) until a step s
+// (0 < |s| <= 0x8000) carries it over a whole: up (s > 0) or below 0.  The
+// first count takes a division; after one, the fraction lies within a step of
+// the whole, where the count is one of two known ones.
+struct wrapcount {
+  int32_t s, c, t;
+  explicit wrapcount(int32_t slack) : s(slack) {
+    if (s > 0) {
+      c = (0x10000 + s - 1) / s;
+      t = 0x10000 - (c - 1) * s;
+    } else {
+      c = 0x10000 / -s;
+      t = c * -s;
+    }
   }
-  if (dv < 0) {
-    const int64_t left = int64_t(v & 0xFFFF);
-    return int32_t(std::min<int64_t>(n, left / -int64_t(dv) + 1));
+  int32_t at(int32_t frac) const {
+    if (s > 0) return frac < s ? (frac < t ? c : c - 1) : (0x10000 - frac + s - 1) / s;
+    return frac >= 0x10000 + s ? (frac >= t ? c + 1 : c) : frac / -s + 1;
   }
-  return n;
-}
+};
 
 // The steps within which runs pay: a row kept at least 16 pixels (shorter
 // runs cost more in finding their ends than the texel walk), a column that
@@ -269,8 +276,9 @@ __attribute__((target("ssse3"))) int32_t shrunkrow(const uint8_t *row, uint32_t 
 #endif
 
 // n pixels of one texel row from column u (16.16) stepping du: stretches
-// where the column follows the pixel one to one are copied whole.
-void copyrow(const uint8_t *row, int32_t u, int32_t du, uint8_t *d, int32_t n) {
+// where the column follows the pixel one to one are copied whole, pieces
+// counting them (made once a span for the step's slack, du - 0x10000).
+void copyrow(const uint8_t *row, int32_t u, int32_t du, uint8_t *d, int32_t n, const wrapcount &pieces) {
   const int32_t slack = du - 0x10000;
   if (slack == 0) {
     std::memcpy(d, row + (u >> 16), size_t(n));
@@ -300,8 +308,7 @@ void copyrow(const uint8_t *row, int32_t u, int32_t du, uint8_t *d, int32_t n) {
   }
   while (n > 0) {
     // The column moves one texel off the pixel once the fraction wraps.
-    const int32_t frac = u & 0xFFFF;
-    int32_t k = slack > 0 ? (0x10000 - frac + slack - 1) / slack : frac / -slack + 1;
+    int32_t k = pieces.at(u & 0xFFFF);
     if (k > n) k = n;
     copypiece(d, row + (u >> 16), k);
     d += k;
@@ -426,9 +433,17 @@ void span8copy(int32_t u, int32_t v, uint8_t *d, int32_t n) {
   // Inside the texture every texel is the one the pixel walk reads: the row
   // of v and the column of u, taken run by run.
   const int32_t *rows = texrowtable.data() + (spanrowstart >> 16);
+  const int32_t slack = du - 0x10000;
+  const wrapcount pieces(slack != 0 && slack <= columnrunslack && slack >= -columnrunslack ? slack : 1);
+  if (dv == 0) {
+    copyrow(spantexels + rows[v >> 16], u, du, d, n, pieces);
+    return;
+  }
+  // A row's texels are copied in runs: the pixels before the texel row changes.
+  const wrapcount runs(dv);
   while (n > 0) {
-    const int32_t k = rowrun(v, dv, n);
-    copyrow(spantexels + rows[v >> 16], u, du, d, k);
+    const int32_t k = std::min(n, runs.at(v & 0xFFFF));
+    copyrow(spantexels + rows[v >> 16], u, du, d, k, pieces);
     d += k;
     n -= k;
     u = step(u, int32_t(uint32_t(k) * uint32_t(du)));

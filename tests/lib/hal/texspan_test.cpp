@@ -386,6 +386,8 @@ TEST_F(spantest, TheCopysRunsEqualThePixelWalk) {
       {"one to one, falling row", 0x10000, -0x300},
       {"a little short of one", 0x10000 - 0x37, 0},
       {"a little past one, rising row", 0x10000 + 0x121, 0x800},
+      {"past one, many pieces, falling row", 0x10000 + 0xC35, -0x6F1},
+      {"short of one, many pieces, rising row", 0x10000 - 0xA01, 0x5C3},
       {"just inside the run slack", 0x10000 - 0x1000, 0x3FFF},
       {"just outside the run slack", 0x10000 + 0x1001, -0x4000},
       {"rows at the row-run limit", 0x10000 + 0x300, 0x1000},
