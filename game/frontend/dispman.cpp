@@ -879,8 +879,37 @@ void dmanbuildspans() {
   if (dman.rowstart.size() < size_t(height) + 1) dman.rowstart.resize(size_t(height) + 1);
   dmanspan *const out = dman.spans.data();
   int32_t used = 0;
+  // A band: the rows after a built row up to bandend ask for the same runs as
+  // it, found from where the view and the sprites start and end and where a
+  // sprite's row runs change.  Their spans are the row above's moved on by
+  // each span's own steps, without gathering the rows' inputs.
+  int32_t bandend = 0;
+  uint8_t *bandrow = nullptr;  // the target row of the row above
+  std::array<ptrdiff_t, dmanrowspans> sourcestep, overlaystep;
   for (int32_t y = 0; y < height; y++) {
     dman.rowstart[size_t(y)] = used;
+    if (y < bandend) {
+      uint8_t *const row = pixelat(t, 0, y);
+      const ptrdiff_t down = row - bandrow;
+      bandrow = row;
+      const int32_t first = dman.rowstart[size_t(y - 1)], n = used - first;
+      for (int32_t k = 0; k < n; k++) {
+        // Field by field, as below.
+        const dmanspan &p = out[first + k];
+        dmanspan &q = out[used + k];
+        q.source = p.source + sourcestep[size_t(k)];
+        q.destination = p.destination + down;
+        q.overlay = p.overlay + overlaystep[size_t(k)];
+        q.x = p.x;
+        q.width = p.width;
+        q.layer = p.layer;
+        q.composed = p.composed;
+        q.changed = p.changed;
+        q.kind = p.kind;
+      }
+      used += n;
+      continue;
+    }
     int32_t count = 0;
     if (view && y >= m->y) {
       const bool half = (m->flags & dmanhalf) != 0;
@@ -960,6 +989,58 @@ void dmanbuildspans() {
     }
     std::swap(inputs, above);
     abovecount = count;
+    // How far the band after this row reaches: the next row where the view
+    // or a sprite starts or ends, or a sprite's row run changes.
+    int32_t end = std::min(height, theight);
+    if (view) {
+      const bool half = (m->flags & dmanhalf) != 0;
+      const int32_t last = m->y + (half ? 2 * m->height : m->height);
+      if (y < m->y)
+        end = std::min(end, m->y);
+      else if (y < last)
+        end = half ? y + 1 : std::min(end, last);
+    }
+    for (int32_t i = 0; i < dman.spritecount && end > y + 1; i++) {
+      const dmansprite &s = dman.sprites[size_t(i)];
+      if (y < s.y) {
+        end = std::min(end, s.y);
+      } else if (y < s.y + s.height) {
+        const dmanrow &r = dman.rows[size_t(s.rowcursor - 1)];
+        const int32_t stop = std::min(s.firstrow + s.height, s.rowcursor + (end - y - 1));
+        int32_t k = s.rowcursor;
+        while (k < stop) {
+          const dmanrow &n = dman.rows[size_t(k)];
+          if (n.x != r.x || n.width != r.width || n.kind != r.kind) break;
+          k++;
+        }
+        end = y + 1 + (k - s.rowcursor);
+      }
+    }
+    if (end <= y + 1) continue;
+    // The band's rows are passed over: the view's and the sprites' cursors
+    // move on past them now, and the row above's inputs to its last row.
+    const int32_t rows = end - y - 1;
+    std::array<ptrdiff_t, dmanmaxsprites + 1> step{};
+    if (view && y >= m->y && y < m->y + m->height) {  // a band never starts inside a half-height view
+      step[0] = m->win->pitch;
+      m->sourcerow += ptrdiff_t(rows) * m->win->pitch;
+    }
+    for (int32_t i = 0; i < dman.spritecount; i++) {
+      dmansprite &s = dman.sprites[size_t(i)];
+      if (y < s.y || y >= s.y + s.height) continue;
+      step[size_t(i + 1)] = s.width;
+      s.cursor += size_t(rows) * size_t(s.width);
+      s.rowcursor += rows;
+    }
+    for (int32_t k = 0; k < count; k++) above[size_t(k)].source += ptrdiff_t(rows) * step[above[size_t(k)].layer];
+    const int32_t first = dman.rowstart[size_t(y)];
+    for (int32_t k = 0; k < used - first; k++) {
+      const dmanspan &p = out[first + k];
+      sourcestep[size_t(k)] = step[abovefrom[size_t(k)]];
+      overlaystep[size_t(k)] = p.overlay != nullptr ? step[p.layer] : 0;
+    }
+    bandrow = pixelat(t, 0, y);
+    bandend = end;
   }
   dman.rowstart[size_t(height)] = used;
   dman.spancount = used;

@@ -562,3 +562,70 @@ TEST(DisplayManager, EveryPixelOfTheViewLandsInPlaceAroundSprites) {
     removewindow(s);
   }
 }
+
+TEST(DisplayManager, RowsLikeTheRowAboveComposeAsAPainterWould) {
+  // Sprites whose rows repeat for a while and then change: their runs (clear
+  // ends), their kinds (shadow, then translucent rows), sprites starting and
+  // ending inside each other and the view, one partly above the top, one
+  // past the right and bottom edges.  Every pixel must be what painting the
+  // view and then each sprite in turn gives.
+  struct layout {
+    int32_t x, y, width, height;
+  };
+  for (const layout &l : {layout{0, 0, 640, 480}, layout{40, 20, 320, 240}}) {
+    SCOPED_TRACE(l.x);
+    panelbench b;
+    markshadow();
+    dmansettranslucent(247, 0xC000, 0, 0, 255);
+    dmansetsize(b.main, l.width, l.height);
+    dmansetpos(b.main, l.x, l.y);
+    struct placed {
+      int32_t x, y, width, height;
+      window *w;
+    };
+    std::vector<uint8_t> a(30 * 40, 9), s(20 * 30, 12), c(40 * 10, 14), d(10 * 50, 15);
+    for (int32_t r = 15; r < 40; r++)
+      for (int32_t i = 0; i < (r < 30 ? 3 : 5); i++) a[size_t(r * 30 + i)] = 255;  // clear ends, two widths
+    for (int32_t r = 10; r < 30; r++)
+      for (int32_t i = 4; i < 16; i += 3) s[size_t(r * 20 + i)] = r < 20 ? 254 : 247;
+    for (int32_t r = 0; r < 30; r++) s[size_t(r * 20 + 1)] = 255;  // clear pixels inside every row
+    std::vector<placed> sprites = {{50, -10, 30, 40, benchsprite(30, 40, a)},
+                                   {60, 5, 20, 30, benchsprite(20, 30, s)},
+                                   {600, 470, 40, 10, benchsprite(40, 10, c)},
+                                   {70, 12, 10, 50, benchsprite(10, 50, d)}};
+    sprites[2].x = 610;
+    for (const placed &p : sprites) ASSERT_EQ(dmanqueue(p.x, p.y, p.w->base, 0x58), 1);
+    for (int32_t frame = 0; frame < 2; frame++) {
+      if (frame == 1) {  // rebuilt with the sprites elsewhere: B now starts where A's clear ends widen
+        sprites[1].y = 30 - 10 - 10;
+        sprites[3].y = 20;
+        dmanmovesprite(sprites[1].w->base, sprites[1].x, sprites[1].y);
+        dmanmovesprite(sprites[3].w->base, sprites[3].x, sprites[3].y);
+      }
+      b.frame();
+      int32_t wrong = 0;
+      for (int32_t y = 0; y < 480; y++)
+        for (int32_t x = 0; x < 640; x++) {
+          uint8_t want = dman.border;
+          if (x >= l.x && x < l.x + l.width && y >= l.y && y < l.y + l.height) want = windowpixel(b.view, x - l.x, y - l.y);
+          for (const placed &p : sprites) {
+            if (x < p.x || x >= p.x + p.width || y < p.y || y >= p.y + p.height) continue;
+            const uint8_t v = windowpixel(p.w, x - p.x, y - p.y);
+            if (v == 254)
+              want = dman.shadow[want];
+            else if (v >= 246 && v < 254)
+              want = dman.translucent[size_t(v - 246)][want];
+            else if (v != 255)
+              want = v;
+          }
+          if (b.pixel(x, y) != want && wrong++ < 5)
+            ADD_FAILURE() << "frame " << frame << " at " << x << "," << y << ": " << int(b.pixel(x, y)) << " != " << int(want);
+        }
+      EXPECT_EQ(wrong, 0);
+    }
+    for (const placed &p : sprites) {
+      dmanunqueue(p.w->base);
+      removewindow(p.w);
+    }
+  }
+}
