@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -486,6 +488,38 @@ class suitereset : public testing::EmptyTestEventListener {
   decltype(nearzint) startnearz{};
   textstate starttext{};
 };
+
+// The settings never reach the user's own registry: a test that saves them
+// (a match's end, a settings screen) would leave its values, zero volumes and
+// all, for the program's next run.  Every test program keeps its registry
+// under a configuration folder of its own, made before main (so that the
+// environment the tests restore names it) and removed when the program ends,
+// also after only listing its tests.  A child started again from the same
+// program (a death test) uses its parent's folder.
+struct privateconfig {
+  privateconfig() {
+    const char *inherited = getenv("RINKGAME_TESTCONFIG");
+    const char *xdg = getenv("XDG_CONFIG_HOME");
+    if (inherited != nullptr && xdg != nullptr && strcmp(inherited, xdg) == 0) return;
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "rinktest-config-XXXXXX").string();
+    if (ec || mkdtemp(pattern.data()) == nullptr) {
+      fprintf(stderr, "no private configuration folder for the tests (%s)\n", pattern.c_str());
+      std::abort();
+    }
+    folder = pattern;
+    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    setenv("RINKGAME_TESTCONFIG", folder.c_str(), 1);
+  }
+  ~privateconfig() {
+    std::error_code ec;
+    if (!folder.empty()) std::filesystem::remove_all(folder, ec);
+  }
+  privateconfig(const privateconfig &) = delete;
+  privateconfig &operator=(const privateconfig &) = delete;
+  std::string folder;  // empty when the parent's is used
+};
+privateconfig ownconfig;
 
 // Installed before main runs the tests.
 const bool installed = [] {

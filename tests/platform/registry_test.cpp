@@ -421,3 +421,18 @@ TEST(RegistryFile, OnlyTheProgramsOwnFolderIsMadeNeverAMissingHome) {
       unsetenv(e.name);
   }
 }
+
+// A test that saves the settings must not leave them in the user's own
+// registry for the program's next run: the test programs keep theirs in a
+// folder of their own, under the temporary folder, never under the home.
+TEST(RegistryFile, TheTestsDefaultIsNotTheUsersOwn) {
+  plat::setregistryfile(nullptr);
+  const std::string path = plat::registryfile();
+  const char *home = getenv("HOME");
+  if (home != nullptr && home[0] == '/') {
+    EXPECT_NE(path.rfind(std::string(home) + "/", 0), 0u) << path;
+  }
+  const std::string temporary = fs::temp_directory_path().string();
+  EXPECT_EQ(path.rfind(temporary, 0), 0u) << path;
+  EXPECT_NE(path.find("rinktest-config-"), std::string::npos) << path;
+}
