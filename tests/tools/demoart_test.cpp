@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ctrlartwriter.h"
+#include "fshwriter.h"
 #include "demoart.h"
 #include "demodb.h"
 #include "demotree.h"
@@ -262,6 +263,44 @@ TEST(DemoArt, ThePointerIsAnOutlinedArrowOfEveryKind) {
     EXPECT_GT(dark, 20);
     EXPECT_GT(light, 40);
   }
+}
+
+// The match pointer and target cross are 8-bit shapes drawn over the match:
+// see-through (255) around the drawing, the arrow's tip at its top-left hot
+// spot, a drop shadow (254) beside the arrow, each shape carrying its palette.
+TEST(DemoArt, TheMatchPointerIsASeeThroughArrowAndTheTargetACross) {
+  const std::vector<uint8_t> file = entry("REQUIRED/REQUIRED.VIV", "MOUSE.FSH");
+  ASSERT_FALSE(file.empty());
+  struct expectation {
+    const char *name;
+    int32_t clearcorner, minfill, minshadow;
+  };
+  for (const expectation e : {expectation{"crsr", 0, 40, 10}, expectation{"targ", 0, 20, 0}}) {
+    SCOPED_TRACE(e.name);
+    const void *shape = trylocateshape(file.data(), e.name);
+    ASSERT_NE(shape, nullptr);
+    const int32_t w = shapewidth(shape), h = shapeheight(shape);
+    const uint8_t *p = shapepixels(shape);
+    auto at = [&](int32_t x, int32_t y) { return p[size_t(y) * size_t(fshrowbytes(0x7B, w)) + size_t(x)]; };
+    int32_t clear = 0, shadow = 0, drawn = 0;
+    for (int32_t y = 0; y < h; y++)
+      for (int32_t x = 0; x < w; x++) {
+        const uint8_t v = at(x, y);
+        clear += v == 255 ? 1 : 0;
+        shadow += v == 254 ? 1 : 0;
+        drawn += v < 254 ? 1 : 0;
+      }
+    EXPECT_EQ(at(w - 1, 0), 255) << "top-right corner see-through";
+    EXPECT_EQ(at(0, h - 1), 255) << "bottom-left corner see-through";
+    EXPECT_GT(clear, w * h / 4);
+    EXPECT_GE(drawn, e.minfill);
+    EXPECT_GE(shadow, e.minshadow);
+  }
+  const void *arrow = trylocateshape(file.data(), "crsr");
+  ASSERT_NE(arrow, nullptr);
+  const size_t row = size_t(fshrowbytes(0x7B, shapewidth(arrow)));
+  const uint8_t *tip = shapepixels(arrow);
+  EXPECT_TRUE(tip[0] < 254 || tip[1] < 254 || tip[row] < 254 || tip[row + 1] < 254) << "the tip at the hot spot";
 }
 
 TEST(DemoArt, TheControllerSetUpFindsEveryShapeItNames) {

@@ -6,7 +6,9 @@
 
 #include <cstdio>
 
+#include "demoart.h"
 #include "demodb.h"
+#include "fshwriter.h"
 #include "overlayart.h"
 #include "replayfshwriter.h"
 #include "vivwriter.h"
@@ -19,6 +21,73 @@ std::string named(const char *format, int32_t n) {
   return name;
 }
 
+// The match pointer's colours: its fill, outline and the target's red;
+// 254 darkens what lies under it (the drop shadow), 255 is see-through.
+constexpr uint8_t pointerfill = 24, pointeredge = 25, targetred = 26, shadowindex = 254, clearindex = 255;
+
+// An 8-bit shape from a canvas drawn in three colours: black is the edge,
+// red the target's, any other covered pixel the fill; a pixel left clear
+// takes the shadow where the drawing one pixel up and left covers it.
+fshshape indexedshape(const std::string &tag, const canvas &c, int32_t shadow) {
+  fshshape s;
+  s.tag = tag;
+  s.type = 0x7B;
+  s.width = uint16_t(c.width);
+  s.height = uint16_t(c.height);
+  const int32_t row = fshrowbytes(0x7B, c.width);
+  s.pixels.assign(size_t(row) * size_t(c.height), clearindex);
+  auto covered = [&](int32_t x, int32_t y) { return (c.at(x, y) >> 24) >= 128; };
+  for (int32_t y = 0; y < c.height; y++)
+    for (int32_t x = 0; x < c.width; x++) {
+      uint8_t &out = s.pixels[size_t(y * row + x)];
+      const uint32_t p = c.at(x, y);
+      if (covered(x, y)) {
+        const uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        out = r + g + b < 200 ? pointeredge : r > 160 && g < 90 ? targetred : pointerfill;
+      } else if (shadow > 0 && covered(x - shadow, y - shadow)) {
+        out = shadowindex;
+      }
+    }
+  return s;
+}
+
+// The match pointer: an outlined white arrow whose tip is its hot spot, with
+// a soft drop shadow; the target: a red ring and cross hairs.
+std::vector<uint8_t> demomatchpointer() {
+  canvas arrow(20, 28);
+  arrow.polygon({0, 0, 0, 22.5, 5.8, 18, 9.5, 26.5, 13.2, 24.8, 9.6, 17, 16.8, 17}, 0xFF000000u);
+  arrow.polygon({1.6, 3.8, 1.6, 19, 6.3, 15, 10.2, 24, 11.4, 23.4, 7.8, 15.3, 12.8, 15.3}, 0xFFFFFFFFu);
+  canvas target(21, 21);
+  target.ring(10.5, 10.5, 8.5, 3.2, 0xFF000000u);
+  target.ring(10.5, 10.5, 8.5, 1.6, 0xFFFF2020u);
+  target.roundrect(9.2, 0.5, 2.6, 20, 0.5, 0xFF000000u);
+  target.roundrect(0.5, 9.2, 20, 2.6, 0.5, 0xFF000000u);
+  target.roundrect(9.9, 1.2, 1.2, 18.6, 0.3, 0xFFFF2020u);
+  target.roundrect(1.2, 9.9, 18.6, 1.2, 0.3, 0xFFFF2020u);
+  std::vector<uint32_t> argb(256, 0xFF000000u);
+  argb[pointerfill] = 0xFFFFFFFFu;
+  argb[pointeredge] = 0xFF000000u;
+  argb[targetred] = 0xFFFF2020u;
+  fshfile f;
+  // Level 0 with the overlay shapes, on the row below them.
+  const std::pair<int16_t, int16_t> at[2] = {{0, 64}, {20, 64}};
+  fshshape shapes[2] = {indexedshape("crsr", arrow, 2), indexedshape("targ", target, 0)};
+  for (int32_t i = 0; i < 2; i++) {
+    shapes[i].positionx = at[i].first;
+    shapes[i].positiony = at[i].second;
+    shapes[i].attached.push_back(fshpalette(0x2A, 256, fshentries(0x2A, argb)));
+    f.shapes.push_back(shapes[i]);
+  }
+  fshshape pal;
+  pal.tag = "!pal";
+  pal.type = 0x2A;
+  pal.width = 256;
+  pal.height = 1;
+  pal.pixels = fshentries(0x2A, argb);
+  f.shapes.push_back(pal);
+  return buildfsh(f);
+}
+
 }  // namespace
 
 std::vector<vivfile> demooverlaylogos() {
@@ -27,7 +96,7 @@ std::vector<vivfile> demooverlaylogos() {
   return files;
 }
 
-std::vector<vivfile> demooverlayrequired() { return {{"MOUSE.FSH", buildoverlaypointer()}}; }
+std::vector<vivfile> demooverlayrequired() { return {{"MOUSE.FSH", demomatchpointer()}}; }
 
 void adddemooverlays(demotree &tree) {
   std::vector<vivfile> frames;
