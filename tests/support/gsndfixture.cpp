@@ -25,8 +25,7 @@ bankwriter gsndbank(int32_t patches, int32_t frames) {
   return w;
 }
 
-void GsndTest::SetUp() {
-  initmem(1 << 24);
+plat::window *gsndaudioup() {
   plat::setmanualclock(true);
   plat::setclock(1000);
   plat::resetsounddriver();
@@ -38,8 +37,8 @@ void GsndTest::SetUp() {
   iSNDresetbanks();
   iSNDresetfx();
   inittimer(120);
-  window = openwindow();
-  ASSERT_NE(window, nullptr);
+  plat::window *window = openwindow();
+  if (window == nullptr) return nullptr;
   plat::headless::clearaudiocapture();
   gsndreset();
   gsndsfxreset();
@@ -52,9 +51,10 @@ void GsndTest::SetUp() {
   presentstate = 0;
   config.audioquality = 1;
   config.dolby = 0;
+  return window;
 }
 
-void GsndTest::TearDown() {
+void gsndaudiodown() {
   GSNDclose();
   gsndcrowdreset();
   gsndstreamreset();
@@ -78,6 +78,16 @@ void GsndTest::TearDown() {
   plat::resetdlfaults();
   plat::clearaudiobackend();
   plat::setmanualclock(false);
+}
+
+void GsndTest::SetUp() {
+  initmem(1 << 24);
+  window = gsndaudioup();
+  ASSERT_NE(window, nullptr);
+}
+
+void GsndTest::TearDown() {
+  gsndaudiodown();
   files.reset();
 }
 

@@ -23,6 +23,13 @@ bankwriter gsndbank(int32_t patches, int32_t frames = 2000);
 // A crowd archive of one layer over a bank of 4 patches.
 crowdarchivewriter plaincrowd();
 
+// The audio library's platform on the headless back end with the
+// hand-driven clock, the main window open and every sound layer's state
+// reset, the memory pool already made: what a sound test starts from (null
+// when the window does not open); and its undoing.
+plat::window *gsndaudioup();
+void gsndaudiodown();
+
 class GsndTest : public ::testing::Test {
  protected:
   void SetUp() override;

@@ -37,6 +37,7 @@ class evrulestest : public evbench {
   void TearDown() override {
     plainpanels();
     mstate.playflags[0] = 0;
+    mstate.period = 0;
     setstoppagekind(0);
   }
   void forget() {
@@ -55,6 +56,7 @@ TEST_F(evrulestest, WhistlesByKind) {
     int32_t gamekind;
     std::vector<int32_t> panels;
     std::vector<evtoken> events;
+    int32_t period = 0;
   };
   const row rows[] = {
       {"kind 4", 4, false, false, gk_exhibition, {17}, {}},
@@ -65,6 +67,8 @@ TEST_F(evrulestest, WhistlesByKind) {
       {"kind 8, out of play", 8, false, false, gk_exhibition, {15}, {{27, {1, 2, P(0, 2)}}}},
       {"kind 8 in a drill", 8, false, false, gk_drill, {}, {{27, {1, 2, P(0, 2)}}}},
       {"kind 8 in a shootout game", 8, false, false, gk_shootout, {}, {{27, {1, 2, P(0, 2)}}}},
+      {"kind 8 in the shootout of an exhibition", 8, false, false, gk_exhibition, {}, {{27, {1, 2, P(0, 2)}}},
+       shootoutperiod},
       {"kind 9 in a drill", 9, false, false, gk_drill, {}, {}},
       {"kind 10", 10, false, false, gk_exhibition, {19}, {{27, {1, 8, P(0, 2)}}}},
       {"kind 7", 7, false, false, gk_exhibition, {}, {}},
@@ -75,6 +79,7 @@ TEST_F(evrulestest, WhistlesByKind) {
     s.reset();
     forget();
     gamedata[gd_gamekind] = uint8_t(r.gamekind);
+    mstate.period = r.period;
     puckactor->ring[puckactor->ringtop & 7] = r.frozen ? bs_pcupcontrol : 65;
     s.lasttoucher(7);
     if (r.held) puckactor->holder = 7;
@@ -88,6 +93,27 @@ TEST_F(evrulestest, WhistlesByKind) {
       EXPECT_EQ(saidflag(1), 1);
     }
   }
+}
+
+// Every whistle, of whatever kind, moves the swing as a stoppage (kind 25)
+// for the whistled player's side; kinds 7 and 11 do nothing else but set
+// the stoppage kind (the table above).
+TEST_F(evrulestest, EveryWhistleSwingsAsAStoppage) {
+  for (const int32_t side : {0, 1})
+    for (const int32_t kind : {4, 5, 6, 7, 8, 10, 11}) {
+      SCOPED_TRACE(testing::Message() << "side " << side << ", kind " << kind);
+      s.reset();
+      forget();
+      swingreset();
+      evwhistle(s.player(side * 6 + 2), kind);
+      const int32_t home = swingget(0), away = swingget(1);
+      swingreset();
+      swingadd(25, side);
+      EXPECT_EQ(home, swingget(0));
+      EXPECT_EQ(away, swingget(1));
+      EXPECT_NE(home, 0);
+    }
+  swingreset();
 }
 
 TEST_F(evrulestest, KindNineWhistleIsOneOfTwoReasons) {

@@ -328,6 +328,44 @@ TEST_F(evshots, AGoalCountsItsCreditAndCalls) {
   EXPECT_EQ(posted(4), (std::vector<int32_t>{P(0, 2), 2, 4}));
 }
 
+// The team block's kinds of goal: a penalty shot's goal is that alone, a
+// goal while a breakaway runs a breakaway goal; a goal within the rebound's
+// reach of a post hit is also a rebound goal.
+TEST_F(evshots, TheKindsOfGoalCountInTheTeamBlock) {
+  struct row {
+    const char *what;
+    bool penaltyshot, breakaway;
+    int32_t postago;  // clock units since the post, -1 none
+    int32_t psgoals, breakawaygoals, reboundgoals;
+  };
+  const row rows[] = {
+      {"a plain goal", false, false, -1, 0, 0, 0},
+      {"on a breakaway", false, true, -1, 0, 1, 0},
+      {"a penalty shot", true, false, -1, 1, 0, 0},
+      {"a penalty shot while a breakaway runs", true, true, -1, 1, 0, 0},
+      {"just after a post", false, false, 1, 0, 0, 1},
+      {"the last unit of the rebound's reach", false, false, reboundreach - 1, 0, 0, 1},
+      {"past the rebound's reach", false, false, reboundreach, 0, 0, 0},
+      {"a breakaway's rebound", false, true, 100, 0, 1, 1},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.what);
+    s.reset();
+    s.gameclock(100000);
+    mstate.penaltyshot = r.penaltyshot ? 1 : 0;
+    evstate.breakaway = r.breakaway ? 1 : 0;
+    if (r.postago >= 0) evstate.lastposthit = mstate.gameclock - r.postago;
+    homegoal();
+    EXPECT_EQ(s.team(0, te_goals), 1);
+    EXPECT_EQ(s.team(0, te_psgoals), r.psgoals);
+    EXPECT_EQ(s.team(0, te_breakawaygoals), r.breakawaygoals);
+    EXPECT_EQ(s.team(0, te_reboundgoals), r.reboundgoals);
+    EXPECT_EQ(s.team(1, te_breakawaygoals) + s.team(1, te_reboundgoals) + s.team(1, te_psgoals), 0);
+  }
+  mstate.penaltyshot = 0;
+  evstate.breakaway = 0;
+}
+
 TEST_F(evshots, GoalDetailBits) {
   struct row {
     const char *what;
