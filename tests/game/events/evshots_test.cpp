@@ -555,9 +555,11 @@ TEST_F(evshots, SignalReviewAndDisallowedGoal) {
   EXPECT_EQ(s.calls, (std::vector<std::string>{"crowd 10", "organstop"}));
 }
 
-TEST_F(evshots, AScriptedSequenceFromAPassToTheSignal) {
-  // Home 1 passes to 2 in the attacking zone; 2 shoots and scores; the
-  // referee signals it.
+TEST_F(evshots, AScriptedSequenceFromTheFaceoffToTheSignal) {
+  // Home 1 wins the draw against away 7; he passes to 2 in the attacking
+  // zone; 2 shoots and scores; the referee signals it.
+  evfaceoffdraw(s.player(1), s.player(7));
+  evfaceoffwon(s.player(1));
   s.place(1, -300.0f, 2500.0f);
   s.place(2, 100.0f, 3300.0f);
   s.give(1);
@@ -571,14 +573,19 @@ TEST_F(evshots, AScriptedSequenceFromAPassToTheSignal) {
   evshot(s.player(2));
   ruleflags() |= rf_shottravelling;
   s.puckat(0.0f, 4300.0f, 20.0f);
+  // From a level gauge: the goal's swing (+2,500 / -1,000) and the
+  // stoppage's that follows it (-100 each).
+  swingreset();
   goalscored(net15index);
+  EXPECT_EQ(swing.value[0], 2500 - 100);
+  EXPECT_EQ(swing.value[1], -1000 - 100);
   evgoalsignal();
-  std::vector<int32_t> want = {0, 1, 329, 4, 131};
+  std::vector<int32_t> want = {21, 20, 0, 1, 329, 4, 131};
   EXPECT_EQ(s.ids(), want) << describe(s.history());
   std::vector<int32_t> forwarded;
   for (int32_t id : s.forwardedids())
     if (id < 0xE000) forwarded.push_back(id);
-  EXPECT_EQ(forwarded, (std::vector<int32_t>{0, 1, 4, 131}));
+  EXPECT_EQ(forwarded, (std::vector<int32_t>{21, 20, 0, 1, 4, 131}));
   EXPECT_EQ(posted(131), (std::vector<int32_t>{P(0, 2), P(0, 1), 2}));
   EXPECT_EQ(s.entry(0), (std::array<uint8_t, 8>{20, 0, 0, 0x20, 0, 2, 1, 255}));
   EXPECT_EQ(teams[0].goals, 1);
