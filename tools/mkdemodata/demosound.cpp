@@ -172,13 +172,13 @@ wave demofxwave(demofx fx, uint32_t seed) {
       return finish(w, 0.6f);
     }
     case deflect: {
-      wave w = thud(0.16, 140 * vary, 0.03, seed);
-      mixinto(w, noiseburst(0.1, 900, 0.8, 0.001, 0.012, seed + 1), 0, 0.6f);
+      wave w = thud(0.16, 180 * vary, 0.03, seed);
+      mixinto(w, noiseburst(0.1, 900, 0.8, 0.001, 0.012, seed + 1), 0, 1.8f);
       return finish(w, 0.6f);
     }
     case padsave: {
-      wave w = thud(0.22, 105 * vary, 0.05, seed);
-      mixinto(w, noiseburst(0.14, 600, 0.7, 0.001, 0.02, seed + 1), 0, 0.8f);
+      wave w = thud(0.22, 150 * vary, 0.05, seed);
+      mixinto(w, noiseburst(0.14, 700, 0.7, 0.001, 0.02, seed + 1), 0, 2.0f);
       return finish(w, 0.7f);
     }
     case skatedeflect: {
@@ -206,9 +206,9 @@ wave demofxwave(demofx fx, uint32_t seed) {
       return finish(w, 0.7f);
     }
     case boards: {
-      wave w = boom(88 * vary, 1.0, seed);
-      mixinto(w, stickstrike(0.6, 0.9, seed + 1), 0, 0.5f);
-      mixinto(w, rattle(0.3, 26, 2400, seed + 2), 0.01, 0.25f);
+      wave w = boom(110 * vary, 1.0, seed);
+      mixinto(w, stickstrike(0.9, 0.9, seed + 1), 0, 1.0f);
+      mixinto(w, rattle(0.3, 26, 2400, seed + 2), 0.01, 0.5f);
       return finish(w, 0.9f);
     }
     case kickplate: {
@@ -222,7 +222,8 @@ wave demofxwave(demofx fx, uint32_t seed) {
       const double big = fx == glassfast ? 1.4 : 1.0;
       const partial pane[] = {{155 * vary, 0.7, 0.08 * big}, {410 * vary, 0.4, 0.05}, {1230, 0.2, 0.03}};
       wave w = ring(pane, 0.6, 0.4, seed);
-      mixinto(w, rattle(0.45 * big, 27, 2600, seed + 1), 0, float(0.6 * big));
+      mixinto(w, stickstrike(0.8, 1.3, seed + 2), 0, 0.6f);
+      mixinto(w, rattle(0.45 * big, 27, 2600, seed + 1), 0, float(1.6 * big));
       return finish(w, float(0.6 * big));
     }
     case glassrattle: {
@@ -258,27 +259,28 @@ wave demofxwave(demofx fx, uint32_t seed) {
       return finish(w, 0.5f);
     }
     case bump: {
-      wave w = thud(0.15, 120 * vary, 0.035, seed);
-      mixinto(w, noiseburst(0.1, 1100, 0.8, 0.002, 0.02, seed + 1), 0, 0.5f);
+      wave w = thud(0.15, 160 * vary, 0.035, seed);
+      mixinto(w, noiseburst(0.1, 1100, 0.8, 0.002, 0.02, seed + 1), 0, 1.8f);
       return finish(w, 0.6f);
     }
     case checklight:
     case checkmedium:
     case checkheavy: {
       const double k = fx == checklight ? 0.0 : fx == checkmedium ? 0.5 : 1.0;
-      wave w = thud(0.25 + 0.15 * k, (100 - 30 * k) * vary, 0.05 + 0.04 * k, seed);
-      mixinto(w, noiseburst(0.2, 700, 0.7, 0.002, 0.03, seed + 1), 0, 0.6f);
+      wave w = thud(0.25 + 0.15 * k, (170 - 30 * k) * vary, 0.05 + 0.04 * k, seed);
+      mixinto(w, noiseburst(0.2, 900, 0.9, 0.002, 0.03, seed + 1), 0, 2.2f);
       const partial gear[] = {{900 * vary, 0.4, 0.02}, {1900, 0.25, 0.012}};
-      mixinto(w, ring(gear, 0.1, 0.4, seed + 2), 0.004, 0.4f);
-      if (k > 0.7) mixinto(w, rattle(0.4, 24, 2300, seed + 3), 0.01, 0.3f);
+      mixinto(w, ring(gear, 0.1, 0.4, seed + 2), 0.004, 0.8f);
+      if (k > 0.7) mixinto(w, rattle(0.4, 24, 2300, seed + 3), 0.01, 0.6f);
       return finish(w, float(0.75 + 0.2 * k));
     }
     case boardcheck:
     case boardcheckhard: {
       const double big = fx == boardcheckhard ? 1.4 : 1.0;
-      wave w = boom(72 * vary, big, seed);
-      mixinto(w, thud(0.3, 90, 0.06, seed + 1), 0, 0.8f);
-      mixinto(w, rattle(0.5 * big, 24, 2400, seed + 2), 0.01, float(0.45 * big));
+      wave w = boom(95 * vary, big, seed);
+      mixinto(w, thud(0.3, 150, 0.06, seed + 1), 0, 0.8f);
+      mixinto(w, noiseburst(0.2, 900, 0.9, 0.002, 0.03, seed + 3), 0, 1.5f);
+      mixinto(w, rattle(0.5 * big, 24, 2400, seed + 2), 0.01, float(1.0 * big));
       return finish(w, 0.95f);
     }
     case fall: {
@@ -288,12 +290,12 @@ wave demofxwave(demofx fx, uint32_t seed) {
     }
     case punch: {
       wave w = noiseburst(0.08, 1500, 0.7, 0.0005, 0.01, seed);
-      mixinto(w, thud(0.15, 130 * vary, 0.03, seed + 1), 0, 0.9f);
+      mixinto(w, thud(0.15, 170 * vary, 0.03, seed + 1), 0, 0.4f);
       return finish(w, 0.8f);
     }
     case punchblocked: {
-      wave w = thud(0.15, 100 * vary, 0.03, seed);
-      mixinto(w, noiseburst(0.08, 600, 0.8, 0.001, 0.012, seed + 1), 0, 0.4f);
+      wave w = thud(0.15, 150 * vary, 0.03, seed);
+      mixinto(w, noiseburst(0.08, 700, 0.8, 0.001, 0.012, seed + 1), 0, 1.5f);
       return finish(w, 0.6f);
     }
     case grapple: {

@@ -27,7 +27,9 @@ float saw(double turns) { return float(2.0 * (turns - std::floor(turns)) - 1.0);
 // of a voice's pitch or loudness.
 class wander {
  public:
-  wander(noisegen &n, double step) : noise(n), frames(std::max(1, synthframes(step))), a(n.white()), b(n.white()) {}
+  // step seconds between values, at one call every per frames
+  wander(noisegen &n, double step, int32_t per = 1)
+      : noise(n), frames(std::max(1, synthframes(step) / per)), a(n.white()), b(n.white()) {}
   float next() {
     if (++at >= frames) {
       at = 0;
@@ -235,17 +237,23 @@ wave voices(double length, int32_t count, double hz, double spread, vowel v, dou
     const double rate = 4.5 + 2.0 * n.uniform(), depth = 0.006 + 0.01 * n.uniform();
     const double vibphase = n.uniform();
     const float gain = 0.4f + 0.6f * n.uniform();
-    wander pitch(n, 0.25 + 0.2 * n.uniform()), loud(n, 0.15 + 0.2 * n.uniform());
+    wander pitch(n, 0.25 + 0.2 * n.uniform(), 32), loud(n, 0.15 + 0.2 * n.uniform(), 32);
     // Each voice starts a little apart from the others.
     const auto start = size_t(n.uniform() * 0.08 * synthrate);
-    double phase = n.uniform();
+    double phase = n.uniform(), step = 0;
+    float l = 0;
+    // Pitch and loudness move at a control rate of one in 32 frames.
     for (size_t i = start; i < frames; i++) {
-      const double x = double(i) / double(frames);
-      const double f = base * (1.0 + glide * x) * (1.0 + 0.03 * pitch.next()) *
-                       (1.0 + depth * sine(vibphase + rate * seconds(int32_t(i))));
-      phase += f / synthrate;
-      const float l = std::max(0.0f, 0.7f + 0.5f * loud.next());
-      excitation[i] += gain * l * saw(phase);
+      if ((i - start) % 32 == 0) {
+        const double x = double(i) / double(frames);
+        const double f = base * (1.0 + glide * x) * (1.0 + 0.03 * pitch.next()) *
+                         (1.0 + depth * sine(vibphase + rate * seconds(int32_t(i))));
+        step = f / synthrate;
+        l = gain * std::max(0.0f, 0.7f + 0.5f * loud.next());
+      }
+      phase += step;
+      if (phase >= 1.0) phase -= 1.0;
+      excitation[i] += l * float(2.0 * phase - 1.0);
     }
   }
   const float norm = 1.0f / std::sqrt(float(std::max(count, 1)));
@@ -270,16 +278,19 @@ wave babble(double length, double brightness, double flutter, uint32_t seed) {
   biquad low = makefilter(filterkind::bandpass, 450, 1.1), mid = makefilter(filterkind::bandpass, 1300, 1.4),
          high = makefilter(filterkind::bandpass, 2600, 2.0);
   biquad floor = makefilter(filterkind::lowpass, 320, 0.7);
-  wander swell(n, 0.9);
+  wander swell(n, 0.9, 16);
   wave w(frames);
+  float am = 1;
   for (size_t i = 0; i < frames; i++) {
-    const double t = seconds(int32_t(i));
-    double syllables = 0;
-    for (int32_t k = 0; k < talkers; k++) {
-      const float s = sine(phase[size_t(k)] + rate[size_t(k)] * t);
-      syllables += s > 0 ? s : 0;
+    if (i % 16 == 0) {
+      const double t = seconds(int32_t(i));
+      double syllables = 0;
+      for (int32_t k = 0; k < talkers; k++) {
+        const float s = sine(phase[size_t(k)] + rate[size_t(k)] * t);
+        syllables += s > 0 ? s : 0;
+      }
+      am = float(1.0 - flutter + flutter * syllables * 2.2 / talkers) * (0.85f + 0.15f * swell.next());
     }
-    const float am = float(1.0 - flutter + flutter * syllables * 2.2 / talkers) * (0.85f + 0.15f * swell.next());
     const float x = n.white();
     w[i] = am * (low.step(x) + float(0.7 * brightness) * mid.step(x) + float(0.35 * brightness) * high.step(x)) +
            0.6f * floor.step(n.white());
