@@ -57,7 +57,7 @@ wave dittywave(const ditty &d) {
     for (const double step : {0.0, 4.0, 7.0}) organnote(w, 0.05 + b * 8 * eighth, length, semitone(root, step), lefthand, 0.22);
   }
   fadeout(w, 0.05);
-  scaleto(w, 0.7f);
+  scaleto(w, 0.55f);
   return w;
 }
 
@@ -77,7 +77,7 @@ wave goalhorn() {
   biquad bell = makefilter(filterkind::peak, 700, 1.0, 10), bite = makefilter(filterkind::peak, 1900, 2.0, 6);
   for (float &x : w) x = bite.step(bell.step(x));
   applyenvelope(w, 0.08, 2.7, 3.0);
-  scaleto(w, 0.9f);
+  scaleto(w, 0.6f);
   return w;
 }
 

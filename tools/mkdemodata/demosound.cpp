@@ -330,7 +330,7 @@ wave demofxwave(demofx fx, uint32_t seed) {
         const float body = (sine(phase) + 0.15f * sine(2 * phase)) * (0.7f + 0.3f * trill);
         w[i] = (body + 0.2f * breath.step(n.white())) * sustain(t, 0.02, 0.55, 0.7);
       }
-      return finish(w, 0.8f);
+      return finish(w, 0.65f);
     }
     case boxdoor:
     case boxslam: {
@@ -359,11 +359,11 @@ wave demofxwave(demofx fx, uint32_t seed) {
     case booshort: return finish(reaction(1.0, 28, 135 * vary, vowelooh, 0.0, 0, 0, 0.08, seed), 0.55f);
     case cheersmall: return finish(reaction(1.2, 24, 260 * vary, vowelah, 0.05, 60, 1, 0.05, seed), 0.55f);
     case cheer: return finish(reaction(1.6, 30, 270 * vary, vowelah, 0.06, 120, 2, 0.05, seed), 0.65f);
-    case cheerbig: return finish(reaction(2.0, 34, 280 * vary, vowelah, 0.08, 200, 3, 0.05, seed), 0.75f);
+    case cheerbig: return finish(reaction(2.0, 34, 280 * vary, vowelah, 0.08, 200, 3, 0.05, seed), 0.5f);
     case cheerhuge: {
       wave w = reaction(2.4, 36, 290 * vary, vowelah, 0.1, 260, 4, 0.04, seed);
       mixinto(w, reaction(2.2, 20, 330, vowelee, 0.1, 0, 0, 0.06, seed + 1), 0.1, 0.6f);
-      return finish(w, 0.85f);
+      return finish(w, 0.5f);
     }
     case applause:
     case applausebig: {
