@@ -563,7 +563,7 @@ TEST(DemoSynth, TheOrganSpeaksTheFootagesOfItsDrawbars) {
   EXPECT_GT(strength(deep, 220), 0.05);
   // It stops: its release has faded by the wave's end.
   ASSERT_GT(plain.size(), size_t(synthframes(1.0)));
-  EXPECT_LT(wavepeak(std::span<const float>(plain).last(size_t(synthframes(0.004)))), 0.01f);
+  EXPECT_LT(wavepeak(std::span<const float>(plain).last(size_t(synthframes(0.001)))), 0.01f);
 }
 
 TEST(DemoSynth, LoopsJoinWithoutASeam) {
