@@ -107,44 +107,62 @@ enum : int32_t { murmurlayer, chatterlayer, applauselayer, roarlayer, groanshot 
 
 // A looping layer of the given seconds: drawn a little longer and its end
 // faded over its start.
-patchwriter looppatch(wave w, int32_t frames) {
+patchwriter looppatch(wave w, int32_t frames, bool full) {
   wrapseam(w, frames, synthframes(0.4));
+  if (!full) w = halfrate(w);
   sampledesc s;
-  s.frames = frames;
+  s.frames = int32_t(w.size());
+  s.rate = full ? synthrate : synthrate / 2;
   s.loopstart = 0;
-  s.loopend = frames - 1;
+  s.loopend = s.frames - 1;
   s.data = pcm16(w);
   patchwriter p;
   p.sample(s);
   return p;
 }
 
-std::vector<patchwriter> crowdpatches() {
+// The crowd bank's sounds: the four layers, each drawn a little longer than
+// its loop, and the one-shot.
+struct crowdsounds {
+  std::array<wave, 4> layers;
+  std::array<double, 4> seconds{6.0, 5.0, 4.0, 5.0};
+  wave groan;
+};
+
+crowdsounds drawcrowd() {
   const double extra = 0.45;
-  std::vector<patchwriter> patches;
+  crowdsounds c;
   // The murmur of the whole arena, always there.
-  wave murmur = babble(6.0 + extra, 0.6, 0.45, 31);
-  scaleto(murmur, 0.32f);
-  patches.push_back(looppatch(murmur, synthframes(6.0)));
+  c.layers[murmurlayer] = babble(c.seconds[murmurlayer] + extra, 0.6, 0.45, 31);
+  scaleto(c.layers[murmurlayer], 0.32f);
   // Livelier talk and calls.
-  wave chatter = babble(5.0 + extra, 1.3, 0.8, 32);
-  mixinto(chatter, claps(5.0 + extra, 12, 33), 0, 0.3f);
+  wave &chatter = c.layers[chatterlayer];
+  chatter = babble(c.seconds[chatterlayer] + extra, 1.3, 0.8, 32);
+  mixinto(chatter, claps(c.seconds[chatterlayer] + extra, 12, 33), 0, 0.3f);
   scaleto(chatter, 0.3f);
-  patches.push_back(looppatch(chatter, synthframes(5.0)));
   // Applause.
-  wave hands = claps(4.0 + extra, 220, 34);
-  scaleto(hands, 0.3f);
-  patches.push_back(looppatch(hands, synthframes(4.0)));
+  c.layers[applauselayer] = claps(c.seconds[applauselayer] + extra, 220, 34);
+  scaleto(c.layers[applauselayer], 0.3f);
   // The roar of an excited crowd.
-  wave roar = voices(5.0 + extra, 36, 250, 0.3, vowelah, 0.0, 35);
-  mixinto(roar, claps(5.0 + extra, 120, 36), 0, 0.4f);
-  mixinto(roar, babble(5.0 + extra, 1.5, 0.3, 37), 0, 0.5f);
+  wave &roar = c.layers[roarlayer];
+  roar = voices(c.seconds[roarlayer] + extra, 36, 250, 0.3, vowelah, 0.0, 35);
+  mixinto(roar, claps(c.seconds[roarlayer] + extra, 120, 36), 0, 0.4f);
+  mixinto(roar, babble(c.seconds[roarlayer] + extra, 1.5, 0.3, 37), 0, 0.5f);
   scaleto(roar, 0.4f);
-  patches.push_back(looppatch(roar, synthframes(5.0)));
   // The groan when a chance goes begging.
-  const wave groan = demofxwave(demofx::groan, 38);
+  c.groan = demofxwave(demofx::groan, 38);
+  return c;
+}
+
+// The bank's patches; full, at the full rate (the arena a match loads),
+// else at half.
+std::vector<patchwriter> crowdpatches(const crowdsounds &c, bool full) {
+  std::vector<patchwriter> patches;
+  for (size_t l = 0; l < c.layers.size(); l++) patches.push_back(looppatch(c.layers[l], synthframes(c.seconds[l]), full));
+  const wave groan = full ? c.groan : halfrate(c.groan);
   sampledesc s;
   s.frames = int32_t(groan.size());
+  s.rate = full ? synthrate : synthrate / 2;
   s.data = pcm16(groan);
   patchwriter p;
   p.sample(s);
@@ -236,10 +254,11 @@ std::vector<uint8_t> crowdfile(int32_t arena, const std::vector<patchwriter> &pa
 
 void adddemocrowd(demotree &tree) {
   // The four arenas share their crowd's voices; each wanders a little
-  // differently.
-  const std::vector<patchwriter> patches = crowdpatches();
+  // differently.  A match loads the third; the others keep half the rate.
+  const crowdsounds sounds = drawcrowd();
+  const std::vector<patchwriter> full = crowdpatches(sounds, true), half = crowdpatches(sounds, false);
   for (int32_t n = 1; n <= 4; n++)
-    tree.files.push_back({"REQUIRED/HCROWD" + std::to_string(n) + ".BIG", crowdfile(n, patches)});
+    tree.files.push_back({"REQUIRED/HCROWD" + std::to_string(n) + ".BIG", crowdfile(n, n == 3 ? full : half)});
   for (int32_t n = 1; n <= 5; n++)
     tree.files.push_back({"FEAUDIO/MENU" + std::to_string(n) + ".ASF", tunefile(tunewave(tunes[size_t(n - 1)], 500 + uint32_t(n)))});
 }

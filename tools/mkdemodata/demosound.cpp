@@ -547,8 +547,8 @@ const std::vector<demofx> coreeffects = {
 
 // The auxiliary effects: the crowd's random sounds 1..9 and the heavy
 // contact's second sound (10).
-const std::vector<demofx> auxeffects = {applause, fanwhistle, shout, applause, standhorn, groan,
-                                        gasp,     cheersmall, drum,  chant,    boardcheckhard};
+const std::vector<demofx> auxeffects = {applause, fanwhistle, shout, applause, standhorn, gasp,
+                                        gasp,     cheersmall, drum,  shout,    boardcheckhard};
 
 // The crowd reactions of group 10: the gasps "Oh1" (0) and "Oh2" (1).
 const std::vector<demofx> gaspbank = {gasp,      gasplong,  groan,     gasp, applause, cheersmall, booshort, groan,
@@ -650,7 +650,9 @@ std::vector<uint8_t> bankfile(const demobankplan &plan, soundcache &cache) {
     // The numbers between the front sounds and their rear variants are never
     // played; a short tick keeps each of them a sound.
     for (int32_t p = front; p < rear; p++) b.patches.emplace_back(patchof(cache.get(tick, 1), plan.full));
-    for (const wave *w : sounds) b.patches.emplace_back(patchof(muffled(*w), plan.full));
+    // The rear variants are dulled above a few kilohertz, so half the rate
+    // keeps all of them.
+    for (const wave *w : sounds) b.patches.emplace_back(patchof(muffled(*w), false));
   }
   return b.build();
 }
