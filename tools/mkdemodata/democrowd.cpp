@@ -134,21 +134,21 @@ crowdsounds drawcrowd() {
   crowdsounds c;
   // The murmur of the whole arena, always there.
   c.layers[murmurlayer] = babble(c.seconds[murmurlayer] + extra, 0.6, 0.45, 31);
-  scaleto(c.layers[murmurlayer], 0.32f);
+  scaleto(c.layers[murmurlayer], 0.45f);
   // Livelier talk and calls.
   wave &chatter = c.layers[chatterlayer];
   chatter = babble(c.seconds[chatterlayer] + extra, 1.3, 0.8, 32);
   mixinto(chatter, claps(c.seconds[chatterlayer] + extra, 12, 33), 0, 0.3f);
-  scaleto(chatter, 0.3f);
+  scaleto(chatter, 0.42f);
   // Applause.
   c.layers[applauselayer] = claps(c.seconds[applauselayer] + extra, 220, 34);
-  scaleto(c.layers[applauselayer], 0.3f);
+  scaleto(c.layers[applauselayer], 0.4f);
   // The roar of an excited crowd.
   wave &roar = c.layers[roarlayer];
   roar = voices(c.seconds[roarlayer] + extra, 36, 250, 0.3, vowelah, 0.0, 35);
   mixinto(roar, claps(c.seconds[roarlayer] + extra, 120, 36), 0, 0.4f);
   mixinto(roar, babble(c.seconds[roarlayer] + extra, 1.5, 0.3, 37), 0, 0.5f);
-  scaleto(roar, 0.4f);
+  scaleto(roar, 0.5f);
   // The groan when a chance goes begging.
   c.groan = demofxwave(demofx::groan, 38);
   return c;

@@ -1,6 +1,7 @@
 // The arena organ's tunes of the demo installation.
 #include "demoditties.h"
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -64,13 +65,15 @@ wave dittywave(const ditty &d) {
 // The goal horn: a deep air horn on a fifth, three seconds long.
 wave goalhorn() {
   wave w(size_t(synthframes(3.0)));
+  std::array<float, 31> weight{};
+  for (int32_t h = 1; h <= 30; h++) weight[size_t(h)] = 1.0f / std::pow(float(h), 0.7f);
   for (const double hz : {138.59, 207.65}) {
     double phase = 0;
     for (size_t i = 0; i < w.size(); i++) {
       const double t = double(i) / synthrate;
       phase += hz * (0.96 + 0.04 * std::min(1.0, t / 0.2)) / synthrate;
       float s = 0;
-      for (int32_t h = 1; h <= 30 && hz * h < synthrate * 0.45; h++) s += sine(phase * h) / std::pow(float(h), 0.7f);
+      for (int32_t h = 1; h <= 30 && hz * h < synthrate * 0.45; h++) s += sine(phase * h) * weight[size_t(h)];
       w[i] += s;
     }
   }

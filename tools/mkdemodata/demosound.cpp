@@ -55,6 +55,8 @@ wave boom(double low, double size, uint32_t seed) {
 wave horn(double hz, double length, const std::vector<double> &chord, uint32_t seed) {
   wave w(size_t(synthframes(length)));
   noisegen n(seed);
+  std::array<float, 25> weight{};
+  for (int32_t h = 1; h <= 24; h++) weight[size_t(h)] = 1.0f / std::pow(float(h), 0.75f);
   for (const double ratio : chord) {
     const double f0 = hz * ratio;
     double phase = n.uniform();
@@ -63,7 +65,7 @@ wave horn(double hz, double length, const std::vector<double> &chord, uint32_t s
       const double f = f0 * (0.97 + 0.03 * std::min(1.0, t / 0.15)) * (1.0 + 0.002 * sine(5.0 * t));
       phase += f / synthrate;
       float s = 0;
-      for (int32_t h = 1; h <= 24 && f * h < synthrate * 0.45; h++) s += sine(phase * h) / std::pow(float(h), 0.75f);
+      for (int32_t h = 1; h <= 24 && f * h < synthrate * 0.45; h++) s += sine(phase * h) * weight[size_t(h)];
       w[i] += s;
     }
   }

@@ -19,10 +19,6 @@ const std::array<float, sinesize + 1> sinetable = [] {
 
 double seconds(int32_t frame) { return double(frame) / synthrate; }
 
-// A naive sawtooth from a phase in turns (the formants that follow take the
-// edge off its aliasing).
-float saw(double turns) { return float(2.0 * (turns - std::floor(turns)) - 1.0); }
-
 // Random values held and smoothly joined every step seconds: the slow wander
 // of a voice's pitch or loudness.
 class wander {
@@ -126,6 +122,13 @@ biquad makefilter(filterkind kind, double hz, double q, double gaindb) {
 
 void filterwave(wave &w, biquad f) {
   for (float &x : w) x = f.step(x);
+}
+
+float sinewrapped(double turns) {
+  const double t = turns * sinesize;
+  const auto i = std::min(int32_t(t), sinesize - 1);
+  const float frac = float(t - i);
+  return sinetable[size_t(i)] + (sinetable[size_t(i) + 1] - sinetable[size_t(i)]) * frac;
 }
 
 float sine(double turns) {
@@ -311,18 +314,26 @@ void organnote(wave &w, double start, double length, double hz, const drawbars &
   }
   if (total <= 0) return;
   if (w.size() < first + count) w.resize(first + count);
-  double phase = 0;
+  // Each footage keeps its own phase in turns; the vibrato moves them all at
+  // a control rate of one in 16 frames.
+  std::array<double, 9> phase{}, step{};
   for (size_t i = 0; i < count; i++) {
     const double t = seconds(int32_t(i));
-    // Vibrato of about a sixth of a semitone at 6.5 Hz, as a scanner gives.
-    const double f = hz * (1.0 + 0.0045 * sine(6.5 * (start + t)));
-    phase += f / synthrate;
+    if (i % 16 == 0) {
+      // Vibrato of about a sixth of a semitone at 6.5 Hz, as a scanner gives.
+      const double f = hz * (1.0 + 0.0045 * sine(6.5 * (start + t)));
+      for (size_t k = 0; k < 9; k++) step[k] = f * footage[k] / synthrate;
+    }
     float s = 0;
     for (size_t k = 0; k < 9; k++)
-      if (amp[k] > 0) s += float(amp[k]) * sine(phase * footage[k]);
+      if (amp[k] > 0) {
+        s += float(amp[k]) * sinewrapped(phase[k]);
+        phase[k] += step[k];
+        if (phase[k] >= 1.0) phase[k] -= 1.0;
+      }
     const float env = sustain(t, 0.005, length, length + release);
     // The key click: a few milliseconds of the top harmonics.
-    const float click = t < 0.004 ? float(0.3 * (1.0 - t / 0.004)) * sine(phase * 16.0) : 0.0f;
+    const float click = t < 0.004 ? float(0.3 * (1.0 - t / 0.004)) * sine(hz * 16.0 * t) : 0.0f;
     w[first + i] += float(gain / total) * (s * env + click);
   }
 }
@@ -375,7 +386,8 @@ void padnote(wave &w, double start, double length, double hz, double gain, uint3
     float s = 0;
     for (size_t k = 0; k < 3; k++) {
       phase[k] += hz * detune[k] / synthrate;
-      s += saw(phase[k]);
+      if (phase[k] >= 1.0) phase[k] -= 1.0;
+      s += float(2.0 * phase[k] - 1.0);
     }
     w[first + i] += float(gain / 3.0) * lp.step(s) * sustain(seconds(int32_t(i)), 0.06, length, length + release);
   }

@@ -49,8 +49,10 @@ struct biquad {
 biquad makefilter(filterkind kind, double hz, double q, double gaindb = 0);
 void filterwave(wave &w, biquad f);
 
-// A sine from a table (the voices call it per sample); phase in turns.
+// A sine from a table (the voices call it per sample); phase in turns, any
+// value, or already within 0..1 for the quicker form.
 float sine(double turns);
+float sinewrapped(double turns);
 
 // Envelope shapes over time t in seconds: a linear rise over attack, then an
 // exponential fall with the given time constant.
