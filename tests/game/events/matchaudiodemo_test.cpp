@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -28,8 +30,11 @@
 #include "events/rinkspeech.h"
 #include "events/soundflags.h"
 #include "events/speechbank.h"
+#include "frontend/dispman.h"
 #include "golden.h"
 #include "gsndfixture.h"
+#include "matchharness.h"
+#include "plat/files.h"
 #include "plat/audio.h"
 #include "sndlib.h"
 #include "wavwriter.h"
@@ -270,3 +275,95 @@ TEST_F(MatchAudioStretch, EverySecondOfPlayIsHeardAndTheCrowdAloneStillIs) {
 }
 
 }  // namespace
+
+namespace {
+
+// The demo's sound files, written into the installations the drives C: and
+// D: name (the match harness's own, once it has set its drives), and taken
+// away again when the test ends, so that the harness's other matches go on
+// without them.
+class demosoundinstall {
+ public:
+  demosoundinstall() {
+    static const demotree demo = builddemotree(1);
+    for (const char *drive : {"C:\\", "D:\\"}) {
+      char root[1024];
+      if (!plat::hostpath(drive, root, sizeof root)) continue;
+      for (const demofile &f : demo.files) {
+        const size_t slash = f.path.find('/');
+        if (slash == std::string::npos) continue;
+        const std::string folder = f.path.substr(0, slash);
+        if (folder != "REQUIRED" && folder != "DITTIES" && folder != "PBP" && folder != "RINKSPCH") continue;
+        const std::filesystem::path path = std::filesystem::path(root) / folder / f.path.substr(slash + 1);
+        if (std::filesystem::exists(path)) continue;  // the harness's own
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char *>(f.bytes.data()), std::streamsize(f.bytes.size()));
+        written.push_back(path);
+      }
+    }
+  }
+  ~demosoundinstall() {
+    std::error_code ignored;
+    for (const std::filesystem::path &p : written) std::filesystem::remove(p, ignored);
+  }
+  bool any() const { return !written.empty(); }
+
+ private:
+  std::vector<std::filesystem::path> written;
+};
+
+}  // namespace
+
+TEST_F(MatchAudioDemo, AComputerMatchIsHeardInEverySecondAndItsCrowdWithEverythingElseMuted) {
+  // The harness's installation, found through its drives, gets the demo's
+  // sounds; the match is then started again with the sound layer on.
+  harnessstart();
+  harnessstop();
+  const demosoundinstall sounds;
+  ASSERT_TRUE(sounds.any());
+  dmansetmode(640, 480);
+  ASSERT_EQ(GSNDinit(-1), 0);
+  harnessstart();
+  ASSERT_EQ(GSNDactive(gsnd_crowd), 1);
+  gsnd.category[gsnd_speech] = 1;  // as in the commentator's test above
+  plat::headless::clearaudiocapture();
+  // Forty seconds of the computer teams' match, a tick every 4 timer ticks;
+  // after twenty the effects, speech and stream are switched off in the
+  // sound layer, so that only the crowd is left.
+  constexpr int32_t ticks = 1200, mutedfrom = 600;
+  int32_t playticks = 0;
+  for (int32_t t = 0; t < ticks; t++) {
+    if (t == mutedfrom) {
+      gsnd.category[gsnd_effects] = 0;
+      gsnd.category[gsnd_speech] = 0;
+      gsnd.category[gsnd_stream] = 0;
+    }
+    harnesstick(plaintick());
+    if ((mstate.playflags[0] & pf_stopped) == 0) playticks++;
+    runms(t % 3 == 2 ? 34 : 33);
+    systemtask(0);
+    rinkspeechservice();
+  }
+  const plat::headless::audiocapture got = plat::headless::getaudiocapture();
+  const int32_t rate = sndplat.outputrate.load();
+  if (const char *keep = std::getenv("RINK_KEEP_WAV")) writewav(std::string(keep) + "/match.wav", got.data, rate);
+  harnessstop();
+  // The puck was in play for much of it.
+  EXPECT_GT(playticks, ticks / 3);
+  const size_t second = size_t(rate);
+  ASSERT_GE(got.data.size() / 4, 39 * second);
+  const std::vector<double> seconds = windows(got.data, second);
+  for (size_t s = 0; s < seconds.size(); s++) EXPECT_GT(seconds[s], 150.0) << "second " << s;
+  // The muted half is the crowd alone, and it is there in every tenth of a
+  // second; the first half, with the match's own sounds, is louder.
+  const std::vector<double> tenths = windows(got.data, second / 10);
+  double heard = 0, crowd = 0;
+  for (size_t t = 3; t < tenths.size(); t++) {
+    if (t >= 205) {
+      EXPECT_GT(tenths[t], 40.0) << "at " << t * 100 << " ms";
+    }
+    (t < 200 ? heard : crowd) += tenths[t] * tenths[t];
+  }
+  EXPECT_GT(heard, 1.2 * crowd);
+}
