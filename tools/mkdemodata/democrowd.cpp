@@ -252,13 +252,26 @@ std::vector<uint8_t> crowdfile(int32_t arena, const std::vector<patchwriter> &pa
 
 }  // namespace
 
-void adddemocrowd(demotree &tree) {
+namespace {
+
+std::vector<demofile> drawcrowdfiles() {
+  std::vector<demofile> files;
   // The four arenas share their crowd's voices; each wanders a little
   // differently.  A match loads the third; the others keep half the rate.
   const crowdsounds sounds = drawcrowd();
   const std::vector<patchwriter> full = crowdpatches(sounds, true), half = crowdpatches(sounds, false);
   for (int32_t n = 1; n <= 4; n++)
-    tree.files.push_back({"REQUIRED/HCROWD" + std::to_string(n) + ".BIG", crowdfile(n, n == 3 ? full : half)});
+    files.push_back({"REQUIRED/HCROWD" + std::to_string(n) + ".BIG", crowdfile(n, n == 3 ? full : half)});
   for (int32_t n = 1; n <= 5; n++)
-    tree.files.push_back({"FEAUDIO/MENU" + std::to_string(n) + ".ASF", tunefile(tunewave(tunes[size_t(n - 1)], 500 + uint32_t(n)))});
+    files.push_back({"FEAUDIO/MENU" + std::to_string(n) + ".ASF", tunefile(tunewave(tunes[size_t(n - 1)], 500 + uint32_t(n)))});
+  return files;
+}
+
+}  // namespace
+
+void adddemocrowd(demotree &tree) {
+  // The crowds and tunes do not depend on the tree's seed: they are drawn
+  // once a run.
+  static const std::vector<demofile> files = drawcrowdfiles();
+  tree.files.insert(tree.files.end(), files.begin(), files.end());
 }

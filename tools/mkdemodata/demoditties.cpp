@@ -106,7 +106,9 @@ std::vector<uint8_t> streamfile(const wave &sound) {
 
 }  // namespace
 
-dittiesfiles demoditties() {
+namespace {
+
+dittiesfiles drawditties() {
   std::vector<vivfile> files;
   for (size_t k = 0; k < ditties.size(); k++) files.push_back({"tune" + std::to_string(k + 1) + ".asf", streamfile(dittywave(ditties[k]))});
   files.push_back({"horn.asf", streamfile(goalhorn())});
@@ -123,5 +125,13 @@ dittiesfiles demoditties() {
     at += int64_t(f.data.size());
   }
   d.idx = dittiesindex(values);
+  return d;
+}
+
+}  // namespace
+
+dittiesfiles demoditties() {
+  // The tunes do not depend on the tree's seed: they are drawn once a run.
+  static const dittiesfiles d = drawditties();
   return d;
 }

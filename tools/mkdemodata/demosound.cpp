@@ -663,10 +663,13 @@ constexpr int32_t chantbanks = 4;
 
 }  // namespace
 
-void adddemosounds(demotree &tree) {
+namespace {
+
+std::vector<demofile> drawsounds() {
+  std::vector<demofile> files;
   soundcache cache;
   for (const demobankplan &plan : demobankplans())
-    tree.files.push_back({std::string("REQUIRED/") + plan.name, bankfile(plan, cache)});
+    files.push_back({std::string("REQUIRED/") + plan.name, bankfile(plan, cache)});
   // The chant banks: the chant the crowd takes up (sound 0) and three more.
   std::vector<vivfile> chants;
   for (int32_t n = 0; n < chantbanks; n++) {
@@ -675,5 +678,14 @@ void adddemosounds(demotree &tree) {
       b.patches.emplace_back(patchof(cache.get(fx, uint32_t(2000 + 10 * n) + uint32_t(b.patches.size())), false));
     chants.push_back({"bank" + std::to_string(n) + ".bnk", b.build()});
   }
-  tree.files.push_back({"REQUIRED/CHANTS.VIV", buildviv(chants)});
+  files.push_back({"REQUIRED/CHANTS.VIV", buildviv(chants)});
+  return files;
+}
+
+}  // namespace
+
+void adddemosounds(demotree &tree) {
+  // The banks do not depend on the tree's seed: they are drawn once a run.
+  static const std::vector<demofile> files = drawsounds();
+  tree.files.insert(tree.files.end(), files.begin(), files.end());
 }
