@@ -89,7 +89,7 @@ wave reaction(double length, int32_t count, double hz, vowel v, double glide, do
     double phase = 0;
     for (size_t i = 0; i < whistle.size(); i++) {
       const double t = double(i) / synthrate;
-      phase += f * (1.0 + 0.15 * std::sin(3.1 * t) ) / synthrate;
+      phase += f * (1.0 + 0.15 * std::sin(3.1 * t)) / synthrate;
       whistle[i] = sine(phase) * sustain(t, 0.05, 0.35, 0.5);
     }
     mixinto(w, whistle, length * 0.5 * n.uniform(), 0.05f);
@@ -106,8 +106,7 @@ wave spray(double length, double hz0, double hz1, double peak, uint32_t seed) {
   biquad hp = makefilter(filterkind::highpass, 3000, 0.7);
   for (size_t i = 0; i < w.size(); i++) {
     const float grain = n.uniform() > 0.97f ? 3.0f : 0.6f;
-    w[i] += 0.15f * grain * hp.step(n.white()) * float(std::abs(w[i]) > 0 ? 1.0 : 0.0) *
-            sustain(double(i) / synthrate, 0.02, length * 0.5, length);
+    w[i] += 0.15f * grain * hp.step(n.white()) * sustain(double(i) / synthrate, 0.02, length * 0.5, length);
   }
   return w;
 }

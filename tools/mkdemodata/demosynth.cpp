@@ -84,11 +84,6 @@ float noisegen::uniform() {
   return float(state >> 8) / float(1 << 24);
 }
 
-uint32_t noisegen::below(uint32_t n) {
-  uniform();
-  return n == 0 ? 0 : state % n;
-}
-
 biquad makefilter(filterkind kind, double hz, double q, double gaindb) {
   hz = std::clamp(hz, 10.0, synthrate * 0.45);
   const double w = 2.0 * pi * hz / synthrate;

@@ -24,8 +24,6 @@ class noisegen {
   explicit noisegen(uint32_t seed);
   float white();    // -1..1
   float uniform();  // 0..1
-  // A whole number 0..n-1.
-  uint32_t below(uint32_t n);
 
  private:
   uint32_t state;
