@@ -28,7 +28,7 @@ enum class demofx : uint8_t {
   stridefast, stridemedium, strideslow, carve, stoplow, stophigh,
   // Officials, benches and horns.
   whistle, boxdoor, boxslam, periodhorn, teamhorn, siren,
-  // The crowd.
+  // The crowd, and the arena's machines.
   gasp, gasplong, groan, boo, booshort, cheersmall, cheer, cheerbig, cheerhuge, applause, applausebig, fanwhistle,
   shout, standhorn, drum, chant, blimp, resurfacer,
   // The front end.
