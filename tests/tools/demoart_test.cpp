@@ -344,7 +344,8 @@ TEST(DemoArt, EveryPlayerHasASmallAndALargePhoto) {
 }
 
 TEST(DemoArt, TheWholeTreeStaysSmall) {
+  // The sounds of a match (effects, crowd, organ, tunes) take most of it.
   size_t bytes = 0;
   for (const demofile &f : tree().files) bytes += f.bytes.size();
-  EXPECT_LT(bytes, size_t(40) << 20);
+  EXPECT_LT(bytes, size_t(120) << 20);
 }

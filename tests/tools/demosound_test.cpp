@@ -1,11 +1,16 @@
 // The demo installation's sounds and the match's words: every file a match
 // and the front end play lies where the game file table looks for it, reads
 // through the game's and the audio library's own readers and is heard, not
-// silence; the commentator speaks on goals and whistles; and every text the
-// match's panels, pause menu, pages and replay viewer show has words.
+// silence; the effects sound like what the match plays them for (measured
+// through the sound layer: spectrum centroid and length); the synthesis
+// voices are steady for a seed, filter their bands, speak their drawbars and
+// loop without a seam; the commentator speaks on goals and whistles; and
+// every text the match's panels, pause menu, pages and replay viewer show
+// has words.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -15,6 +20,9 @@
 #include "bytes.h"
 #include "data/config.h"
 #include "data/gamefile.h"
+#include "demoditties.h"
+#include "demosound.h"
+#include "demosynth.h"
 #include "demotree.h"
 #include "demowords.h"
 #include "events/gsnd.h"
@@ -22,6 +30,7 @@
 #include "events/gsndsfx.h"
 #include "events/gsndspeech.h"
 #include "events/pbprules.h"
+#include "events/sfxtable.h"
 #include "events/speechbank.h"
 #include "gsndfixture.h"
 #include "locatbig.h"
@@ -114,6 +123,25 @@ std::vector<uint8_t> entryof(const std::vector<uint8_t> &archive, const char *na
   int32_t offset = 0, size = 0;
   if (findbigentry(wholebig(archive.data(), int32_t(archive.size())), name, 0, &offset, &size) == nullptr) return {};
   return {archive.begin() + offset, archive.begin() + offset + size};
+}
+
+// The left channel of the headless device's capture (16-bit stereo) as a
+// wave, from its first sound on.
+wave capturewave() {
+  const std::vector<uint8_t> data = plat::headless::getaudiocapture().data;
+  wave w;
+  for (size_t i = 0; i + 3 < data.size(); i += 4) w.push_back(float(int16_t(get16le(&data[i]))) / 32768.0f);
+  size_t first = 0;
+  while (first < w.size() && std::fabs(w[first]) < 0.002f) first++;
+  w.erase(w.begin(), w.begin() + long(first));
+  return w;
+}
+
+// Seconds of a wave louder than a tenth of its loudest 10 ms.
+double loudseconds(const wave &w, int32_t rate) {
+  const std::vector<float> rms = waverms(w, rate / 100);
+  const float top = rms.empty() ? 0.0f : *std::max_element(rms.begin(), rms.end());
+  return double(std::count_if(rms.begin(), rms.end(), [&](float r) { return r > 0.1f * top; })) / 100.0;
 }
 
 // The loudest sample of the headless device's capture (16-bit stereo).
@@ -322,4 +350,239 @@ TEST(DemoMatchWords, EveryTextTheMatchShowsHasWordsInEveryLanguage) {
       EXPECT_FALSE(text.empty()) << id;
       EXPECT_NE(text, "[" + std::to_string(id) + "]") << "text " << id << " in " << wordlanguagesuffix[language];
     }
+}
+
+// ---- what the effects sound like -----------------------------------------------------
+
+namespace {
+
+// A sound's family: the band its spectrum centres in and how long it is heard.
+struct soundlike {
+  const char *what;
+  double lowhz, highhz;   // spectrum centroid
+  double shortest, longest;  // seconds louder than a tenth of its peak
+};
+
+struct effectcase {
+  int32_t effect;  // a match effect of the core bank
+  soundlike like;
+};
+const effectcase effectcases[] = {
+    {40, {"the referee's whistle", 2500, 3600, 0.45, 0.8}},
+    {15, {"the puck off the post", 1200, 2600, 0.4, 1.1}},
+    {4, {"a pass off the stick", 500, 2000, 0.02, 0.3}},
+    {6, {"a slap shot", 700, 2500, 0.05, 0.45}},
+    {12, {"the puck off the boards", 80, 700, 0.05, 0.6}},
+    {14, {"the puck hard off the glass", 600, 2500, 0.1, 0.7}},
+    {30, {"a heavy check", 100, 700, 0.05, 0.45}},
+    {24, {"a player into the boards", 100, 700, 0.05, 0.7}},
+    {39, {"the glass breaking", 3000, 8000, 0.2, 1.1}},
+    {33, {"the ice sprayed by a stop", 3500, 8000, 0.15, 0.8}},  // group 24, the skates' bank
+};
+
+struct reactioncase {
+  int32_t slot, sound;
+  soundlike like;
+};
+const reactioncase reactioncases[] = {
+    {14, 12, {"the home goal's cheer", 500, 1800, 1.5, 2.5}},
+    {14, 8, {"a first cheer", 500, 1800, 0.8, 1.3}},
+    {14, 7, {"a boo", 250, 800, 1.2, 1.9}},
+    {10, 0, {"a gasp", 250, 900, 0.5, 0.95}},
+    {0, 0, {"a front-end press", 500, 2500, 0.005, 0.1}},
+    {19, 0, {"the period horn", 500, 1500, 1.8, 2.3}},
+};
+
+void expectsoundslike(const wave &w, int32_t rate, const soundlike &like) {
+  SCOPED_TRACE(like.what);
+  ASSERT_FALSE(w.empty());
+  const double centroid = wavecentroid(w, rate), length = loudseconds(w, rate);
+  EXPECT_GE(centroid, like.lowhz);
+  EXPECT_LE(centroid, like.highhz);
+  EXPECT_GE(length, like.shortest);
+  EXPECT_LE(length, like.longest);
+}
+
+}  // namespace
+
+TEST_F(DemoSound, TheMatchsEffectsSoundLikeWhatTheyArePlayedFor) {
+  start();
+  gsnd.crowdvol = 100;
+  ASSERT_EQ(GSNDloadbank(2, 0), 0);
+  tree().file("REQUIRED", "HPCSKT.BNK", demobytes("REQUIRED/HPCSKT.BNK"));
+  ASSERT_EQ(GSNDloadbank(24, 0), 0);
+  const int32_t rate = sndplat.outputrate.load();
+  for (const effectcase &c : effectcases) {
+    SCOPED_TRACE(c.effect);
+    runms(50);
+    GSNDstopall();
+    plat::headless::clearaudiocapture();
+    ASSERT_GE(playsfx2d(c.effect), 0);
+    runms(1500);
+    expectsoundslike(capturewave(), rate, c.like);
+  }
+}
+
+TEST_F(DemoSound, TheCrowdsReactionsAndTheHornsSoundLikeThemselves) {
+  start();
+  gsnd.crowdvol = 100;
+  for (int32_t slot : {0, 10, 14, 19}) ASSERT_EQ(GSNDloadbank(slot, 0), 0) << slot;
+  const int32_t rate = sndplat.outputrate.load();
+  for (const reactioncase &c : reactioncases) {
+    SCOPED_TRACE(c.slot);
+    runms(50);
+    GSNDstopall();
+    plat::headless::clearaudiocapture();
+    ASSERT_GE(GSNDplay(c.slot, c.sound), 0);
+    runms(3000);
+    expectsoundslike(capturewave(), rate, c.like);
+  }
+}
+
+TEST(DemoSoundFiles, TheFrontEndsTuneLoopsWithoutASeamForLongerThanItsRequeue) {
+  // The front end queues MENU5 again every 30 seconds, so one pass lasts
+  // longer than that; each tune's end runs into its start as smoothly as
+  // its samples run into each other.
+  for (const char *path : {"FEAUDIO/MENU5.ASF", "FEAUDIO/MENU1.ASF", "FEAUDIO/MENU3.ASF"}) {
+    SCOPED_TRACE(path);
+    const std::vector<uint8_t> &b = demobytes(path);
+    wave w;
+    for (size_t at = 0; at + 8 <= b.size();) {
+      const std::string id(b.begin() + long(at), b.begin() + long(at) + 4);
+      const uint32_t length = get32le(b.data() + at + 4);
+      ASSERT_GE(length, 8u);
+      if (id == "SCDl") {
+        const wave part = frompcm16({b.data() + at + 12, size_t(get32le(b.data() + at + 8)) * 2});
+        w.insert(w.end(), part.begin(), part.end());
+      }
+      at += length;
+    }
+    if (std::string(path) == "FEAUDIO/MENU5.ASF") {
+      EXPECT_GT(double(w.size()) / synthrate, 31.0);
+    }
+    ASSERT_GT(w.size(), 1000u);
+    double steps = 0;
+    for (size_t i = 1; i < w.size(); i++) steps += double(w[i] - w[i - 1]) * (w[i] - w[i - 1]);
+    const double typical = std::sqrt(steps / double(w.size() - 1));
+    EXPECT_LT(std::fabs(w.front() - w.back()), 4.0 * typical);
+    // The loudness goes on across the join: the last bar (two seconds) as
+    // loud as the first, give or take.
+    const std::vector<float> bars = waverms(w, 2 * synthrate);
+    ASSERT_GE(bars.size(), 2u);
+    EXPECT_GT(bars.front(), 0.6f * bars.back());
+    EXPECT_GT(bars.back(), 0.6f * bars.front());
+  }
+}
+
+TEST(DemoSoundFiles, TheOrgansTunesAreMelodiesAndTheGoalHornIsLong) {
+  const dittiesfiles d = demoditties();
+  EXPECT_EQ(d.idx, demobytes("REQUIRED/DITTIES.IDX"));
+  EXPECT_EQ(d.viv, demobytes("DITTIES/DITTIES.VIV"));
+  for (size_t k = 1; k < 8; k++) {
+    SCOPED_TRACE(k);
+    const size_t at = get32le(d.idx.data() + 4 * k);
+    streamread s;
+    ASSERT_TRUE(readstream(d.viv, at, s));
+    const double seconds = double(s.frames) / 22050;
+    if (k < 7) {
+      EXPECT_GT(seconds, 2.0);
+      EXPECT_LT(seconds, 8.0);
+    } else {
+      EXPECT_GT(seconds, 2.5);  // the horn
+    }
+  }
+}
+
+// ---- the synthesis voices ----------------------------------------------------------------
+
+TEST(DemoSynth, EveryKindIsSteadyForItsSeedAndEndsQuietly) {
+  for (int32_t k = 0; k <= int32_t(demofx::thunk); k++) {
+    SCOPED_TRACE(k);
+    const auto fx = demofx(k);
+    const wave a = demofxwave(fx, 7), b = demofxwave(fx, 7), c = demofxwave(fx, 8);
+    EXPECT_EQ(a, b);
+    // Another seed draws another sound, but for the plain tones.
+    const bool tone = fx == demofx::tick || fx == demofx::siren || fx == demofx::drum || fx == demofx::hover ||
+                      fx == demofx::confirm || fx == demofx::cancel;
+    if (!tone) {
+      EXPECT_NE(a, c);
+    }
+    ASSERT_GT(a.size(), 100u);
+    const float peak = wavepeak(a);
+    EXPECT_GT(peak, 0.05f);
+    EXPECT_LE(peak, 1.0f);
+    // No click at the end: the last samples have faded.
+    EXPECT_LT(std::fabs(a.back()), 0.02f * std::max(peak, 1.0f));
+  }
+}
+
+TEST(DemoSynth, FiltersKeepTheirBandsAndTheCentroidFindsATone) {
+  wave tone(4096);
+  for (size_t i = 0; i < tone.size(); i++) tone[i] = sine(440.0 * double(i) / synthrate);
+  EXPECT_NEAR(wavecentroid(tone), 440.0, 25.0);
+  struct bandcase {
+    filterkind kind;
+    double hz, lowhz, highhz;
+  };
+  for (const bandcase c : {bandcase{filterkind::bandpass, 1000, 800, 1300}, bandcase{filterkind::lowpass, 500, 0, 900},
+                           bandcase{filterkind::highpass, 5000, 5500, 11025}}) {
+    SCOPED_TRACE(c.hz);
+    noisegen n(3);
+    wave w(static_cast<size_t>(synthrate));
+    for (float &x : w) x = n.white();
+    filterwave(w, makefilter(c.kind, c.hz, c.kind == filterkind::bandpass ? 4.0 : 0.707));
+    const double centroid = wavecentroid(w);
+    EXPECT_GE(centroid, c.lowhz);
+    EXPECT_LE(centroid, c.highhz);
+  }
+}
+
+namespace {
+// The strength of a frequency in a wave (Goertzel), per sample.
+double strength(const wave &w, double hz) {
+  const double k = 2.0 * std::cos(2.0 * M_PI * hz / synthrate);
+  double s1 = 0, s2 = 0;
+  for (const float x : w) {
+    const double s0 = x + k * s1 - s2;
+    s2 = s1;
+    s1 = s0;
+  }
+  return std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - k * s1 * s2)) / double(w.size());
+}
+}  // namespace
+
+TEST(DemoSynth, TheOrganSpeaksTheFootagesOfItsDrawbars) {
+  // 8' and 4' alone: the note and its octave; with 16' the octave below too.
+  wave plain, deep;
+  organnote(plain, 0, 1.0, 440, drawbars{0, 0, 8, 8, 0, 0, 0, 0, 0}, 0.5);
+  organnote(deep, 0, 1.0, 440, drawbars{8, 0, 8, 8, 0, 0, 0, 0, 0}, 0.5);
+  EXPECT_GT(strength(plain, 440), 0.05);
+  EXPECT_GT(strength(plain, 880), 0.05);
+  EXPECT_LT(strength(plain, 220), 0.1 * strength(plain, 440));
+  EXPECT_LT(strength(plain, 1320), 0.1 * strength(plain, 440));
+  EXPECT_GT(strength(deep, 220), 0.05);
+  // It stops: its release has faded by the wave's end.
+  ASSERT_GT(plain.size(), size_t(synthframes(1.0)));
+  EXPECT_LT(wavepeak(std::span<const float>(plain).last(size_t(synthframes(0.001)))), 0.01f);
+}
+
+TEST(DemoSynth, LoopsJoinWithoutASeam) {
+  // Noise drawn longer than the loop: its end faded over its start.
+  const int32_t frames = synthframes(2.0);
+  wave w = babble(2.5, 1.0, 0.5, 9);
+  const float unjoined = std::fabs(w[size_t(frames) - 1] - w[0]);
+  wrapseam(w, frames, synthframes(0.4));
+  ASSERT_EQ(w.size(), size_t(frames));
+  double steps = 0;
+  for (size_t i = 1; i < w.size(); i++) steps += double(w[i] - w[i - 1]) * (w[i] - w[i - 1]);
+  const double typical = std::sqrt(steps / double(w.size() - 1));
+  EXPECT_LT(std::fabs(w.back() - w.front()), 4.0 * typical) << "unjoined " << unjoined;
+  // A rendered piece whose last note rings past the loop: the tail is heard
+  // at the start, as the next pass would play it.
+  wave piece;
+  organnote(piece, 1.8, 0.5, 330, drawbars{0, 0, 8, 0, 0, 0, 0, 0, 0}, 0.5);
+  const float ringing = piece[size_t(frames) + 100];
+  wraptail(piece, frames);
+  ASSERT_EQ(piece.size(), size_t(frames));
+  EXPECT_FLOAT_EQ(piece[100], ringing);
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "demoditties.h"
 #include "speechwriter.h"
 #include "spchwriter.h"
 #include "speechidxwriter.h"
@@ -77,7 +78,7 @@ void adddemocommentary(demotree &tree) {
     d.sentences = {s};
     events.rules.push_back(d);
   }
-  const dittiesfiles ditties = dittiesfixture(22050);
+  const dittiesfiles ditties = demoditties();
   tree.files.push_back({"REQUIRED/ZEP98E.IDX", index.build()});
   tree.files.push_back({"REQUIRED/EVENTE.DAT", events.build()});
   tree.files.push_back({"PBP/AUDPBPE.BIG", clips.bytes});

@@ -2,11 +2,11 @@
 #include "demotitle.h"
 
 #include <cmath>
-#include <numbers>
 #include <string>
 
 #include "asfwriter.h"
 #include "demoart.h"
+#include "demosynth.h"
 #include "fshwriter.h"
 
 namespace {
@@ -58,28 +58,24 @@ canvas titlepicture() {
   return c;
 }
 
-// 16-bit little-endian mono samples: a short rising arpeggio, each note
-// fading out, the last one held; the jingle number sets the key.
-std::vector<uint8_t> jinglesamples(int32_t jingle, int32_t first, int32_t frames) {
-  std::vector<uint8_t> out;
-  out.reserve(size_t(frames) * 2);
+// A jingle of two seconds: a rising arpeggio on the organ, its last note
+// held over a soft chord, with a drum under the arrival; the jingle number
+// sets the key.
+std::vector<uint8_t> jinglesamples(int32_t jingle) {
   const double root = jingle == 0 ? 261.63 : 196.0;
   const double steps[4] = {1.0, 1.25, 1.5, 2.0};
-  const int32_t noteframes = rate / 4;
-  for (int32_t n = 0; n < frames; n++) {
-    const int32_t at = first + n;
-    const int32_t note = std::min(at / noteframes, 3);
-    const double t = double(at - note * noteframes) / rate;
-    const double decay = std::exp(-t * (note == 3 ? 1.5 : 6.0));
-    const double f = root * steps[note];
-    const double v = (std::sin(2 * std::numbers::pi * f * at / rate) +
-                      0.3 * std::sin(4 * std::numbers::pi * f * at / rate)) *
-                     decay * 7000.0;
-    const auto s = int16_t(std::lround(v));
-    out.push_back(uint8_t(s & 0xFF));
-    out.push_back(uint8_t((s >> 8) & 0xFF));
+  constexpr drawbars bright{4, 0, 8, 6, 0, 5, 0, 0, 4};
+  wave w(static_cast<size_t>(2 * rate));
+  for (int32_t note = 0; note < 4; note++) {
+    const double at = 0.02 + 0.22 * note;
+    organnote(w, at, note == 3 ? 1.9 - at : 0.2, root * steps[note], bright, 0.5);
   }
-  return out;
+  for (const double step : {0.5, 0.625, 0.75}) padnote(w, 0.68, 1.0, root * step, 0.25, uint32_t(jingle * 10 + 1));
+  kick(w, 0.68, 0.4);
+  w.resize(static_cast<size_t>(2 * rate));
+  fadeout(w, 0.15);
+  scaleto(w, 0.6f);
+  return pcm16(w);
 }
 
 }  // namespace
@@ -99,7 +95,11 @@ std::vector<uint8_t> demojingle(int32_t jingle) {
   f.chunkrate = chunkrate;
   asfwriter w;
   w.header(f).count(chunks);
-  for (int32_t c = 0; c < chunks; c++) w.data(perchunk, jinglesamples(jingle, c * perchunk, perchunk));
+  const std::vector<uint8_t> samples = jinglesamples(jingle);
+  for (int32_t c = 0; c < chunks; c++) {
+    const auto from = samples.begin() + 2 * ptrdiff_t(c) * perchunk;
+    w.data(perchunk, std::vector<uint8_t>(from, from + 2 * perchunk));
+  }
   w.end();
   return w.bytes;
 }
