@@ -2,9 +2,11 @@
 // bits (the sanitizer build draws its first period every fourth tick): the
 // simulation does not see the drawing (its hashes after every tick equal
 // those of the same match undrawn), the director's cuts are a text golden
-// with the rules of its choices checked on them, and the frames at the
-// ceremony, the first faceoff and the first goal are written as pictures
-// with their hashes as goldens.
+// with the rules of its choices checked on them, the highlights are shown
+// as instant replays drawn from the recording, and the frames at the
+// ceremony, the first faceoff, the first goal and the first replay are
+// written as pictures with their hashes as goldens.  No presentation entry
+// draws the match's generator.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +26,7 @@
 #include "present/boards.h"
 #include "present/director.h"
 #include "present/particles.h"
+#include "present/randguard.h"
 #include "sanitized.h"
 #include "timer.h"
 #include "vecmath.h"
@@ -36,6 +39,10 @@ constexpr int32_t frameevery = 4;
 // A tick is 4 timer ticks of 120 a second: a frame a tick is 30 a second.
 constexpr int32_t frameevery = 1;
 #endif
+
+// Options bits 10-11: the instant-replay setting; 1 replays the highlights,
+// a goal's among them.
+constexpr uint32_t replayhighlights = 1u << 10;
 
 struct framesseen {
   int32_t firstframe = -1, faceoff = -1, goal = -1, replay = -1;
@@ -50,9 +57,12 @@ TEST(DrawnMatch, WholeMatchDrawnAt16Bits) {
   // A match leaves some of the computer players' records to the next one in
   // the process; both compared matches follow one.
   warmdrawnmatch();
+  // No presentation entry may draw the match's generator.
+  gamerandpresent = 0;
 
   drawnmatchplan undrawn;
   undrawn.every = 0;
+  undrawn.plan.options |= replayhighlights;
 #ifdef RINK_SANITIZED_BUILD
   undrawn.firstperiod = true;
 #else
@@ -83,14 +93,20 @@ TEST(DrawnMatch, WholeMatchDrawnAt16Bits) {
     if (seen.goal < 0 && goals > seen.goalsbefore) seen.goal = tick;
     if (seen.goal >= 0 && seen.goalhash == 0 && tick >= seen.goal + 120) seen.goalhash = drawnframepng("drawnmatch-goal");
     seen.goalsbefore = seen.goal < 0 ? goals : seen.goalsbefore;
-    if (seen.replay < 0 && flow == fs_replay) {
-      seen.replay = tick;
-      seen.replayhash = drawnframepng("drawnmatch-replay");
-    }
     seen.lastflow = flow;
+  };
+  // The instant replays play as in the program, drawn from the recording;
+  // the first one's picture a third of a second in (a slow replay draws two
+  // frames a tick).
+  drawn.instantreplays = true;
+  drawn.onreplayframe = [&seen](int32_t tick, int32_t frame) {
+    if (seen.replay < 0) seen.replay = tick;
+    if (tick == seen.replay && frame == 20) seen.replayhash = drawnframepng("drawnmatch-replay");
   };
   const drawnmatchrun run = playdrawnmatch(drawn);
   EXPECT_GT(run.frames, 0);
+  EXPECT_EQ(gamerandpresent, 0) << "a presentation entry drew the match's generator";
+  gamerandpresent = 0;
 
   // The simulation is blind to the drawing, tick for tick.
   ASSERT_EQ(run.ticks, plain.ticks);
@@ -147,8 +163,13 @@ TEST(DrawnMatch, WholeMatchDrawnAt16Bits) {
   EXPECT_TRUE(matcheshash("drawnmatch-faceoff", seen.faceoffhash));
   EXPECT_GE(seen.goal, 0) << "no goal in the whole match";
   EXPECT_TRUE(matcheshash("drawnmatch-goal", seen.goalhash));
+  EXPECT_TRUE(matcheshash("drawnmatch-replay", seen.replayhash));
 #endif
   EXPECT_GE(seen.faceoff, 0);
+  EXPECT_GE(seen.replay, 0) << "no instant replay";
+  EXPECT_NE(seen.replayhash, 0u) << "the first replay was shorter than its picture's frame";
+  EXPECT_FALSE(run.replays.empty());
+  EXPECT_EQ(run.replays.empty() ? -1 : run.replays.front().tick, seen.replay);
   std::printf("drawn match: %d ticks, %d frames, goals %d-%d, %zu cuts, faceoff at %d, first goal at %d, replay at %d\n",
               run.ticks, run.frames, run.goals[0], run.goals[1], run.cuts.size(), seen.faceoff, seen.goal, seen.replay);
 }
@@ -157,8 +178,9 @@ TEST(DrawnMatch, FirstPeriodOnOtherPathsLeavesTheSimulationAlone) {
   // The first period drawn three more ways against the same ticks undrawn:
   // 60 frames a second on 8 bits at full detail with fireworks and a glass
   // pane broken at the first frame (its first two frames as goldens), 20
-  // frames a second on 16 bits at low detail, and the 3D path with the
-  // skaters' sprays.  The sanitizer build draws the opening only.
+  // frames a second on 16 bits at low detail and on the 3D path with the
+  // skaters' sprays.  The sanitizer build draws the opening only, every
+  // eighth tick.
   drawnmatchplan undrawn;
   undrawn.every = 0;
 #ifdef RINK_SANITIZED_BUILD
@@ -166,6 +188,7 @@ TEST(DrawnMatch, FirstPeriodOnOtherPathsLeavesTheSimulationAlone) {
 #endif
   playdrawnmatch(undrawn);
   const drawnmatchrun plain = playdrawnmatch(undrawn);
+  gamerandpresent = 0;
   struct pathcase {
     const char *name;
     drawpath path;
@@ -174,7 +197,7 @@ TEST(DrawnMatch, FirstPeriodOnOtherPathsLeavesTheSimulationAlone) {
   const pathcase cases[] = {
       {"8bit", drawpath::soft8, 60, 255},
       {"16bit-low", drawpath::soft16, 20, 0},
-      {"slot1", drawpath::slot1, 0, 255},
+      {"slot1", drawpath::slot1, 20, 255},
   };
   for (const pathcase &pc : cases) {
     SCOPED_TRACE(pc.name);
@@ -185,9 +208,7 @@ TEST(DrawnMatch, FirstPeriodOnOtherPathsLeavesTheSimulationAlone) {
     drawn.fps = 0;
     drawn.every = 8;
 #else
-    drawn.fps = pc.path == drawpath::slot1 ? 0 : pc.fps;
-    // The board stand-in draws slowly: the 3D path every eighth tick.
-    drawn.every = 8;
+    drawn.fps = pc.fps;
 #endif
     std::vector<uint64_t> first;
     int32_t sprays = 0, shards = 0;
@@ -209,15 +230,22 @@ TEST(DrawnMatch, FirstPeriodOnOtherPathsLeavesTheSimulationAlone) {
       if (at300 == 0 && tick >= 300) at300 = drawnframepng(std::string("drawnmatch-") + pc.name + "-300");
     };
     const drawnmatchrun run = playdrawnmatch(drawn);
+    EXPECT_EQ(gamerandpresent, 0) << "a presentation entry drew the match's generator";
+    gamerandpresent = 0;
     ASSERT_EQ(run.ticks, plain.ticks);
     EXPECT_GT(run.frames, 0);
     for (size_t t = 0; t < plain.tickhashes.size(); t++) ASSERT_EQ(run.tickhashes[t], plain.tickhashes[t]) << "tick " << t;
     ASSERT_EQ(first.size(), 2u);
+#ifndef RINK_SANITIZED_BUILD
+    // A frame whenever the timer (4 ticks of 120 a second each tick) has
+    // passed the next frame's time, from the first tick's: 60 a second is two
+    // frames a tick, 20 two every three ticks.
+    const int32_t interval = 120 / pc.fps;
+    EXPECT_EQ(run.frames, (4 * run.ticks - 4) / interval + 1);
+#endif
     if (effects) {
       EXPECT_GT(shards, 0) << "the pane did not break";
 #ifndef RINK_SANITIZED_BUILD
-      // Two frames a tick, the first tick's one.
-      EXPECT_EQ(run.frames, 2 * run.ticks - 1);
       EXPECT_TRUE(matcheshash("drawnmatch-8bit-frame0", first[0]));
       EXPECT_TRUE(matcheshash("drawnmatch-8bit-frame1", first[1]));
 #endif
@@ -269,8 +297,11 @@ TEST(DrawnMatch, TheRecordingPlaysBackDrawnFromItsFirstKeyframe) {
     drawnframepng("drawnmatch-playback");
     replayleave();
   };
+  gamerandpresent = 0;
   const drawnmatchrun run = playdrawnmatch(live);
   timerfrequency.store(keptfrequency);
+  EXPECT_EQ(gamerandpresent, 0) << "a presentation entry drew the match's generator";
+  gamerandpresent = 0;
   EXPECT_EQ(mismatch, -1) << "first different clock";
   EXPECT_GT(played, 0);
   EXPECT_GT(frames, 0);

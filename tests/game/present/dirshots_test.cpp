@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <set>
 
 #include "engine/actors.h"
@@ -146,6 +148,62 @@ TEST_F(DirShots, PlayerFeaturesByTheirDraw) {
   EXPECT_EQ(cameractxs[0].kind, 21);
   directorplayer(5, 2);
   EXPECT_EQ(cameractxs[0].kind, 22);
+}
+
+// A feature's draw r (0..9) picks its shot: 8 and 9 the face close-up on
+// the player, 5..7 the pan up to the scoreboard, below that a frame of
+// 1300 round the player narrowing to 600 over seven seconds.
+TEST_F(DirShots, PlayerFeatureShotsByTheDrawsThresholds) {
+  // For each r, how many draws after seed 7 the next one is r.
+  std::array<int32_t, 10> skips{};
+  skips.fill(-1);
+  seedrandomnum(7);
+  for (int32_t k = 0; k < 1000; k++) {
+    const uint32_t r = randomnum() % 10;
+    if (skips[r] < 0) skips[r] = k;
+  }
+  for (int32_t k : skips) ASSERT_GE(k, 0);
+  for (uint32_t r = 0; r < 10; r++) {
+    SCOPED_TRACE(r);
+    reset();
+    seedrandomnum(7);
+    for (int32_t k = 0; k < skips[r]; k++) randomnum();
+    directorplayer(5, 4);
+    const cameractx &c = cameractxs[0];
+    EXPECT_EQ(director.mode, dm_player);
+    if (r >= 8) {
+      EXPECT_EQ(int32_t{c.kind}, 13);
+      EXPECT_EQ(c.target, 5 + 24);
+      continue;
+    }
+    EXPECT_EQ(int32_t{c.kind}, 0);
+    if (r >= 5) {
+      // From beside the rink the look pans off the player up to the
+      // scoreboard (target 8) over six seconds.
+      EXPECT_FLOAT_EQ(c.eye.x, 4269.0f);
+      EXPECT_FLOAT_EQ(c.eye.y, 1620.0f);
+      EXPECT_FLOAT_EQ(c.eye.z, 0.0f);
+      EXPECT_EQ(c.target, 8);
+      EXPECT_EQ(int32_t{c.targetmode}, 2);
+      EXPECT_EQ(c.blendduration, 720);
+      EXPECT_EQ(scoreboardanim, 1);
+      continue;
+    }
+    EXPECT_EQ(c.target, 5 + 24);
+    EXPECT_FLOAT_EQ(c.framesize, 1300.0f);
+    EXPECT_EQ(int32_t{c.zoommode}, int32_t{zm_frame});
+    EXPECT_FLOAT_EQ(c.eye.y, 1000.0f);
+    EXPECT_FLOAT_EQ(std::abs(c.eye.z), 3000.0f);
+    // The frame narrows as the camera runs: half way at three and a half
+    // seconds, 600 from seven on.
+    const int32_t second = 120;
+    for (int32_t t = 0; t < 7 * second / 2; t += 4) updatecamera(cameractxs[0], 4);
+    EXPECT_LT(c.framesize, 1300.0f);
+    EXPECT_GT(c.framesize, 600.0f);
+    EXPECT_NEAR(c.framesize, 950.0f, 60.0f);
+    for (int32_t t = 7 * second / 2; t < 8 * second; t += 4) updatecamera(cameractxs[0], 4);
+    EXPECT_FLOAT_EQ(c.framesize, 600.0f);
+  }
 }
 
 TEST_F(DirShots, ReplayCamerasAlternateAndTheReviewLooksDownTheNet) {

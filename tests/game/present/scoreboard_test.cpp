@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -14,6 +16,11 @@
 
 #include "arenafixture.h"
 #include "createw.h"
+#include "driverenvhold.h"
+#include "fakedriverhost.h"
+#include "morveldll.h"
+#include "orimodel.h"
+#include "oriinst.h"
 #include "data/gamefile.h"
 #include "engine/gamedata.h"
 #include "engine/stateblk.h"
@@ -370,4 +377,82 @@ TEST(ScoreboardUpdate, TheCallersWindowSelectionComesBack) {
   }
   clearcurrentwindow();
   removewindow(w);
+}
+
+namespace {
+
+// Arena 15's board on the 3D path through the fake driver, whose calls the
+// test reads; put back after.
+struct fakeboardscene {
+  fakedriverhold fake;
+  driverenvhold env;
+  std::vector<std::string> log;
+  std::optional<presentdriver> r;
+  fakeboardscene() {
+    EXPECT_EQ(MORVEL_opendll("fakedrv"), 1);
+    arenalog = &log;
+    r.emplace();
+    clearstateblocks();
+    std::snprintf(r->setup.drivername.data(), r->setup.drivername.size(), "%s", "fake");
+    r->setup.arena = 15;
+    r->open();
+    scoreboardanim = 1;
+  }
+  ~fakeboardscene() {
+    r.reset();
+    arenalog = nullptr;
+    resetarena();
+    clearstateblocks();
+    scoreboardanim = 0;
+  }
+};
+
+}  // namespace
+
+// On the 3D path each video screen gets a glare quad, white with alpha
+// 255 x (0.4 - depth x 3 x fov x 1.909859), not below 0, where depth is the
+// first corner's depth value (view z / 64000).
+TEST(ScoreboardRender, TheScreensGlareFadesWithDepthAndFieldOfView) {
+  fakeboardscene s;
+  ASSERT_NE(renderabout, nullptr) << "the scene is on the 3D path";
+  oriinstance *in = scoreboard.instance;
+  ASSERT_NE(in, nullptr);
+  ASSERT_NE(in->camerapoints, nullptr);
+  std::vector<int32_t> quads;
+  for (int32_t f : scoreboard.screenfaces)
+    if (facecount(orifacedraw(in->model, f)) == 4) quads.push_back(f);
+  ASSERT_FALSE(quads.empty()) << "the fixture's board has screen faces";
+  const float keptfov = scenecamera.fov;
+  struct row {
+    float depth, fov;
+    uint32_t alpha;
+  };
+  const row rows[] = {
+      {200.0f, 1.0f, 97}, {1000.0f, 1.0f, 79}, {2000.0f, 1.0f, 56}, {1000.0f, 2.0f, 56},
+      {3000.0f, 0.5f, 67}, {4000.0f, 1.0f, 10},
+      {4500.0f, 1.0f, 0},  {9000.0f, 1.0f, 0}, {3000.0f, 4.0f, 0},  // below 0 held at 0
+  };
+  for (const row &c : rows) {
+    SCOPED_TRACE(testing::Message() << c.depth << " fov " << c.fov);
+    // Every screen face a small square straight ahead at the row's depth.
+    for (int32_t f : quads) {
+      const int32_t *v = orifacevertices(in->model, f);
+      const std::array<vector3, 4> square{vector3{-40.0f, -30.0f, c.depth}, vector3{40.0f, -30.0f, c.depth},
+                                          vector3{40.0f, 30.0f, c.depth}, vector3{-40.0f, 30.0f, c.depth}};
+      for (size_t j = 0; j < 4; j++) in->camerapoints[v[j]] = square[j];
+    }
+    scenecamera.fov = c.fov;
+    s.fake.state().clearlog();
+    scoreboardrender(in);
+    std::vector<fakecall> glare;
+    for (const fakecall &k : s.fake.state().calls)
+      if (k.name == "drawquad" && k.vertices.size() == 4 && k.vertices[0].rhw == 1.0f / c.depth) glare.push_back(k);
+    ASSERT_EQ(glare.size(), quads.size());
+    for (const fakecall &k : glare)
+      for (const screenvertex &v : k.vertices) {
+        EXPECT_EQ(v.colour, c.alpha << 24 | 0xFFFFFFu);
+        EXPECT_FLOAT_EQ(v.z, c.depth / 64000.0f);
+      }
+  }
+  scenecamera.fov = keptfov;
 }

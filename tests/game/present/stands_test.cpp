@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,10 @@
 #include "backbuffer.h"
 #include "builtinboard.h"
 #include "createw.h"
+#include "driverenvhold.h"
+#include "fakedriverhost.h"
+#include "frontend/grdraw.h"
+#include "morveldll.h"
 #include "frontend/dispman.h"
 #include "golden.h"
 #include "graphics.h"
@@ -276,6 +281,97 @@ TEST(StandsFlashes, TwoFramesEachNearOnesCountedNotDrawn) {
     for (const std::string &n : s.log)
       if (n.rfind("flash", 0) == 0) flashes.push_back(n);
     EXPECT_EQ(flashes, c.notes);
+  }
+}
+
+namespace {
+
+// Arena 15's scene on the 3D path through the fake driver, whose calls the
+// test reads; put back after.
+struct fakestandsscene {
+  fakedriverhold fake;
+  driverenvhold env;
+  std::vector<std::string> log;
+  std::optional<presentdriver> r;
+  fakestandsscene() {
+    EXPECT_EQ(MORVEL_opendll("fakedrv"), 1);
+    arenalog = &log;
+    r.emplace();
+    clearstateblocks();
+    std::snprintf(r->setup.drivername.data(), r->setup.drivername.size(), "%s", "fake");
+    r->setup.arena = 15;
+    r->open();
+  }
+  ~fakestandsscene() {
+    r.reset();
+    arenalog = nullptr;
+    resetarena();
+    clearstateblocks();
+    setflashrate(0);
+  }
+  // The triangles the driver drew since the log was cleared, in order.
+  using triangle = std::array<screenvertex, 3>;
+  std::vector<triangle> triangles() {
+    std::vector<triangle> out;
+    for (const fakecall &c : fake.state().calls) {
+      if (c.name == "drawtri") out.push_back({c.vertices[0], c.vertices[1], c.vertices[2]});
+      if (c.name == "drawtrimesh")
+        for (size_t i = 0; i + 2 < c.indices.size(); i += 3)
+          out.push_back({c.vertices[c.indices[i]], c.vertices[c.indices[i + 1]], c.vertices[c.indices[i + 2]]});
+    }
+    return out;
+  }
+};
+
+// The world point straight ahead of the scene camera at a view depth.
+vector3 aheadofcamera(float depth) {
+  const float(&m)[3][3] = scenecamera.m;
+  return vector3{depth * m[0][2] + scenecamera.x, depth * m[1][2] + scenecamera.y, depth * m[2][2] + scenecamera.z};
+}
+
+}  // namespace
+
+// On the 3D path a flash is a white omnidirectional glow of size 192 at
+// intensity 0.8: its sprite's centre is white scaled by 0.8 and its tips lie
+// 0.8 x 192 world units out at the flash's depth, on both of its frames.
+TEST(StandsFlashes, OnTheThreeDPathAWhiteGlowOfSize192AtIntensityFourFifths) {
+  fakestandsscene s;
+  ASSERT_NE(renderabout, nullptr) << "the scene is on the 3D path";
+  s.r->camera(0, 0.0f, 400.0f, 0.0f, 0.0f, -0.1f, 1.0f);
+  drawmatchscene(100);
+  struct row {
+    float depth;
+    bool drawn;
+  };
+  for (const row &c : {row{800.0f, true}, row{2400.0f, true}, row{40.0f, false}}) {
+    SCOPED_TRACE(c.depth);
+    clearflashes();
+    ASSERT_EQ(standsaddflash(aheadofcamera(c.depth)), 0);
+    for (int32_t frame = 1; frame <= 2; frame++) {
+      SCOPED_TRACE(frame);
+      s.fake.state().clearlog();
+      s.log.clear();
+      drawflashes();
+      const std::vector<fakestandsscene::triangle> t = s.triangles();
+      if (!c.drawn) {
+        EXPECT_TRUE(t.empty());
+        EXPECT_TRUE(std::find(s.log.begin(), s.log.end(), "flash glow") == s.log.end());
+        continue;
+      }
+      ASSERT_EQ(t.size(), 4u);
+      const screenvertex &centre = t[0][0];
+      EXPECT_EQ(centre.colour, GRscalecolour(0xFFFFFFFFu, 0.8f));
+      EXPECT_NEAR(centre.x, viewprojection.centrexf, 0.01f);
+      EXPECT_NEAR(centre.y, viewprojection.centreyf, 0.01f);
+      const float reach = 0.8f * 192.0f * viewprojection.scale / c.depth;
+      for (const fakestandsscene::triangle &tri : t) {
+        EXPECT_EQ(tri[0].colour, centre.colour);
+        for (size_t i : {size_t(1), size_t(2)})
+          EXPECT_NEAR(std::hypot(tri[i].x - centre.x, tri[i].y - centre.y), reach, 0.01f * reach);
+        for (const screenvertex &v : tri) EXPECT_NEAR(v.z, c.depth * 1.5625e-05f, 1e-6f);
+      }
+    }
+    EXPECT_EQ(stands.flashes[0].free, 1);  // gone after its second frame
   }
 }
 
