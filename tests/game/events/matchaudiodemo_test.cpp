@@ -39,7 +39,7 @@ class MatchAudioDemo : public GsndTest {
     GsndTest::SetUp();
     uint32_t bytes = 1;
     freesyspages(allocsyspages(&bytes));
-    const demotree demo = builddemotree(1);
+    const demotree demo = builddemotree(1, demovoices::tones);
     for (const demofile &f : demo.files) {
       const size_t slash = f.path.find('/');
       if (slash == std::string::npos) continue;
