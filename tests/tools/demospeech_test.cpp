@@ -38,8 +38,11 @@
 #include "filefixture.h"
 #include "gsndfixture.h"
 #include "locatbig.h"
+#include "mem.h"
 #include "plat/audio.h"
 #include "sndlib.h"
+#include "sndspch.h"
+#include "spchwriter.h"
 #include "speechwriter.h"
 #include "systask.h"
 #include "threads.h"
@@ -647,4 +650,207 @@ TEST_F(DemoSpeechRoad, SpokenClipsAreHeardThroughTheSpeechChannelAndTheCommentar
   const double club = voicedseconds(book.samples(clips[1]), demospeechrate);
   EXPECT_GT(voicedseconds(streamed, rate), 0.8 * club);
   EXPECT_LT(voicedseconds(streamed, rate), 1.5 * club);  // that clip only
+}
+
+// ---- the tree's speech files (a tree of tones) --------------------------------------------------
+
+namespace {
+
+const demotree &tonetree() {
+  static const demotree tree = builddemotree(1, demovoices::tones);
+  return tree;
+}
+
+const std::vector<uint8_t> &tonefile(const std::string &path) {
+  static const std::vector<uint8_t> none;
+  for (const demofile &f : tonetree().files)
+    if (f.path == path) return f.bytes;
+  return none;
+}
+
+std::vector<uint8_t> bigentry(const std::vector<uint8_t> &archive, const std::string &name) {
+  int32_t offset = 0, size = 0;
+  if (findbigentry(wholebig(archive.data(), int32_t(archive.size())), name.c_str(), 0, &offset, &size) == nullptr)
+    return {};
+  return {archive.begin() + offset, archive.begin() + offset + size};
+}
+
+}  // namespace
+
+TEST(DemoSpeechTree, EachSurnameAndClubIsSpokenFromItsOwnLine) {
+  demovoicebook book(false);
+  const democommentaryclips c = democommentarylines(book, 1);
+  std::map<uint32_t, std::string> surname;
+  for (const demosurname &s : demosurnames(1)) surname[s.code] = s.name;
+  ASSERT_EQ(c.names.size(), surname.size());
+  for (const auto &[code, clip] : c.names) EXPECT_EQ(book.text(clip), surname.at(code)) << code;
+  ASSERT_EQ(c.teams.size(), size_t(demoteams));
+  for (int32_t t = 0; t < demoteams; t++) {
+    SCOPED_TRACE(t);
+    EXPECT_EQ(book.text(c.teams[size_t(t)][0]), "the " + demoteamname(t));
+    EXPECT_EQ(book.text(c.teams[size_t(t)][1]), demoteamcity(t));
+    EXPECT_EQ(book.text(c.teams[size_t(t)][2]), "the " + demoteamnickname(t));
+  }
+  // The announcer's entries, each club, number and surname in his voice.
+  std::map<std::string, std::string> announced;
+  for (const auto &[file, clip] : c.announcer) announced[file] = book.text(clip);
+  const std::map<std::string, std::string> rows = {
+      {"R493.PAT", "the home team"}, {"R494.PAT", "the visitors"}, {"R495.PAT", "five"},
+      {"R514.PAT", "one hundred"},   {"R532.PAT", "number"},       {"T08.PAT", "the " + demoteamname(8)},
+      {"N017.PAT", "number seventeen"}, {"N100.PAT", "number one hundred"},
+  };
+  for (const auto &[file, says] : rows) EXPECT_EQ(announced[file], says) << file;
+  for (const auto &[code, name] : surname) {
+    char file[16];
+    snprintf(file, sizeof file, "S%04u.PAT", code);
+    EXPECT_EQ(announced[file], name) << file;
+  }
+}
+
+TEST(DemoSpeechTree, TheKeyIndexFindsEveryPlayersNameAndEveryClubInTheStreamFile) {
+  const std::vector<uint8_t> &keys = tonefile("REQUIRED/ZEP98E.IDX");
+  const std::vector<uint8_t> &clips = tonefile("PBP/AUDPBPE.BIG");
+  const std::span<const uint8_t> view(keys.data(), keys.size());
+  ASSERT_GT(speechkeycount(view), 0);
+  // A record's sample is a bank of the given id as long as its clip.
+  auto expectclip = [&](const speechkeyhit &hit, int16_t bank, const std::string &what) {
+    SCOPED_TRACE(what);
+    ASSERT_GT(hit.size, 0);
+    EXPECT_EQ(speechbankfits(hit.data, hit.size), 1);
+    EXPECT_EQ(int16_t(get16le(hit.data)), bank);
+    const std::vector<int16_t> s = decodespeechstream(clips, size_t(hit.position));
+    ASSERT_FALSE(s.empty());
+    EXPECT_GE(int32_t(get16le(hit.data + 4)) * 256, int32_t(s.size() * 2));  // long enough for its clip
+  };
+  for (int32_t p = 0; p < demophrases; p++)
+    expectclip(speechkeyfind(view, 2, p), int16_t(demophrasebank + p), "phrase " + std::to_string(p));
+  std::set<int32_t> clubclips;
+  for (int32_t t = 0; t < demoteams; t++)
+    for (int32_t kind : demoteamkinds) {
+      const speechkeyhit hit = speechkeyfind(view, kind, t);
+      expectclip(hit, demoteambank, "club " + std::to_string(t) + " kind " + std::to_string(kind));
+      clubclips.insert(hit.position);
+    }
+  EXPECT_EQ(clubclips.size(), size_t(3 * demoteams));
+  // Every player: his code's name record (kind 1, or 3 above 800) and its
+  // kinds 8 and 11 say one clip; another surname another clip.
+  const stockdb db = demodatabase(1);
+  std::map<uint32_t, int32_t> clipofcode;
+  for (int32_t id = 0; id < db.stockcount; id++) {
+    const uint32_t code = (get32le(db.record(1, uint32_t(id)).data()) >> 12) & 0xFFF;
+    const speechkeyhit name = speechkeyfind(view, code > 800 ? 3 : 1, int32_t(code));
+    expectclip(name, demonamebank, "player " + std::to_string(id));
+    for (int32_t kind : demonamekinds) EXPECT_EQ(speechkeyfind(view, kind, int32_t(code)).position, name.position) << id;
+    EXPECT_EQ(speechkeyfind(view, code > 800 ? 1 : 3, int32_t(code)).size, -1) << id;
+    clipofcode.emplace(code, name.position);
+  }
+  std::set<int32_t> distinct;
+  for (const auto &[code, position] : clipofcode) distinct.insert(position);
+  EXPECT_EQ(distinct.size(), clipofcode.size());
+}
+
+TEST(DemoSpeechTree, TheAnnouncersBankAndTheIntroductionsHoldAPatchForEachOfTheirNames) {
+  const std::vector<uint8_t> &bank = tonefile("RINKSPCH/AUDRSPKE.BIG");
+  std::vector<std::string> names;
+  for (int32_t e = demoannouncerfirst; e < demoannouncerfirst + demoannouncerentries; e++) names.push_back("R" + std::to_string(e) + ".PAT");
+  for (int32_t t = 0; t < demoteams; t++) names.push_back((t < 10 ? "T0" : "T") + std::to_string(t) + ".PAT");
+  for (int32_t n = 0; n <= 100; n++) {
+    char file[16];
+    snprintf(file, sizeof file, "N%03d.PAT", n);
+    names.push_back(file);
+  }
+  for (const demosurname &s : demosurnames(1)) {
+    char file[16];
+    snprintf(file, sizeof file, "S%04u.PAT", s.code);
+    names.push_back(file);
+  }
+  for (const std::string &name : names) {
+    SCOPED_TRACE(name);
+    int32_t offset = 0, size = 0;
+    ASSERT_NE(findbigentry(wholebig(bank.data(), int32_t(bank.size())), name.c_str(), 0, &offset, &size), nullptr);
+    EXPECT_EQ(offset % 16, 0);  // where a loaded patch must lie
+    EXPECT_FALSE(decodespeechpatch(bigentry(bank, name)).empty());
+  }
+  const std::vector<uint8_t> &intro = tonefile("FESPEECH/FESPCHE.VIV");
+  for (const std::string &name : allintrophrasenames()) EXPECT_FALSE(decodespeechpatch(bigentry(intro, name)).empty()) << name;
+}
+
+namespace {
+struct saidclip {
+  int32_t bank, offset, size, code;
+};
+std::vector<saidclip> saidclips;
+void keepclip(int32_t bank, int32_t offset, int32_t size, int32_t code) { saidclips.push_back({bank, offset, size, code}); }
+int32_t holdsnot(int32_t, int32_t, int32_t) { return 0; }
+void saidnothing(int32_t, int32_t, int32_t) {}
+void *sequencermemory(int32_t size, const char *name) { return reservememadr(name, size, 0); }
+void sequencerfree(void *block) { purgememadr(block); }
+// The library's memory and clock, as the sound layer's tests have them.
+class DemoSpeechRules : public GsndTest {
+ protected:
+  void TearDown() override {
+    iSPCH_Reset();
+    GsndTest::TearDown();
+  }
+};
+}  // namespace
+
+TEST_F(DemoSpeechRules, SayTheNamesTheirEventsCarryAndThePlainPhraseWithout) {
+  const std::vector<uint8_t> &keys = tonefile("REQUIRED/ZEP98E.IDX");
+  const std::span<const uint8_t> view(keys.data(), keys.size());
+  iSPCH_Reset();
+  SPCH_Init(keepclip, 1, SPCH_DataRate(22050, 16, 1));
+  SPCH_InitBankMem(sequencermemory, sequencerfree, 128);
+  SPCH_InitRuleCallbacks(holdsnot, saidnothing);
+  ASSERT_EQ(SPCH_AddRules(placespch(tonefile("REQUIRED/EVENTE.DAT"))), 1);
+  // The banks as the commentary start registers them: phrases, then a
+  // player's name and two clubs.
+  std::map<int32_t, int32_t> positionofbank;
+  auto add = [&](int32_t kind, int32_t value) {
+    const speechkeyhit hit = speechkeyfind(view, kind, value);
+    EXPECT_GT(hit.size, 0);
+    const int32_t bank = SPCH_addbank(placespch({hit.data, hit.data + hit.size}));
+    EXPECT_GE(bank, 0);
+    positionofbank[bank] = hit.position;
+    return bank;
+  };
+  std::vector<int32_t> phrase;
+  for (int32_t p = 0; p < demophrases; p++) phrase.push_back(add(2, p));
+  const uint32_t code = demosurnames(1)[5].code;
+  const int32_t name = add(code > 800 ? 3 : 1, int32_t(code));
+  const int32_t home = add(4, demohome), away = add(4, demoaway);
+  struct row {
+    const char *what;
+    std::vector<int32_t> words;
+    std::vector<int32_t> banks;  // said, in order
+  };
+  const row rows[] = {
+      {"a shot by a named player", {1, name, 1, 1, 0, 0}, {name, phrase[17]}},
+      {"a shot by a player without a sample", {1, -1, 1, 1, 0, 0}, {phrase[1]}},
+      {"a goal", {4, name, 2, 0}, {name, phrase[18]}},
+      {"a goal signalled with an assist", {131, name, name, 2}, {phrase[24], name, phrase[25], name}},
+      {"the broadcast's opening", {34, home, away, 2}, {phrase[27], home, phrase[28], away}},
+      {"a name where a club belongs", {34, name, away, 2}, {phrase[29]}},
+      {"a faceoff set up", {21, 2, 0, name, name, 1, -1}, {phrase[6]}},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.what);
+    saidclips.clear();
+    int32_t words[spchparams] = {};
+    for (size_t i = 0; i < r.words.size(); i++) words[i] = r.words[i];
+    // A rule speaks by its chance: the event is posted again until it does.
+    for (int32_t attempt = 0; attempt < 50 && saidclips.empty(); attempt++) {
+      SPCH_AddEvent(words);
+      for (int32_t i = 0; i < 20 && saidclips.empty(); i++) {
+        runms(10);
+        SPCH_Update();
+      }
+    }
+    std::vector<int32_t> banks;
+    for (const saidclip &s : saidclips) {
+      banks.push_back(s.bank);
+      EXPECT_EQ(s.code, r.words[0]);
+    }
+    EXPECT_EQ(banks, r.banks);
+  }
 }

@@ -127,8 +127,9 @@ demotree builddemotree(uint32_t seed, demovoices voices) {
   adddemocrowd(tree);
   // Every line of the speech files is gathered first and spoken at once.
   demovoicebook book(voices == demovoices::spoken);
-  const demospeechclips intro = demospeechlines(book);
+  // The commentator's phrases first: phrase k is clip k.
   const democommentaryclips commentary = democommentarylines(book, seed);
+  const demospeechclips intro = demospeechlines(book);
   book.speak();
   adddemospeech(tree, book, intro);
   adddemocommentary(tree, book, commentary);

@@ -329,15 +329,15 @@ int32_t demovoicebook::add(const std::string &text, const demovoice &voice) {
 void demovoicebook::speak() {
   clips.assign(lines.size(), {});
   if (!spokenlines) {
-    // A tenth of a second and a bit of a tone whose period steps from 40
-    // frames, as the fixtures' phrases are.
-    constexpr int32_t frames = 2400;
+    // Three tenths of a second of a sine of its own pitch, 220 Hz and
+    // 110 Hz up a clip, as the fixtures' marked clips are.
+    constexpr int32_t frames = 6615;
     for (size_t i = 0; i < lines.size(); i++) {
-      const int32_t period = 40 + int32_t(i % 11) * 8;
+      const double hz = 220.0 + 110.0 * double(i % 20);
       std::vector<int16_t> &s = clips[i];
       s.resize(frames);
       for (int32_t n = 0; n < frames; n++)
-        s[size_t(n)] = int16_t(std::lround(9000.0 * std::sin(2.0 * std::numbers::pi * double(n % period) / period)));
+        s[size_t(n)] = int16_t(std::lround(8000.0 * std::sin(2.0 * std::numbers::pi * hz * n / demospeechrate)));
     }
     return;
   }
