@@ -556,6 +556,19 @@ TEST(DemoVoiceSpoken, AMissingOrFailingProgramIsNamed) {
     }
     EXPECT_THROW(espeakversion(engine), std::runtime_error);
   }
+  // Without the program on the path, the spoken tree is refused before
+  // anything is drawn, naming the package (the tool then exits 1).
+  const char *path = getenv("PATH");
+  const std::string keptpath = path != nullptr ? path : "";
+  setenv("PATH", folder.c_str(), 1);
+  std::string message;
+  try {
+    builddemotree(1, demovoices::spoken);
+  } catch (const std::runtime_error &e) {
+    message = e.what();
+  }
+  setenv("PATH", keptpath.c_str(), 1);
+  EXPECT_NE(message.find("install the package espeak-ng"), std::string::npos) << message;
   EXPECT_EQ(entriesof(folder), std::vector<std::string>{});
 }
 

@@ -329,13 +329,14 @@ int32_t demovoicebook::add(const std::string &text, const demovoice &voice) {
 void demovoicebook::speak() {
   clips.assign(lines.size(), {});
   if (!spokenlines) {
-    // Three tenths of a second of a sine of its own pitch, 220 Hz and
-    // 110 Hz up a clip, as the fixtures' marked clips are.
-    constexpr int32_t frames = 6615;
+    // A sine of its own pitch, 220 Hz and 110 Hz up a clip, as the
+    // fixtures' marked clips are: three tenths of a second for the first
+    // twenty, a tenth for the rest.
     for (size_t i = 0; i < lines.size(); i++) {
       const double hz = 220.0 + 110.0 * double(i % 20);
+      const int32_t frames = i < 20 ? 6615 : 2205;
       std::vector<int16_t> &s = clips[i];
-      s.resize(frames);
+      s.resize(size_t(frames));
       for (int32_t n = 0; n < frames; n++)
         s[size_t(n)] = int16_t(std::lround(8000.0 * std::sin(2.0 * std::numbers::pi * hz * n / demospeechrate)));
     }

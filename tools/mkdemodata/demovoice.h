@@ -80,7 +80,7 @@ constexpr int32_t demospeechrate = 22050;
 // Every line the tree's speech files hold, gathered first and then spoken
 // at once: by espeak-ng, or, for the tests' quick trees, each as a short
 // tone of its own pitch (the fixtures' tones: clip k a sine of 220 + 110 k
-// Hz, k counted modulo 20).
+// Hz, k counted modulo 20, 0.3 s long for the first 20 clips, 0.1 s after).
 class demovoicebook {
  public:
   explicit demovoicebook(bool spoken, voiceengine engine = {}) : spokenlines(spoken), engine(std::move(engine)) {}
