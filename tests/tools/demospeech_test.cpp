@@ -616,13 +616,15 @@ class DemoSpeechRoad : public GsndTest {
 
 TEST_F(DemoSpeechRoad, SpokenClipsAreHeardThroughTheSpeechChannelAndTheCommentaryStream) {
   // A commentator's line, a club and the announcer's number, spoken,
-  // resampled and trimmed as the tree's are.
-  demovoicebook book(true);
+  // resampled (to twice the voice's own rate, so that the resampler is on
+  // the road) and trimmed as the tree's are.
+  constexpr int32_t cliprate = 44100;
+  demovoicebook book(true, {}, cliprate);
   const std::vector<int32_t> clips = {book.add("Akberg shoots!"), book.add("the Ironwood Lumberjacks"),
                                       book.add("number seventeen", announcervoice)};
   book.speak();
   double spoken = 0;
-  for (int32_t c : clips) spoken += voicedseconds(book.samples(c), demospeechrate);
+  for (int32_t c : clips) spoken += voicedseconds(book.samples(c), cliprate);
   ASSERT_GT(spoken, 3 * minvoiceseconds);
 
   // The stream file of the three clips, and the phrases as patches.
@@ -631,9 +633,9 @@ TEST_F(DemoSpeechRoad, SpokenClipsAreHeardThroughTheSpeechChannelAndTheCommentar
   std::vector<void *> patches;
   for (int32_t c : clips) {
     positions.push_back(pbp.size());
-    const std::vector<uint8_t> s = speechstreamclip(book.samples(c));
+    const std::vector<uint8_t> s = speechstreamclip(book.samples(c), cliprate);
     pbp.insert(pbp.end(), s.begin(), s.end());
-    patches.push_back(placebank(speechpatchfile(book.samples(c))));
+    patches.push_back(placebank(speechpatchfile(book.samples(c), cliprate)));
   }
   tree().file(datafolders[df_pbp].name, "AUDPBPE.BIG", pbp);
   // The program's file system takes its pages before any streamer.
@@ -650,7 +652,7 @@ TEST_F(DemoSpeechRoad, SpokenClipsAreHeardThroughTheSpeechChannelAndTheCommentar
     SCOPED_TRACE(book.text(clips[i]));
     ASSERT_EQ(GSNDsaypatches(&patches[i], 1), 0);
     const double voiced = voicedseconds(heard(3000), rate);
-    const double own = voicedseconds(book.samples(clips[i]), demospeechrate);
+    const double own = voicedseconds(book.samples(clips[i]), cliprate);
     EXPECT_GT(voiced, 0.8 * own);
     EXPECT_LT(voiced, 1.25 * own);
     EXPECT_EQ(gsndspeech.state, speech_idle);
@@ -660,7 +662,7 @@ TEST_F(DemoSpeechRoad, SpokenClipsAreHeardThroughTheSpeechChannelAndTheCommentar
   ASSERT_EQ(GSNDstreamopen(), 0);
   ASSERT_EQ(GSNDstreamplay(36, int32_t(positions[1])), 0);
   const std::vector<int16_t> streamed = heard(4000);
-  const double club = voicedseconds(book.samples(clips[1]), demospeechrate);
+  const double club = voicedseconds(book.samples(clips[1]), cliprate);
   EXPECT_GT(voicedseconds(streamed, rate), 0.8 * club);
   EXPECT_LT(voicedseconds(streamed, rate), 1.5 * club);  // that clip only
 }

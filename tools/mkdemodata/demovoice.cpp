@@ -334,17 +334,17 @@ void demovoicebook::speak() {
     // twenty, a tenth for the rest.
     for (size_t i = 0; i < lines.size(); i++) {
       const double hz = 220.0 + 110.0 * double(i % 20);
-      const int32_t frames = i < 20 ? 6615 : 2205;
+      const int32_t frames = (i < 20 ? 3 : 1) * cliprate / 10;
       std::vector<int16_t> &s = clips[i];
       s.resize(size_t(frames));
       for (int32_t n = 0; n < frames; n++)
-        s[size_t(n)] = int16_t(std::lround(8000.0 * std::sin(2.0 * std::numbers::pi * hz * n / demospeechrate)));
+        s[size_t(n)] = int16_t(std::lround(8000.0 * std::sin(2.0 * std::numbers::pi * hz * n / cliprate)));
     }
     return;
   }
   std::vector<demopcm> spoken = speaklines(lines, engine);
   for (size_t i = 0; i < lines.size(); i++)
-    clips[i] = trimsilence(resample(spoken[i].samples, spoken[i].rate, demospeechrate), demospeechrate);
+    clips[i] = trimsilence(resample(spoken[i].samples, spoken[i].rate, cliprate), cliprate);
 }
 
 void checkvoice(const std::string &clip, std::span<const int16_t> samples, int32_t rate) {
@@ -370,11 +370,11 @@ std::vector<int16_t> pcmsamples(std::span<const uint8_t> bytes) {
   return out;
 }
 
-std::vector<uint8_t> speechstreamclip(std::span<const int16_t> samples) {
+std::vector<uint8_t> speechstreamclip(std::span<const int16_t> samples, int32_t rate) {
   asfformat f;
-  f.rate = demospeechrate;
+  f.rate = rate;
   f.frames = int32_t(samples.size());
-  const int32_t perchunk = demospeechrate / f.chunkrate;
+  const int32_t perchunk = std::max(1, rate / f.chunkrate);
   const int32_t chunks = std::max<int32_t>(1, (f.frames + perchunk - 1) / perchunk);
   asfwriter w;
   w.header(f).count(chunks);
@@ -416,9 +416,9 @@ std::vector<int16_t> decodespeechstream(std::span<const uint8_t> file, size_t at
   return {};
 }
 
-std::vector<uint8_t> speechpatchfile(std::span<const int16_t> samples) {
+std::vector<uint8_t> speechpatchfile(std::span<const int16_t> samples, int32_t rate) {
   sampledesc s;
-  s.rate = demospeechrate;
+  s.rate = rate;
   s.frames = int32_t(samples.size());
   s.data = pcmbytes(samples);
   patchwriter p;

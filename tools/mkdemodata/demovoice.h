@@ -83,20 +83,24 @@ constexpr int32_t demospeechrate = 22050;
 // Hz, k counted modulo 20, 0.3 s long for the first 20 clips, 0.1 s after).
 class demovoicebook {
  public:
-  explicit demovoicebook(bool spoken, voiceengine engine = {}) : spokenlines(spoken), engine(std::move(engine)) {}
+  explicit demovoicebook(bool spoken, voiceengine engine = {}, int32_t rate = demospeechrate)
+      : spokenlines(spoken), engine(std::move(engine)), cliprate(rate) {}
   // The clip of a line (one clip for a line said twice by one voice).
   int32_t add(const std::string &text, const demovoice &voice = commentatorvoice);
   // Speaks every line added: trimmed of its silences and at the clips'
-  // rate.  Throws std::runtime_error naming a line that cannot be spoken.
+  // rate (the book's).  Throws std::runtime_error naming a line that cannot
+  // be spoken.
   void speak();
   bool spoken() const { return spokenlines; }
   const std::vector<int16_t> &samples(int32_t clip) const { return clips.at(size_t(clip)); }
   const std::string &text(int32_t clip) const { return lines.at(size_t(clip)).text; }
   int32_t count() const { return int32_t(lines.size()); }
+  int32_t rate() const { return cliprate; }
 
  private:
   bool spokenlines;
   voiceengine engine;
+  int32_t cliprate;
   std::vector<spokenline> lines;
   std::vector<std::vector<int16_t>> clips;
 };
@@ -109,14 +113,14 @@ void checkvoice(const std::string &clip, std::span<const int16_t> samples, int32
 std::vector<uint8_t> pcmbytes(std::span<const int16_t> samples);
 std::vector<int16_t> pcmsamples(std::span<const uint8_t> bytes);
 
-// A clip as one stream of the commentary's stream file (16-bit mono PCM at
-// the clips' rate, in data chunks of a fifteenth of a second).
-std::vector<uint8_t> speechstreamclip(std::span<const int16_t> samples);
+// A clip as one stream of the commentary's stream file (16-bit mono PCM, in
+// data chunks of a fifteenth of a second).
+std::vector<uint8_t> speechstreamclip(std::span<const int16_t> samples, int32_t rate = demospeechrate);
 // The samples of the stream that starts at a byte of a file, decoded by its
 // header's format; empty when no whole 16-bit mono stream starts there.
 std::vector<int16_t> decodespeechstream(std::span<const uint8_t> file, size_t at);
-// A clip as a phrase patch file (one 16-bit mono sample).
-std::vector<uint8_t> speechpatchfile(std::span<const int16_t> samples);
+// A clip as a phrase patch file (one 16-bit mono sample at the rate).
+std::vector<uint8_t> speechpatchfile(std::span<const int16_t> samples, int32_t rate = demospeechrate);
 // The sample of a patch file, read through the sound library's tag reader;
 // empty when the patch does not check or holds no 16-bit PCM sample.
 std::vector<int16_t> decodespeechpatch(std::span<const uint8_t> patch);
