@@ -735,7 +735,9 @@ TEST(DemoSpeechTree, TheKeyIndexFindsEveryPlayersNameAndEveryClubInTheStreamFile
     EXPECT_EQ(int16_t(get16le(hit.data)), bank);
     const std::vector<int16_t> s = decodespeechstream(clips, size_t(hit.position));
     ASSERT_FALSE(s.empty());
-    EXPECT_GE(int32_t(get16le(hit.data + 4)) * 256, int32_t(s.size() * 2));  // long enough for its clip
+    // As long as its clip at the sequencer's data rate (a tenth of the
+    // clip's 16-bit bytes), to within one 256-byte unit.
+    EXPECT_NEAR(double(get16le(hit.data + 4)) * 256, double(s.size() * 2) / 10, 256.0);
   };
   for (int32_t p = 0; p < demophrases; p++)
     expectclip(speechkeyfind(view, 2, p), int16_t(demophrasebank + p), "phrase " + std::to_string(p));

@@ -144,11 +144,14 @@ std::string teamline(int32_t team, int32_t kind) {
   return "the " + demoteamname(team);
 }
 
-// A sample of the sequencer: one entry as long as its clip, in 256-byte
-// units of 16-bit samples, so that the sequencer times the sentence by it.
+// A sample of the sequencer: one entry as long as its clip, so that the
+// sequencer times the sentence by it.  The commentary start gives the
+// sequencer the data rate of 22,050 Hz 16-bit mono speech of its kind 1,
+// a tenth of the bytes of plain samples: a clip counts a tenth of its
+// 16-bit bytes, in 256-byte units.
 std::vector<uint8_t> samplebank(int16_t id, size_t frames) {
   spchbankwriter w = plainspchbank(id, 1, 0);
-  w.length = uint16_t(std::clamp<size_t>((frames * 2 + 255) / 256, 1, 0x7FFF));
+  w.length = uint16_t(std::clamp<size_t>((frames * 2 / 10 + 255) / 256, 1, 0x7FFF));
   return w.build();
 }
 

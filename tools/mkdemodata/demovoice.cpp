@@ -351,7 +351,7 @@ void checkvoice(const std::string &clip, std::span<const int16_t> samples, int32
   const double seconds = voicedseconds(samples, rate);
   if (seconds >= minvoiceseconds) return;
   char text[64];
-  snprintf(text, sizeof text, "%.2f s of voice (at least %.2f s)", seconds, minvoiceseconds);
+  snprintf(text, sizeof text, "%.3f s of voice (at least %.2f s)", seconds, minvoiceseconds);
   throw std::runtime_error("the speech clip " + clip + " holds " + text);
 }
 
