@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <numbers>
 #include <set>
 #include <span>
@@ -34,9 +35,12 @@
 #include "events/gsnd.h"
 #include "events/gsndspeech.h"
 #include "events/gsndstream.h"
+#include "events/rinkspeech.h"
+#include "engine/gamedata.h"
 #include "events/speechbank.h"
 #include "filefixture.h"
 #include "gsndfixture.h"
+#include "installtree.h"
 #include "locatbig.h"
 #include "mem.h"
 #include "plat/audio.h"
@@ -44,7 +48,9 @@
 #include "sndspch.h"
 #include "spchwriter.h"
 #include "speechwriter.h"
+#include "sndrecorder.h"
 #include "systask.h"
+#include "timer.h"
 #include "threads.h"
 
 namespace {
@@ -870,4 +876,84 @@ TEST_F(DemoSpeechRules, SayTheNamesTheirEventsCarryAndThePlainPhraseWithout) {
     }
     EXPECT_EQ(banks, r.banks);
   }
+}
+
+namespace {
+
+// The commentary's start over the tree's speech files, with the rosters of
+// the demo's two exhibition clubs as the match data build lays them out (a
+// roster line begins with its player's record).
+class DemoSpeechStart : public testing::Test {
+ protected:
+  void SetUp() override {
+    initmem(1 << 24);
+    timerticks.store(5000);
+    files = std::make_unique<installtree>();
+    rinkspeechreset();
+    speechbankreset();
+    for (const char *path : {"REQUIRED/ZEP98E.IDX", "REQUIRED/EVENTE.DAT", "REQUIRED/ZEP99.CPL"}) {
+      const std::string p = path;
+      files->file(p.substr(0, p.find('/')), p.substr(p.find('/') + 1), tonefile(p));
+    }
+    const stockdb db = demodatabase(1);
+    const int32_t clubs[2] = {demohome, demoaway};
+    gdput8(gd_homeid, uint8_t(demohome));
+    gdput8(gd_awayid, uint8_t(demoaway));
+    for (int32_t side = 0; side < 2; side++)
+      for (int32_t slot = 0; slot < 20; slot++) {
+        const recordbytes player = db.record(1, uint32_t(clubs[side] * demoplayers + slot));
+        gdput32(teamblock(side) + team_rosters + rosterentrysize * slot, get32le(player.data()));
+        lastnames[side][slot] = std::string(reinterpret_cast<const char *>(player.data() + 24),
+                                            strnlen(reinterpret_cast<const char *>(player.data() + 24), 16));
+      }
+  }
+  void TearDown() override {
+    rinkspeechclose();
+    rinkspeechreset();
+    speechbankreset();
+    gsndreset();
+    files.reset();
+  }
+  std::unique_ptr<installtree> files;
+  sndrecorder rec;
+  std::string lastnames[2][20];
+};
+
+}  // namespace
+
+TEST_F(DemoSpeechStart, EachRosterPlayersNameSampleIsHisSurnamesClip) {
+  rinkspeechinit();
+  ASSERT_NE(rinkspeech.started, 0);
+  // The clip each line of the tree's book was encoded from.
+  demovoicebook book(false);
+  const democommentaryclips c = democommentarylines(book, 1);
+  book.speak();
+  std::map<std::string, int32_t> clipofsurname;
+  for (const auto &[code, clip] : c.names) clipofsurname[book.text(clip)] = clip;
+  const std::vector<uint8_t> &pbp = tonefile("PBP/AUDPBPE.BIG");
+  auto clipat = [&](int32_t entry) {
+    const speechbankentry &e = speechbanks.table[entry];
+    EXPECT_GE(e.bank, 0) << entry;
+    return decodespeechstream(pbp, size_t(std::max(0, e.position)));
+  };
+  std::map<std::string, int32_t> positionofsurname;
+  for (int32_t side = 0; side < 2; side++)
+    for (int32_t slot = 0; slot < 20; slot++) {
+      const std::string &name = lastnames[side][slot];
+      SCOPED_TRACE(name);
+      const int32_t entry = speechrosterentry(side, slot);
+      ASSERT_EQ(clipofsurname.count(name), 1u);
+      EXPECT_EQ(clipat(entry), book.samples(clipofsurname.at(name)));
+      // His stat-line sample is the same clip; a team-mate of the same
+      // surname has the same one.
+      const int32_t position = speechbanks.table[entry].position;
+      EXPECT_EQ(speechbanks.table[speechbanks.layout->kind8 + 20 * side + slot].position, position);
+      EXPECT_EQ(positionofsurname.emplace(name, position).first->second, position);
+      EXPECT_GE(speechslotname(side, slot), 0);
+    }
+  // The two clubs.
+  EXPECT_EQ(clipat(0), book.samples(c.teams[demohome][0]));
+  EXPECT_EQ(clipat(1), book.samples(c.teams[demoaway][0]));
+  EXPECT_GE(speechteamword(0), 0);
+  EXPECT_GE(speechteamword(1), 0);
 }
