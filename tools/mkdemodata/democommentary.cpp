@@ -249,6 +249,11 @@ void adddemocommentary(demotree &tree, const demovoicebook &book, const democomm
                  decodespeechstream(clips.bytes, size_t(at)), demospeechrate);
 
   std::vector<vivfile> announcerfiles;
+  const auto announcerbankfile = [&announcerfiles] {
+    vivoptions options;
+    options.headerlength = (vivheaderlength(announcerfiles, 2) + 15) / 16 * 16;
+    return buildviv(announcerfiles, options);
+  };
   for (const auto &[file, clip] : c.announcer) {
     announcerfiles.push_back({file, speechpatchfile(book.samples(clip))});
     if (book.spoken())
@@ -257,11 +262,6 @@ void adddemocommentary(demotree &tree, const demovoicebook &book, const democomm
     // Each on a 16-byte boundary, as a loaded patch needs.
     padto16(announcerfiles.back().data);
   }
-  const auto announcerbankfile = [&announcerfiles] {
-    vivoptions options;
-    options.headerlength = (vivheaderlength(announcerfiles, 2) + 15) / 16 * 16;
-    return buildviv(announcerfiles, options);
-  };
   const dittiesfiles ditties = dittiesfixture(22050);
   tree.files.push_back({"REQUIRED/ZEP98E.IDX", index.build()});
   tree.files.push_back({"REQUIRED/EVENTE.DAT", events.build()});
