@@ -113,29 +113,6 @@ spchphrasedesc phraseof(const part &p) {
   return d;
 }
 
-spchrulewriter demorules() {
-  spchrulewriter events;
-  for (const demorule &r : rules) {
-    spchruledesc d;
-    d.code = r.event;
-    d.chance = r.chance;
-    d.priority = r.event == 21 || r.event == 0xE001 || r.event == 131 || r.event == 34 ? 5 : 1;
-    d.life = 600;
-    // A sentence of weight 0 is tried after every weighted one.
-    if (!r.named.empty()) {
-      spchsentencedesc s;
-      s.weight = 1;
-      for (const part &p : r.named) s.phrases.push_back(phraseof(p));
-      d.sentences.push_back(s);
-    }
-    spchsentencedesc s;
-    s.phrases = {phraseof(say(r.plain))};
-    d.sentences.push_back(s);
-    events.rules.push_back(d);
-  }
-  return events;
-}
-
 // A club as each kind of club sample says it: its full name, its place and
 // its nickname.
 std::string teamline(int32_t team, int32_t kind) {
@@ -242,7 +219,6 @@ void adddemocommentary(demotree &tree, const demovoicebook &book, const democomm
     record(code > 800 ? 3 : 1, int32_t(code), clip, demonamebank);
     for (int32_t kind : demonamekinds) record(kind, int32_t(code), clip, demonamebank);
   }
-  const spchrulewriter events = demorules();
   if (book.spoken())
     for (const auto &[clip, at] : positions)
       checkvoice("PBP/AUDPBPE.BIG at " + std::to_string(at) + " " + quoted(book, clip),
@@ -261,6 +237,25 @@ void adddemocommentary(demotree &tree, const demovoicebook &book, const democomm
                  demospeechrate);
     // Each on a 16-byte boundary, as a loaded patch needs.
     padto16(announcerfiles.back().data);
+  }
+  spchrulewriter events;
+  for (const demorule &r : rules) {
+    spchruledesc d;
+    d.code = r.event;
+    d.chance = r.chance;
+    d.priority = r.event == 21 || r.event == 0xE001 || r.event == 131 || r.event == 34 ? 5 : 1;
+    d.life = 600;
+    // A sentence of weight 0 is tried after every weighted one.
+    if (!r.named.empty()) {
+      spchsentencedesc named;
+      named.weight = 1;
+      for (const part &p : r.named) named.phrases.push_back(phraseof(p));
+      d.sentences.push_back(named);
+    }
+    spchsentencedesc s;
+    s.phrases = {phraseof(say(r.plain))};
+    d.sentences.push_back(s);
+    events.rules.push_back(d);
   }
   const dittiesfiles ditties = dittiesfixture(22050);
   tree.files.push_back({"REQUIRED/ZEP98E.IDX", index.build()});
