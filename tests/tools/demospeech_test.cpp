@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <numbers>
@@ -956,4 +957,55 @@ TEST_F(DemoSpeechStart, EachRosterPlayersNameSampleIsHisSurnamesClip) {
   EXPECT_EQ(clipat(1), book.samples(c.teams[demoaway][0]));
   EXPECT_GE(speechteamword(0), 0);
   EXPECT_GE(speechteamword(1), 0);
+}
+
+TEST(DemoVoiceSpoken, AClipWithoutVoiceIsNamedAndNoFileIsWritten) {
+  // A stand-in for the voice that writes half a second of silence wherever
+  // -w names.
+  const std::string folder = freshvoicefolder("silent");
+  const std::string program = folder + "/silentvoice";
+  {
+    FILE *f = fopen(program.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs("#!/bin/sh\n"
+          "while [ $# -gt 0 ]; do if [ \"$1\" = -w ]; then out=$2; fi; shift; done\n"
+          "printf 'RIFF\\044\\042\\000\\000WAVEfmt \\020\\000\\000\\000\\001\\000\\001\\000\\042\\126\\000\\000"
+          "\\104\\254\\000\\000\\002\\000\\020\\000data\\000\\042\\000\\000' > \"$out\"\n"
+          "head -c 8704 /dev/zero >> \"$out\"\n",
+          f);
+    fclose(f);
+    ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+  }
+  voiceengine engine;
+  engine.program = program;
+  demovoicebook book(true, engine);
+  const int32_t clip = book.add("Nobody hears this line.");
+  book.speak();
+  EXPECT_TRUE(book.samples(clip).empty());  // nothing but silence to keep
+  struct row {
+    const char *what;
+    std::function<void(demotree &)> write;
+    const char *named;
+  };
+  democommentaryclips commentary;
+  commentary.phrases.assign(demophrases, clip);
+  demospeechclips intro;
+  intro.phrases = {{"TIGAME.PAT", clip}};
+  const row rows[] = {
+      {"a commentary clip", [&](demotree &t) { adddemocommentary(t, book, commentary); }, "PBP/AUDPBPE.BIG at 0"},
+      {"a pre-game phrase", [&](demotree &t) { adddemospeech(t, book, intro); }, "FESPEECH/FESPCHE.VIV TIGAME.PAT"},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.what);
+    demotree tree;
+    try {
+      r.write(tree);
+      ADD_FAILURE() << "written";
+    } catch (const std::runtime_error &e) {
+      const std::string message = e.what();
+      EXPECT_NE(message.find(r.named), std::string::npos) << message;
+      EXPECT_NE(message.find("\"Nobody hears this line.\""), std::string::npos) << message;
+    }
+    EXPECT_TRUE(tree.files.empty());
+  }
 }
