@@ -18,8 +18,8 @@ cd "$(dirname "$0")"
 
 mode=${1:-run}
 case "$mode" in
-  run) packages=(cmake ninja-build g++ libsdl2-dev fonts-dejavu-core libfreetype-dev) ;;
-  test) packages=(cmake ninja-build g++ libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libpixman-1-dev libimagequant-dev fonts-dejavu-core libfreetype-dev) ;;
+  run) packages=(cmake ninja-build g++ libsdl2-dev fonts-dejavu-core libfreetype-dev espeak-ng) ;;
+  test) packages=(cmake ninja-build g++ libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libpixman-1-dev libimagequant-dev fonts-dejavu-core libfreetype-dev espeak-ng) ;;
   *) echo "usage: $0 run|test" >&2; exit 2 ;;
 esac
 

@@ -7,7 +7,7 @@
 static void BM_demotree(benchmark::State &state) {
   size_t bytes = 0;
   for (auto _ : state) {
-    const demotree tree = builddemotree(1);
+    const demotree tree = builddemotree(1, demovoices::tones);
     bytes = 0;
     for (const demofile &f : tree.files) bytes += f.bytes.size();
     benchmark::DoNotOptimize(bytes);

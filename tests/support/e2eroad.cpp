@@ -1161,7 +1161,7 @@ void leavematch() {
   fs::create_directories(base + "/runtime");
   fs::permissions(base + "/runtime", fs::perms::owner_all);
   std::string message;
-  demotree tree = builddemotree(1);
+  demotree tree = builddemotree(1, demovoices::tones);
   if (which == road::firstrun) leavefirstrunopen(tree);
   if (!writedemotree(child.root, tree, 1, message)) {
     say("tree %s", message.c_str());

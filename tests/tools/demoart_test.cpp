@@ -25,7 +25,7 @@
 namespace {
 
 const demotree &tree() {
-  static const demotree t = builddemotree(1);
+  static const demotree t = builddemotree(1, demovoices::tones);
   return t;
 }
 
@@ -202,7 +202,7 @@ TEST(DemoFonts, TheLicenceGoesWithTheFontsAndTheVersionNamesThem) {
   EXPECT_NE(text.find("fonts-dejavu-core"), std::string::npos);
   EXPECT_NE(text.find("Bitstream Vera"), std::string::npos);
   EXPECT_NE(text.find("public domain"), std::string::npos);
-  const std::string version = demoversion();
+  const std::string version = demoversion(demovoices::tones);
   EXPECT_EQ(version.rfind(std::string(demotoolversion) + " freetype ", 0), 0u) << version;
   EXPECT_NE(version.find(" dejavu "), std::string::npos) << version;
   EXPECT_EQ(tree().version, version);

@@ -43,7 +43,7 @@
 namespace {
 
 const demotree &demo() {
-  static const demotree tree = builddemotree(1);
+  static const demotree tree = builddemotree(1, demovoices::tones);
   return tree;
 }
 

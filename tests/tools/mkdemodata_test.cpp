@@ -76,7 +76,7 @@ std::map<std::string, std::string> snapshot(const std::string &root) {
 const demotree &treeof(uint32_t seed) {
   static std::map<uint32_t, demotree> trees;
   auto it = trees.find(seed);
-  if (it == trees.end()) it = trees.emplace(seed, builddemotree(seed)).first;
+  if (it == trees.end()) it = trees.emplace(seed, builddemotree(seed, demovoices::tones)).first;
   return it->second;
 }
 
@@ -97,7 +97,7 @@ TEST(DemoTree, OneSeedGivesByteIdenticalTreesAnotherSeedAnotherDatabase) {
   std::string message;
   ASSERT_TRUE(write(a, 7, message)) << message;
   // Drawn again, not taken from the suite's copy: fonts and art included.
-  ASSERT_TRUE(writedemotree(b, builddemotree(7), 7, message)) << message;
+  ASSERT_TRUE(writedemotree(b, builddemotree(7, demovoices::tones), 7, message)) << message;
   ASSERT_TRUE(write(c, 8, message)) << message;
   const auto sa = snapshot(a), sb = snapshot(b), sc = snapshot(c);
   EXPECT_EQ(sa, sb);
@@ -277,7 +277,7 @@ TEST(DemoMarker, AnOlderTreeIsRewrittenAndKeepsTheProgramsFiles) {
   for (const auto &[path, bytes] : after) EXPECT_EQ(path.find(".mkdemodata-new"), std::string::npos) << path;
   demomarker marker;
   ASSERT_TRUE(parsemarker(after.at(demomarkername), marker));
-  EXPECT_EQ(marker.version, demoversion());
+  EXPECT_EQ(marker.version, demoversion(demovoices::tones));
 }
 
 TEST(DemoMarker, NoSymbolicLinkIsWrittenThrough) {

@@ -1,12 +1,18 @@
-// The demo's commentary: every rule speaks one phrase of its own, a short
-// tone clip of its own pitch in the stream file; the team names are one
-// shared clip.  The rink announcer's speech bank file holds a tone patch for
-// each of its sample entries.
+// The demo's commentary: the commentator's phrases, the clubs' names and
+// the players' surnames, each a clip of its own in the stream file, found
+// through the speech key index; the rules speak them on the events of play,
+// with the names the events carry.  The rink announcer's speech bank file
+// holds a patch for each of its sample entries and for every club, number
+// and surname.
 #include "democommentary.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
+#include <stdexcept>
 #include <string>
 
+#include "demodb.h"
 #include "demoditties.h"
 #include "speechwriter.h"
 #include "spchwriter.h"
@@ -15,67 +21,241 @@
 
 namespace {
 
-// Events the demo's commentator speaks, and their phrases.
+// The commentator's phrases; phrase 9 is the rink announcer's goal call.
+// Phrases 17 on follow a name the event gives.
+const char *const phraselines[demophrases] = {
+    "Nice pass, right on the tape.",                  // 0: a pass
+    "He lets a shot go!",                             // 1: a shot
+    "Here they come, up the ice in a hurry.",         // 2: a rush
+    "He picks up the loose puck.",                    // 3: possession
+    "He scores! What a goal!",                        // 4: a goal
+    "He wins the draw.",                              // 5: a faceoff won
+    "The players line up for the faceoff.",           // 6: a faceoff set up
+    "An unassisted goal. He did it all by himself.",  // 7: a goal signalled, unassisted
+    "Let's have a look at the score.",                // 8: the score
+    "Ladies and gentlemen, that's a goal!",           // 9: the announcer's goal call
+    "A fine goal, and there's an assist on that one.",  // 10: a goal signalled
+    "That's a penalty. He's off to the box.",         // 11
+    "The whistle goes, and play is stopped.",         // 12
+    "The linesman blows that one dead.",              // 13: offside or icing
+    "There's the whistle for a line violation.",      // 14
+    "And that's the end of the period.",              // 15
+    "There's the final horn. This one is over!",      // 16
+    "shoots!",                                        // 17
+    "scores! What a goal!",                           // 18
+    "wins the draw.",                                 // 19
+    "picks up the puck.",                             // 20
+    "takes the pass.",                                // 21
+    "carries it up the ice.",                         // 22
+    "Unassisted, the goal goes to",                   // 23
+    "The goal is scored by",                          // 24
+    "with the assist to",                             // 25
+    "is called for a penalty.",                       // 26
+    "Welcome to tonight's game between",              // 27
+    "and",                                            // 28
+    "Welcome to tonight's hockey game.",              // 29
+};
+constexpr int32_t announcerphrase = 9;
+
+// One part of a sentence: a phrase, or the name or club sample an event
+// word gives.
+struct part {
+  enum { phrase, name, team } kind;
+  int32_t value;  // the phrase, or the event word
+};
+part say(int32_t phrase) { return {part::phrase, phrase}; }
+part nameof(int32_t word) { return {part::name, word}; }
+part teamof(int32_t word) { return {part::team, word}; }
+
+// Events the demo's commentator speaks: a sentence with the names the
+// event carries first, and the plain phrase when a name has no sample.
 struct demorule {
   uint16_t event;
-  int32_t phrase;
   int8_t chance;
+  std::vector<part> named;  // empty: only the plain one
+  int32_t plain;
 };
 const demorule rules[] = {
     // Play: passes, shots, rushes, possession, faceoffs, the score, the announcer.
-    {0, 0, 40}, {1, 1, 60}, {2, 2, 40}, {3, 3, 40}, {20, 5, 80}, {21, 6, 100}, {145, 8, 100}, {0xE001, 9, 100},
+    {0, 40, {nameof(2), say(21)}, 0},
+    {1, 60, {nameof(1), say(17)}, 1},
+    {2, 40, {nameof(6), say(22)}, 2},
+    {3, 40, {nameof(1), say(20)}, 3},
+    {20, 80, {nameof(3), say(19)}, 5},
+    {21, 100, {}, 6},
+    {145, 100, {}, 8},
+    {0xE001, 100, {}, 9},
+    // The broadcast's opening names both clubs.
+    {34, 100, {say(27), teamof(1), say(28), teamof(2)}, 29},
     // The goal and its signal.
-    {4, 4, 60}, {132, 7, 80}, {131, 10, 100},
+    {4, 60, {nameof(1), say(18)}, 4},
+    {132, 80, {say(23), nameof(1)}, 7},
+    {131, 100, {say(24), nameof(1), say(25), nameof(2)}, 10},
     // The whistles: a penalty, a stoppage, an offside or icing call, a
     // line-rule whistle, a period's end; and the game's end.
-    {7, 11, 100}, {27, 12, 100}, {28, 13, 100}, {136, 14, 100}, {36, 15, 100}, {26, 16, 100},
+    {7, 100, {nameof(4), say(26)}, 11},
+    {27, 100, {}, 12},
+    {28, 100, {}, 13},
+    {136, 100, {}, 14},
+    {36, 100, {}, 15},
+    {26, 100, {}, 16},
 };
-constexpr int32_t phrasecount = 17;
-constexpr int32_t teamcount = 51;
 
-// The announcer's sample entries past the commentary's defined ones: the two
-// team values, the players' numbers and the numbers he calls.
-constexpr int32_t announcerfirst = 493, announcerentries = 40;
-constexpr int32_t announcerframes = 2205;  // a tenth of a second each
+spchphrasedesc phraseof(const part &p) {
+  spchphrasedesc d;
+  if (p.kind == part::phrase) {
+    d.bankid = int16_t(demophrasebank + p.value);
+    return d;
+  }
+  // The bank the event word names, when it is a name (or club) bank.
+  d.bankid = p.kind == part::name ? demonamebank : demoteambank;
+  d.kind = 1;
+  d.index = uint8_t(p.value);
+  return d;
+}
+
+// A club as each kind of club sample says it: its full name, its place and
+// its nickname.
+std::string teamline(int32_t team, int32_t kind) {
+  if (kind == 9) return demoteamcity(team);
+  if (kind == 10) return "the " + demoteamnickname(team);
+  return "the " + demoteamname(team);
+}
+
+// A sample of the sequencer: one entry as long as its clip, so that the
+// sequencer times the sentence by it.  The commentary start gives the
+// sequencer the data rate of 22,050 Hz 16-bit mono speech of its kind 1,
+// a tenth of the bytes of plain samples: a clip counts a tenth of its
+// 16-bit bytes, in 256-byte units.
+std::vector<uint8_t> samplebank(int16_t id, size_t frames) {
+  spchbankwriter w = plainspchbank(id, 1, 0);
+  w.length = uint16_t(std::clamp<size_t>((frames * 2 / 10 + 255) / 256, 1, 0x7FFF));
+  return w.build();
+}
 
 void padto16(std::vector<uint8_t> &bytes) {
   while (bytes.size() % 16 != 0) bytes.push_back(0);
 }
 
-// The speech bank file: a "BIGF" archive of one patch an entry, each a tone
-// of its own period, each on a 16-byte boundary as a loaded patch needs.
-std::vector<uint8_t> announcerbankfile() {
-  std::vector<vivfile> files;
-  for (int32_t e = 0; e < announcerentries; e++) {
-    char name[16];
-    snprintf(name, sizeof name, "R%03d.PAT", announcerfirst + e);
-    files.push_back({name, phrasefile(announcerframes, 30 + 2 * e)});
-    padto16(files.back().data);
-  }
-  vivoptions options;
-  options.headerlength = (vivheaderlength(files, 2) + 15) / 16 * 16;
-  return buildviv(files, options);
-}
+std::string quoted(const demovoicebook &book, int32_t clip) { return "\"" + book.text(clip) + "\""; }
 
 }  // namespace
 
-void adddemocommentary(demotree &tree) {
-  const pbpclipfile clips = pbpclips(phrasecount + 1, 6615);
+std::string numberwords(int32_t n) {
+  static const char *const ones[] = {"zero",    "one",     "two",       "three",    "four",
+                                     "five",    "six",     "seven",     "eight",    "nine",
+                                     "ten",     "eleven",  "twelve",    "thirteen", "fourteen",
+                                     "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
+  static const char *const tens[] = {"", "", "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"};
+  if (n < 0 || n > 100) throw std::out_of_range("numberwords");
+  if (n == 100) return "one hundred";
+  if (n < 20) return ones[n];
+  return std::string(tens[n / 10]) + (n % 10 != 0 ? std::string("-") + ones[n % 10] : "");
+}
+
+democommentaryclips democommentarylines(demovoicebook &book, uint32_t seed) {
+  democommentaryclips c;
+  for (int32_t p = 0; p < demophrases; p++)
+    c.phrases.push_back(book.add(phraselines[p], p == announcerphrase ? announcervoice : commentatorvoice));
+  for (int32_t t = 0; t < demoteams; t++) {
+    std::vector<int32_t> kinds;
+    for (int32_t kind : demoteamkinds) kinds.push_back(book.add(teamline(t, kind)));
+    c.teams.push_back(kinds);
+  }
+  const std::vector<demosurname> surnames = demosurnames(seed);
+  for (const demosurname &s : surnames) c.names.emplace_back(s.code, book.add(s.name));
+
+  // The announcer's entries: the two team values, the numbers he calls (3
+  // and the multiples of 5), and "number" for the players' numbers, which
+  // depend on the rosters; then each club, number and surname.
+  auto announce = [&](const std::string &file, const std::string &line) {
+    c.announcer.emplace_back(file, book.add(line, announcervoice));
+  };
+  for (int32_t e = demoannouncerfirst; e < demoannouncerfirst + demoannouncerentries; e++) {
+    char file[16];
+    snprintf(file, sizeof file, "R%03d.PAT", e);
+    const int32_t k = e - demoannouncerfirst;
+    announce(file, k == 0 ? "the home team" : k == 1 ? "the visitors" : k <= 21 ? numberwords(5 * (k - 1)) : "number");
+  }
+  for (int32_t t = 0; t < demoteams; t++) {
+    char file[16];
+    snprintf(file, sizeof file, "T%02d.PAT", t);
+    announce(file, "the " + demoteamname(t));
+  }
+  for (int32_t n = 0; n <= 100; n++) {
+    char file[16];
+    snprintf(file, sizeof file, "N%03d.PAT", n);
+    announce(file, "number " + numberwords(n));
+  }
+  for (const demosurname &s : surnames) {
+    char file[16];
+    snprintf(file, sizeof file, "S%04u.PAT", s.code);
+    announce(file, s.name);
+  }
+  return c;
+}
+
+void adddemocommentary(demotree &tree, const demovoicebook &book, const democommentaryclips &c) {
+  // The stream file: each clip once, whichever records share it.
+  pbpclipfile clips;
+  std::map<int32_t, int32_t> positions;
+  auto clipat = [&](int32_t clip) {
+    auto it = positions.find(clip);
+    if (it != positions.end()) return it->second;
+    const int32_t at = int32_t(clips.bytes.size());
+    const std::vector<uint8_t> stream = speechstreamclip(book.samples(clip));
+    clips.bytes.insert(clips.bytes.end(), stream.begin(), stream.end());
+    clips.positions.push_back(at);
+    positions.emplace(clip, at);
+    return at;
+  };
   speechidxwriter index;
-  for (int32_t p = 0; p < phrasecount; p++) index.add(2, p, clips.positions[size_t(p)], int16_t(2000 + p));
-  for (int32_t t = 0; t < teamcount; t++) index.add(4, t, clips.positions[phrasecount], int16_t(4000 + t));
+  auto record = [&](int32_t kind, int32_t value, int32_t clip, int16_t bank) {
+    index.records.push_back({kind, value, samplebank(bank, book.samples(clip).size()), clipat(clip)});
+  };
+  for (int32_t p = 0; p < demophrases; p++) record(2, p, c.phrases[size_t(p)], int16_t(demophrasebank + p));
+  for (int32_t t = 0; t < int32_t(c.teams.size()); t++)
+    for (size_t k = 0; k < std::size(demoteamkinds); k++) record(demoteamkinds[k], t, c.teams[size_t(t)][k], demoteambank);
+  for (const auto &[code, clip] : c.names) {
+    record(code > 800 ? 3 : 1, int32_t(code), clip, demonamebank);
+    for (int32_t kind : demonamekinds) record(kind, int32_t(code), clip, demonamebank);
+  }
+  if (book.spoken())
+    for (const auto &[clip, at] : positions)
+      checkvoice("PBP/AUDPBPE.BIG at " + std::to_string(at) + " " + quoted(book, clip),
+                 decodespeechstream(clips.bytes, size_t(at)), demospeechrate);
+
+  std::vector<vivfile> announcerfiles;
+  const auto announcerbankfile = [&announcerfiles] {
+    vivoptions options;
+    options.headerlength = (vivheaderlength(announcerfiles, 2) + 15) / 16 * 16;
+    return buildviv(announcerfiles, options);
+  };
+  for (const auto &[file, clip] : c.announcer) {
+    announcerfiles.push_back({file, speechpatchfile(book.samples(clip))});
+    if (book.spoken())
+      checkvoice("RINKSPCH/AUDRSPKE.BIG " + file + " " + quoted(book, clip), decodespeechpatch(announcerfiles.back().data),
+                 demospeechrate);
+    // Each on a 16-byte boundary, as a loaded patch needs.
+    padto16(announcerfiles.back().data);
+  }
   spchrulewriter events;
   for (const demorule &r : rules) {
     spchruledesc d;
     d.code = r.event;
     d.chance = r.chance;
-    d.priority = r.event == 21 || r.event == 0xE001 || r.event == 131 ? 5 : 1;
+    d.priority = r.event == 21 || r.event == 0xE001 || r.event == 131 || r.event == 34 ? 5 : 1;
     d.life = 600;
+    // A sentence of weight 0 is tried after every weighted one.
+    if (!r.named.empty()) {
+      spchsentencedesc named;
+      named.weight = 1;
+      for (const part &p : r.named) named.phrases.push_back(phraseof(p));
+      d.sentences.push_back(named);
+    }
     spchsentencedesc s;
-    spchphrasedesc p;
-    p.bankid = int16_t(2000 + r.phrase);
-    s.phrases = {p};
-    d.sentences = {s};
+    s.phrases = {phraseof(say(r.plain))};
+    d.sentences.push_back(s);
     events.rules.push_back(d);
   }
   const dittiesfiles ditties = demoditties();

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "data/dbleague.h"
@@ -117,6 +118,23 @@ std::string demoteamname(int32_t team) {
 }
 std::string demoteamshort(int32_t team) { return teams.at(size_t(team)).shortname; }
 std::string demovenue(int32_t team) { return teams.at(size_t(team)).venue; }
+std::string demoteamcity(int32_t team) { return teams.at(size_t(team)).city; }
+std::string demoteamnickname(int32_t team) { return teams.at(size_t(team)).nickname; }
+
+std::vector<demosurname> demosurnames(uint32_t seed) {
+  // The codes 1..4094 in an order drawn from the seed (255 left out: the
+  // speech index looks a negative value up as 255); the first ones are
+  // the surnames' codes.
+  std::vector<uint32_t> codes;
+  for (uint32_t c = 1; c < 4095; c++)
+    if (c != 255) codes.push_back(c);
+  demodraw d(seed ^ 0x9E3779B9u);
+  for (size_t i = codes.size() - 1; i > 0; i--) std::swap(codes[i], codes[d.below(uint32_t(i + 1))]);
+  std::vector<demosurname> names;
+  for (const char *first : firstsyllables)
+    for (const char *last : lastsyllables) names.push_back({codes[names.size()], std::string(first) + last});
+  return names;
+}
 
 stockdb demodatabase(uint32_t seed) {
   stockdbdesc desc;
@@ -125,6 +143,7 @@ stockdb demodatabase(uint32_t seed) {
   desc.seed = seed;
   stockdb db = makestockdb(desc);
   demodraw d(seed);
+  const std::vector<demosurname> surnames = demosurnames(seed);
 
   dbchunkplan &infos = db.chunk(0);
   for (int32_t t = 0; t < demoteams; t++) {
@@ -146,12 +165,17 @@ stockdb demodatabase(uint32_t seed) {
     const int32_t team = id / demoplayers, index = id % demoplayers;
     playerdesc p;
     p.id = uint32_t(id);
-    p.namecode = d.next() & 0xFFF;
+    // The draw that once gave each player a code of his own is still taken,
+    // so that every draw after it stays as it was.
+    d.next();
     p.block = uint32_t(id & 1);
     p.team = uint32_t(team);
     p.kind = playerkind(index);
     p.first = firstnames[d.below(firstnames.size())];
-    p.last = std::string(firstsyllables[d.below(firstsyllables.size())]) + lastsyllables[d.below(lastsyllables.size())];
+    const uint32_t first = d.below(firstsyllables.size()), last = d.below(lastsyllables.size());
+    const demosurname &surname = surnames[first * lastsyllables.size() + last];
+    p.last = surname.name;
+    p.namecode = surname.code;
     putrecord(players, uint32_t(id), playerbytes(p));
     aidesc a;
     for (int32_t n = 0; n < aiindices; n++)

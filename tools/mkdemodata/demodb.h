@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "stockdb.h"
 
@@ -19,9 +20,21 @@ constexpr uint32_t demoattributelow = 20, demoattributehigh = 60;
 constexpr uint8_t demohome = 8;
 constexpr uint8_t demoaway = 26;
 
-// A team's full name, its short name and its venue.
+// A team's full name, its short name, its venue, its place and its
+// nickname.
 std::string demoteamname(int32_t team);
 std::string demoteamshort(int32_t team);
 std::string demovenue(int32_t team);
+std::string demoteamcity(int32_t team);
+std::string demoteamnickname(int32_t team);
+
+// Every surname a demo player may have, with its name code: one code a
+// surname, so that players who share a surname share the speech samples of
+// that code.  The codes are drawn from the seed, each below 4095.
+struct demosurname {
+  uint32_t code;
+  std::string name;
+};
+std::vector<demosurname> demosurnames(uint32_t seed);
 
 stockdb demodatabase(uint32_t seed);

@@ -300,5 +300,11 @@ otherwise to promote the sale, use or other dealings in this Font Software
 without prior written authorization from the Gnome Foundation or Bitstream
 Inc., respectively. For further information, contact: fonts at gnome dot
 org.
+
+The voice of this installation's commentator, rink announcer and pre-game
+introductions is espeak-ng (the Debian package espeak-ng, licensed under the
+GNU General Public License, version 3 or later), speaking lines written for
+this installation; the recordings are made by running the program when the
+installation is written.
 )";
 }

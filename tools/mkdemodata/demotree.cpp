@@ -20,6 +20,7 @@
 #include "demotitle.h"
 #include "democrowd.h"
 #include "demospeech.h"
+#include "demovoice.h"
 #include "demosound.h"
 #include "demowords.h"
 #include "demowrite.h"
@@ -85,11 +86,14 @@ std::vector<uint8_t> licencebytes() {
 
 }  // namespace
 
-std::string demoversion() { return std::string(demotoolversion) + " " + demofontversions(); }
+std::string demoversion(demovoices voices) {
+  return std::string(demotoolversion) + " " + demofontversions() + " " +
+         (voices == demovoices::spoken ? std::string(voicepackage) + " " + espeakversion() : std::string("tones"));
+}
 
-demotree builddemotree(uint32_t seed) {
+demotree builddemotree(uint32_t seed, demovoices voices) {
   demotree tree;
-  tree.version = demoversion();
+  tree.version = demoversion(voices);
   const stockdb db = demodatabase(seed);
   tree.files.push_back({"DB/ZEP99000.DBF", stockdbfile(db, 0)});
   tree.files.push_back({"DB/ZEP99001.DBF", stockdbfile(db, 1)});
@@ -121,8 +125,14 @@ demotree builddemotree(uint32_t seed) {
   adddemoleagues(tree, db, seed);
   adddemosounds(tree);
   adddemocrowd(tree);
-  adddemospeech(tree);
-  adddemocommentary(tree);
+  // Every line of the speech files is gathered first and spoken at once.
+  demovoicebook book(voices == demovoices::spoken);
+  // The commentator's phrases first: phrase k is clip k.
+  const democommentaryclips commentary = democommentarylines(book, seed);
+  const demospeechclips intro = demospeechlines(book);
+  book.speak();
+  adddemospeech(tree, book, intro);
+  adddemocommentary(tree, book, commentary);
   adddemoarena(tree);
   adddemofigures(tree);
   adddemooverlays(tree);

@@ -1,6 +1,8 @@
 // mkdemodata DIR [--seed N]: writes a complete demo installation of our own
 // into DIR, so the program runs without the game's data files.
 //   mkdemodata --version   prints the version its marker records
+// The speech is spoken by espeak-ng, run as a program of its own; without
+// it the tool names the package and exits 1.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>

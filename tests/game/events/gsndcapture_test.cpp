@@ -127,7 +127,7 @@ TEST_F(GsndCapture, TenSecondsOfAMatchsSoundSoundAsBefore) {
   for (int n = 1; n <= 2; n++)
     tree().file(datafolders[df_feaudio].name, "MENU" + std::to_string(n) + ".ASF", tune(45, 90 + 60 * n));
   // The demo's first arena crowd, murmurs of our own.
-  const demotree demo = builddemotree(1);
+  const demotree demo = builddemotree(1, demovoices::tones);
   auto demofilebytes = [&](const std::string &path) {
     for (const demofile &f : demo.files)
       if (f.path == path) return f.bytes;
@@ -196,7 +196,7 @@ TEST_F(GsndCapture, TenSecondsOfAMatchsSoundSoundAsBefore) {
 }
 
 TEST_F(GsndCapture, TheDemoBanksAreHeard) {
-  const demotree demo = builddemotree(1);
+  const demotree demo = builddemotree(1, demovoices::tones);
   auto file = [&](const std::string &path) -> std::vector<uint8_t> {
     for (const demofile &f : demo.files)
       if (f.path == path) return f.bytes;

@@ -272,7 +272,7 @@ TEST_F(GsndSpeech, AMissingPhraseLeavesItsEntryEmptyAndTheRestIsSaid) {
 }
 
 TEST_F(GsndSpeech, TheDemoArchiveSaysEveryTeamsIntroduction) {
-  const demotree demo = builddemotree(1);
+  const demotree demo = builddemotree(1, demovoices::tones);
   std::vector<uint8_t> image;
   for (const demofile &f : demo.files)
     if (f.path == "FESPEECH/FESPCHE.VIV") image = f.bytes;

@@ -50,7 +50,7 @@ class MatchAudioDemo : public GsndTest {
     GsndTest::SetUp();
     uint32_t bytes = 1;
     freesyspages(allocsyspages(&bytes));
-    static const demotree demo = builddemotree(1);
+    static const demotree demo = builddemotree(1, demovoices::tones);
     for (const demofile &f : demo.files) {
       const size_t slash = f.path.find('/');
       if (slash == std::string::npos) continue;
@@ -285,7 +285,7 @@ namespace {
 class demosoundinstall {
  public:
   demosoundinstall() {
-    static const demotree demo = builddemotree(1);
+    static const demotree demo = builddemotree(1, demovoices::tones);
     for (const char *drive : {"C:\\", "D:\\"}) {
       char root[1024];
       if (!plat::hostpath(drive, root, sizeof root)) continue;

@@ -469,7 +469,7 @@ TEST_F(ReplayViewer, PickingTakesTheNearestFigureUnderThePointerThenTheIce) {
 }
 
 TEST_F(ReplayViewer, TheDemoInstallationHoldsTheViewersShapes) {
-  const demotree demo = builddemotree(1);
+  const demotree demo = builddemotree(1, demovoices::tones);
   const demofile *ugi = nullptr;
   for (const demofile &f : demo.files)
     if (f.path == "UGI/UGI.VIV") ugi = &f;
