@@ -6,6 +6,7 @@
 // their hashes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -266,6 +267,29 @@ TEST(DemoFigureArchives, EveryModelPartAndLevelLoadsThroughTheFiguresLoader) {
         if (b.parts[size_t(p)] >= 0) found |= 1u << p;
       EXPECT_EQ(found, wanted[size_t(n)]) << bodymodelnames[size_t(n)];
       for (int32_t i = 0; i < b.instancecount; i++) EXPECT_NE(b.instances[size_t(i)], nullptr) << bodymodelnames[size_t(n)];
+    }
+    // Every point of every skinned model hangs on exactly one bone: the
+    // runs of its attachments cover the points once each (a point on no
+    // run would stay where the model left it while the figure moves).
+    std::vector<std::pair<std::string, const orimodel *>> skinned;
+    for (int32_t n = 0; n < bodymodelcount; n++) skinned.push_back({bodymodelnames[size_t(n)], A.bodies[size_t(n)].model});
+    for (size_t i = 0; i < A.sticks.size(); i++) skinned.push_back({"stick " + std::to_string(i), A.sticks[i]});
+    for (size_t i = 0; i < A.goaliesticks.size(); i++) skinned.push_back({"goalie stick " + std::to_string(i), A.goaliesticks[i]});
+    skinned.push_back({"vizor", A.vizor});
+    skinned.push_back({"loface", A.farface});
+    skinned.push_back({"hiface", A.nearface});
+    if (path == figpath::slot1) skinned.push_back({"digit200", A.decal});
+    for (const auto &[name, m] : skinned) {
+      ASSERT_NE(m, nullptr) << name;
+      std::vector<int32_t> hung(size_t(m->points), 0);
+      for (int32_t a = 0; a < m->attachments; a++) {
+        EXPECT_EQ(oriattachprimary(m, a), oriattachall(m, a)) << name;
+        for (int32_t p = oriattachfirst(m, a); p < oriattachfirst(m, a) + oriattachall(m, a); p++) {
+          ASSERT_LT(p, m->points) << name;
+          hung[size_t(p)]++;
+        }
+      }
+      EXPECT_EQ(std::count(hung.begin(), hung.end(), 1), m->points) << name;
     }
     // The skaters' bodies carry their face's place; the torso's back is
     // the jersey back; the skater reflection keeps all but its stick apart.
