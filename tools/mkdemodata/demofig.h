@@ -39,6 +39,7 @@ enum figpic : int32_t {
   fp_face,   // the face on the body (the figure's own face replaces it near)
   fp_capt,   // the captain's letter
   fp_asst,   // the alternate captain's letter
+  fp_frnt,   // the jersey's front with the club's crest
   fp_count
 };
 

@@ -311,7 +311,10 @@ void torso(builder &b, const bodykind &k) {
     // for 4 only face 0.
     const int32_t backs = n >= 6 ? 3 : 1;
     auto isback = [n, backs](int32_t f) { return f == 0 || (backs == 3 && (f == 1 || f == n - 1)); };
-    t.pick = [isback](int32_t f, int32_t band) { return band == 0 ? fp_jrsy : isback(f) ? fp_torb : fp_jrsy; };
+    t.pick = [isback, n](int32_t f, int32_t band) {
+      if (band == 0) return fp_jrsy;
+      return isback(f) ? fp_torb : f == n / 2 ? fp_frnt : fp_jrsy;
+    };
     t.rect = [n, backs](int32_t f, int32_t, figpic p, uvrect r) {
       if (p != fp_torb) return r;
       // Across the back from the figure's left (face n - 1) to his right.

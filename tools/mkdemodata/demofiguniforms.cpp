@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "demoart.h"
+#include "demodb.h"
 #include "demofig.h"
 #include "demofonts.h"
 #include "shape.h"
@@ -37,6 +38,7 @@ constexpr std::array<figpicture, fp_count> pictures = {{
     {"FACE", figfacesize, figfacesize, 224, 96, 1},
     {"capt", 8, 8, 60, 110, 1},
     {"asst", 8, 8, 68, 110, 1},
+    {"FRNT", 32, 64, 224, 128, 1},
 }};
 
 // The numbers' places: the back's, the sleeves' and the helmet's digits in
@@ -194,6 +196,27 @@ std::vector<uint8_t> figuniformfile(int32_t number) {
     put(fp_torb, c);
   }
   put(fp_jrsy, paint(fp_jrsy, [&](int32_t x, int32_t y) { return hem(y, jersey(x, y)); }));
+  {
+    // The front: the jersey with a crest on the chest, a ring in the
+    // second colour round the club's initial.
+    canvas c(32, 64);
+    for (int32_t y = 0; y < 64; y++)
+      for (int32_t x = 0; x < 32; x++) c.pixels[size_t(y * 32 + x)] = hem(y, jersey(x, y));
+    const int32_t team = number / 10;
+    if (!officials && team < demoteams) {
+      // The front face is half as wide on the body as on the picture:
+      // the ring is drawn twice as wide to stand round.
+      auto ellipse = [](double rx, double ry) {
+        return [=](double x, double y) { return (x - 16) * (x - 16) / (rx * rx) + (y - 21) * (y - 21) / (ry * ry) <= 1; };
+      };
+      c.fill(ellipse(15, 8.5), S);
+      c.fill(ellipse(12.5, 6.8), J);
+      const std::string name = demoteamname(team);
+      const std::string initial(1, name[name.rfind(' ') + 1]);
+      c.text(demoface::bold, 11, 16, 25, initial, S, true);
+    }
+    put(fp_frnt, c);
+  }
   put(fp_slev, paint(fp_slev, [&](int32_t x, int32_t y) {
         if (officials) return jersey(x, y);
         // The elbow's stripes on the forearm, the cuff below.
