@@ -463,13 +463,13 @@ TEST(DemoFigureFrames, DrawnMatchWithTheDemoFigures) {
     SCOPED_TRACE(int(path));
     drawnmatchplan plan;
     plan.path = path;
-    plan.every = 50;
-    plan.cap = 1001;
+    plan.every = 20;
+    plan.cap = 701;
     static const char *names[3] = {"demomatch8", "demomatch16", "demomatch3d"};
     const int32_t p = path == drawpath::soft8 ? 0 : path == drawpath::soft16 ? 1 : 2;
     int32_t shown = 0;
     plan.onframe = [&](int32_t tick) {
-      if (tick == 600 || tick == 1000) {
+      if (tick == 400 || tick == 700) {
         drawnframepng(std::string(names[p]) + "-" + std::to_string(tick));
         shown++;
       }
