@@ -42,9 +42,12 @@ void takefigures() {
   char host[1024];
   if (!plat::hostpath("C:\\GAMEDATA\\FACES99.VIV", host, sizeof host)) return;
   const std::filesystem::path folder = std::filesystem::path(host).parent_path();
-  for (const char *name : {"PLYRCOMN.VIV", "UNIFORMS.VIV", "FACES99.VIV"})
+  for (const char *name : {"PLYRCOMN.VIV", "UNIFORMS.VIV", "FACES99.VIV"}) {
+    std::error_code error;
     std::filesystem::copy_file(std::filesystem::path(from) / "GAMEDATA" / name, folder / name,
-                               std::filesystem::copy_options::overwrite_existing);
+                               std::filesystem::copy_options::overwrite_existing, error);
+    if (error) std::fprintf(stderr, "RINKGAME_BENCH_FIGURES: %s: %s\n", name, error.message().c_str());
+  }
 }
 
 void BM_matchframe(benchmark::State &state, int32_t path) {
