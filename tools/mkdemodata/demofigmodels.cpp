@@ -351,7 +351,7 @@ void head(builder &b, const bodykind &k, int32_t &facefirst, int32_t &facelast) 
   t.start = pi / 2 - pi / double(n);
   const double facetop = 182;
   for (const ring &r : t.rings) t.v.push_back(r.centre.y);
-  const bool goalie = k.goalie, official = k.official;
+  const bool goalie = k.goalie;
   auto front = [](int32_t f) { return f == 0 || f == 1; };
   t.pick = [=](int32_t f, int32_t band) {
     const bool low = t.rings[size_t(band + 1)].centre.y <= facetop + 0.5;
@@ -374,10 +374,9 @@ void head(builder &b, const bodykind &k, int32_t &facefirst, int32_t &facelast) 
     const auto vv = [&](double y) { return std::clamp((194 - y) * 31.0 / 34.0, 0.0, 31.0); };
     return uvrect{r.u0, vv(y0), r.u1, vv(y1)};
   };
-  (void)official;
+  // The face's faces are the lower bands' front ones: the body gathers
+  // them by their material into its face part.
   facefirst = int32_t(b.m.faces.size());
-  // The faces are laid down band by band, so the face's faces are those of
-  // the lower bands' front: gathered by the part list below.
   t.capstart = true;
   t.cappic = fp_skin;
   t.capend = true;
@@ -913,7 +912,7 @@ oriwmodel figseated(bool official) {
   // A figure sitting on the bench, facing +z, unskinned: its points stand
   // about the figure's origin.
   builder b;
-  bodykind k{false, official, 3};
+  (void)official;  // the officials' figure differs by the uniform that dresses it
   auto piece = [&](vector3 a, vector3 c, double r0, double r1, figpic p, double v0, double v1, bool caps) {
     tubespec t = limb(a, c, {{0, r0, r0}, {1, r1, r1}}, 6, p, v0, v1);
     t.capstart = caps;
@@ -922,7 +921,6 @@ oriwmodel figseated(bool official) {
     t.capv = v0 + 1;
     tube(b, t);
   };
-  (void)k;
   b.bone("");
   piece(v3(0, 70, -2), v3(0, 122, -3), 16, 19, fp_jrsy, 50, 10, true);
   piece(v3(-9, 66, 0), v3(-9, 62, 34), 9, 7.5, fp_pant, 0, 40, true);
