@@ -299,7 +299,7 @@ void torso(builder &b, const bodykind &k) {
     std::vector<ring> rings = {{v3(0, 84, -0.5), 19.5 * w, 13.5 * w}, {v3(0, 100, 0), 17.5 * w, 12.2 * w},
                                {v3(0, 122, 0), 19 * w, 12.5 * w},     {v3(0, 142, 0), 21.5 * w, 12 * w},
                                {v3(0, 152, 0), 15 * w, 9.5 * w},      {v3(0, 157, 0.5), 7, 6.5}};
-    if (k.level >= 2) rings.erase(rings.begin() + 1);
+    if (k.level >= 1) rings.erase(rings.begin() + 1);
     if (k.level >= 3) rings.erase(rings.begin() + 3);
     // The rings from the top: the picture runs from the collar down.
     std::reverse(rings.begin(), rings.end());
@@ -396,7 +396,7 @@ void arm(builder &b, const bodykind &k, bool left, const char *upper, const char
   b.beginpart();
   {
     std::vector<std::array<double, 3>> prof = {{0, 7.5 * g, 7.5 * g}, {0.5, 6.8 * g, 6.5 * g}, {1.06, 5.8 * g, 5.8 * g}};
-    if (k.level >= 2) prof.erase(prof.begin() + 1);
+    if (k.level >= 1) prof.erase(prof.begin() + 1);
     tubespec t = limb(shoulder, elbow, prof, n, fp_slev, 0, 31);
     t.capstart = true;
     t.cappic = fp_slev;
@@ -407,7 +407,7 @@ void arm(builder &b, const bodykind &k, bool left, const char *upper, const char
   b.beginpart();
   {
     std::vector<std::array<double, 3>> prof = {{-0.06, 6 * g, 6 * g}, {0.5, 5.6 * g, 5.4 * g}, {1, 4.6 * g, 4.4 * g}};
-    if (k.level >= 2) prof.erase(prof.begin() + 1);
+    if (k.level >= 1) prof.erase(prof.begin() + 1);
     tubespec t = limb(elbow, wrist, prof, n, fp_slev, 32, 63);
     tube(b, t);
   }
@@ -441,7 +441,7 @@ void leg(builder &b, const bodykind &k, bool left, const char *upper, const char
     const vector3 bottom = add(knee, v3(0, 7, -1));
     std::vector<std::array<double, 3>> prof = {{0, 10, 11}, {0.45, 10.8, 11.2}, {1, 8.2, 8.6}};
     if (k.goalie) prof = {{0, 10.5, 12}, {0.45, 11.5, 13}, {1, 10, 12}};
-    if (k.level >= 3) prof.erase(prof.begin() + 1);
+    if (k.level >= 1) prof.erase(prof.begin() + 1);
     tubespec t = limb(top, bottom, prof, n, k.goalie ? fp_pads : fp_pant, 0, k.goalie ? 20 : 47);
     if (k.goalie) {
       // The thigh's pad faces forward, the pants behind.
@@ -464,7 +464,7 @@ void leg(builder &b, const bodykind &k, bool left, const char *upper, const char
     const vector3 bottom = add(ankle, v3(0, 4, 0));
     std::vector<std::array<double, 3>> prof = {{0, 7.3, 8.2}, {0.35, 7, 7.8}, {1, 5, 5.6}};
     if (k.goalie) prof = {{-0.05, 10.5, 12.5}, {0.35, 10.5, 12.5}, {1.08, 9.5, 11}};
-    if (k.level >= 3) prof.erase(prof.begin() + 1);
+    if (k.level >= 2) prof.erase(prof.begin() + 1);
     tubespec t = limb(top, bottom, prof, n, k.goalie ? fp_pads : fp_sock, 0, k.goalie ? 47 : 63);
     if (!k.goalie)
       for (ring &r : t.rings) r.centre = add(r.centre, v3(0, 0, 1.2));  // the shin pad in front
