@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "builtinboard.h"
@@ -22,9 +24,31 @@
 #include "present/director.h"
 #include "matchharness.h"
 #include "presentdriver.h"
+#include "plat/files.h"
 #include "timer.h"
 
 namespace {
+
+// With RINKGAME_BENCH_FIGURES naming an installation's folder (one that
+// mkdemodata wrote), the harness's installation takes that folder's three
+// figure archives in place of the tests' own, so the frames draw those
+// figures.
+void takefigures() {
+  const char *from = std::getenv("RINKGAME_BENCH_FIGURES");
+  if (from == nullptr || *from == 0) return;
+  harnessfigures = true;
+  harnessstart(gamedataplan{}, harnessanims::match);
+  harnessstop();
+  char host[1024];
+  if (!plat::hostpath("C:\\GAMEDATA\\FACES99.VIV", host, sizeof host)) return;
+  const std::filesystem::path folder = std::filesystem::path(host).parent_path();
+  for (const char *name : {"PLYRCOMN.VIV", "UNIFORMS.VIV", "FACES99.VIV"}) {
+    std::error_code error;
+    std::filesystem::copy_file(std::filesystem::path(from) / "GAMEDATA" / name, folder / name,
+                               std::filesystem::copy_options::overwrite_existing, error);
+    if (error) std::fprintf(stderr, "RINKGAME_BENCH_FIGURES: %s: %s\n", name, error.message().c_str());
+  }
+}
 
 void BM_matchframe(benchmark::State &state, int32_t path) {
   const int32_t keptaccel = config.hardwareacceleration, kept16 = config.render16bit, keptwindow = config.windowsize;
@@ -38,6 +62,7 @@ void BM_matchframe(benchmark::State &state, int32_t path) {
     config.hardwareacceleration = 0;
   }
   config.render16bit = path == 0 ? 1 : 0;
+  takefigures();
   harnessfigures = true;
   harnessstart(gamedataplan{}, harnessanims::match);
   harnessfigures = false;
