@@ -11,6 +11,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "abortcatch.h"
@@ -346,6 +347,30 @@ TEST(ArenaMaterials, BoardTopAndLineColours) {
       EXPECT_EQ(arena.aliastables[t][3], want[t][2]);
     }
     EXPECT_EQ(glassaliastable, arena.aliastables[2]);
+  }
+  resetarena();
+}
+
+// The ice's thick lines as the 8-bit frame draws them: their indexes are
+// the ones the ice instance's line materials settled on, and count as ice
+// colours, which the arena's shadow table shades as it shades the ice. Two
+// loads in a row: a load must not take the index a line's colour had in the
+// palette before it settled (none on a first load).
+TEST(ArenaMaterials, TheLineIndexesAreTheIceLinesAsDrawnOnEveryLoad) {
+  for (int32_t load = 0; load < 2; load++) {
+    SCOPED_TRACE(load);
+    resetarena();
+    arenascene s(3);
+    oriinstance *icein = ice.instance;
+    ASSERT_NE(icein, nullptr);
+    for (const auto &[name, index] : {std::pair<const char *, int32_t>{"fat_red_lines", redlineindex()},
+                                      std::pair<const char *, int32_t>{"fat_blue_lines", bluelineindex()}}) {
+      SCOPED_TRACE(name);
+      const int32_t m = oriinstlocatematerial(icein, name);
+      ASSERT_GE(m, 0);
+      EXPECT_EQ(index, int32_t(icein->slots[m].pixel));
+      EXPECT_NE(icecolourset[size_t(index & 0xFF)], 0);
+    }
   }
   resetarena();
 }
