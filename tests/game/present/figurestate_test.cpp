@@ -29,6 +29,7 @@
 #include "present/puck.h"
 #include "present/render.h"
 #include "present/scene.h"
+#include "present/sceneobj.h"
 #include "presentdriver.h"
 #include "randnum.h"
 #include "secondrun.h"
@@ -199,6 +200,10 @@ TEST(FigureStateDeathTest, PlayerBlocksSavedInOneProcessDrawTheSameInAnother) {
     // The restore put the shown figures back on the scene list and marked
     // every face for re-morphing.
     EXPECT_EQ(figuremode(1), 1);
+    EXPECT_EQ(figureat(1)->handle, 0);
+    int32_t objects = 0;
+    for (const sceneobj &o : sceneobjs) objects += o.kind == so_figure ? 1 : 0;
+    EXPECT_EQ(objects, 5);  // three skaters, the goalie and the referee
     EXPECT_EQ(figureat(0)->partner, nopartner);
     EXPECT_EQ(figureat(20)->partner, 21);
     for (const figure &f : figures())
