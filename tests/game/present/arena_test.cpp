@@ -363,13 +363,20 @@ TEST(ArenaMaterials, TheLineIndexesAreTheIceLinesAsDrawnOnEveryLoad) {
     arenascene s(3);
     oriinstance *icein = ice.instance;
     ASSERT_NE(icein, nullptr);
-    for (const auto &[name, index] : {std::pair<const char *, int32_t>{"fat_red_lines", redlineindex()},
-                                      std::pair<const char *, int32_t>{"fat_blue_lines", bluelineindex()}}) {
-      SCOPED_TRACE(name);
-      const int32_t m = oriinstlocatematerial(icein, name);
+    struct line {
+      const char *name;
+      int32_t index;
+      const uint8_t *alias;  // its first byte: the index nearest the line's colour
+    };
+    for (const line &l : {line{"fat_red_lines", redlineindex(), arena.aliastables[0]},
+                          line{"fat_blue_lines", bluelineindex(), arena.aliastables[1]}}) {
+      SCOPED_TRACE(l.name);
+      const int32_t m = oriinstlocatematerial(icein, l.name);
       ASSERT_GE(m, 0);
-      EXPECT_EQ(index, int32_t(icein->slots[m].pixel));
-      EXPECT_NE(icecolourset[size_t(index & 0xFF)], 0);
+      EXPECT_EQ(l.index, int32_t(icein->slots[m].pixel));
+      ASSERT_NE(l.alias, nullptr);
+      EXPECT_EQ(l.index, int32_t(l.alias[0]));
+      EXPECT_NE(icecolourset[size_t(l.index & 0xFF)], 0);
     }
   }
   resetarena();
