@@ -523,8 +523,12 @@ void finisharenamaterials() {
   arena.iceblack = uint8_t(colourindex(0, 0, 0));
   const bool soft8 = !d3() && !soft16();
   oriinstance *icein = ice.instance;
-  // 4. The thick lines of the ice.
+  // 4. The thick lines of the ice.  Their slots are read after the ice's
+  // materials are reset over the settled palette: until then a slot holds
+  // the index its colour had when the instance was made (none on a first
+  // load), and the 8-bit shadow table would leave the lines unshaded.
   if (icein != nullptr) {
+    oriresetmaterials(icein);
     const int32_t red = oriinstlocatematerial(icein, "fat_red_lines");
     if (red >= 0) {
       arena.redlinecolour = orimaterialcolour(icein->model, red);

@@ -1,15 +1,17 @@
 // The matchup and loading screen: the arena's flag teams and light set, the
 // pre-game matchup fact, the rating gauges, the loading progress that frees
-// the screen, the introduction's bounded wait, the team logo cache and the
-// national date formats.
+// the screen, the introduction's bounded wait, the team bands' colours, the
+// team logo cache and the national date formats.
 #include "frontend/matchup.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "createw.h"
@@ -35,6 +37,7 @@
 #include "installtree.h"
 #include "matchupglobals.h"
 #include "shape.h"
+#include "systask.h"
 #include "teamartwriter.h"
 #include "timer.h"
 #include "textwriter.h"
@@ -551,5 +554,89 @@ TEST(MatchupScreen, TheRendererPathWritesTheScreenIntoTheDrawBuffer) {
     renderabout = keptrenderer;
     scenewidth = keptwidth;
     sceneheight = keptheight;
+  }
+}
+
+namespace {
+
+// The introduction's picture as it stands while the match is announced,
+// read at a few points by a system task on its first run in the wait.
+std::vector<std::pair<int32_t, int32_t>> intropoints;
+std::vector<uint32_t> intropixels;
+int32_t readintro(int32_t, int32_t) {
+  if (intropixels.empty() && matchupstate.composition != nullptr)
+    for (const auto &[x, y] : intropoints) intropixels.push_back(pixel16(matchupstate.composition, x, y));
+  return 0;
+}
+
+// A 5-6-5 pixel's channels, each widened to 8 bits.
+std::array<int32_t, 3> channels565(uint32_t p) {
+  const int32_t r = int32_t(p >> 11) & 31, g = int32_t(p >> 5) & 63, b = int32_t(p) & 31;
+  return {r << 3 | r >> 2, g << 2 | g >> 4, b << 3 | b >> 2};
+}
+
+// Whether a band's pixel over the cleared (black) picture is the colour at
+// half strength, to the 5-6-5 steps.
+testing::AssertionResult halfof(uint32_t colour, uint32_t pixel) {
+  const std::array<int32_t, 3> got = channels565(pixel);
+  const std::array<int32_t, 3> want = {int32_t(colour >> 16 & 0xFF) / 2, int32_t(colour >> 8 & 0xFF) / 2,
+                                       int32_t(colour & 0xFF) / 2};
+  const std::array<int32_t, 3> slack = {9, 5, 9};
+  for (size_t i = 0; i < 3; i++)
+    if (std::abs(got[i] - want[i]) > slack[i])
+      return testing::AssertionFailure() << "pixel 0x" << std::hex << pixel << " is (" << std::dec << got[0] << ", "
+                                         << got[1] << ", " << got[2] << "), half of 0x" << std::hex << colour
+                                         << " is (" << std::dec << want[0] << ", " << want[1] << ", " << want[2]
+                                         << ")";
+  return testing::AssertionSuccess();
+}
+
+}  // namespace
+
+// One colour a team id: the clubs around an eight-colour wheel, a step
+// brighter each eight ids; outside 0..50 a grey.
+TEST(MatchupTables, TeamIdColours) {
+  const std::vector<std::pair<int32_t, uint32_t>> rows = {
+      {-1, 0x404040}, {0, 0xC02020},  {1, 0x2040C0},  {7, 0x606060},  {8, 0xC82828},
+      {26, 0x389858}, {30, 0xD87838}, {49, 0x5070F0}, {50, 0x50B070}, {51, 0x404040},
+  };
+  for (const auto &[team, colour] : rows) EXPECT_EQ(teamidcolour(team), colour) << team;
+}
+
+// The introduction's and the loading screen's bands are filled in the away
+// and home teams' colours at half strength over the picture (black where no
+// still lies), each side its own team's.
+TEST(MatchupScreen, TheBandsAreInTheTeamsColours) {
+  struct row {
+    int32_t home, away;
+  };
+  // Inside each band, clear of the outlines, names, bars, logos and pictures.
+  const std::pair<int32_t, int32_t> introaway{300, 110}, introhome{300, 235};
+  const std::vector<std::pair<int32_t, int32_t>> loadaway = {{300, 80}, {30, 100}},
+                                                 loadhome = {{300, 140}, {620, 120}};
+  for (const row &r : {row{8, 26}, row{4, 30}, row{26, 8}}) {
+    SCOPED_TRACE(testing::Message() << r.home << " v " << r.away);
+    matchupfixture f;
+    f.art();
+    loadteamlogos();
+    f.match(gk_exhibition, r.home, r.away);
+    gdput8(gd_venue, 8);
+    matchupscreen();
+    intropoints = {introaway, introhome};
+    intropixels.clear();
+    ASSERT_GE(addsystemtask(readintro, 1, 0), 0);
+    menuscript::stepping(true);
+    matchupintro();
+    menuscript::stepping(false);
+    removesystemtask(readintro);
+    const uint32_t home = teamidcolour(r.home), away = teamidcolour(r.away);
+    ASSERT_EQ(intropixels.size(), 2u);
+    EXPECT_TRUE(halfof(away, intropixels[0])) << "introduction, away";
+    EXPECT_TRUE(halfof(home, intropixels[1])) << "introduction, home";
+    const window *w = matchupstate.composition;
+    ASSERT_NE(w, nullptr);
+    for (const auto &[x, y] : loadaway) EXPECT_TRUE(halfof(away, pixel16(w, x, y))) << "loading, away " << x;
+    for (const auto &[x, y] : loadhome) EXPECT_TRUE(halfof(home, pixel16(w, x, y))) << "loading, home " << x;
+    matchupfree();
   }
 }

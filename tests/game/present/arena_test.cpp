@@ -11,6 +11,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "abortcatch.h"
@@ -346,6 +347,37 @@ TEST(ArenaMaterials, BoardTopAndLineColours) {
       EXPECT_EQ(arena.aliastables[t][3], want[t][2]);
     }
     EXPECT_EQ(glassaliastable, arena.aliastables[2]);
+  }
+  resetarena();
+}
+
+// The ice's thick lines as the 8-bit frame draws them: their indexes are
+// the ones the ice instance's line materials settled on, and count as ice
+// colours, which the arena's shadow table shades as it shades the ice. Two
+// loads in a row: a load must not take the index a line's colour had in the
+// palette before it settled (none on a first load).
+TEST(ArenaMaterials, TheLineIndexesAreTheIceLinesAsDrawnOnEveryLoad) {
+  for (int32_t load = 0; load < 2; load++) {
+    SCOPED_TRACE(load);
+    resetarena();
+    arenascene s(3);
+    oriinstance *icein = ice.instance;
+    ASSERT_NE(icein, nullptr);
+    struct line {
+      const char *name;
+      int32_t index;
+      const uint8_t *alias;  // its first byte: the index nearest the line's colour
+    };
+    for (const line &l : {line{"fat_red_lines", redlineindex(), arena.aliastables[0]},
+                          line{"fat_blue_lines", bluelineindex(), arena.aliastables[1]}}) {
+      SCOPED_TRACE(l.name);
+      const int32_t m = oriinstlocatematerial(icein, l.name);
+      ASSERT_GE(m, 0);
+      EXPECT_EQ(l.index, int32_t(icein->slots[m].pixel));
+      ASSERT_NE(l.alias, nullptr);
+      EXPECT_EQ(l.index, int32_t(l.alias[0]));
+      EXPECT_NE(icecolourset[size_t(l.index & 0xFF)], 0);
+    }
   }
   resetarena();
 }
