@@ -42,6 +42,8 @@ struct matchfigures {
   double frames = 0;
   double ticks = 0;
   double presents = 0;
+  double passes = 0;
+  double hookmicroseconds = 0;  // the road's clock hook, of its time
   std::map<std::string, std::string> checks;  // "check N HASH": N -> HASH
   std::string score;
 };
@@ -71,10 +73,11 @@ matchfigures playchild(const roadoptions &options, const roadbench &bench, const
   matchfigures m;
   for (const std::string &l : linesafter(path, wall)) {
     std::istringstream words(l);
-    words >> m.microseconds >> m.frames >> m.ticks >> m.presents;
+    words >> m.microseconds >> m.frames >> m.ticks >> m.presents >> m.passes;
   }
   for (const std::string &l : linesafter(bench.yardstick ? path : checks, "check"))
     m.checks[l.substr(0, l.find(' '))] = l.substr(l.find(' ') + 1);
+  for (const std::string &l : linesafter(path, "matchhook")) m.hookmicroseconds = std::stod(l);
   for (const std::string &l : linesafter(path, bench.yardstick ? "yardscore" : "score")) m.score = l.substr(0, l.find(" shootout"));
   return m;
 }
@@ -92,6 +95,8 @@ void BM_capstoneroad(benchmark::State &state) {
   state.counters["ticks"] = road.ticks;
   state.counters["frames/tick"] = road.frames / road.ticks;
   state.counters["presents/tick"] = road.presents / road.ticks;
+  state.counters["passes/tick"] = road.passes / road.ticks;
+  state.counters["hook us/tick"] = road.hookmicroseconds / road.ticks;
   state.counters["us/tick"] = road.microseconds / road.ticks;
 }
 
@@ -103,7 +108,7 @@ void BM_capstoneownscene(benchmark::State &state) {
   }
   for (auto _ : state) {
     ownscene = playchild(roadoptions{false, "", runfiles + ".ticks", 0},
-                         roadbench{false, true, road.frames / road.ticks}, "yardwall", "");
+                         roadbench{false, true, road.frames / road.ticks, road.passes / road.ticks}, "yardwall", "");
     state.SetIterationTime(ownscene.microseconds / 1e6);
   }
   if (ownscene.ticks <= 0) {
@@ -113,6 +118,7 @@ void BM_capstoneownscene(benchmark::State &state) {
   state.counters["ticks"] = ownscene.ticks;
   state.counters["frames/tick"] = ownscene.frames / ownscene.ticks;
   state.counters["presents/tick"] = ownscene.presents / ownscene.ticks;
+  state.counters["passes/tick"] = ownscene.passes / ownscene.ticks;
   state.counters["us/tick"] = ownscene.microseconds / ownscene.ticks;
   state.counters["road/ownscene"] = (road.microseconds / road.ticks) / (ownscene.microseconds / ownscene.ticks);
   state.counters["checks alike"] =

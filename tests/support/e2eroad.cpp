@@ -201,12 +201,19 @@ struct childrun {
   uint64_t firstframes = 0, lastframes = 0, firstpresents = 0, lastpresents = 0;
   uint64_t sceneframes = 0;
   int32_t lastscene = -1;
+  int32_t firstpass = 0, lastpass = 0;
+  // The wall time the clock hook took in the match (nanoseconds): in all,
+  // in moving the clock (the timers fire and their threads run), and in
+  // waiting for the readers to settle; as at the first and the last tick.
+  struct hooktimes {
+    int64_t all = 0, clock = 0, settle = 0;
+  } hook, firsthook, lasthook;
   // The capstone benchmark's runs (see roadbench): the light ticks file, and
   // the yardstick's match with the shots of the road it plays again.  While
   // the yardstick's match starts the clock hook only moves the clock; once
   // its ticks run, nothing.
   bool lightticks = false, yardstick = false, yardsetup = false, yardloop = false;
-  double framespertick = 0;
+  double framespertick = 0, passespertick = 0;
   std::set<int32_t> shots;
 };
 childrun child;
@@ -328,10 +335,14 @@ int32_t roadpop(tickcommand *destination) {
   child.lasttick = std::chrono::steady_clock::now();
   child.lastframes = child.sceneframes;
   child.lastpresents = plat::dd::presentcount();
+  child.lasthook = child.hook;
+  child.lastpass = child.pass;
   if (child.matchticks == 1) {
+    child.firstpass = child.pass;
     child.firsttick = child.lasttick;
     child.firstframes = child.lastframes;
     child.firstpresents = child.lastpresents;
+    child.firsthook = child.hook;
   }
   if (child.ticks != nullptr) {
     std::string hex;
@@ -994,7 +1005,9 @@ void tick() {
   const bool was = child.inhook;
   child.inhook = true;
   const uint32_t total = 1000u + child.fraction;
+  const auto start = std::chrono::steady_clock::now();
   plat::advancetimers(total / 120u);
+  child.hook.clock += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
   child.fraction = total % 120u;
   child.pass++;
   if (child.pass > passlimit) stuck("limit");
@@ -1068,8 +1081,10 @@ __attribute__((noinline)) void stephook() {
   if (++child.calls > calllimit) stuck("calls");
   if (displayready.load() == 0 || grfop_pending.load() > 0) return;
   child.inhook = true;
+  const auto start = std::chrono::steady_clock::now();
   settlereader();
   settlestream();
+  child.hook.settle += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
   roadinputready();
   // The match's take from the controller ring goes through the records'.
   if (child.inmatch && controllerring.pop.load() == &popinputrecord) controllerring.pop.store(roadpop);
@@ -1085,6 +1100,7 @@ __attribute__((noinline)) void stephook() {
     tick();
     if (currentmenu != nullptr) addframehandler(scriptframe);
   }
+  child.hook.all += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
   child.inhook = false;
 }
 
@@ -1127,13 +1143,17 @@ void yardframe(int32_t now) {
   presentframe();
 }
 
+// The ring's take while the yardstick plays: nothing, its ticks are the road's.
+int32_t nopop(tickcommand *) { return 0; }
+
 // In place of the program's match after the front end: the match of the
 // road's ticks file, started as the program starts it but silent, its
 // commands and shots given tick by tick as the drawn match gives its own.
-// The timer moves 4 ticks a tick; an instant replay a command starts is
-// played by the match frame, its frames paced at the road's frames a tick
-// and counted against the frames owed.  Timed from the first tick to the
-// last, as the road's match is.
+// The hand-driven clock moves as in the road, at the road's passes a tick
+// (the timers fire and their threads run, as they do under the road's
+// match); an instant replay a command starts is played by the match frame,
+// and its frames and passes count against those owed.  Timed from the
+// first tick to the last, as the road's match is.
 [[noreturn]] void yardstickmatch() {
   constexpr int32_t matchfontrow = 113;
   constexpr uint32_t replaybits = (1u << 10) | (1u << 11);
@@ -1144,10 +1164,18 @@ void yardframe(int32_t now) {
   startmatch();
   child.yardsetup = false;
   child.yardloop = true;
+  controllerring.pop.store(nopop);
   const double perframe = child.framespertick > 0 ? child.framespertick : 1.0;
+  const double pertick = child.passespertick > 0 ? child.passespertick : 4.0, perreplayframe = pertick / perframe;
   const size_t n = child.commands.size();
-  int32_t now = timerticks.load();
-  double owed = 0, replaytimer = 0;
+  double owed = 0, passesdue = 0;
+  const auto pass = [&](double passes) {
+    for (passesdue += passes; passesdue >= 1; passesdue -= 1) {
+      settlereader();
+      settlestream();
+      tick();
+    }
+  };
   for (size_t t = 0; t < n; t++) {
     if (child.shots.count(int32_t(t)) != 0) harnessshootpuck(0);
     if (t % yardcheckticks == 0) say("check %zu %016llx", t, static_cast<unsigned long long>(playhash()));
@@ -1155,14 +1183,15 @@ void yardframe(int32_t now) {
       child.lasttick = std::chrono::steady_clock::now();
       child.lastframes = child.sceneframes;
       child.lastpresents = plat::dd::presentcount();
+      child.lastpass = child.pass;
       if (t == 0) {
         child.firsttick = child.lasttick;
         child.firstframes = child.lastframes;
         child.firstpresents = child.lastpresents;
+        child.firstpass = child.lastpass;
       }
     }
-    now += 4;
-    timerticks.store(now);
+    pass(pertick);
     currenttick = child.commands[t];
     teamhornbuttons(currenttick);
     if (mstate.stoppagecountdown >= 0) mstate.stoppagecountdown -= currenttick.elapsed();
@@ -1172,24 +1201,24 @@ void yardframe(int32_t now) {
     // A replay lasts seconds; the cap only stops one that never ends.
     int32_t replayframes = 0;
     for (; replayframes < 20000 && replayactive != 0; replayframes++) {
-      replaytimer += 4.0 / perframe;
-      now += int32_t(replaytimer);
-      replaytimer -= double(int32_t(replaytimer));
-      timerticks.store(now);
+      pass(perreplayframe);
       matchframe();
       child.sceneframes++;
       owed -= 1;
     }
-    if (replayframes > 0) say("yardreplay %zu %d", t, replayframes);
+    if (replayframes > 0) {
+      passesdue -= replayframes * perreplayframe;
+      say("yardreplay %zu %d", t, replayframes);
+    }
     for (owed += perframe; owed >= 1; owed -= 1) {
-      yardframe(now);
+      yardframe(timerticks.load());
       child.sceneframes++;
     }
   }
-  say("yardwall %lld %llu %d %llu",
+  say("yardwall %lld %llu %d %llu %d",
       static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(child.lasttick - child.firsttick).count()),
       static_cast<unsigned long long>(child.lastframes - child.firstframes), int32_t(n > 0 ? n - 1 : 0),
-      static_cast<unsigned long long>(child.lastpresents - child.firstpresents));
+      static_cast<unsigned long long>(child.lastpresents - child.firstpresents), child.lastpass - child.firstpass);
   say("yardscore %d %d", teams[0].goals, teams[1].goals);
   _Exit(0);
 }
@@ -1242,13 +1271,17 @@ void leavematch() {
   say("visit %d resumed %d", child.visit, child.visitresumedpass);
   // Quit from the pause menu, the pause lasted to the match's end.
   if (child.visit == 7) soundwindow("pause");
-  // "matchwall MICROSECONDS FRAMES TICKS PRESENTS" from the first tick to
-  // the last: the match frames drawn, and the display's presents (a frame
-  // of the software path shows in several pieces).
-  say("matchwall %lld %llu %d %llu",
+  // "matchwall MICROSECONDS FRAMES TICKS PRESENTS PASSES" from the first
+  // tick to the last: the match frames drawn, the display's presents (a
+  // frame of the software path shows in several pieces), the clock's passes.
+  say("matchwall %lld %llu %d %llu %d",
       static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(child.lasttick - child.firsttick).count()),
       static_cast<unsigned long long>(child.lastframes - child.firstframes), std::max(child.matchticks - 1, 0),
-      static_cast<unsigned long long>(child.lastpresents - child.firstpresents));
+      static_cast<unsigned long long>(child.lastpresents - child.firstpresents), child.lastpass - child.firstpass);
+  // "matchhook ALL CLOCK SETTLE", microseconds of the clock hook in that time.
+  say("matchhook %lld %lld %lld", static_cast<long long>((child.lasthook.all - child.firsthook.all) / 1000),
+      static_cast<long long>((child.lasthook.clock - child.firsthook.clock) / 1000),
+      static_cast<long long>((child.lasthook.settle - child.firsthook.settle) / 1000));
   soundwindow("playon");
   next(11);
 }
@@ -1267,6 +1300,7 @@ void leavematch() {
   child.lightticks = bench.lightticks;
   child.yardstick = bench.yardstick;
   child.framespertick = bench.framespertick;
+  child.passespertick = bench.passespertick;
   child.which = which;
   child.pausevisit = options.pausevisit;
   child.ticklimit = options.ticklimit;

@@ -35,13 +35,15 @@ constexpr uint32_t roadmarkermessage = 0x8E2E;
 // program's match, plays the match of that file the way the drawn match
 // plays its own: the same commands and shots tick by tick, the match
 // silent, no in-game menus, no speech, a frame of the scene after the
-// ticks at the road's frames a tick, and the instant replays its commands
-// ask for drawn by the match frame.  Its report gives "yardwall US FRAMES
-// TICKS" as the road's "matchwall", and its own "check" lines.
+// ticks at the road's frames a tick, the hand-driven clock moved at the
+// road's passes a tick, and the instant replays its commands ask for drawn
+// by the match frame.  Its report gives "yardwall US FRAMES TICKS PRESENTS
+// PASSES" as the road's "matchwall", and its own "check" lines.
 struct roadbench {
   bool lightticks = false;   // the timed road's ticks file, as above
   bool yardstick = false;    // the yardstick's run; options.commands names the road's ticks file
   double framespertick = 0;  // the road's frames a tick, for the yardstick
+  double passespertick = 0;  // and its clock's passes a tick
 };
 [[noreturn]] void runroadprogram(road which, const std::string &reportpath, const roadoptions &options,
                                  const roadbench &bench);
