@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -119,8 +120,14 @@ void BM_capstoneownscene(benchmark::State &state) {
   state.counters["frames/tick"] = ownscene.frames / ownscene.ticks;
   state.counters["presents/tick"] = ownscene.presents / ownscene.ticks;
   state.counters["passes/tick"] = ownscene.passes / ownscene.ticks;
+  state.counters["clock us/tick"] = ownscene.hookmicroseconds / ownscene.ticks;
   state.counters["us/tick"] = ownscene.microseconds / ownscene.ticks;
   state.counters["road/ownscene"] = (road.microseconds / road.ticks) / (ownscene.microseconds / ownscene.ticks);
+  // Off the clock: each side's time without the hand-driven clock's passes
+  // (the timers fired and their threads waited for), which the two runs
+  // make alike in number but not in cost (the road's sound adds threads).
+  state.counters["road/ownscene off the clock"] = (road.microseconds - road.hookmicroseconds) /
+                                                  std::max(ownscene.microseconds - ownscene.hookmicroseconds, 1.0);
   state.counters["checks alike"] =
       !road.checks.empty() && road.checks == ownscene.checks && road.score == ownscene.score ? 1 : 0;
 }

@@ -1171,9 +1171,13 @@ int32_t nopop(tickcommand *) { return 0; }
   double owed = 0, passesdue = 0;
   const auto pass = [&](double passes) {
     for (passesdue += passes; passesdue >= 1; passesdue -= 1) {
+      const auto start = std::chrono::steady_clock::now();
       settlereader();
       settlestream();
+      const auto settled = std::chrono::steady_clock::now();
       tick();
+      child.hook.settle += std::chrono::duration_cast<std::chrono::nanoseconds>(settled - start).count();
+      child.hook.all += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
     }
   };
   for (size_t t = 0; t < n; t++) {
@@ -1184,11 +1188,13 @@ int32_t nopop(tickcommand *) { return 0; }
       child.lastframes = child.sceneframes;
       child.lastpresents = plat::dd::presentcount();
       child.lastpass = child.pass;
+      child.lasthook = child.hook;
       if (t == 0) {
         child.firsttick = child.lasttick;
         child.firstframes = child.lastframes;
         child.firstpresents = child.lastpresents;
         child.firstpass = child.lastpass;
+        child.firsthook = child.lasthook;
       }
     }
     pass(pertick);
@@ -1219,6 +1225,9 @@ int32_t nopop(tickcommand *) { return 0; }
       static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(child.lasttick - child.firsttick).count()),
       static_cast<unsigned long long>(child.lastframes - child.firstframes), int32_t(n > 0 ? n - 1 : 0),
       static_cast<unsigned long long>(child.lastpresents - child.firstpresents), child.lastpass - child.firstpass);
+  say("matchhook %lld %lld %lld", static_cast<long long>((child.lasthook.all - child.firsthook.all) / 1000),
+      static_cast<long long>((child.lasthook.clock - child.firsthook.clock) / 1000),
+      static_cast<long long>((child.lasthook.settle - child.firsthook.settle) / 1000));
   say("yardscore %d %d", teams[0].goals, teams[1].goals);
   _Exit(0);
 }
