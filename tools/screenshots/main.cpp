@@ -83,7 +83,7 @@ constexpr int32_t matchpasslimit = 300000;
 // Passes a moment of the match lasts before its picture is taken: the
 // faceoff's, play in one zone, after the goal, into its replay, into the
 // intermission; and the passes between the walk's shots at the net.
-constexpr int32_t faceoffpasses = 30, zonepasses = 45, goalpasses = 45, replaypasses = 150, intermissionpasses = 120;
+constexpr int32_t faceoffpasses = 30, zonepasses = 45, goalpasses = 8, replaypasses = 150, intermissionpasses = 300;
 constexpr int32_t shotinterval = 60;
 // The match pass from which the walk sends the puck in, if play in every
 // zone has not been seen by then.
