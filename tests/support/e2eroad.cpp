@@ -345,11 +345,13 @@ int32_t roadpop(tickcommand *destination) {
     child.firsthook = child.hook;
   }
   if (child.ticks != nullptr) {
+    // (A table, not a formatted print a byte: the timed road writes these too.)
+    static constexpr char digits[] = "0123456789abcdef";
     std::string hex;
+    hex.reserve(destination->bytes.size() * 2);
     for (uint8_t b : destination->bytes) {
-      char two[3];
-      snprintf(two, sizeof two, "%02x", b);
-      hex += two;
+      hex += digits[b >> 4];
+      hex += digits[b & 15];
     }
     fprintf(child.ticks, "cmd %d %s\n", child.matchticks, hex.c_str());
   }
