@@ -1,21 +1,33 @@
 // The whole scripted match of the end-to-end road (the program's own loops,
 // pictures and sound, the in-game menus and panels, the event hooks and the
-// commentary) against the drawn match of bench/matchframe (the simulation
-// and its pictures alone) in the same run, as wall time per match tick.  The
-// road runs in a child process, as gamemain ends its process; it plays
-// without the pause visit, and its time runs from the match's first tick to
-// its last.  The drawn match's tick and frame are timed alone and added at
-// the road's frames a tick; the "road/drawn" counter is the road's time a
-// tick over that.
+// commentary) against the drawn match (the simulation and its pictures
+// alone) in the same run, as wall time per match tick.  The road runs in a
+// child process, as gamemain ends its process; it plays without the pause
+// visit, and its time runs from the match's first tick to its last.
+//
+// The yardstick plays the road's own match on the road's own scene: a
+// second child walks the same front end on the same demo tree (settings,
+// teams, detail, display), then plays the match of the road's commands and
+// shots as the drawn match plays (silent, no in-game menus or speech), a
+// frame of the scene at the road's frames a tick; "road/ownscene" is the
+// road's time a tick over the yardstick's, and "checks alike" is 1 when
+// the blocks of play matched the road's at every check (every 1,024 ticks).
+//
+// Beside them, bench/matchframe's drawn match (on the tests' fixture scene):
+// its tick and frame timed alone and added at the road's frames a tick, and
+// the "road/drawn" counter over that.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "data/config.h"
 #include "e2eroad.h"
@@ -30,31 +42,51 @@ struct matchfigures {
   double microseconds = 0;
   double frames = 0;
   double ticks = 0;
+  double presents = 0;
+  double passes = 0;
+  double hookmicroseconds = 0;  // the road's clock hook, of its time
+  std::map<std::string, std::string> checks;  // "check N HASH": N -> HASH
+  std::string score;
 };
-matchfigures road;
+matchfigures road, ownscene;
 
-// The road's match, from its report's "matchwall US FRAMES TICKS"; zero
-// when the child failed.
-matchfigures playroad() {
-  const std::string path = testtempfolder() + "/capstone-" + std::to_string(getpid()) + ".report";
+const std::string runfiles = testtempfolder() + "/capstone-" + std::to_string(getpid());
+
+// Lines of a file that start with "KEY ": the rest of each.
+std::vector<std::string> linesafter(const std::string &path, const std::string &key) {
+  std::vector<std::string> out;
+  std::ifstream in(path);
+  for (std::string l; std::getline(in, l);)
+    if (l.rfind(key + " ", 0) == 0) out.push_back(l.substr(key.size() + 1));
+  return out;
+}
+
+// A road's child, its report's "WALL US FRAMES TICKS" and the checks of
+// the file that holds them; zero when the child failed.
+matchfigures playchild(const roadoptions &options, const roadbench &bench, const std::string &wall,
+                       const std::string &checks) {
+  const std::string path = runfiles + (bench.yardstick ? "-ownscene" : "-road") + ".report";
   setenv("RINKGAME_BACKEND", "headless", 1);
   const pid_t pid = fork();
-  if (pid == 0) runroadprogram(road::play, path, roadoptions{false, "", "", 0});
+  if (pid == 0) runroadprogram(road::play, path, options, bench);
   int status = 0;
   if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
-  std::ifstream in(path);
   matchfigures m;
-  for (std::string l; std::getline(in, l);) {
-    if (l.rfind("matchwall ", 0) != 0) continue;
-    std::istringstream words(l.substr(10));
-    words >> m.microseconds >> m.frames >> m.ticks;
+  for (const std::string &l : linesafter(path, wall)) {
+    std::istringstream words(l);
+    words >> m.microseconds >> m.frames >> m.ticks >> m.presents >> m.passes;
   }
+  for (const std::string &l : linesafter(bench.yardstick ? path : checks, "check"))
+    m.checks[l.substr(0, l.find(' '))] = l.substr(l.find(' ') + 1);
+  for (const std::string &l : linesafter(path, "matchhook")) m.hookmicroseconds = std::stod(l);
+  for (const std::string &l : linesafter(path, bench.yardstick ? "yardscore" : "score")) m.score = l.substr(0, l.find(" shootout"));
   return m;
 }
 
 void BM_capstoneroad(benchmark::State &state) {
   for (auto _ : state) {
-    road = playroad();
+    road = playchild(roadoptions{false, runfiles + ".ticks", "", 0}, roadbench{true, false, 0}, "matchwall",
+                     runfiles + ".ticks");
     state.SetIterationTime(road.microseconds / 1e6);
   }
   if (road.ticks <= 0) {
@@ -63,7 +95,41 @@ void BM_capstoneroad(benchmark::State &state) {
   }
   state.counters["ticks"] = road.ticks;
   state.counters["frames/tick"] = road.frames / road.ticks;
+  state.counters["presents/tick"] = road.presents / road.ticks;
+  state.counters["passes/tick"] = road.passes / road.ticks;
+  state.counters["hook us/tick"] = road.hookmicroseconds / road.ticks;
   state.counters["us/tick"] = road.microseconds / road.ticks;
+}
+
+// The road's match again on its own scene, as the drawn match plays.
+void BM_capstoneownscene(benchmark::State &state) {
+  if (road.ticks <= 0) {
+    state.SkipWithError("no road to play again");
+    return;
+  }
+  for (auto _ : state) {
+    ownscene = playchild(roadoptions{false, "", runfiles + ".ticks", 0},
+                         roadbench{false, true, road.frames / road.ticks, road.passes / road.ticks}, "yardwall", "");
+    state.SetIterationTime(ownscene.microseconds / 1e6);
+  }
+  if (ownscene.ticks <= 0) {
+    state.SkipWithError("the yardstick's child failed");
+    return;
+  }
+  state.counters["ticks"] = ownscene.ticks;
+  state.counters["frames/tick"] = ownscene.frames / ownscene.ticks;
+  state.counters["presents/tick"] = ownscene.presents / ownscene.ticks;
+  state.counters["passes/tick"] = ownscene.passes / ownscene.ticks;
+  state.counters["clock us/tick"] = ownscene.hookmicroseconds / ownscene.ticks;
+  state.counters["us/tick"] = ownscene.microseconds / ownscene.ticks;
+  state.counters["road/ownscene"] = (road.microseconds / road.ticks) / (ownscene.microseconds / ownscene.ticks);
+  // Off the clock: each side's time without the hand-driven clock's passes
+  // (the timers fired and their threads waited for), which the two runs
+  // make alike in number but not in cost (the road's sound adds threads).
+  state.counters["road/ownscene off the clock"] = (road.microseconds - road.hookmicroseconds) /
+                                                  std::max(ownscene.microseconds - ownscene.hookmicroseconds, 1.0);
+  state.counters["checks alike"] =
+      !road.checks.empty() && road.checks == ownscene.checks && road.score == ownscene.score ? 1 : 0;
 }
 
 // The drawn match of bench/matchframe at 16 bits in software, 400 ticks
@@ -116,7 +182,8 @@ void BM_drawntick(benchmark::State &state) {
 
 }  // namespace
 
-// The road first: its child is forked before the drawn match starts threads.
+// The road first, then its yardstick: their children are forked before the drawn match starts threads.
 BENCHMARK(BM_capstoneroad)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_capstoneownscene)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_drawnframe)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_drawntick)->Unit(benchmark::kMicrosecond);

@@ -2,6 +2,7 @@
 // every call that looks at the device first takes from the ring as many frames
 // as the device rate says have been played since the last look, into the
 // capture that tests read.
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
@@ -18,10 +19,83 @@ struct headlessdevice {
   uint32_t lastms = 0;     // clock reading of the last drain
   uint64_t remainder = 0;  // frames x 1000 owed below one whole frame
   headless::audiocapture capture{0, 0xCBF29CE484222325ull, 0, {}};
-  std::string wavpath;
   audioformat format{};
+  // The WAV file the device's output also goes to as it plays: its format
+  // (known once the device is open), the data bytes written, and whether
+  // its data has ended (a device opened in another format, a failed write,
+  // the format's 4 GB limit).
+  FILE *wav = nullptr;
+  bool wavformatknown = false, wavended = false;
+  audioformat wavformat{};
+  uint64_t wavbytes = 0;
 };
 headlessdevice dev;
+
+void put16(FILE *f, uint16_t v) {
+  uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
+  fwrite(b, 1, 2, f);
+}
+void put32(FILE *f, uint32_t v) {
+  uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+  fwrite(b, 1, 4, f);
+}
+
+// The WAV header for the file's format and the data written so far, at the
+// file's start; the file position is left at its end.
+void writewavheader() {
+  FILE *f = dev.wav;
+  const audioformat &w = dev.wavformat;
+  const uint32_t size = uint32_t(dev.wavbytes);
+  const uint16_t align = uint16_t(w.channels * w.bits / 8);
+  fseek(f, 0, SEEK_SET);
+  fwrite("RIFF", 1, 4, f);
+  put32(f, 36 + size);
+  fwrite("WAVEfmt ", 1, 8, f);
+  put32(f, 16);
+  put16(f, 1);
+  put16(f, uint16_t(w.channels));
+  put32(f, w.rate);
+  put32(f, w.rate * align);
+  put16(f, align);
+  put16(f, uint16_t(w.bits));
+  fwrite("data", 1, 4, f);
+  put32(f, size);
+  fseek(f, 0, SEEK_END);
+  fflush(f);
+}
+
+// The device is open in its format: the file takes it, or its data ends if
+// it already holds another.
+void wavformatfromdevice() {
+  if (dev.wav == nullptr) return;
+  if (!dev.wavformatknown) {
+    dev.wavformat = dev.format;
+    dev.wavformatknown = true;
+    writewavheader();
+  } else if (dev.format.rate != dev.wavformat.rate || dev.format.bits != dev.wavformat.bits ||
+             dev.format.channels != dev.wavformat.channels) {
+    dev.wavended = true;
+  }
+}
+
+void addwav(const uint8_t *bytes, size_t n) {
+  if (dev.wav == nullptr || !dev.wavformatknown || dev.wavended) return;
+  // The sizes are 32-bit: the data ends before they would overflow.
+  constexpr uint64_t wavlimit = 0xFFFFFFFFull - 36;
+  const size_t keep = size_t(std::min<uint64_t>(n, wavlimit - dev.wavbytes));
+  const size_t written = fwrite(bytes, 1, keep, dev.wav);
+  dev.wavbytes += written;
+  if (written < n) dev.wavended = true;
+}
+
+void finishwav() {
+  if (dev.wav == nullptr) return;
+  if (dev.wavformatknown) writewavheader();
+  fclose(dev.wav);
+  dev.wav = nullptr;
+  dev.wavformatknown = dev.wavended = false;
+  dev.wavbytes = 0;
+}
 
 void addcapture(const uint8_t *bytes, size_t n) {
   headless::audiocapture &c = dev.capture;
@@ -29,6 +103,7 @@ void addcapture(const uint8_t *bytes, size_t n) {
   size_t keep = c.data.size() < headless::audiocapturelimit ? std::min(n, headless::audiocapturelimit - c.data.size()) : 0;
   c.data.insert(c.data.end(), bytes, bytes + keep);
   c.bytes += n;
+  addwav(bytes, n);
 }
 
 // Plays what the clock owes; called with the device lock held.
@@ -52,38 +127,6 @@ void drain() {
   }
 }
 
-void put16(FILE *f, uint16_t v) {
-  uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
-  fwrite(b, 1, 2, f);
-}
-void put32(FILE *f, uint32_t v) {
-  uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-  fwrite(b, 1, 4, f);
-}
-
-// The kept part of the capture as a WAV file.
-void writewav() {
-  if (dev.wavpath.empty()) return;
-  FILE *f = fopen(dev.wavpath.c_str(), "wb");
-  if (f == nullptr) return;
-  uint32_t size = uint32_t(dev.capture.data.size());
-  uint16_t align = uint16_t(dev.format.channels * dev.format.bits / 8);
-  fwrite("RIFF", 1, 4, f);
-  put32(f, 36 + size);
-  fwrite("WAVEfmt ", 1, 8, f);
-  put32(f, 16);
-  put16(f, 1);
-  put16(f, dev.format.channels);
-  put32(f, dev.format.rate);
-  put32(f, dev.format.rate * align);
-  put16(f, align);
-  put16(f, dev.format.bits);
-  fwrite("data", 1, 4, f);
-  put32(f, size);
-  fwrite(dev.capture.data.data(), 1, size, f);
-  fclose(f);
-}
-
 }  // namespace
 
 bool headlessaudioavailable() { return true; }
@@ -94,13 +137,15 @@ bool headlessaudioopen(const audioformat &format) {
   dev.playing = false;
   dev.format = format;
   dev.remainder = 0;
+  wavformatfromdevice();
   return true;
 }
 
 void headlessaudioclose() {
   std::lock_guard<std::mutex> g(dev.lock);
   drain();
-  writewav();
+  // The file is whole at each close: its sizes are written.
+  if (dev.wav != nullptr && dev.wavformatknown) writewavheader();
   dev.open = false;
   dev.playing = false;
 }
@@ -145,7 +190,12 @@ void clearaudiocapture() {
 void setaudiowav(const std::string &path) {
   using audiodev::dev;
   std::lock_guard<std::mutex> g(dev.lock);
-  dev.wavpath = path;
+  // What was owed until now goes to the file before, not to the new one.
+  audiodev::drain();
+  audiodev::finishwav();
+  if (path.empty()) return;
+  dev.wav = fopen(path.c_str(), "wb");
+  if (dev.wav != nullptr && dev.open) audiodev::wavformatfromdevice();
 }
 
 }  // namespace plat::headless

@@ -35,8 +35,15 @@
 #include "engine/flow.h"
 #include "engine/gamedata.h"
 #include "engine/gamemain.h"
+#include "engine/animctl.h"
+#include "engine/matchdrv.h"
+#include "engine/matchtick.h"
+#include "engine/pairgeom.h"
 #include "events/pbp.h"
+#include "events/soundflags.h"
+#include "events/swing.h"
 #include "engine/presflow.h"
+#include "engine/replay.h"
 #include "engine/stateblk.h"
 #include "engine/staterng.h"
 #include "engine/tickcmd.h"
@@ -62,6 +69,7 @@
 #include "locatbig.h"
 #include "mad.h"
 #include "matchharness.h"
+#include "mem.h"
 #include "mouse.h"
 #include "plat/audio.h"
 #include "plat/clock.h"
@@ -74,6 +82,7 @@
 #include "plat/mmtimer.h"
 #include "plat/registry.h"
 #include "plat/ui.h"
+#include "present/scene.h"
 #include "queue.h"
 #include "roadinput.h"
 #include "roadscript.h"
@@ -184,9 +193,28 @@ struct childrun {
   // The tick commands of another run, given to this run's ticks in their
   // order in place of the ring's own.
   std::vector<tickcommand> commands;
-  // The wall-clock time and the frames shown at the first and the last tick.
+  // The wall-clock time, the match frames drawn and the frames shown at the
+  // first and the last tick.  Each match frame starts with a system task,
+  // which passes time, so every frame draws the scene at a time of its own:
+  // the frames are counted where the scene's last drawing time changes.
   std::chrono::steady_clock::time_point firsttick, lasttick;
-  uint64_t firstframes = 0, lastframes = 0;
+  uint64_t firstframes = 0, lastframes = 0, firstpresents = 0, lastpresents = 0;
+  uint64_t sceneframes = 0;
+  int32_t lastscene = -1;
+  int32_t firstpass = 0, lastpass = 0;
+  // The wall time the clock hook took in the match (nanoseconds): in all,
+  // in moving the clock (the timers fire and their threads run), and in
+  // waiting for the readers to settle; as at the first and the last tick.
+  struct hooktimes {
+    int64_t all = 0, clock = 0, settle = 0;
+  } hook, firsthook, lasthook;
+  // The capstone benchmark's runs (see roadbench): the light ticks file, and
+  // the yardstick's match with the shots of the road it plays again.  While
+  // the yardstick's match starts the clock hook only moves the clock; once
+  // its ticks run, nothing.
+  bool lightticks = false, yardstick = false, yardsetup = false, yardloop = false;
+  double framespertick = 0, passespertick = 0;
+  std::set<int32_t> shots;
 };
 childrun child;
 
@@ -290,6 +318,7 @@ void readtokens() {
 // ("goaltick TICK GOALS IDS..."), the command taken ("cmd N BYTES", given
 // from another run's when the road has them) and the state blocks' hash as
 // the tick finds them ("tick N HASH").
+constexpr int32_t yardcheckticks = 1024;
 int32_t roadpop(tickcommand *destination) {
   readtokens();
   const int32_t goals = teams[0].goals + teams[1].goals;
@@ -304,21 +333,31 @@ int32_t roadpop(tickcommand *destination) {
   if (size_t(child.matchticks) < child.commands.size()) *destination = child.commands[size_t(child.matchticks)];
   child.matchticks++;
   child.lasttick = std::chrono::steady_clock::now();
-  child.lastframes = plat::dd::presentcount();
+  child.lastframes = child.sceneframes;
+  child.lastpresents = plat::dd::presentcount();
+  child.lasthook = child.hook;
+  child.lastpass = child.pass;
   if (child.matchticks == 1) {
+    child.firstpass = child.pass;
     child.firsttick = child.lasttick;
     child.firstframes = child.lastframes;
+    child.firstpresents = child.lastpresents;
+    child.firsthook = child.hook;
   }
   if (child.ticks != nullptr) {
+    // (A table, not a formatted print a byte: the timed road writes these too.)
+    static constexpr char digits[] = "0123456789abcdef";
     std::string hex;
+    hex.reserve(destination->bytes.size() * 2);
     for (uint8_t b : destination->bytes) {
-      char two[3];
-      snprintf(two, sizeof two, "%02x", b);
-      hex += two;
+      hex += digits[b >> 4];
+      hex += digits[b & 15];
     }
     fprintf(child.ticks, "cmd %d %s\n", child.matchticks, hex.c_str());
   }
-  if (child.ticks != nullptr) {
+  if (child.ticks != nullptr && child.lightticks && (child.matchticks - 1) % yardcheckticks == 0)
+    fprintf(child.ticks, "check %d %016llx\n", child.matchticks - 1, static_cast<unsigned long long>(playhash()));
+  if (child.ticks != nullptr && !child.lightticks) {
     const auto [simulation, presentation] = stateblockhashes();
     fprintf(child.ticks, "tick %d %016llx %016llx\n", child.matchticks, static_cast<unsigned long long>(simulation),
             static_cast<unsigned long long>(presentation));
@@ -928,6 +967,9 @@ void inmatch(bool clockwait) {
   if (child.goals == 0 && child.matchpasses >= goalpass && live && child.matchpasses - child.shotpass > 60) {
     harnessshootpuck(0);
     child.shotpass = child.matchpasses;
+    // (One in an instant replay goes with the replay's blocks when it ends.)
+    if (child.ticks != nullptr && replayactive == 0 && replayplayback == 0)
+      fprintf(child.ticks, "shot %d\n", child.matchticks);
   }
   // After the goal's replay, at the next stoppage of play, the user presses
   // the pause key (Escape) and visits the statistics menu.
@@ -965,7 +1007,9 @@ void tick() {
   const bool was = child.inhook;
   child.inhook = true;
   const uint32_t total = 1000u + child.fraction;
+  const auto start = std::chrono::steady_clock::now();
   plat::advancetimers(total / 120u);
+  child.hook.clock += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
   child.fraction = total % 120u;
   child.pass++;
   if (child.pass > passlimit) stuck("limit");
@@ -1035,21 +1079,30 @@ bool fromgetmsticks(uintptr_t ret) {
 // would otherwise pass one tick fewer.
 __attribute__((noinline)) void stephook() {
   const uintptr_t ret = reinterpret_cast<uintptr_t>(__builtin_return_address(0));
-  if (child.inhook || plat::currentthreadid() != child.mainthread) return;
+  if (child.inhook || child.yardloop || plat::currentthreadid() != child.mainthread) return;
   if (++child.calls > calllimit) stuck("calls");
   if (displayready.load() == 0 || grfop_pending.load() > 0) return;
   child.inhook = true;
+  const auto start = std::chrono::steady_clock::now();
   settlereader();
   settlestream();
+  child.hook.settle += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
   roadinputready();
   // The match's take from the controller ring goes through the records'.
   if (child.inmatch && controllerring.pop.load() == &popinputrecord) controllerring.pop.store(roadpop);
-  if (child.inmatch) {
+  if (child.yardsetup) {
+    tick();
+  } else if (child.inmatch) {
+    if (lastscenedraw != child.lastscene) {
+      child.lastscene = lastscenedraw;
+      child.sceneframes++;
+    }
     inmatch(fromgetmsticks(ret));
   } else {
     tick();
     if (currentmenu != nullptr) addframehandler(scriptframe);
   }
+  child.hook.all += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
   child.inhook = false;
 }
 
@@ -1077,6 +1130,110 @@ std::string hostof(const std::string &path) {
   return plat::hostpath(path.c_str(), host, sizeof host) ? std::string(host) : "?" + path;
 }
 
+// ---- the capstone benchmark's yardstick ----------------------------------------------
+
+// A frame of the scene after the ticks, drawn as the program's match frame
+// draws it (the markers, the figures posed, placed and drawn, the frame
+// shown), without its in-game menus, speech and system tasks.
+void yardframe(int32_t now) {
+  setplayermarkers();
+  posedrawfigures(0, 0);
+  noframehook();
+  placedrawfigures(framelag);
+  drawmatchscene(now);
+  momentumdraw();
+  presentframe();
+}
+
+// The ring's take while the yardstick plays: nothing, its ticks are the road's.
+int32_t nopop(tickcommand *) { return 0; }
+
+// In place of the program's match after the front end: the match of the
+// road's ticks file, started as the program starts it but silent, its
+// commands and shots given tick by tick as the drawn match gives its own.
+// The hand-driven clock moves as in the road, at the road's passes a tick
+// (the timers fire and their threads run, as they do under the road's
+// match); an instant replay a command starts is played by the match frame,
+// and its frames and passes count against those owed.  Timed from the
+// first tick to the last, as the road's match is.
+[[noreturn]] void yardstickmatch() {
+  constexpr int32_t matchfontrow = 113;
+  constexpr uint32_t replaybits = (1u << 10) | (1u << 11);
+  child.yardsetup = true;
+  setfont(loadgamepack(matchfontrow, defaultmemtype));
+  loadgamestate();
+  nosound = 1;
+  startmatch();
+  child.yardsetup = false;
+  child.yardloop = true;
+  controllerring.pop.store(nopop);
+  const double perframe = child.framespertick > 0 ? child.framespertick : 1.0;
+  const double pertick = child.passespertick > 0 ? child.passespertick : 4.0, perreplayframe = pertick / perframe;
+  const size_t n = child.commands.size();
+  double owed = 0, passesdue = 0;
+  const auto pass = [&](double passes) {
+    for (passesdue += passes; passesdue >= 1; passesdue -= 1) {
+      const auto start = std::chrono::steady_clock::now();
+      settlereader();
+      settlestream();
+      const auto settled = std::chrono::steady_clock::now();
+      tick();
+      child.hook.settle += std::chrono::duration_cast<std::chrono::nanoseconds>(settled - start).count();
+      child.hook.all += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+    }
+  };
+  for (size_t t = 0; t < n; t++) {
+    if (child.shots.count(int32_t(t)) != 0) harnessshootpuck(0);
+    if (t % yardcheckticks == 0) say("check %zu %016llx", t, static_cast<unsigned long long>(playhash()));
+    if (t == 0 || t + 1 == n) {
+      child.lasttick = std::chrono::steady_clock::now();
+      child.lastframes = child.sceneframes;
+      child.lastpresents = plat::dd::presentcount();
+      child.lastpass = child.pass;
+      child.lasthook = child.hook;
+      if (t == 0) {
+        child.firsttick = child.lasttick;
+        child.firstframes = child.lastframes;
+        child.firstpresents = child.lastpresents;
+        child.firstpass = child.lastpass;
+        child.firsthook = child.lasthook;
+      }
+    }
+    pass(pertick);
+    currenttick = child.commands[t];
+    teamhornbuttons(currenttick);
+    if (mstate.stoppagecountdown >= 0) mstate.stoppagecountdown -= currenttick.elapsed();
+    matchtick();
+    recordtickinput();
+    if ((mstate.flowword & replaybits) != 0) queueinstantreplay();
+    // A replay lasts seconds; the cap only stops one that never ends.
+    int32_t replayframes = 0;
+    for (; replayframes < 20000 && replayactive != 0; replayframes++) {
+      pass(perreplayframe);
+      matchframe();
+      child.sceneframes++;
+      owed -= 1;
+    }
+    if (replayframes > 0) {
+      passesdue -= replayframes * perreplayframe;
+      say("yardreplay %zu %d", t, replayframes);
+    }
+    for (owed += perframe; owed >= 1; owed -= 1) {
+      yardframe(timerticks.load());
+      child.sceneframes++;
+    }
+  }
+  say("yardwall %lld %llu %d %llu %d",
+      static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(child.lasttick - child.firsttick).count()),
+      static_cast<unsigned long long>(child.lastframes - child.firstframes), int32_t(n > 0 ? n - 1 : 0),
+      static_cast<unsigned long long>(child.lastpresents - child.firstpresents), child.lastpass - child.firstpass);
+  say("matchhook %lld %lld %lld", static_cast<long long>((child.lasthook.all - child.firsthook.all) / 1000),
+      static_cast<long long>((child.lasthook.clock - child.firsthook.clock) / 1000),
+      static_cast<long long>((child.lasthook.settle - child.firsthook.settle) / 1000));
+  say("yardscore %d %d", teams[0].goals, teams[1].goals);
+  _Exit(0);
+}
+
 void trace(const char *step, int64_t value) {
   const std::string name = step;
   if (name == "frontend") {
@@ -1088,6 +1245,7 @@ void trace(const char *step, int64_t value) {
     say("controllers %s", controllers.c_str());
     readkey11();
     readuserlog("userlog");
+    if (child.yardstick) yardstickmatch();
     child.inmatch = true;
     next(10);
   } else if (name == "writeconfig") {
@@ -1124,10 +1282,17 @@ void leavematch() {
   say("visit %d resumed %d", child.visit, child.visitresumedpass);
   // Quit from the pause menu, the pause lasted to the match's end.
   if (child.visit == 7) soundwindow("pause");
-  // "matchwall MICROSECONDS FRAMES TICKS" from the first tick to the last.
-  say("matchwall %lld %llu %d",
+  // "matchwall MICROSECONDS FRAMES TICKS PRESENTS PASSES" from the first
+  // tick to the last: the match frames drawn, the display's presents (a
+  // frame of the software path shows in several pieces), the clock's passes.
+  say("matchwall %lld %llu %d %llu %d",
       static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(child.lasttick - child.firsttick).count()),
-      static_cast<unsigned long long>(child.lastframes - child.firstframes), std::max(child.matchticks - 1, 0));
+      static_cast<unsigned long long>(child.lastframes - child.firstframes), std::max(child.matchticks - 1, 0),
+      static_cast<unsigned long long>(child.lastpresents - child.firstpresents), child.lastpass - child.firstpass);
+  // "matchhook ALL CLOCK SETTLE", microseconds of the clock hook in that time.
+  say("matchhook %lld %lld %lld", static_cast<long long>((child.lasthook.all - child.firsthook.all) / 1000),
+      static_cast<long long>((child.lasthook.clock - child.firsthook.clock) / 1000),
+      static_cast<long long>((child.lasthook.settle - child.firsthook.settle) / 1000));
   soundwindow("playon");
   next(11);
 }
@@ -1138,6 +1303,15 @@ void leavematch() {
 }  // namespace
 
 [[noreturn]] void runroadprogram(road which, const std::string &reportpath, const roadoptions &options) {
+  runroadprogram(which, reportpath, options, roadbench{});
+}
+
+[[noreturn]] void runroadprogram(road which, const std::string &reportpath, const roadoptions &options,
+                                 const roadbench &bench) {
+  child.lightticks = bench.lightticks;
+  child.yardstick = bench.yardstick;
+  child.framespertick = bench.framespertick;
+  child.passespertick = bench.passespertick;
   child.which = which;
   child.pausevisit = options.pausevisit;
   child.ticklimit = options.ticklimit;
@@ -1145,6 +1319,7 @@ void leavematch() {
   if (!options.commands.empty()) {
     std::ifstream in(options.commands);
     for (std::string l; std::getline(in, l);) {
+      if (l.rfind("shot ", 0) == 0) child.shots.insert(std::stoi(l.substr(5)));
       if (l.rfind("cmd ", 0) != 0) continue;
       const std::string hex = l.substr(l.find(' ', 4) + 1);
       tickcommand c{};

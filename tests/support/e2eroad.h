@@ -25,3 +25,25 @@ struct roadoptions {
 constexpr uint32_t roadmarkermessage = 0x8E2E;
 
 [[noreturn]] void runroadprogram(road which, const std::string &reportpath, const roadoptions &options);
+
+// The capstone benchmark's two runs of the main road's match.  The timed
+// road writes its ticks file light: the commands, the script's shots
+// ("shot N": the puck sent in before tick N, counted from 0) and the tokens,
+// and every 1,024 ticks the blocks of play before the tick ("check N HASH")
+// in place of a hash a tick.  The yardstick then walks the same front end
+// (the same settings, teams, detail and display) and, in place of the
+// program's match, plays the match of that file the way the drawn match
+// plays its own: the same commands and shots tick by tick, the match
+// silent, no in-game menus, no speech, a frame of the scene after the
+// ticks at the road's frames a tick, the hand-driven clock moved at the
+// road's passes a tick, and the instant replays its commands ask for drawn
+// by the match frame.  Its report gives "yardwall US FRAMES TICKS PRESENTS
+// PASSES" as the road's "matchwall", and its own "check" lines.
+struct roadbench {
+  bool lightticks = false;   // the timed road's ticks file, as above
+  bool yardstick = false;    // the yardstick's run; options.commands names the road's ticks file
+  double framespertick = 0;  // the road's frames a tick, for the yardstick
+  double passespertick = 0;  // and its clock's passes a tick
+};
+[[noreturn]] void runroadprogram(road which, const std::string &reportpath, const roadoptions &options,
+                                 const roadbench &bench);

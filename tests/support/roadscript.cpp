@@ -1,7 +1,13 @@
 // Helpers of the front-end road scripts.
 #include "roadscript.h"
 
+#include <cmath>
 #include <cstring>
+
+#include "ai/faceoffs.h"
+#include "engine/actors.h"
+#include "engine/pass.h"
+#include "engine/staterng.h"
 
 #include "frontend/controls.h"
 #include "frontend/menu.h"
@@ -35,4 +41,37 @@ FEcontrol *controlwithhelp(const char *text) {
     if (c->helptext != nullptr && std::strcmp(c->helptext, text) == 0) return c;
   }
   return nullptr;
+}
+
+bool roadliveplay() { return !playstopped() && contactenabled() && currentstate(puckactor) == bs_pnorm; }
+
+void roadshootpuck(int32_t side) {
+  actor &p = *puckactor;
+  clearpassrequest();  // a pass under way no longer carries the puck
+  const bool plus = (actors[size_t(side * 6)].flags & af_attackplus) != 0;
+  const float g = float(rink.goalline);
+  p.holder = -1;
+  p.fx = 0.0f;
+  p.fy = 0.0f;
+  p.fz = plus ? g - 30.0f : -(g - 30.0f);
+  p.prevfx = p.fx;
+  p.prevfy = p.fy;
+  p.prevfz = p.fz;
+  p.fvy = 0.0f;
+  p.speed = 40.0f;
+  p.heading = int16_t(plus ? 0 : -0x8000);
+  p.fvx = 0.0f;
+  p.fvz = plus ? 40.0f : -40.0f;
+  p.x = 0;
+  p.y = 0;
+  p.z = int32_t(p.fz);
+  for (int32_t i = 0; i < playercount; i++) {
+    actor &a = actors[size_t(i)];
+    a.countdown = 10;
+    if (std::fabs(a.fx) < 400.0f && std::fabs(std::fabs(a.fz) - g) < 400.0f) {
+      a.fx = a.fx < 0.0f ? -600.0f : 600.0f;
+      a.x = int32_t(a.fx);
+      a.prevfx = a.fx;
+    }
+  }
 }

@@ -14,3 +14,10 @@ FEcontrol *controlat(int32_t x, int32_t y);
 void pointon(const FEcontrol *c, int32_t *x, int32_t *y);
 // The control of the current screen whose help line is that text, or null.
 FEcontrol *controlwithhelp(const char *text);
+
+// Live play with the puck in its ordinary state (past the faceoff's drop).
+bool roadliveplay();
+// Sends the puck loose from just in front of the goal line of the net that
+// the side attacks, straight into it, and steps the players near that goal
+// mouth aside: the road scripts' goal, as the demo's teams seldom score.
+void roadshootpuck(int32_t side);

@@ -6,9 +6,16 @@
 // the controller set-up, the matchup and loading screens and the match, the
 // exhibition again, the quit confirmation and the feature screen.  The clock is driven by hand, so
 // every run gives the same pictures.
+//
+// The match is played to the first intermission: its pictures show the
+// opening faceoff, play in each zone, a goal (the walk sends the puck in,
+// as the demo's teams seldom score) and its instant replay, and the
+// intermission (20-match-*.png); the sound from the faceoff to the
+// intermission goes to 20-match.wav.
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -24,6 +31,8 @@
 #include "demowrite.h"
 #include "display.h"
 #include "engine/actors.h"
+#include "engine/flow.h"
+#include "engine/presflow.h"
 #include "engine/gamedata.h"
 #include "engine/gamemain.h"
 #include "engine/tickcmd.h"
@@ -39,6 +48,7 @@
 #include "frontend/modescreen.h"
 #include "frontend/texts.h"
 #include "graphics.h"
+#include "plat/audio.h"
 #include "plat/clock.h"
 #include "plat/dd.h"
 #include "plat/env.h"
@@ -67,8 +77,17 @@ constexpr int32_t settleframes = 6;
 constexpr int32_t passlimit = 400000;
 // Match passes between the pictures of the match, and the pictures taken.
 constexpr int32_t matchshotpasses = 240, matchshots = 4;
-// Match passes after which the walk leaves the match through its end word.
-constexpr int32_t matchpasses = matchshotpasses * matchshots + 1;
+// Match passes after which the walk leaves a match that never reached its
+// intermission through its end word.
+constexpr int32_t matchpasslimit = 300000;
+// Passes a moment of the match lasts before its picture is taken: the
+// faceoff's, play in one zone, after the goal, into its replay, into the
+// intermission; and the passes between the walk's shots at the net.
+constexpr int32_t faceoffpasses = 30, zonepasses = 45, goalpasses = 8, replaypasses = 150, intermissionpasses = 300;
+constexpr int32_t shotinterval = 60;
+// The match pass from which the walk sends the puck in, if play in every
+// zone has not been seen by then.
+constexpr int32_t goalfrompass = 6000;
 constexpr uint32_t markermessage = 0x8E2F;
 
 struct walkstate {
@@ -82,6 +101,18 @@ struct walkstate {
   int32_t inmatchpasses = 0, shotsinmatch = 0, waitpasses = 0;
 };
 walkstate walk;
+
+// The match's pictures: how long each moment has lasted so far, and
+// whether its picture is taken.
+struct matchmoments {
+  int32_t faceoff = 0;
+  std::array<int32_t, 3> zone{};  // the home end, the neutral zone, the away end
+  std::array<bool, 3> zoneshot{};
+  bool faceoffshot = false, goalshot = false, replayshot = false, intermissionshot = false;
+  int32_t goalat = -1, replay = 0, intermission = 0, shotat = -shotinterval;
+  bool sounding = false;
+};
+matchmoments moments;
 
 [[noreturn]] void fail(const char *what) {
   fprintf(stderr, "screenshots: stuck (%s) at step %d\n", what, walk.step);
@@ -329,8 +360,75 @@ void tick() {
   walk.inhook = was;
 }
 
+// The zone of the rink the puck is in: 0 the home team's end, 1 the
+// neutral zone, 2 the away team's end.
+int32_t puckzone() {
+  const float z = puckactor->fz, line = float(rink.blueline);
+  // The home team defends the end it does not attack.
+  const bool homeattacksplus = (actors[0].flags & af_attackplus) != 0;
+  if (z > -line && z < line) return 1;
+  return (z >= line) == homeattacksplus ? 2 : 0;
+}
+
+// One pass of the match as it plays: the moments' pictures and the sound
+// of the stretch.  The stretch ends at the intermission's picture, and the
+// walk then leaves the match through its end word.
+void matchstretch(bool running) {
+  const int32_t flow = int32_t(mstate.flowword & 31);
+  const int32_t pass = walk.inmatchpasses;
+  if (!moments.faceoffshot) {
+    moments.faceoff = flow == fs_refholds ? moments.faceoff + 1 : 0;
+    if (moments.faceoff == faceoffpasses) {
+      shot("20-match-faceoff");
+      moments.faceoffshot = true;
+      plat::headless::setaudiowav(walk.folder + "/20-match.wav");
+      moments.sounding = true;
+    }
+    return;
+  }
+  const bool live = running && replayactive == 0 && roadliveplay();
+  static constexpr const char *zonenames[3] = {"21-match-home-end", "22-match-neutral-zone", "23-match-away-end"};
+  const int32_t zone = live ? puckzone() : -1;
+  for (int32_t z = 0; z < 3; z++) {
+    moments.zone[size_t(z)] = z == zone ? moments.zone[size_t(z)] + 1 : 0;
+    if (!moments.zoneshot[size_t(z)] && moments.zone[size_t(z)] == zonepasses) {
+      shot(zonenames[z]);
+      moments.zoneshot[size_t(z)] = true;
+    }
+  }
+  const int32_t goals = teams[0].goals + teams[1].goals;
+  const bool zonesseen = moments.zoneshot[0] && moments.zoneshot[1] && moments.zoneshot[2];
+  if (goals == 0 && live && (zonesseen || pass >= goalfrompass) && pass - moments.shotat >= shotinterval) {
+    roadshootpuck(0);
+    moments.shotat = pass;
+  }
+  if (goals > 0 && moments.goalat < 0) moments.goalat = pass;
+  if (!moments.goalshot && moments.goalat >= 0 && pass - moments.goalat == goalpasses) {
+    shot("24-match-goal");
+    moments.goalshot = true;
+  }
+  if (moments.goalshot && !moments.replayshot && replayactive != 0 && ++moments.replay == replaypasses) {
+    shot("25-match-goal-replay");
+    moments.replayshot = true;
+  }
+  moments.intermission = flow == fs_intermission ? moments.intermission + 1 : 0;
+  if (!moments.intermissionshot && moments.intermission == intermissionpasses) {
+    shot("26-match-intermission");
+    moments.intermissionshot = true;
+  }
+  if (moments.intermissionshot || pass >= matchpasslimit) {
+    if (moments.sounding) plat::headless::setaudiowav("");
+    moments.sounding = false;
+    if (!moments.goalshot || !moments.replayshot || !zonesseen)
+      fprintf(stderr, "screenshots: the match reached its intermission without every picture (zones %d%d%d goal %d replay %d)\n",
+              moments.zoneshot[0], moments.zoneshot[1], moments.zoneshot[2], moments.goalshot, moments.replayshot);
+    mstate.endword = 1;
+  }
+}
+
 // Between "play" and the match's end: pictures of the matchup and loading
-// screens as they change, then of the match every so many passes.
+// screens as they change, then of the match every so many passes, and its
+// moments.
 void inmatch() {
   if (FElook.loaded == 0) walk.leftfrontend = true;
   if (walk.leftfrontend && FElook.loaded != 0) {
@@ -340,17 +438,19 @@ void inmatch() {
   }
   const bool running = ringstopped() == 0 && mstate.endword == 0;
   tick();
-  if (!running) {
+  if (!running && walk.inmatchpasses == 0) {
     // The matchup and loading screens before the match: a picture now and
     // then while they show.
-    if (mstate.endword == 0 && walk.inmatchpasses == 0 && ++walk.waitpasses % 25 == 0 && walk.shotsinmatch < 4)
+    if (mstate.endword == 0 && ++walk.waitpasses % 25 == 0 && walk.shotsinmatch < 4)
       shot("05-matchup-" + std::to_string(++walk.shotsinmatch));
     return;
   }
+  // Once the match's loop runs, a stopped ring is a pause (the intermission's).
+  if (mstate.endword != 0) return;
   walk.inmatchpasses++;
-  if (walk.inmatchpasses % matchshotpasses == 0)
+  if (walk.inmatchpasses % matchshotpasses == 0 && walk.inmatchpasses <= matchshotpasses * matchshots)
     shot("07-match-" + std::to_string(walk.inmatchpasses / matchshotpasses));
-  if (walk.inmatchpasses >= matchpasses) mstate.endword = 1;
+  matchstretch(running);
 }
 
 void scriptframe() {

@@ -77,8 +77,14 @@ constexpr size_t audiocapturelimit = 16u << 20;
 // Drains what the clock says has been played, then copies the capture.
 audiocapture getaudiocapture();
 void clearaudiocapture();
-// A file that the capture is also written to as a WAV when the device closes
-// (empty: none).
+// From this call on, what the device plays also goes to a WAV file at path
+// as it plays, however long (the capture keeps only its first bytes); the
+// call drains what the clock owes first, so a stretch starts and ends at the
+// calls.  The file's sizes are written at every close of the device and when
+// the path changes, so it is whole at those points; a device opened again in
+// the same format goes on writing to it, one opened in another format ends
+// its data (the header names one format).  A later call finishes the file
+// before; empty: no file.
 void setaudiowav(const std::string &path);
 
 }  // namespace headless
