@@ -206,6 +206,9 @@ namespace {
 // the whole, where the count is one of two known ones.
 struct wrapcount {
   int32_t s, c, t;
+  // The counts of a slack of 1 (a wrap every 65,536 pixels) without the
+  // division, for spans that count no pieces.
+  wrapcount() : s(1), c(0x10000), t(1) {}
   explicit wrapcount(int32_t slack) : s(slack) {
     if (s > 0) {
       c = (0x10000 + s - 1) / s;
@@ -336,15 +339,16 @@ __attribute__((target("avx2"))) int32_t steepeight(const uint8_t *texels, uint32
     const __m128i first = _mm256_castsi256_si128(offsets), second = _mm256_extracti128_si256(offsets, 1);
     const uint64_t o0 = uint64_t(_mm_cvtsi128_si64(first)), o1 = uint64_t(_mm_extract_epi64(first, 1));
     const uint64_t o2 = uint64_t(_mm_cvtsi128_si64(second)), o3 = uint64_t(_mm_extract_epi64(second, 1));
-    uint8_t *p = d + done;
-    p[0] = texels[uint32_t(o0)];
-    p[1] = texels[o0 >> 32];
-    p[2] = texels[uint32_t(o1)];
-    p[3] = texels[o1 >> 32];
-    p[4] = texels[uint32_t(o2)];
-    p[5] = texels[o2 >> 32];
-    p[6] = texels[uint32_t(o3)];
-    p[7] = texels[o3 >> 32];
+    // The eight texels gathered into one register, stored at once.
+    __m128i word = _mm_cvtsi32_si128(texels[uint32_t(o0)]);
+    word = _mm_insert_epi8(word, texels[o0 >> 32], 1);
+    word = _mm_insert_epi8(word, texels[uint32_t(o1)], 2);
+    word = _mm_insert_epi8(word, texels[o1 >> 32], 3);
+    word = _mm_insert_epi8(word, texels[uint32_t(o2)], 4);
+    word = _mm_insert_epi8(word, texels[o2 >> 32], 5);
+    word = _mm_insert_epi8(word, texels[uint32_t(o3)], 6);
+    word = _mm_insert_epi8(word, texels[o3 >> 32], 7);
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(d + done), word);
     us = _mm256_add_epi32(us, ustep);
     vs = _mm256_add_epi32(vs, vstep);
   }
@@ -434,7 +438,9 @@ void span8copy(int32_t u, int32_t v, uint8_t *d, int32_t n) {
   // of v and the column of u, taken run by run.
   const int32_t *rows = texrowtable.data() + (spanrowstart >> 16);
   const int32_t slack = du - 0x10000;
-  const wrapcount pieces(slack != 0 && slack <= columnrunslack && slack >= -columnrunslack ? slack : 1);
+  // The piece counts serve only a step a little off one texel a pixel.
+  const bool inpieces = slack != 0 && slack <= columnrunslack && slack >= -columnrunslack;
+  const wrapcount pieces = inpieces ? wrapcount(slack) : wrapcount();
   if (dv == 0) {
     copyrow(spantexels + rows[v >> 16], u, du, d, n, pieces);
     return;
