@@ -69,10 +69,9 @@ int32_t floored(double v) { return floorlong(v); }
 
 constexpr int32_t wrapadd32(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
 
-}  // namespace
-
-// Side by side in one register where SSE2 allows.
-void nearesttwo(double a, double b, int32_t &ra, int32_t &rb) {
+// Two products rounded as nearesttwo rounds them, side by side in one
+// register where SSE2 allows; inline for the row set-up.
+inline void roundtwo(double a, double b, int32_t &ra, int32_t &rb) {
 #ifdef __SSE2__
   const __m128d v = _mm_set_pd(b, a);
   const __m128d inside =
@@ -99,6 +98,10 @@ void nearesttwo(double a, double b, int32_t &ra, int32_t &rb) {
   rb = nearestlong(b);
 #endif
 }
+
+}  // namespace
+
+void nearesttwo(double a, double b, int32_t &ra, int32_t &rb) { roundtwo(a, b, ra, rb); }
 
 std::array<spanproc, spanmodes> span16paltable = span16palbase;
 
@@ -199,7 +202,7 @@ rowspan texrowspan(int32_t y, int32_t xl, int32_t ul, int32_t vl, int32_t xr, in
   }
   const double r = reciprocals[size_t(n)];
   rowspan s{y, from, n, u, v, 0, 0};
-  nearesttwo(double(du) * r, double(dv) * r, s.du, s.dv);
+  roundtwo(double(du) * r, double(dv) * r, s.du, s.dv);
   return s;
 }
 
