@@ -447,6 +447,26 @@ void span8copy(int32_t u, int32_t v, uint8_t *d, int32_t n) {
   }
   // A row's texels are copied in runs: the pixels before the texel row changes.
   const wrapcount runs(dv);
+  if (inpieces) {
+    // Pieces where both the row and the column follow the pixel: each ends
+    // where the row changes or the column steps off, both counted down from
+    // one count each, so that a run does not count its column from an
+    // arbitrary fraction (a division) again.
+    int32_t rowleft = runs.at(v & 0xFFFF), columnleft = pieces.at(u & 0xFFFF);
+    while (n > 0) {
+      const int32_t k = std::min(n, std::min(rowleft, columnleft));
+      copypiece(d, spantexels + rows[v >> 16] + (u >> 16), k);
+      d += k;
+      n -= k;
+      u = step(u, int32_t(uint32_t(k) * uint32_t(du)));
+      v = step(v, int32_t(uint32_t(k) * uint32_t(dv)));
+      rowleft -= k;
+      columnleft -= k;
+      if (rowleft == 0) rowleft = runs.at(v & 0xFFFF);
+      if (columnleft == 0) columnleft = pieces.at(u & 0xFFFF);
+    }
+    return;
+  }
   while (n > 0) {
     const int32_t k = std::min(n, runs.at(v & 0xFFFF));
     copyrow(spantexels + rows[v >> 16], u, du, d, k, pieces);
