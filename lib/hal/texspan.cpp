@@ -321,6 +321,35 @@ void copyrow(const uint8_t *row, int32_t u, int32_t du, uint8_t *d, int32_t n, c
 }
 
 #if defined(__x86_64__)
+// The texel offsets of eight pixels: column and row as 16-bit halves, one
+// multiply-add by (1, the row bytes).
+__attribute__((target("avx2"), always_inline)) inline __m256i steepoffsets(__m256i us, __m256i vs, __m256i factors) {
+  const __m256i rowhalf = _mm256_set1_epi32(int32_t(0xFFFF0000u));
+  return _mm256_madd_epi16(_mm256_or_si256(_mm256_srli_epi32(us, 16), _mm256_and_si256(vs, rowhalf)), factors);
+}
+
+// The eight texels at eight offsets put into bytes b .. b + 7 of word; two
+// offsets a move out of the vector register.
+template <int b>
+__attribute__((target("avx2"), always_inline)) inline __m128i steeptexels(const uint8_t *texels, __m256i offsets,
+                                                                        __m128i word) {
+  const __m128i first = _mm256_castsi256_si128(offsets), second = _mm256_extracti128_si256(offsets, 1);
+  const uint64_t o0 = uint64_t(_mm_cvtsi128_si64(first)), o1 = uint64_t(_mm_extract_epi64(first, 1));
+  const uint64_t o2 = uint64_t(_mm_cvtsi128_si64(second)), o3 = uint64_t(_mm_extract_epi64(second, 1));
+  if constexpr (b == 0)
+    word = _mm_cvtsi32_si128(texels[uint32_t(o0)]);
+  else
+    word = _mm_insert_epi8(word, texels[uint32_t(o0)], b);
+  word = _mm_insert_epi8(word, texels[o0 >> 32], b + 1);
+  word = _mm_insert_epi8(word, texels[uint32_t(o1)], b + 2);
+  word = _mm_insert_epi8(word, texels[o1 >> 32], b + 3);
+  word = _mm_insert_epi8(word, texels[uint32_t(o2)], b + 4);
+  word = _mm_insert_epi8(word, texels[o2 >> 32], b + 5);
+  word = _mm_insert_epi8(word, texels[uint32_t(o3)], b + 6);
+  word = _mm_insert_epi8(word, texels[o3 >> 32], b + 7);
+  return word;
+}
+
 // Eight pixels of a steep span at once, their offsets found as the SSE2 path
 // finds them (column and row as 16-bit halves, one multiply-add) eight to a
 // register.  The pixels done.
@@ -331,23 +360,24 @@ __attribute__((target("avx2"))) int32_t steepeight(const uint8_t *texels, uint32
   __m256i vs = _mm256_add_epi32(_mm256_set1_epi32(int32_t(vv)), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(int32_t(vd))));
   const __m256i ustep = _mm256_set1_epi32(int32_t(8 * ud)), vstep = _mm256_set1_epi32(int32_t(8 * vd));
   const __m256i factors = _mm256_set1_epi32(int32_t((uint32_t(spanrowbytes) << 16) | 1));
-  const __m256i rowhalf = _mm256_set1_epi32(int32_t(0xFFFF0000u));
   int32_t done = 0;
+  // Sixteen pixels a step, stored at once, while they last.
+  if (n >= 16) {
+    __m256i us2 = _mm256_add_epi32(us, ustep), vs2 = _mm256_add_epi32(vs, vstep);
+    const __m256i ustep2 = _mm256_add_epi32(ustep, ustep), vstep2 = _mm256_add_epi32(vstep, vstep);
+    for (; n - done >= 16; done += 16) {
+      __m128i word = steeptexels<0>(texels, steepoffsets(us, vs, factors), _mm_setzero_si128());
+      word = steeptexels<8>(texels, steepoffsets(us2, vs2, factors), word);
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(d + done), word);
+      us = _mm256_add_epi32(us, ustep2);
+      vs = _mm256_add_epi32(vs, vstep2);
+      us2 = _mm256_add_epi32(us2, ustep2);
+      vs2 = _mm256_add_epi32(vs2, vstep2);
+    }
+  }
   for (; n - done >= 8; done += 8) {
-    const __m256i halves = _mm256_or_si256(_mm256_srli_epi32(us, 16), _mm256_and_si256(vs, rowhalf));
-    const __m256i offsets = _mm256_madd_epi16(halves, factors);
-    const __m128i first = _mm256_castsi256_si128(offsets), second = _mm256_extracti128_si256(offsets, 1);
-    const uint64_t o0 = uint64_t(_mm_cvtsi128_si64(first)), o1 = uint64_t(_mm_extract_epi64(first, 1));
-    const uint64_t o2 = uint64_t(_mm_cvtsi128_si64(second)), o3 = uint64_t(_mm_extract_epi64(second, 1));
     // The eight texels gathered into one register, stored at once.
-    __m128i word = _mm_cvtsi32_si128(texels[uint32_t(o0)]);
-    word = _mm_insert_epi8(word, texels[o0 >> 32], 1);
-    word = _mm_insert_epi8(word, texels[uint32_t(o1)], 2);
-    word = _mm_insert_epi8(word, texels[o1 >> 32], 3);
-    word = _mm_insert_epi8(word, texels[uint32_t(o2)], 4);
-    word = _mm_insert_epi8(word, texels[o2 >> 32], 5);
-    word = _mm_insert_epi8(word, texels[uint32_t(o3)], 6);
-    word = _mm_insert_epi8(word, texels[o3 >> 32], 7);
+    const __m128i word = steeptexels<0>(texels, steepoffsets(us, vs, factors), _mm_setzero_si128());
     _mm_storel_epi64(reinterpret_cast<__m128i *>(d + done), word);
     us = _mm256_add_epi32(us, ustep);
     vs = _mm256_add_epi32(vs, vstep);
