@@ -234,16 +234,26 @@ int32_t pageframe(FEcontrol *frame, const char *status, const char *header, int3
     initgamerect(&e[n++], guialllayers, 0, 0, 0, 0, ew, eh, edgegrey, 0);
     initgamerect(&e[n++], guialllayers, 0, 0, width - ew, 0, ew, eh, edgegrey, 0);
   }
-  if (style == 1 || style == 2) {
-    initgamerect(&e[n++], guialllayers, 0, 0, 0, eh, titlebarwidth, bodyh, away | 0xFF000000u, 0);
-    if (style == 2)
-      initgamerect(&e[n++], guialllayers, 0, 0, width - titlebarwidth, eh, titlebarwidth, bodyh,
-                   home | 0xFF000000u, 0);
+  auto titlebars = [&] {
+    if (style == 1 || style == 2) {
+      initgamerect(&e[n++], guialllayers, 0, 0, 0, eh, titlebarwidth, bodyh, away | 0xFF000000u, 0);
+      if (style == 2)
+        initgamerect(&e[n++], guialllayers, 0, 0, width - titlebarwidth, eh, titlebarwidth, bodyh,
+                     home | 0xFF000000u, 0);
+    }
+  };
+  if (GRsoftware() != 0) {
+    // The body as whole rows of the panel, one fill, and the opaque title
+    // bars over its ends: the same pixels as the body between the bars.
+    initgamebox(&e[n++], guialllayers, 0, 0, 0, eh, width, bodyh, away, home, away, home, 0, 0);
+    titlebars();
+  } else {
+    // The body between the title bars.
+    titlebars();
+    const int32_t bodyx = style == 1 || style == 2 ? titlebarwidth : 0;
+    const int32_t bodyw = width - bodyx - (style == 2 ? titlebarwidth : 0);
+    initgamebox(&e[n++], guialllayers, 0, 0, bodyx, eh, bodyw, bodyh, away, home, away, home, 0, 0);
   }
-  // The body between the title bars.
-  const int32_t bodyx = style == 1 || style == 2 ? titlebarwidth : 0;
-  const int32_t bodyw = width - bodyx - (style == 2 ? titlebarwidth : 0);
-  initgamebox(&e[n++], guialllayers, 0, 0, bodyx, eh, bodyw, bodyh, away, home, away, home, 0, 0);
   if (GRsoftware() == 0 && watermark != 0) {
     // Its height against the body's, at the disc's aspect.
     const int32_t wh = bodyh, ww = wh * 256 / watermarkunits;

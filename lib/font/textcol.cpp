@@ -5,6 +5,7 @@
 
 #include "createw.h"
 #include "errors.h"
+#include "palette.h"
 #include "pixel.h"
 #include "text.h"
 
@@ -37,13 +38,17 @@ void textcolour(uint32_t foreground, uint32_t background) {
   text.rampgiven = 0;
   text.rampkind = 0;
   uint32_t f = getargb(foreground), b = getargb(background);
+  // On palette windows with an inverse table each entry is its look-up, as
+  // getcolour finds it, without a call for each of the sixteen.
+  const uint8_t *inverse = currentwindow.bpp <= 8 ? inversetable : nullptr;
   for (uint32_t i = 0; i < 16; i++) {
     uint32_t argb = (16 * i) << 24;
     for (int shift = 0; shift < 24; shift += 8) {
       uint32_t fc = (f >> shift) & 0xFF, bc = (b >> shift) & 0xFF;
       argb |= (((15 - i) * bc + i * fc) >> 4) << shift;
     }
-    text.ramp[i] = getcolour(argb);
+    text.ramp[i] = inverse != nullptr ? inverse[inverseindex((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF)]
+                                      : getcolour(argb);
   }
   updatetextramp();
 }

@@ -3,6 +3,10 @@
 
 #include <cmath>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "convshp.h"
 #include "polywalk.h"
 #include "quad.h"
@@ -60,13 +64,44 @@ constexpr std::array<spanproc, spanmodes> span16table = {
     span16key,     // 7
 };
 
-int32_t nearest(double v) { return nearestlong(v); }
 int32_t truncated(double v) { return truncatelong(v); }
 int32_t floored(double v) { return floorlong(v); }
 
 constexpr int32_t wrapadd32(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
 
+// Two products rounded as nearesttwo rounds them, side by side in one
+// register where SSE2 allows; inline for the row set-up.
+inline void roundtwo(double a, double b, int32_t &ra, int32_t &rb) {
+#ifdef __SSE2__
+  const __m128d v = _mm_set_pd(b, a);
+  const __m128d inside =
+      _mm_and_pd(_mm_cmpgt_pd(v, _mm_set1_pd(-2147483648.5)), _mm_cmplt_pd(v, _mm_set1_pd(2147483647.5)));
+  // Towards zero: inside the range each lies within the 32-bit integers.
+  const __m128i t = _mm_cvttpd_epi32(v);
+  const __m128d f = _mm_sub_pd(v, _mm_cvtepi32_pd(t));
+  const __m128i odd64 = _mm_cmpeq_epi32(_mm_and_si128(_mm_shuffle_epi32(t, _MM_SHUFFLE(1, 1, 0, 0)), _mm_set1_epi32(1)),
+                                        _mm_set1_epi32(1));
+  const __m128d odd = _mm_castsi128_pd(odd64);
+  const __m128d half = _mm_set1_pd(0.5), lowhalf = _mm_set1_pd(-0.5);
+  const __m128d up = _mm_or_pd(_mm_cmpgt_pd(f, half), _mm_and_pd(_mm_cmpeq_pd(f, half), odd));
+  const __m128d down = _mm_or_pd(_mm_cmplt_pd(f, lowhalf), _mm_and_pd(_mm_cmpeq_pd(f, lowhalf), odd));
+  // The 64-bit masks as 32-bit ones beside the two integers: all ones is -1.
+  const __m128i up32 = _mm_shuffle_epi32(_mm_castpd_si128(up), _MM_SHUFFLE(2, 2, 2, 0));
+  const __m128i down32 = _mm_shuffle_epi32(_mm_castpd_si128(down), _MM_SHUFFLE(2, 2, 2, 0));
+  const __m128i in32 = _mm_shuffle_epi32(_mm_castpd_si128(inside), _MM_SHUFFLE(2, 2, 2, 0));
+  const __m128i rounded = _mm_add_epi32(_mm_sub_epi32(t, up32), down32);
+  const __m128i r = _mm_or_si128(_mm_and_si128(in32, rounded), _mm_andnot_si128(in32, _mm_set1_epi32(INT32_MIN)));
+  ra = _mm_cvtsi128_si32(r);
+  rb = _mm_cvtsi128_si32(_mm_shuffle_epi32(r, _MM_SHUFFLE(1, 1, 1, 1)));
+#else
+  ra = nearestlong(a);
+  rb = nearestlong(b);
+#endif
+}
+
 }  // namespace
+
+void nearesttwo(double a, double b, int32_t &ra, int32_t &rb) { roundtwo(a, b, ra, rb); }
 
 std::array<spanproc, spanmodes> span16paltable = span16palbase;
 
@@ -143,12 +178,18 @@ void runspan(uint8_t *rowbase, int32_t from, int32_t length, int32_t u, int32_t 
   if (length > 0) currentspan(u, v, rowbase + w.columns[from], length);
 }
 
-// One row between the ends (x 16.16, u and v), drawn from the left one.  The
-// differences of the ends are exact as 64-bit integers, as they are as
-// doubles, so the steps are the same products either way.
-void texrow(int32_t y, int32_t xl, int32_t ul, int32_t vl, int32_t xr, int32_t ur, int32_t vr) {
+// One row's span: its start, length, texel position and steps.
+struct rowspan {
+  int32_t y, from, n, u, v, du, dv;
+};
+
+// The span of one row between the ends (x 16.16, u and v), from the left
+// one; n is 0 for an empty row.  The differences of the ends are exact as
+// 64-bit integers, as they are as doubles, so the steps are the same products
+// either way.
+rowspan texrowspan(int32_t y, int32_t xl, int32_t ul, int32_t vl, int32_t xr, int32_t ur, int32_t vr) {
   int32_t from = xl >> 16, n = (xr >> 16) - from;
-  if (n == 0) return;
+  if (n == 0) return rowspan{y, from, 0, 0, 0, 0, 0};
   int32_t u = ul, v = vl;
   int64_t du = int64_t(ur) - ul, dv = int64_t(vr) - vl;
   if (n < 0) {
@@ -160,10 +201,17 @@ void texrow(int32_t y, int32_t xl, int32_t ul, int32_t vl, int32_t xr, int32_t u
     dv = -dv;
   }
   const double r = reciprocals[size_t(n)];
-  spandu = nearest(double(du) * r);
-  spandv = nearest(double(dv) * r);
+  rowspan s{y, from, n, u, v, 0, 0};
+  roundtwo(double(du) * r, double(dv) * r, s.du, s.dv);
+  return s;
+}
+
+void drawrow(const rowspan &s) {
+  if (s.n == 0) return;
+  spandu = s.du;
+  spandv = s.dv;
   const window &w = currentwindow;
-  runspan(static_cast<uint8_t *>(w.base) + w.rows[y], from, n, u, v);
+  runspan(static_cast<uint8_t *>(w.base) + w.rows[s.y], s.from, s.n, s.u, s.v);
 }
 
 int32_t windingof(int32_t count, const screenpointint *p) {
@@ -234,7 +282,8 @@ int32_t texpoly(const void *shape, int32_t count, const texcoord *uv, const scre
       if (p[i].x > p[r].x) r = i;
     }
     selecttexture(shape);
-    texrow(miny, int32_t(uint32_t(p[l].x) << 16), t[l].u, t[l].v, int32_t(uint32_t(p[r].x) << 16), t[r].u, t[r].v);
+    drawrow(texrowspan(miny, int32_t(uint32_t(p[l].x) << 16), t[l].u, t[l].v, int32_t(uint32_t(p[r].x) << 16), t[r].u,
+                       t[r].v));
     return 1;
   }
   for (int32_t i = 0; i < n; i++) {
@@ -254,14 +303,23 @@ int32_t texpoly(const void *shape, int32_t count, const texcoord *uv, const scre
   }
   selecttexture(shape);
   int32_t top = topvertex(p, n);
-  return walkedges(edges.data(), n, top, orientation, p[top].y, [&](texedge &l, texedge &r, int32_t y) {
-    texrow(y, l.x, l.u, l.v, r.x, r.u, r.v);
-    for (texedge *e : {&l, &r}) {
-      e->x = wrapadd32(e->x, e->xstep);
-      e->u = wrapadd32(e->u, e->du);
-      e->v = wrapadd32(e->v, e->dv);
-    }
-  });
+  // Each row's steps are found before the row above is drawn, so that their
+  // conversions overlap that row's drawing instead of waiting for it; the
+  // rows are the same, drawn in the same order.
+  rowspan pending{0, 0, 0, 0, 0, 0, 0};
+  const int32_t walked =
+      walkedges(edges.data(), n, top, orientation, p[top].y, [&](texedge &l, texedge &r, int32_t y) {
+        const rowspan next = texrowspan(y, l.x, l.u, l.v, r.x, r.u, r.v);
+        for (texedge *e : {&l, &r}) {
+          e->x = wrapadd32(e->x, e->xstep);
+          e->u = wrapadd32(e->u, e->du);
+          e->v = wrapadd32(e->v, e->dv);
+        }
+        drawrow(pending);
+        pending = next;
+      });
+  drawrow(pending);
+  return walked;
 }
 
 int32_t texpolyv(const void *shape, int32_t count, const texcoord *uv, const screenpointint *const *points,

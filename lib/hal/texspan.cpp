@@ -206,6 +206,9 @@ namespace {
 // the whole, where the count is one of two known ones.
 struct wrapcount {
   int32_t s, c, t;
+  // The counts of a slack of 1 (a wrap every 65,536 pixels) without the
+  // division, for spans that count no pieces.
+  wrapcount() : s(1), c(0x10000), t(1) {}
   explicit wrapcount(int32_t slack) : s(slack) {
     if (s > 0) {
       c = (0x10000 + s - 1) / s;
@@ -318,6 +321,35 @@ void copyrow(const uint8_t *row, int32_t u, int32_t du, uint8_t *d, int32_t n, c
 }
 
 #if defined(__x86_64__)
+// The texel offsets of eight pixels: column and row as 16-bit halves, one
+// multiply-add by (1, the row bytes).
+__attribute__((target("avx2"), always_inline)) inline __m256i steepoffsets(__m256i us, __m256i vs, __m256i factors) {
+  const __m256i rowhalf = _mm256_set1_epi32(int32_t(0xFFFF0000u));
+  return _mm256_madd_epi16(_mm256_or_si256(_mm256_srli_epi32(us, 16), _mm256_and_si256(vs, rowhalf)), factors);
+}
+
+// The eight texels at eight offsets put into bytes b .. b + 7 of word; two
+// offsets a move out of the vector register.
+template <int b>
+__attribute__((target("avx2"), always_inline)) inline __m128i steeptexels(const uint8_t *texels, __m256i offsets,
+                                                                        __m128i word) {
+  const __m128i first = _mm256_castsi256_si128(offsets), second = _mm256_extracti128_si256(offsets, 1);
+  const uint64_t o0 = uint64_t(_mm_cvtsi128_si64(first)), o1 = uint64_t(_mm_extract_epi64(first, 1));
+  const uint64_t o2 = uint64_t(_mm_cvtsi128_si64(second)), o3 = uint64_t(_mm_extract_epi64(second, 1));
+  if constexpr (b == 0)
+    word = _mm_cvtsi32_si128(texels[uint32_t(o0)]);
+  else
+    word = _mm_insert_epi8(word, texels[uint32_t(o0)], b);
+  word = _mm_insert_epi8(word, texels[o0 >> 32], b + 1);
+  word = _mm_insert_epi8(word, texels[uint32_t(o1)], b + 2);
+  word = _mm_insert_epi8(word, texels[o1 >> 32], b + 3);
+  word = _mm_insert_epi8(word, texels[uint32_t(o2)], b + 4);
+  word = _mm_insert_epi8(word, texels[o2 >> 32], b + 5);
+  word = _mm_insert_epi8(word, texels[uint32_t(o3)], b + 6);
+  word = _mm_insert_epi8(word, texels[o3 >> 32], b + 7);
+  return word;
+}
+
 // Eight pixels of a steep span at once, their offsets found as the SSE2 path
 // finds them (column and row as 16-bit halves, one multiply-add) eight to a
 // register.  The pixels done.
@@ -328,23 +360,25 @@ __attribute__((target("avx2"))) int32_t steepeight(const uint8_t *texels, uint32
   __m256i vs = _mm256_add_epi32(_mm256_set1_epi32(int32_t(vv)), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(int32_t(vd))));
   const __m256i ustep = _mm256_set1_epi32(int32_t(8 * ud)), vstep = _mm256_set1_epi32(int32_t(8 * vd));
   const __m256i factors = _mm256_set1_epi32(int32_t((uint32_t(spanrowbytes) << 16) | 1));
-  const __m256i rowhalf = _mm256_set1_epi32(int32_t(0xFFFF0000u));
   int32_t done = 0;
+  // Sixteen pixels a step, stored at once, while they last.
+  if (n >= 16) {
+    __m256i us2 = _mm256_add_epi32(us, ustep), vs2 = _mm256_add_epi32(vs, vstep);
+    const __m256i ustep2 = _mm256_add_epi32(ustep, ustep), vstep2 = _mm256_add_epi32(vstep, vstep);
+    for (; n - done >= 16; done += 16) {
+      __m128i word = steeptexels<0>(texels, steepoffsets(us, vs, factors), _mm_setzero_si128());
+      word = steeptexels<8>(texels, steepoffsets(us2, vs2, factors), word);
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(d + done), word);
+      us = _mm256_add_epi32(us, ustep2);
+      vs = _mm256_add_epi32(vs, vstep2);
+      us2 = _mm256_add_epi32(us2, ustep2);
+      vs2 = _mm256_add_epi32(vs2, vstep2);
+    }
+  }
   for (; n - done >= 8; done += 8) {
-    const __m256i halves = _mm256_or_si256(_mm256_srli_epi32(us, 16), _mm256_and_si256(vs, rowhalf));
-    const __m256i offsets = _mm256_madd_epi16(halves, factors);
-    const __m128i first = _mm256_castsi256_si128(offsets), second = _mm256_extracti128_si256(offsets, 1);
-    const uint64_t o0 = uint64_t(_mm_cvtsi128_si64(first)), o1 = uint64_t(_mm_extract_epi64(first, 1));
-    const uint64_t o2 = uint64_t(_mm_cvtsi128_si64(second)), o3 = uint64_t(_mm_extract_epi64(second, 1));
-    uint8_t *p = d + done;
-    p[0] = texels[uint32_t(o0)];
-    p[1] = texels[o0 >> 32];
-    p[2] = texels[uint32_t(o1)];
-    p[3] = texels[o1 >> 32];
-    p[4] = texels[uint32_t(o2)];
-    p[5] = texels[o2 >> 32];
-    p[6] = texels[uint32_t(o3)];
-    p[7] = texels[o3 >> 32];
+    // The eight texels gathered into one register, stored at once.
+    const __m128i word = steeptexels<0>(texels, steepoffsets(us, vs, factors), _mm_setzero_si128());
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(d + done), word);
     us = _mm256_add_epi32(us, ustep);
     vs = _mm256_add_epi32(vs, vstep);
   }
@@ -434,13 +468,35 @@ void span8copy(int32_t u, int32_t v, uint8_t *d, int32_t n) {
   // of v and the column of u, taken run by run.
   const int32_t *rows = texrowtable.data() + (spanrowstart >> 16);
   const int32_t slack = du - 0x10000;
-  const wrapcount pieces(slack != 0 && slack <= columnrunslack && slack >= -columnrunslack ? slack : 1);
+  // The piece counts serve only a step a little off one texel a pixel.
+  const bool inpieces = slack != 0 && slack <= columnrunslack && slack >= -columnrunslack;
+  const wrapcount pieces = inpieces ? wrapcount(slack) : wrapcount();
   if (dv == 0) {
     copyrow(spantexels + rows[v >> 16], u, du, d, n, pieces);
     return;
   }
   // A row's texels are copied in runs: the pixels before the texel row changes.
   const wrapcount runs(dv);
+  if (inpieces) {
+    // Pieces where both the row and the column follow the pixel: each ends
+    // where the row changes or the column steps off, both counted down from
+    // one count each, so that a run does not count its column from an
+    // arbitrary fraction (a division) again.
+    int32_t rowleft = runs.at(v & 0xFFFF), columnleft = pieces.at(u & 0xFFFF);
+    while (n > 0) {
+      const int32_t k = std::min(n, std::min(rowleft, columnleft));
+      copypiece(d, spantexels + rows[v >> 16] + (u >> 16), k);
+      d += k;
+      n -= k;
+      u = step(u, int32_t(uint32_t(k) * uint32_t(du)));
+      v = step(v, int32_t(uint32_t(k) * uint32_t(dv)));
+      rowleft -= k;
+      columnleft -= k;
+      if (rowleft == 0) rowleft = runs.at(v & 0xFFFF);
+      if (columnleft == 0) columnleft = pieces.at(u & 0xFFFF);
+    }
+    return;
+  }
   while (n > 0) {
     const int32_t k = std::min(n, runs.at(v & 0xFFFF));
     copyrow(spantexels + rows[v >> 16], u, du, d, k, pieces);

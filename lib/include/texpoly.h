@@ -48,6 +48,10 @@ extern std::array<int32_t, 11> texrowstarts;
 constexpr int32_t spanmodes = 8;
 extern std::array<spanproc, spanmodes> span16paltable;
 
+// A row's two texel steps rounded to the nearest, ties to even (INT32_MIN
+// outside the 32-bit integers), both at once: each as the fills' nearest.
+void nearesttwo(double a, double b, int32_t &ra, int32_t &rb);
+
 void maketextables();
 void makerowtable(int32_t rowlength, int32_t rows);
 void selecttexture(const void *shape);

@@ -365,3 +365,43 @@ TEST_F(PageFrame, ElementsStayWithinTheCountedList) {
   bench->frame(1);
   panelpaint = nullptr;
 }
+
+// On the software path the body's rows and the title bars beside it, for
+// each style: every pixel of a bar's eight columns is the bar's colour and
+// every pixel between is the body's, the bars differing from the body, so
+// that neither covers the other's columns.
+TEST_F(PageFrame, TitleBarsAndBodySideBySideInEachStyle) {
+  struct row {
+    int32_t style;
+    bool left, right;
+  };
+  const row rows[] = {{0, false, false}, {1, true, false}, {2, true, true}, {3, false, false}};
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.style);
+    build(r.style);
+    panelpaint = [&](int32_t, int32_t) { drawelements(0, 0, frame.elements, controlelementcount(&frame), fenormal); };
+    const int32_t panel = GRopenpanel(90, 90, 460, 300, recorddraw, nullptr, nullptr, recordclose, 0);
+    ASSERT_GE(panel, 0);
+    window *w = grpanels[size_t(panel)].surface;
+    ASSERT_NE(w, nullptr);
+    const int32_t eh = pageframeedgeheight();
+    const uint8_t body = windowpixel(w, 230, eh + 20);
+    for (int32_t y : {eh, eh + 50, eh + 100}) {
+      const uint8_t leftbar = windowpixel(w, 0, y), rightbar = windowpixel(w, 459, y);
+      if (r.left) {
+        EXPECT_NE(leftbar, body) << y;
+      }
+      if (r.right) {
+        EXPECT_NE(rightbar, body) << y;
+      }
+      for (int32_t x = 0; x < 460; x++) {
+        const bool inleft = r.left && x < 8, inright = r.right && x >= 452;
+        const uint8_t expected = inleft ? leftbar : inright ? rightbar : body;
+        ASSERT_EQ(windowpixel(w, x, y), expected) << x << ", " << y;
+      }
+    }
+    GRreleasepanel(panel);
+    bench->frame(1);
+    panelpaint = nullptr;
+  }
+}

@@ -2,6 +2,8 @@
 // rules, the buffer ramp and the 8-bit blend tables.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "abortcatch.h"
 #include "bytes.h"
 #include "palette.h"
@@ -124,4 +126,36 @@ TEST(TextColours, EightBitBlendTables) {
       uint32_t grey = k == 0 ? p : std::min<uint32_t>(255, p * (255 - a) / 255 + e);
       EXPECT_EQ(text.fontdraw[64 + 256 * k + p], grey) << k << " " << p;
     }
+}
+
+// On 8 bits the plain ramp holds palette indexes: each blended colour through
+// the inverse table where there is one (a table of made-up indexes, so that a
+// wrong look-up shows), else the nearest usable palette entry.
+TEST(TextColours, EightBitPlainRampThroughTheInverseTableOrThePalette) {
+  textfixture t(4, 4, 8);
+  for (uint32_t i = 0; i < 256; i++) palette[i] = 0xFF000000u | ((i * 37) & 0xFF) << 16 | (255 - i) << 8 | i;
+  paletteusable.fill(1);
+  std::vector<uint8_t> table(32768);
+  for (size_t i = 0; i < table.size(); i++) table[i] = uint8_t((i * 2654435761u) >> 24);
+  struct keeptable {
+    uint8_t *saved = inversetable;
+    ~keeptable() { inversetable = saved; }
+  } kept;
+  t.use(ffncells({65}, 1, 2, 2));
+  const uint32_t f = 200, b = 17;
+  for (const bool withtable : {true, false}) {
+    SCOPED_TRACE(withtable);
+    inversetable = withtable ? table.data() : nullptr;
+    textcolour(0, 0);  // another pair first, so that the next call builds
+    textcolour(f, b);
+    const uint32_t fa = palette[f], ba = palette[b];
+    for (uint32_t i = 0; i < 16; i++) {
+      uint32_t argb = (16 * i) << 24;
+      for (int shift = 0; shift < 24; shift += 8)
+        argb |= (((15 - i) * ((ba >> shift) & 0xFF) + i * ((fa >> shift) & 0xFF)) >> 4) << shift;
+      const uint32_t r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, bl = argb & 0xFF;
+      const uint32_t expected = withtable ? table[size_t(inverseindex(r, g, bl))] : uint32_t(nearestcolour(palette.data(), argb));
+      EXPECT_EQ(text.ramp[i], expected) << i;
+    }
+  }
 }

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
+#include <limits>
+#include <random>
 #include <vector>
 
 #include "rasterfixture.h"
@@ -159,4 +162,43 @@ TEST(PointInPoly, EveryEdgeTest) {
   // The other winding counts every point as outside but those on all edges.
   const screenpointint reversed[4] = {{0, 10}, {10, 10}, {10, 0}, {0, 0}};
   EXPECT_EQ(pointinpoly(5, 5, 4, reversed), 0);
+}
+
+// The rows' two steps are rounded side by side; each must come out as the
+// nearest integer, ties to even, and INT32_MIN where that lies outside the
+// 32-bit integers (or for NaN): ties on both signs, the ends of the range and
+// past them, infinities, and many products of the kind the rows make (a
+// difference of two 16.16 values times a reciprocal).
+TEST(NearestTwo, EachIsTheNearestTiesToEven) {
+  ASSERT_EQ(std::fegetround(), FE_TONEAREST);
+  auto nearestlong = [](double v) {
+    if (!(v > -2147483648.5 && v < 2147483647.5)) return INT32_MIN;
+    return int32_t(std::nearbyint(v));
+  };
+  const double table[] = {
+      0.0, -0.0, 0.5, -0.5, 1.5, -1.5, 2.5, -2.5, 0.49999999999999994, -0.49999999999999994, 0.5000000000000001,
+      -0.5000000000000001, 1e-300, -1e-300, 3.4999999999999996, 7.5, -7.5, 65535.5, 65536.5, -65535.5,
+      2147483646.5, 2147483647.0, 2147483647.4999998, 2147483647.5, 2147483648.0, -2147483647.5,
+      -2147483648.0, -2147483648.4999998, -2147483648.5, -2147483649.0, 4.6e18, -4.6e18, 1e300, -1e300,
+      std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+      std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::denorm_min()};
+  auto check = [&](double a, double b) -> testing::AssertionResult {
+    int32_t ra = 0, rb = 0;
+    nearesttwo(a, b, ra, rb);
+    if (ra == nearestlong(a) && rb == nearestlong(b)) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << std::hexfloat << a << " gave " << ra << ", " << b << " gave " << rb;
+  };
+  for (double a : table)
+    for (double b : table) ASSERT_TRUE(check(a, b));
+  std::mt19937_64 random(77);
+  for (int32_t i = 0; i < 200000; i++) {
+    const int64_t da = int64_t(random() % (uint64_t(1) << 34)) - (int64_t(1) << 33);
+    const int64_t db = int64_t(random() % (uint64_t(1) << 34)) - (int64_t(1) << 33);
+    const double r = double(1.0f / float(1 + random() % 2048));
+    ASSERT_TRUE(check(double(da) * r, double(db) * r));
+    // Halves exactly, and their neighbours.
+    const double h = double(int32_t(random())) + 0.5;
+    ASSERT_TRUE(check(h, std::nextafter(h, 0.0)));
+    ASSERT_TRUE(check(std::nextafter(h, 1e10), -h));
+  }
 }
