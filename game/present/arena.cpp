@@ -542,7 +542,10 @@ void finisharenamaterials() {
     if (blue >= 0) {
       arena.bluelinecolour = orimaterialcolour(icein->model, blue);
       if (soft16()) {
-        icein->slots[blue].pixel = 0xC7A2A2FFu;
+        // In the ice model's material, so that the ice's own material
+        // reset, once the palette regions settle, keeps the colour.
+        orisetmodelmaterialcolour(icein->model, blue, 0xC7A2A2FFu);
+        orisetmaterialcolour(icein, blue, 0xC7A2A2FFu);
         arena.bluelinecolour = 0xC7A2A2FFu;
       }
       arena.blueline = int32_t(icein->slots[blue].pixel);

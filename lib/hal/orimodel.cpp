@@ -420,6 +420,10 @@ uint32_t orimaterialword(const orimodel *m, int32_t i) { return get32le(m->mater
 uint32_t orimaterialcolour(const orimodel *m, int32_t i) {
   return get32le(m->materialarray + i * orimaterialsize + 16);
 }
+void orisetmodelmaterialcolour(orimodel *m, int32_t i, uint32_t colour) {
+  if (i < 0 || i >= m->materials) return;
+  put32le(m->materialarray + i * orimaterialsize + 16, colour);
+}
 uint32_t orimaterialvalue(const orimodel *m, int32_t i) { return get32le(m->materialarray + i * orimaterialsize + 20); }
 int32_t oritexlistface(const orimodel *m, int32_t e) { return s32(m->texlist + e * oritexentrysize); }
 const char *oritexlisttag(const orimodel *m, int32_t e) {

@@ -143,6 +143,9 @@ const char *orimaterialname(const orimodel *model, int32_t m);
 const char *orimaterialtag(const orimodel *model, int32_t m);  // 4 characters
 uint32_t orimaterialword(const orimodel *model, int32_t m);
 uint32_t orimaterialcolour(const orimodel *model, int32_t m);
+// Gives the model's material m a colour of its own: every later reset of an
+// instance's materials from the model takes it.
+void orisetmodelmaterialcolour(orimodel *model, int32_t m, uint32_t colour);
 uint32_t orimaterialvalue(const orimodel *model, int32_t m);
 // Entry e of the per-face texture list: its face and 4-character tag.
 int32_t oritexlistface(const orimodel *model, int32_t e);

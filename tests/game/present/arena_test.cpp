@@ -335,6 +335,12 @@ TEST(ArenaMaterials, BoardTopAndLineColours) {
     EXPECT_EQ(arena.redlinecolour & 0xFFFFFF, arenaredline);
     if (soft16 != 0) {
       EXPECT_EQ(arena.bluelinecolour, 0xC7A2A2FFu);
+      // The ice's blue line slot keeps the colour past the ice's own
+      // material reset, and its pixel is that colour's.
+      const int32_t blue = oriinstlocatematerial(ice.instance, "fat_blue_lines");
+      ASSERT_GE(blue, 0);
+      EXPECT_EQ(ice.instance->slots[blue].colour, 0xC7A2A2FFu);
+      EXPECT_EQ(ice.instance->slots[blue].pixel, oricolourtopixel(0xC7A2A2FFu));
       for (uint8_t *t : arena.aliastables) EXPECT_EQ(t, nullptr);
       continue;
     }
