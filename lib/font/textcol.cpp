@@ -1,6 +1,7 @@
 // Text colours: the plain ramp from a foreground and background pixel value,
 // and the two blended ramps from ARGB colours.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "createw.h"
@@ -12,6 +13,26 @@
 namespace {
 
 constexpr const char *textcolmodule = "font\\textcol";
+
+// The inverse-table indexes of the sixteen blends of the last two colours of a
+// plain ramp.  The blends follow from the two ARGB colours alone, so a ramp of
+// the same two colours looks its entries up again without blending them anew.
+struct rampindexes {
+  bool made = false;
+  uint32_t foreground = 0, background = 0;  // ARGB
+  std::array<int32_t, 16> index{};
+};
+rampindexes lastindexes;
+
+// The ARGB colour of entry i of the plain ramp from background b to foreground f.
+uint32_t plainblend(uint32_t f, uint32_t b, uint32_t i) {
+  uint32_t argb = (16 * i) << 24;
+  for (int shift = 0; shift < 24; shift += 8) {
+    uint32_t fc = (f >> shift) & 0xFF, bc = (b >> shift) & 0xFF;
+    argb |= (((15 - i) * bc + i * fc) >> 4) << shift;
+  }
+  return argb;
+}
 
 }  // namespace
 
@@ -41,14 +62,20 @@ void textcolour(uint32_t foreground, uint32_t background) {
   // On palette windows with an inverse table each entry is its look-up, as
   // getcolour finds it, without a call for each of the sixteen.
   const uint8_t *inverse = currentwindow.bpp <= 8 ? inversetable : nullptr;
-  for (uint32_t i = 0; i < 16; i++) {
-    uint32_t argb = (16 * i) << 24;
-    for (int shift = 0; shift < 24; shift += 8) {
-      uint32_t fc = (f >> shift) & 0xFF, bc = (b >> shift) & 0xFF;
-      argb |= (((15 - i) * bc + i * fc) >> 4) << shift;
+  if (inverse != nullptr) {
+    rampindexes &k = lastindexes;
+    if (!k.made || k.foreground != f || k.background != b) {
+      for (uint32_t i = 0; i < 16; i++) {
+        const uint32_t argb = plainblend(f, b, i);
+        k.index[i] = inverseindex((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
+      }
+      k.made = true;
+      k.foreground = f;
+      k.background = b;
     }
-    text.ramp[i] = inverse != nullptr ? inverse[inverseindex((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF)]
-                                      : getcolour(argb);
+    for (uint32_t i = 0; i < 16; i++) text.ramp[i] = inverse[k.index[i]];
+  } else {
+    for (uint32_t i = 0; i < 16; i++) text.ramp[i] = getcolour(plainblend(f, b, i));
   }
   updatetextramp();
 }

@@ -2,6 +2,7 @@
 // rules, the buffer ramp and the 8-bit blend tables.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "abortcatch.h"
@@ -131,6 +132,73 @@ TEST(TextColours, EightBitBlendTables) {
 // On 8 bits the plain ramp holds palette indexes: each blended colour through
 // the inverse table where there is one (a table of made-up indexes, so that a
 // wrong look-up shows), else the nearest usable palette entry.
+namespace {
+
+// The plain 8-bit ramp from palette entry b to f through an inverse table,
+// worked out here from the palette as it is now.
+std::array<uint32_t, 16> inverseramp(const std::vector<uint8_t> &table, uint32_t f, uint32_t b) {
+  std::array<uint32_t, 16> ramp{};
+  const uint32_t fa = palette[f], ba = palette[b];
+  for (uint32_t i = 0; i < 16; i++) {
+    uint32_t argb = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+      argb |= (((15 - i) * ((ba >> shift) & 0xFF) + i * ((fa >> shift) & 0xFF)) >> 4) << shift;
+    ramp[i] = table[size_t(inverseindex((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF))];
+  }
+  return ramp;
+}
+
+}  // namespace
+
+// A ramp made again after the palette, the inverse table's entries or the
+// table itself changed follows the change: nothing of an earlier ramp of the
+// same two pixel values is kept that the change made wrong.
+TEST(TextColours, EightBitRampMadeAgainFollowsThePaletteAndTheTable) {
+  textfixture t(4, 4, 8);
+  struct keepcolours {
+    uint8_t *saved = inversetable;
+    std::array<uint32_t, 256> colours = palette;
+    ~keepcolours() {
+      inversetable = saved;
+      palette = colours;
+    }
+  } kept;
+  t.use(ffncells({65}, 1, 2, 2));
+  const uint32_t f = 200, b = 17;
+  struct change {
+    const char *what;
+    void (*apply)(std::vector<uint8_t> &table, std::vector<uint8_t> &other);
+  };
+  const change changes[] = {
+      {"nothing", [](std::vector<uint8_t> &, std::vector<uint8_t> &) {}},
+      {"the foreground's palette entry", [](std::vector<uint8_t> &, std::vector<uint8_t> &) { palette[200] = 0xFF10F0A0u; }},
+      {"the background's palette entry", [](std::vector<uint8_t> &, std::vector<uint8_t> &) { palette[17] = 0xFFE02040u; }},
+      {"every entry of the table",
+       [](std::vector<uint8_t> &table, std::vector<uint8_t> &) {
+         for (uint8_t &e : table) e = uint8_t(e ^ 0x5A);
+       }},
+      {"another table", [](std::vector<uint8_t> &, std::vector<uint8_t> &other) { inversetable = other.data(); }},
+  };
+  for (const change &c : changes) {
+    SCOPED_TRACE(c.what);
+    for (uint32_t i = 0; i < 256; i++) palette[i] = 0xFF000000u | ((i * 37) & 0xFF) << 16 | (255 - i) << 8 | i;
+    std::vector<uint8_t> table(32768), other(32768);
+    for (size_t i = 0; i < table.size(); i++) {
+      table[i] = uint8_t((i * 2654435761u) >> 24);
+      other[i] = uint8_t((i * 40503u) >> 7);
+    }
+    inversetable = table.data();
+    textcolour(0, 0);
+    textcolour(f, b);
+    ASSERT_EQ(text.ramp, inverseramp(table, f, b));
+    c.apply(table, other);
+    textcolour(0, 0);  // another pair between, so that the same pair is made again
+    textcolour(f, b);
+    const std::vector<uint8_t> &now = inversetable == other.data() ? other : table;
+    EXPECT_EQ(text.ramp, inverseramp(now, f, b));
+  }
+}
+
 TEST(TextColours, EightBitPlainRampThroughTheInverseTableOrThePalette) {
   textfixture t(4, 4, 8);
   for (uint32_t i = 0; i < 256; i++) palette[i] = 0xFF000000u | ((i * 37) & 0xFF) << 16 | (255 - i) << 8 | i;
