@@ -129,6 +129,11 @@ void breakawaystep(actor *a) {
       if (k == nullptr) break;
       if (a->x > aim.breakawaygoaliex ? k->x - aim.breakawaygoaliex > 96 : aim.breakawaygoaliex - k->x > 96)
         shootnow(a);
+      // A goalie who holds his ground out of his net is never passed by a
+      // carrier coming straight at him: within 240 of him the carrier shoots
+      // rather than skate into him and lose the puck.
+      else if (within(240))
+        shootnow(a);
       break;
     case 30:
       if (!within(trigger)) break;

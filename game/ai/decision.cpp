@@ -1,7 +1,7 @@
 // The puck carrier's decisions: shoot, move or keep the puck, and whether
 // and to whom to pass.
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 
 #include "ai/aibase.h"
 #include "ai/aiengine.h"
@@ -406,8 +406,11 @@ int32_t shootdecision(actor *carrier) {
       }
     }
   }
-  // 7. Keep skating.
-  if ((d > 2880 || aim.shotopen == 0) && ai.frontoppdist > 480) return 1;
+  // 7. Keep skating.  A carrier who has come to rest on his point with the
+  // puck held past the shot clock is not skating on to anything: he goes on to
+  // the shot draw, or he would stand there until an opponent came to him.
+  bool atrest = std::fabs(carrier->speed) < 1.0f && shootclock(carrier) != 0;
+  if ((d > 2880 || aim.shotopen == 0) && ai.frontoppdist > 480 && !atrest) return 1;
   // 8. No shot this time.
   int32_t r = airand(n);
   if (r > 2 * t.aggression2 + 8 || delayedoffside()) return 0;

@@ -331,8 +331,9 @@ void checkhit(actor *checker, actor *victim, int32_t G) {
   if (m < 28) m = 28;
   resetanimblend(&actormotion(v));
   if (carrier(c)) m /= 2;
-  // The hit may turn into a fight.
-  fightcheck(c, v, m);
+  // The hit may turn into a fight, which ends it: the fighters square off
+  // rather than fall, lose the puck or count a hit.
+  if (fightcheck(c, v, m) != 0) return;
 
   if (isgoalie(v)) {
     if (sideof(c) == sideof(v)) return;

@@ -334,28 +334,53 @@ void newtarget(actor *a, steerfields &s) {
       break;
   }
   int32_t cx = x, cz2 = z;
-  if (s.avoid & av_clip) cliptorink(a, &cx, &cz2);
-  if (s.flags1 & 0x02) {
-    if (cx < s.box[0]) cx = s.box[0];
-    if (cz2 < s.box[1]) cz2 = s.box[1];
-    if (cx > s.box[2]) cx = s.box[2];
-    if (cz2 > s.box[3]) cz2 = s.box[3];
-  }
+  limitrect lim = targetlimits(a, s);
+  clamptolimits(lim, &cx, &cz2);
   if (cx != x || cz2 != z) {
-    // Back on the line from the actor to the unclamped point.
-    floatpoint p{a->fx, a->fz}, q{float(x), float(z)}, c{float(cx), float(cz2)};
-    float d;
-    floatpoint foot{};
-    float f = lineprojection(p, q, c, &d, &foot);
-    if (f >= 0.0f && f <= 1.0f) {
-      cx = int32_t(std::lround(foot.x));
-      cz2 = int32_t(std::lround(foot.z));
-      if (s.avoid & av_clip) cliptorink(a, &cx, &cz2);
-    }
+    backonline(lim, a->x, a->z, x, z, &cx, &cz2);
     s.flags0 |= 0x08;
   }
   s.targetx = cx;
   s.targetz = cz2;
+}
+
+limitrect targetlimits(const actor *a, const steerfields &s) {
+  limitrect l;
+  if (s.avoid & av_clip) {
+    int32_t r = int32_t(a->radius);
+    l = {-(rink.halfwidth - r), -(rink.halflength - r), rink.halfwidth - r, rink.halflength - r};
+  }
+  if (s.flags1 & 0x02) {
+    l.x0 = std::max<int32_t>(l.x0, s.box[0]);
+    l.z0 = std::max<int32_t>(l.z0, s.box[1]);
+    l.x1 = std::min<int32_t>(l.x1, s.box[2]);
+    l.z1 = std::min<int32_t>(l.z1, s.box[3]);
+  }
+  return l;
+}
+
+void clamptolimits(const limitrect &l, int32_t *x, int32_t *z) {
+  *x = std::min(std::max(*x, l.x0), l.x1);
+  *z = std::min(std::max(*z, l.z0), l.z1);
+}
+
+// A target beyond the limits is brought back along the way from the actor to
+// it, to where that way leaves the limits, so that the actor still heads where
+// it was sent and stops at the edge.  An actor outside the limits (a skater
+// inside a zone it is held out of) keeps the clamped point: the way there
+// leads it back inside.
+void backonline(const limitrect &l, int32_t ax, int32_t az, int32_t x, int32_t z, int32_t *cx, int32_t *cz) {
+  if (ax < l.x0 || ax > l.x1 || az < l.z0 || az > l.z1) return;
+  int64_t dx = int64_t(x) - ax, dz = int64_t(z) - az;
+  // The share of the way that stays inside, the smallest over the crossed edges.
+  double t = 1.0;
+  if (x > l.x1) t = std::min(t, double(l.x1 - ax) / double(dx));
+  if (x < l.x0) t = std::min(t, double(l.x0 - ax) / double(dx));
+  if (z > l.z1) t = std::min(t, double(l.z1 - az) / double(dz));
+  if (z < l.z0) t = std::min(t, double(l.z0 - az) / double(dz));
+  *cx = int32_t(ax + std::llround(double(dx) * t));
+  *cz = int32_t(az + std::llround(double(dz) * t));
+  clamptolimits(l, cx, cz);
 }
 
 int32_t arrived(actor *a, steerfields &s) {

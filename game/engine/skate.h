@@ -84,6 +84,16 @@ void cliptorink(const actor *a, int32_t *x, int32_t *z);
 void keepoffnet(const actor *a, int32_t netz, steerfields &s);
 int32_t arrived(actor *a, steerfields &s);
 void newtarget(actor *a, steerfields &s);
+// The limits a target point keeps: the rink (with the clip bit) and the
+// request's box; an open side is as far as an int32 goes.
+struct limitrect {
+  int32_t x0 = INT32_MIN, z0 = INT32_MIN, x1 = INT32_MAX, z1 = INT32_MAX;
+};
+limitrect targetlimits(const actor *a, const steerfields &s);
+void clamptolimits(const limitrect &l, int32_t *x, int32_t *z);
+// Where the way from (ax, az) to (x, z) leaves the limits, into (*cx, *cz);
+// left as it is when (ax, az) lies outside them.
+void backonline(const limitrect &l, int32_t ax, int32_t az, int32_t x, int32_t z, int32_t *cx, int32_t *cz);
 void avoidobstacles(actor *a, steerfields &s, int16_t a0);
 int32_t passaround(actor *a, steerfields &s, int32_t g, int32_t d, int16_t b, int32_t c);
 void arrivalaction(actor *a, steerfields &s);

@@ -177,14 +177,14 @@ void jsonline(const aimatchspec &spec, const matchtally &t) {
   std::printf(
       "{\"level\":%d,\"rink\":%d,\"seed\":%u,\"kind\":%d,\"ticks\":%d,\"clockseconds\":%.1f,\"wall\":%.3f,"
       "\"finished\":%s,\"stalled\":%s,\"goals\":%s,\"ppgoals\":%s,\"shotattempts\":%s,\"netshots\":%s,\"shotsongoal\":%s,"
-      "\"posts\":%s,\"blocked\":%s,\"saves\":%s,\"freezes\":%s,\"passrequests\":%s,\"passes\":%s,\"minors\":%s,\"majors\":%s,"
+      "\"posts\":%s,\"blocked\":%s,\"saves\":%s,\"emptynet\":%s,\"freezes\":%s,\"passrequests\":%s,\"passes\":%s,\"minors\":%s,\"majors\":%s,"
       "\"penaltykinds\":%s,\"contacts\":%s,\"hits\":%s,\"checks\":%s,\"falls\":%s,\"injuries\":%s,\"faceoffs\":%d,\"icings\":%d,"
       "\"offsides\":%d,\"twolinepasses\":%d,\"netsoff\":%d,\"fights\":%d,\"fightticks\":%s,\"longestfight\":%d,"
       "\"longestgoaliehold\":%d,\"longeststandstill\":%d,\"possession\":%s,\"zonetime\":%s,\"overtime\":%s,"
       "\"shootout\":%s,\"soattempts\":%s,\"sogoals\":%s,\"failure\":\"%s\"}\n",
       spec.level, spec.rink, spec.seed, spec.kind, t.ticks, t.liveclockticks / 16.0, t.wallseconds,
       t.finished ? "true" : "false", t.stalled ? "true" : "false", pair(t.goals).c_str(), pair(t.ppgoals).c_str(),
-      pair(t.shotattempts).c_str(), pair(t.netshots).c_str(), pair(t.shotsongoal).c_str(), pair(t.posts).c_str(), pair(t.blocked).c_str(), pair(t.saves).c_str(),
+      pair(t.shotattempts).c_str(), pair(t.netshots).c_str(), pair(t.shotsongoal).c_str(), pair(t.posts).c_str(), pair(t.blocked).c_str(), pair(t.saves).c_str(), pair(t.emptynet).c_str(),
       pair(t.freezes).c_str(), pair(t.passrequests).c_str(), pair(t.passes).c_str(), pair(t.minors).c_str(),
       pair(t.majors).c_str(), kinds.c_str(), contacts.c_str(), pair(t.hits).c_str(), pair(t.checks).c_str(), pair(t.falls).c_str(),
       pair(t.injuries).c_str(), t.faceoffs, t.icings, t.offsides, t.twolinepasses, t.netsoff, t.fights,
@@ -198,7 +198,7 @@ double both(const std::array<int32_t, 2> &v) { return double(v[0]) + double(v[1]
 
 void table(int32_t level, const std::vector<matchtally> &ms) {
   double clock = 0, wall = 0, ticks = 0;
-  double goals = 0, pp = 0, att = 0, net = 0, sog = 0, posts = 0, blocked = 0, saves = 0, frz = 0, preq = 0, passes = 0, minors = 0,
+  double goals = 0, pp = 0, att = 0, net = 0, sog = 0, posts = 0, blocked = 0, saves = 0, empty = 0, frz = 0, preq = 0, passes = 0, minors = 0,
          majors = 0, hits = 0, checks = 0, falls = 0, inj = 0, fo = 0, ice = 0, off = 0, two = 0, nets = 0,
          fights = 0, poss0 = 0, poss1 = 0, zone0 = 0, zone1 = 0;
   int32_t ot = 0, so = 0, frozen = 0, unfinished = 0, maxhold = 0, maxstill = 0, maxfight = 0;
@@ -216,6 +216,7 @@ void table(int32_t level, const std::vector<matchtally> &ms) {
     posts += both(t.posts);
     blocked += both(t.blocked);
     saves += both(t.saves);
+    empty += both(t.emptynet);
     frz += both(t.freezes);
     preq += both(t.passrequests);
     passes += both(t.passes);
@@ -261,7 +262,10 @@ void table(int32_t level, const std::vector<matchtally> &ms) {
   std::printf("    at the net %.1f  blocked %.1f  missed %.1f (on goal %.0f %% of the unblocked shots at the net)  "
               "posts %.2f\n",
               net * team, blocked * team, (net - sog - blocked) * team, 100 * pct(sog, net - blocked), posts * team);
-  std::printf("    saves %.1f  save %% %.3f  goalie freezes %.2f\n", saves * team, pct(saves, sog), frz * team);
+  // A goalie's save share, as a league counts it: of the shots on goal he
+  // faced, the empty-net shots (his goalie pulled) left out.
+  std::printf("    saves %.1f  save %% %.3f (empty-net shots on goal %.2f)  goalie freezes %.2f\n", saves * team,
+              pct(saves, sog - empty), empty * team, frz * team);
   std::printf("    pass requests %.1f  passes %.1f (%.0f %%)  minors %.2f  majors %.2f\n", preq * team,
               passes * team, 100 * pct(passes, preq), minors * team, majors * team);
   std::printf("    hits %.1f  checks started %.1f  falls %.1f  injuries %.3f\n", hits * team, checks * team,

@@ -83,6 +83,7 @@ void __wrap__Z12evshotresultP5actori(actor *shooter, int32_t goal) {
   count(shooter, [&](matchtally &t, int32_t side) {
     t.shotsongoal[size_t(side)]++;
     if (goal == 0) t.saves[size_t(side ^ 1)]++;
+    if (goaliepulled(side ^ 1)) t.emptynet[size_t(side)]++;
   });
   __real__Z12evshotresultP5actori(shooter, goal);
 }

@@ -21,6 +21,7 @@ struct matchtally {
   std::array<int32_t, 2> posts{};          // the puck rang off a post or the crossbar
   std::array<int32_t, 2> blocked{};        // shots at the net whose travel a skater's touch ended
   std::array<int32_t, 2> saves{};          // by the goalie of the team
+  std::array<int32_t, 2> emptynet{};       // shots on goal (and so goals) at a net whose goalie was pulled
   std::array<int32_t, 2> freezes{};        // whistles for a puck the team's goalie covered
   std::array<int32_t, 2> passrequests{};   // the pass request armed
   std::array<int32_t, 2> passes{};         // a pass released

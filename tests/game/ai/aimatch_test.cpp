@@ -99,9 +99,7 @@ constexpr char notjudged[] =
     "the harness does not play whole matches yet (harnesswholematches): the matches' results are not judged";
 
 // Both teams shoot.  In a shootout game that means its attempts: 3 or more
-// a team, each ending (checked with the shootouts).  A shooter who waits for
-// the goalie to commit and skates into him when he does not loses the puck
-// without a shot, so a team may end its few attempts without one.
+// a team, each ending with a shot (checked with the shootouts).
 void expectbothshoot(const matchwatch &m) {
   if (m.spec.kind == gk_shootout) return;
   EXPECT_GT(m.shots[0], 0);
@@ -178,7 +176,7 @@ TEST_P(aimatchlevel, WholeMatchesShootAndReachTheirEnd) {
 // its last toucher, the game is decided within the
 // cap (the flow reaches the game's end, and nothing stalls before it), and
 // a shootout game, whose end is its pause menu, finishes there with 3 or
-// more attempts a team and shots in them.
+// more attempts a team and a shot in each.
 TEST_P(aimatchlevel, ShootoutsRunTheirAttemptsToAWinner) {
   for (const matchwatch *w : matches()) {
     const matchwatch &m = *w;
@@ -195,8 +193,10 @@ TEST_P(aimatchlevel, ShootoutsRunTheirAttemptsToAWinner) {
       }
       EXPECT_EQ(m.attemptsended[size_t(t)], m.attempts[size_t(t)]) << "team " << t;
     }
+    // Every attempt of a shootout game ends with a shot, whatever plan its
+    // shooter drew: also the one that waits for a goalie who never commits.
     if (m.spec.kind == gk_shootout) {
-      EXPECT_GT(m.shots[0] + m.shots[1], 0);
+      for (size_t t = 0; t < 2; t++) EXPECT_GE(m.shots[t], m.attempts[t]) << "team " << t;
     }
     EXPECT_EQ(attempttimeouts[m.spec.seed], 0) << "attempts that ran out their time";
     EXPECT_EQ(shooternottoucher[m.spec.seed], 0) << "ticks a shooter carried the puck without being its last toucher";

@@ -216,6 +216,34 @@ TEST_F(breakaway, WaitingForTheGoalieShootsOnceHeCommits) {
   SetUp();
 }
 
+// A goalie who never commits still faces a shot: the waiting carrier, coming
+// straight at a goalie who stands out of his net, shoots once it is within 240
+// of him (it used to skate on into him and lose the puck without a shot, so
+// that a shootout attempt on this plan never scored).
+TEST_F(breakaway, AGoalieWhoHoldsHisGroundStillFacesTheShot) {
+  int32_t zk = rink.goalline - 248;  // where a goalie stands against an attempt
+  struct row {
+    int32_t z;
+    bool shoots;
+  };
+  for (const row &r : {row{zk - 700, false}, row{zk - 240, false}, row{zk - 239, true}, row{zk - 100, true}}) {
+    SetUp();
+    actor &a = carry(0, 1500);
+    scriptrand({{100, 30}, {10, 4}});
+    statebreakaway(&a);
+    ASSERT_EQ(aim.breakawayplan, 20);
+    placeactor(6, 0, zk);
+    placeactor(4, 0, zk - 720);
+    statebreakaway(&a);
+    ASSERT_EQ(aim.breakawayplan, 21);
+    placeactor(4, 0, r.z);
+    statebreakaway(&a);
+    EXPECT_EQ(currentstate(&a), r.shoots ? bs_shoot : bs_breakaway) << r.z;
+    TearDown();
+  }
+  SetUp();
+}
+
 // Plan 50 turns toward the goalie 480 beyond its trigger distance and shoots
 // at the trigger distance.
 TEST_F(breakaway, FacingTheGoalieShootsAtTheTriggerDistance) {

@@ -94,6 +94,36 @@ TEST_F(decision, AnEmptyNetWithinRangeNeedsNoDraw) {
   EXPECT_EQ(shootdecision(&b), 0);
 }
 
+// A carrier far out with no open shot keeps skating; one come to rest on his
+// point (the defence on his team's slot man, nobody on him) with the puck held
+// past the shot clock (6 s since his team took it) goes on to the shot draw
+// instead: left to keep skating, he stood there for minutes.
+TEST_F(decision, ACarrierAtRestOnHisPointPastTheShotClockDrawsForTheShot) {
+  struct row {
+    const char *what;
+    float speed;
+    int32_t held;  // seconds since the team took the puck
+    bool draws;
+  };
+  const row rows[] = {
+      {"at rest, 7 s", 0.0f, 7, true},
+      {"at rest, 6 s", 0.0f, 6, false},
+      {"skating, 7 s", 20.0f, 7, false},
+      {"nearly at rest, 7 s", 0.9f, 7, true},
+  };
+  for (const row &r : rows) {
+    SetUp();
+    actor &a = carry(4, 1800, 1892);  // the right point: 2,984 from the goal
+    a.speed = r.speed;
+    teamaiof(0).zonetimestamp = mstate.secondsleft + r.held;
+    if (r.draws) scriptrand({{16 * (44 - 10 - 12), 0}});
+    EXPECT_EQ(shootdecision(&a), 1) << r.what;
+    EXPECT_EQ(currentstate(&a), r.draws ? bs_shoot : bs_puckc) << r.what;
+    TearDown();
+  }
+  SetUp();
+}
+
 TEST_F(decision, TrailingLateTheCarrierShoots) {
   actor &a = carry(4, 0, -2000);
   mstate.secondsleft = 3;

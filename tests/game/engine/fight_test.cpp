@@ -10,6 +10,7 @@
 
 #include "engine/actors.h"
 #include "engine/anim.h"
+#include "engine/contact.h"
 #include "engine/fight.h"
 #include "engine/flow.h"
 #include "engine/gameclock.h"
@@ -155,6 +156,27 @@ TEST_F(fightfixture, NoFightWhereTheRulesForbidIt) {
   away->attr[11] = 60;
   fight.fightcount = 4;
   for (int32_t i = 0; i < 200; i++) EXPECT_EQ(fightcheck(home, away), 0);
+}
+
+// A check that turns into a fight ends there: the victim squares off with the
+// puck still on his stick, is not knocked down and no hit is counted.  The
+// same check with fights off knocks him down and takes the puck off him.
+TEST_F(fightfixture, ACheckThatStartsAFightEndsThere) {
+  for (bool fights : {true, false}) {
+    SetUp();
+    if (!fights) gdput32(gd_options, optionsword() & ~fightson);
+    home->speed = 20.0f;
+    away->x = -60, away->fx = -60.0f;
+    away->speed = 5.0f;
+    puckactor->holder = 7;
+    forcefight();
+    checkhit(home, away, 120);
+    EXPECT_EQ(fight.fightphase != fp_none, fights);
+    EXPECT_EQ((away->flags & ac_down) != 0, !fights) << "fights " << fights;
+    if (fights) {
+      EXPECT_EQ(fight.records[1].actor, 7);
+    }
+  }
 }
 
 TEST_F(fightfixture, HighTensionLeavesOnlyTheFinalRoll) {

@@ -108,6 +108,49 @@ TEST_F(skatefixture, RinkAndNetLimits) {
   EXPECT_EQ(s.targetx, rink.halfwidth - 72);
 }
 
+// A target beyond a box (or the boards) is brought back along the way to it,
+// to where that way leaves the limits: the point stays inside and on the way.
+// A skater outside the box (in a zone it is held out of) is sent to the
+// clamped point, so that it skates back inside; left on the way from where it
+// stands, it would stop a few steps on and never leave.
+TEST_F(skatefixture, ClampedTargetStaysInsideTheLimits) {
+  static const std::array<int16_t, 4> box = {-2040, -4800, 2040, 836};  // held below z 836
+  struct row {
+    const char *what;
+    int32_t ax, az, px, pz;
+    bool withbox, clip;
+    int32_t tx, tz;
+  };
+  int32_t lx = rink.halfwidth - 72;
+  const row rows[] = {
+      {"inside, across the top edge", 0, 0, 1000, 2000, true, false, 418, 836},
+      {"inside, straight up", -300, 500, -300, 3000, true, false, -300, 836},
+      {"inside, target inside", 100, 100, 500, 700, true, false, 500, 700},
+      {"inside, across a side and the top", 1500, 600, 3040, 1036, true, false, 2040, 753},
+      {"outside in the zone, deep target", 230, 2505, 1800, 3792, true, false, 1800, 836},
+      {"outside in the zone, target behind", 230, 2505, -1020, 4320, true, false, -1020, 836},
+      {"on the edge", 0, 836, 0, 3000, true, false, 0, 836},
+      {"inside the rink, beyond the boards", 0, 0, 2 * lx, 1000, false, true, lx, 500},
+  };
+  for (const row &r : rows) {
+    a->x = r.ax, a->z = r.az;
+    a->fx = float(r.ax), a->fz = float(r.az);
+    movegoal m = go(1, r.px, r.pz);
+    if (r.withbox) m.box = &box;
+    if (r.clip) m.avoid = av_clip;
+    skatetotarget(a, &m);
+    steerfields s = loadsteer(a);
+    newtarget(a, s);
+    EXPECT_EQ(s.targetx, r.tx) << r.what;
+    EXPECT_EQ(s.targetz, r.tz) << r.what;
+    EXPECT_EQ((s.flags0 & 0x08) != 0, r.tx != r.px || r.tz != r.pz) << r.what;
+    if (r.withbox) {
+      EXPECT_LE(s.targetz, 836) << r.what;
+      EXPECT_LE(std::abs(s.targetx), 2040) << r.what;
+    }
+  }
+}
+
 TEST_F(skatefixture, BurstThenRest) {
   humanposition[0] = 1;
   a->attr[1] = 40;
