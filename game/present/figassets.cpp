@@ -84,6 +84,26 @@ void applyshapes(oriinstance *in, const shapefile *shapes) {
   if (in != nullptr && shapes != nullptr) orisetdefaultmaterialtextures(in, shapes);
 }
 
+// An instance's texture coordinates are reckoned on the pages of the current
+// texture group, so a picture is given to an instance with the group it was
+// loaded into selected; the group current before is selected again after.
+class groupselected {
+ public:
+  explicit groupselected(int32_t group) : was(texgroups.current) {
+    texgrouppush();
+    texgroupselect(group);
+  }
+  ~groupselected() {
+    texgrouppop();
+    if (was < 0) texgroupdeselect();
+  }
+  groupselected(const groupselected &) = delete;
+  groupselected &operator=(const groupselected &) = delete;
+
+ private:
+  int32_t was;
+};
+
 void setmaterialtexture(oriinstance *in, const char *material, const void *shape) {
   if (in == nullptr || shape == nullptr) return;
   const int32_t m = oriinstlocatematerial(in, material);
@@ -301,15 +321,22 @@ void makejersey3d(figure &f, const uniformslot &u, bool newname = true) {
   const uint16_t ground = israge != 0 ? 0 : to1555(colour, 0);
   if (f.jerseydecal == nullptr) f.jerseydecal = instance(A.decal, A.instanceoptions);
   auto *decal = static_cast<oriinstance *>(f.jerseydecal);
-  applyshapes(decal, u.shapes);
+  {
+    const groupselected uniform(u.group);
+    applyshapes(decal, u.shapes);
+  }
   if (newname && A.namecount < jerseynamemax) {
     const int32_t k = A.namecount;
     drawnamestrip(A.namegroup, k / 12, (k % 12) * 10, f.name.data(), u.font, text, ground);
     char tag[16];
     std::snprintf(tag, sizeof tag, "NM%02d", k);
+    const groupselected names(A.namegroup);
     if (const void *shape = A.names != nullptr ? trylocateshape(A.names, tag) : nullptr) setmaterialtexture(decal, "NAME", shape);
     A.namecount++;
   }
+  // The digits are the uniform's pictures, on the uniform's pages (the name
+  // pages are narrower).
+  const groupselected uniform(u.group);
   const int32_t tens = f.number / 10 % 10, units = f.number % 10;
   static constexpr const char *bases[3] = {"NUM0", "ARM0", "HED0"};
   static constexpr const char *first[3] = {"NUM1", "ARM1", "HED1"};
@@ -607,6 +634,7 @@ namespace {
 // the referee's models, a team's on its body models, reflections and sticks.
 void dressuniform(int32_t slot) {
   const uniformslot &u = A.uniforms[size_t(slot)];
+  const groupselected uniform(u.group);
   applyshapes(u.seated, u.shapes);
   const bool officials = slot == 2;
   const int32_t s = officials ? 0 : slot;
@@ -639,15 +667,23 @@ void figurelatesetup() {
     for (oriinstance *in : g.entries) resetmaterials(in);
   resetmaterials(A.visor);
   resetmaterials(A.cupinstance);
-  applyshapes(A.cupinstance, A.cupshapes);
+  {
+    // The cup was loaded into the officials' group.
+    const groupselected officials(A.uniforms[2].group);
+    applyshapes(A.cupinstance, A.cupshapes);
+  }
   for (int32_t k = 0; k < uniformslots; k++) dressuniform(k);
   for (figure &f : figures()) {
-    for (void *p : {f.farface, f.nearface}) {
-      auto *in = static_cast<oriinstance *>(p);
-      resetmaterials(in);
-      setmaterialtexture(in, "fac1", f.facetexture);
+    {
+      // On the 3D path the face is its own group's picture.
+      const groupselected face(f.facegroup >= 0 ? f.facegroup : texgroups.current);
+      for (void *p : {f.farface, f.nearface}) {
+        auto *in = static_cast<oriinstance *>(p);
+        resetmaterials(in);
+        setmaterialtexture(in, "fac1", f.facetexture);
+      }
+      setfaceuvsof(f);
     }
-    setfaceuvsof(f);
     auto *decal = static_cast<oriinstance *>(f.jerseydecal);
     if (decal != nullptr) {
       resetmaterials(decal);

@@ -11,6 +11,7 @@
 #include "data/dbleague.h"
 #include "data/dblines.h"
 #include "data/dbrecords.h"
+#include "demofig.h"
 #include "recordwriter.h"
 #include "settingswriter.h"
 
@@ -136,6 +137,22 @@ std::vector<demosurname> demosurnames(uint32_t seed) {
   return names;
 }
 
+std::vector<int32_t> demofaces(uint32_t seed) {
+  // Each team's players take the faces in an order of their own, so that no
+  // two of a team look alike; drawn in a sequence apart from the others, so
+  // that every other draw stays as it was.
+  demodraw d(seed ^ 0x85EBCA6Bu);
+  std::vector<int32_t> faces;
+  faces.reserve(size_t(demoteams * demoplayers));
+  for (int32_t t = 0; t < demoteams; t++) {
+    std::array<int32_t, figfacecount> order{};
+    for (int32_t i = 0; i < figfacecount; i++) order[size_t(i)] = 100 + i;
+    for (size_t i = order.size() - 1; i > 0; i--) std::swap(order[i], order[d.below(uint32_t(i + 1))]);
+    for (int32_t index = 0; index < demoplayers; index++) faces.push_back(order[size_t(index % figfacecount)]);
+  }
+  return faces;
+}
+
 stockdb demodatabase(uint32_t seed) {
   stockdbdesc desc;
   desc.teams = demoteams;
@@ -144,6 +161,7 @@ stockdb demodatabase(uint32_t seed) {
   stockdb db = makestockdb(desc);
   demodraw d(seed);
   const std::vector<demosurname> surnames = demosurnames(seed);
+  const std::vector<int32_t> faces = demofaces(seed);
 
   dbchunkplan &infos = db.chunk(0);
   for (int32_t t = 0; t < demoteams; t++) {
@@ -176,6 +194,10 @@ stockdb demodatabase(uint32_t seed) {
     const demosurname &surname = surnames[first * lastsyllables.size() + last];
     p.last = surname.name;
     p.namecode = surname.code;
+    // The face number: bits 3-14 of the word at byte 4, above the kind.
+    const uint32_t face = uint32_t(faces[size_t(id)]);
+    p.kindhigh = uint8_t(face & 0x1F);
+    p.bytes5to7[0] = uint8_t(face >> 5);
     putrecord(players, uint32_t(id), playerbytes(p));
     aidesc a;
     for (int32_t n = 0; n < aiindices; n++)

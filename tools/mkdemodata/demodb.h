@@ -37,4 +37,8 @@ struct demosurname {
 };
 std::vector<demosurname> demosurnames(uint32_t seed);
 
+// Every demo player's face number (player id order): 100 + k over the
+// demo's faces, no two alike within a team, drawn from the seed.
+std::vector<int32_t> demofaces(uint32_t seed);
+
 stockdb demodatabase(uint32_t seed);

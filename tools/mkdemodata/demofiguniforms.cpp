@@ -41,12 +41,8 @@ constexpr std::array<figpicture, fp_count> pictures = {{
     {"FRNT", 32, 64, 224, 128, 1},
 }};
 
-// The numbers' places: the back's, the sleeves' and the helmet's digits in
-// the page's first quarter, and each also twice as large at twice its
-// place.  The program sets the jersey numbers' texture coordinates while
-// the name group (of 128-texel pages) is current, which reckons them at
-// twice the place on the uniform's 256-texel page: the large copies are
-// what those coordinates find.
+// The numbers' rows: the back's, the sleeves' and the helmet's digits, each
+// row the ten digits side by side from the page's left edge.
 constexpr int32_t numbery = 80, army = 100, hedy = 110;
 
 // The three shades of the columns.
@@ -302,21 +298,15 @@ std::vector<uint8_t> figuniformfile(int32_t number) {
   }
   // The numbers: the back's over the back's middle, the sleeves' over the
   // sleeve, the helmet's over the helmet.
-  // A picture and its copy twice as large at twice its place.
-  auto twice = [&](const std::string &tag, const std::string &large, const canvas &c, int32_t x, int32_t y) {
-    f.shapes.push_back(shapeof(tag, c, x, y, pal, clut));
-    canvas big(2 * c.width, 2 * c.height);
-    for (int32_t yy = 0; yy < big.height; yy++)
-      for (int32_t xx = 0; xx < big.width; xx++) big.pixels[size_t(yy * big.width + xx)] = c.at(xx / 2, yy / 2);
-    f.shapes.push_back(shapeof(large, big, 2 * x, 2 * y, pal, clut));
-  };
   for (int32_t d = 0; d <= 9; d++) {
-    const std::string digit(1, char('0' + d)), n(1, char('0' + d));
-    twice("NUM" + n, "NX0" + n, glyphpicture(fignumberwidth, fignumberheight, backmid, digit, L, outline, 22), fignumberwidth * d,
-          numbery);
-    twice("ARM" + n, "AX0" + n, glyphpicture(figarmwidth, figarmheight, scaled(J, 0.8), digit, L, 0, 11), figarmwidth * d, army);
-    twice("HED" + n, "HX0" + n, glyphpicture(fighedwidth, fighedheight, H, digit, brightness(H) < 100 ? white : black, 0, 9),
-          fighedwidth * d, hedy);
+    const std::string digit(1, char('0' + d));
+    f.shapes.push_back(shapeof("NUM" + digit, glyphpicture(fignumberwidth, fignumberheight, backmid, digit, L, outline, 22),
+                               fignumberwidth * d, numbery, pal, clut));
+    f.shapes.push_back(shapeof("ARM" + digit, glyphpicture(figarmwidth, figarmheight, scaled(J, 0.8), digit, L, 0, 11),
+                               figarmwidth * d, army, pal, clut));
+    f.shapes.push_back(shapeof("HED" + digit,
+                               glyphpicture(fighedwidth, fighedheight, H, digit, brightness(H) < 100 ? white : black, 0, 9),
+                               fighedwidth * d, hedy, pal, clut));
   }
   return buildfsh(f);
 }

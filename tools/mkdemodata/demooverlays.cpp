@@ -8,6 +8,7 @@
 
 #include "demoart.h"
 #include "demodb.h"
+#include "demofig.h"
 #include "fshwriter.h"
 #include "overlayart.h"
 #include "replayfshwriter.h"
@@ -105,6 +106,8 @@ void adddemooverlays(demotree &tree) {
   tree.files.push_back({"UGI/UGI.VIV", buildviv({{"COMMON.FSH", buildoverlayshapes()},
                                                   {"ZQ3D.FSH", buildoverlaymakers()},
                                                   {"REPLAY.FSH", buildreplayshapes({}, 32, 32)}})});
-  // The goalies' photos by photo number: every demo player carries number 0.
-  tree.files.push_back({"UGI/GOLYFACE.VIV", buildviv({{"0000.fsh", buildoverlayphoto(0)}})});
+  // The goalies' photos by photo number, which is the player's face number.
+  std::vector<vivfile> photos;
+  for (int32_t k = 0; k < figfacecount; k++) photos.push_back({named("%04d.fsh", 100 + k), buildoverlayphoto(100 + k)});
+  tree.files.push_back({"UGI/GOLYFACE.VIV", buildviv(photos)});
 }
