@@ -18,17 +18,6 @@ std::vector<vivfile> demoarenaentries() {
     arenaicelinematerials(m);
     for (oriwmaterial &mt : m.materials)
       if (mt.name == "newice") mt.colour = demoicecolour;
-    // The 3D path has no centre pictures: its logo quad moves from beside
-    // the bench side's dots to the centre, over the centre circle.
-    if (path == 0)
-      for (const oriwface &face : m.faces) {
-        if (face.material < 0 || m.materials[size_t(face.material)].name != "logo" || face.vertices.size() != 4) continue;
-        const float corners[4][2] = {{400.0f, -400.0f}, {400.0f, 400.0f}, {-400.0f, 400.0f}, {-400.0f, -400.0f}};
-        for (size_t k = 0; k < 4; k++) {
-          m.points[size_t(face.vertices[k])].x = corners[k][0];
-          m.points[size_t(face.vertices[k])].z = corners[k][1];
-        }
-      }
     f.data = buildori(m);
   }
   arenareplaceentry(entries, {"MBRDS.ori", buildori(demoboardsmodel(true))});
@@ -43,11 +32,10 @@ std::vector<vivfile> demoarenaentries() {
     arenareplaceentry(entries, {name, democrowdshapes(s)});
   }
   for (int32_t a = 0; a < arenacount; a++) {
-    const std::vector<uint8_t> ice = demoiceshapes(a);
     std::snprintf(name, sizeof name, "icex_%02d.fsh", a);
-    arenareplaceentry(entries, {name, ice});
+    arenareplaceentry(entries, {name, demoiceshapes(a, true)});
     std::snprintf(name, sizeof name, "ice_%02d.fsh", a);
-    arenareplaceentry(entries, {name, ice});
+    arenareplaceentry(entries, {name, demoiceshapes(a, false)});
     std::snprintf(name, sizeof name, "BRDS_%02d.FSH", a);
     arenareplaceentry(entries, {name, demoboardshapes(a)});
   }
