@@ -32,10 +32,11 @@ std::vector<vivfile> demoarenaentries() {
     arenareplaceentry(entries, {name, democrowdshapes(s)});
   }
   for (int32_t a = 0; a < arenacount; a++) {
+    const std::vector<uint8_t> ice = demoiceshapes(a);
     std::snprintf(name, sizeof name, "icex_%02d.fsh", a);
-    arenareplaceentry(entries, {name, demoiceshapes(a, true)});
+    arenareplaceentry(entries, {name, ice});
     std::snprintf(name, sizeof name, "ice_%02d.fsh", a);
-    arenareplaceentry(entries, {name, demoiceshapes(a, false)});
+    arenareplaceentry(entries, {name, ice});
     std::snprintf(name, sizeof name, "BRDS_%02d.FSH", a);
     arenareplaceentry(entries, {name, demoboardshapes(a)});
   }

@@ -33,9 +33,8 @@ const std::vector<std::string> &demosponsors();
 
 // The ice pictures of an arena: a white-blue ice with a light grain, the
 // home club's centre logo (whole and in its 4 and 16 pieces) and the
-// club's logo beside the faceoff dots.  The 3D path's ice picture spans the
-// whole rink and carries its lines and the centre logo.
-std::vector<uint8_t> demoiceshapes(int32_t arena, bool hardware);
+// club's logo beside the faceoff dots.
+std::vector<uint8_t> demoiceshapes(int32_t arena);
 
 // The stands: the lower and upper bowls in rows of seats, clear of the
 // places the broadcast's cameras stand, with the sections, tags and nodes

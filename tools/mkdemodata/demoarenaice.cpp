@@ -90,9 +90,8 @@ canvas part(const canvas &whole, int32_t x0, int32_t y0, int32_t n) {
 
 }  // namespace
 
-std::vector<uint8_t> demoiceshapes(int32_t arena, bool hardware) {
-  std::vector<uint32_t> pal = icepalette(arena);
-  (void)hardware;
+std::vector<uint8_t> demoiceshapes(int32_t arena) {
+  const std::vector<uint32_t> pal = icepalette(arena);
   fshfile f;
   f.directorytag = "ICEX";
   {
@@ -102,7 +101,9 @@ std::vector<uint8_t> demoiceshapes(int32_t arena, bool hardware) {
   f.shapes.push_back(iceshape(graincanvas(32, pal), "ICE0", 0, 0, pal, 0, 7));
   f.shapes.push_back(iceshape(graincanvas(16, pal), "ICE1", 32, 0, pal, 0, 7));
   f.shapes.push_back(iceshape(graincanvas(8, pal), "ICE2", 48, 0, pal, 0, 7));
-  f.shapes.push_back(iceshape(logocanvas(arena, 64, 0), "LOGO", 192, 32, pal, 8, 39, 255));
+  // The logo beside the dots lies on the ice's colour: the software floor
+  // draws a key pixel black.
+  f.shapes.push_back(iceshape(logocanvas(arena, 64, 0xFF000000u | pal[3]), "LOGO", 192, 32, pal, 8, 39));
   // The centre: the logo over the whole square, then in 2 x 2 and 4 x 4
   // pieces.  A piece's u runs along the quad's first edge (+z), v along its
   // second (-x): row r, column c of the pieces is the picture's part at
