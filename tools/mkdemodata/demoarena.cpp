@@ -39,7 +39,11 @@ std::vector<vivfile> demoarenaentries() {
     arenareplaceentry(entries, {name, ice});
     std::snprintf(name, sizeof name, "BRDS_%02d.FSH", a);
     arenareplaceentry(entries, {name, demoboardshapes(a)});
+    std::snprintf(name, sizeof name, "blimp_%02d.fsh", a);
+    arenareplaceentry(entries, {name, demoblimpshapes(a)});
   }
+  arenareplaceentry(entries, {"zamboni.fsh", demoresurfacershapes(0)});
+  arenareplaceentry(entries, {"zamboni2.fsh", demoresurfacershapes(1)});
   return entries;
 }
 

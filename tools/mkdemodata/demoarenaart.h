@@ -46,3 +46,7 @@ std::vector<uint8_t> democrowdshapes(int32_t set);
 // A piece the detailed passes place at a section ("strght", "corner",
 // "s-end", "o-end", "ustrt", "ucrnr", "uend", "stairs", "ustair", "luxbox").
 oriwmodel demostandspiece(const std::string &name);
+// The blimp's picture of an arena ("blimp_%02d.fsh") and the resurfacer's
+// of its two models ("zamboni.fsh", "zamboni2.fsh").
+std::vector<uint8_t> demoblimpshapes(int32_t arena);
+std::vector<uint8_t> demoresurfacershapes(int32_t variant);
