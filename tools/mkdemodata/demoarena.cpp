@@ -39,6 +39,8 @@ std::vector<vivfile> demoarenaentries() {
     arenareplaceentry(entries, {name, ice});
     std::snprintf(name, sizeof name, "BRDS_%02d.FSH", a);
     arenareplaceentry(entries, {name, demoboardshapes(a)});
+    std::snprintf(name, sizeof name, "score_%02d.fsh", a);
+    arenareplaceentry(entries, {name, demoscoreshapes(a)});
     std::snprintf(name, sizeof name, "blimp_%02d.fsh", a);
     arenareplaceentry(entries, {name, demoblimpshapes(a)});
   }

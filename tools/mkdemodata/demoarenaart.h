@@ -50,3 +50,7 @@ oriwmodel demostandspiece(const std::string &name);
 // of its two models ("zamboni.fsh", "zamboni2.fsh").
 std::vector<uint8_t> demoblimpshapes(int32_t arena);
 std::vector<uint8_t> demoresurfacershapes(int32_t variant);
+// The scoreboard's pictures of an arena ("score_%02d.fsh"): the clock and
+// score face with its digit places, the two video boards, the digits and
+// the clubs' small logos.
+std::vector<uint8_t> demoscoreshapes(int32_t arena);

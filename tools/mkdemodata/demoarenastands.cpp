@@ -547,3 +547,50 @@ std::vector<uint8_t> democrowdshapes(int32_t set) {
   f.shapes = std::move(s);
   return buildfsh(f);
 }
+
+std::vector<uint8_t> demoscoreshapes(int32_t arena) {
+  const std::vector<uint32_t> pal = crowdpalette(0);
+  const uint8_t first = uint8_t(19 + 2 * (arena % 51)), second = uint8_t(20 + 2 * (arena % 51));
+  std::vector<fshshape> s;
+  int32_t x = 0, y = 0;
+  // The clock and score face: black with a rim in the home club's colours
+  // (the digits are drawn at its hot spots).
+  fshshape scor = shape8("SCOR", 128, 64, x, y, pixels(128, 64, [=](int32_t px, int32_t py) {
+                           if (px < 1 || px > 126 || py < 1 || py > 62) return first;
+                           return uint8_t(py == 61 || py == 62 ? second : 10);
+                         }), pal);
+  std::vector<std::pair<int32_t, int32_t>> at;
+  for (int32_t i = 0; i < 30; i++) at.push_back({2 + 16 * (i % 8), 2 + 16 * (i / 8)});
+  scor.attached.push_back(fshhotspots(at));
+  s.push_back(scor);
+  // The video boards: the home club's colours in a disc on a dark screen,
+  // the crowd on the other.
+  s.push_back(shape8("VIDA", 64, 64, x, y, pixels(64, 64, [=](int32_t px, int32_t py) {
+                       const int32_t dx = 2 * px - 63, dy = 2 * py - 63, r = dx * dx + dy * dy;
+                       return uint8_t(r < 1600 ? first : r < 2500 ? second : 16);
+                     }), pal));
+  s.push_back(shape8("VIDB", 64, 64, x, y, crowdpixels(64, 64, uint32_t(arena * 3 + 1)), pal));
+  char tag[16];
+  for (int32_t d = 0; d < 10; d++) {
+    std::snprintf(tag, sizeof tag, "NM0%d", d);
+    s.push_back(shape8(tag, standsdigitwidth, standsdigitheight, x, y, digitpixels(d, 11), pal));
+  }
+  s.push_back(shape8("NM0B", standsdigitwidth, standsdigitheight, x, y, digitpixels(-1, 11), pal));
+  s.push_back(shape8("NM0C", 2, standsdigitheight, x, y,
+                     pixels(2, standsdigitheight, [](int32_t, int32_t py) { return uint8_t(py == 1 || py == 4 ? 11 : 10); }), pal));
+  for (int32_t d = 0; d < 5; d++) {
+    std::snprintf(tag, sizeof tag, "NM1%d", d);
+    s.push_back(shape8(tag, standsdigitwidth, standsdigitheight, x, y, digitpixels(d, 9), pal));
+  }
+  for (int32_t t = 0; t <= 50; t++) {
+    std::snprintf(tag, sizeof tag, "TM%02d", t);
+    const uint8_t a = uint8_t(19 + 2 * t), bb = uint8_t(20 + 2 * t);
+    s.push_back(shape8(tag, 8, 8, x, y, pixels(8, 8, [=](int32_t px, int32_t py) {
+                         const int32_t dx = 2 * px - 7, dy = 2 * py - 7, r = dx * dx + dy * dy;
+                         return uint8_t(r > 49 ? 10 : r > 25 ? bb : a);
+                       }), pal));
+  }
+  fshfile f;
+  f.shapes = std::move(s);
+  return buildfsh(f);
+}
