@@ -233,10 +233,15 @@ bool crosses(const vector3 &a, const vector3 &b, const vector3 &p, const vector3
   return t > 0.0f && t < 1.0f;
 }
 
-// The first face of the model the segment passes through, or -1.
+// The first face of the model the segment passes through, or -1.  Faces no
+// higher than the boards (the floor, the boards' face the ring wall carries)
+// stand where the boards stand: the cameras look over or through those.
 int32_t blockingface(const oriwmodel &m, const vector3 &a, const vector3 &b) {
   for (size_t f = 0; f < m.faces.size(); f++) {
     const std::vector<int32_t> &v = m.faces[f].vertices;
+    float top = -1e9f;
+    for (int32_t k : v) top = std::max(top, m.points[size_t(k)].y);
+    if (top <= arenaboardtop) continue;
     for (size_t k = 1; k + 1 < v.size(); k++)
       if (crosses(a, b, m.points[size_t(v[0])], m.points[size_t(v[k])], m.points[size_t(v[k + 1])])) return int32_t(f);
   }

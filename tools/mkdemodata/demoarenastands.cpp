@@ -199,6 +199,9 @@ oriwmodel demolowerstands() {
   const int32_t wall = b.material("seat", 0x262A34, false), luxb = b.material("LUXB", 0x404850, true);
   const int32_t trim = b.material("trim", 0xB8B8C0, false), floor = b.material("floor", 0x30343C, false);
   const int32_t tunnel = b.material("PEXT", 0x181818, true);
+  const int32_t kick = b.material("rkick", 0xE8C018, false), board = b.material("rboard", 0xF0F0EC, false),
+                cap = b.material("rcap", 0x1838A0, false);
+  constexpr float boardbehind = 3.0f;
   const std::vector<section> &ss = lowersections();
   std::vector<int32_t> flashy, spotty, ring, boxes, detail, overhang, apron;
   for (size_t d = 0; d < ss.size(); d++) {
@@ -218,6 +221,13 @@ oriwmodel demolowerstands() {
     for (int32_t k : band(b, s, upperbowl.front, detailtop, upperbowl.low, wall)) overhang.push_back(k);
     for (int32_t k : floorband(b, s, lowerbowl.back, upperbowl.front, detailtop, false, wall)) overhang.push_back(k);
     for (int32_t k : band(b, s, lowerbowl.front, 0.0f, lowerbowl.low, wall)) ring.push_back(k);
+    // The boards' face just behind the boards: the software paths draw the
+    // boards' glass, cap and back walls but not their faces toward the rink,
+    // so the ring wall carries a plain kick-plate, board and cap there (on
+    // the 3D path the boards' own faces lie in front of it).
+    for (int32_t k : band(b, s, boardbehind, 0.0f, 18.0f, kick)) ring.push_back(k);
+    for (int32_t k : band(b, s, boardbehind, 18.0f, arenaboardtop - 7.0f, board)) ring.push_back(k);
+    for (int32_t k : band(b, s, boardbehind, arenaboardtop - 7.0f, arenaboardtop, cap)) ring.push_back(k);
     for (int32_t k : floorband(b, s, -20.0f, lowerbowl.front, -2.0f, true, floor)) apron.push_back(k);
   }
   b.part("boxes", boxes);
