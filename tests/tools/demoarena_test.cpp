@@ -1,0 +1,291 @@
+// The demo installation's arena: it loads through the game's own loaders
+// with every named part, tag, node, morph and material the scene looks up
+// (those of the tests' arena), its markings and nets draw, the broadcast's
+// fixed cameras see the ice over the stands, and frames of a match played
+// in it are pinned by hashes on the 8-bit, 16-bit and 3D paths (and written
+// as pictures to look at).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "arenafixture.h"
+#include "data/gamefile.h"
+#include "demoarena.h"
+#include "demoarenaart.h"
+#include "demotree.h"
+#include "drawnmatch.h"
+#include "golden.h"
+#include "matchharness.h"
+#include "orimodel.h"
+#include "orinode.h"
+#include "oriinst.h"
+#include "plat/files.h"
+#include "present/arena.h"
+#include "present/camera.h"
+#include "present/ice.h"
+#include "present/nets.h"
+#include "present/scenehooks.h"
+#include "present/stands.h"
+#include "setbig.h"
+#include "shape.h"
+#include "standswriter.h"
+
+namespace {
+
+const std::vector<uint8_t> &demoarenabytes() {
+  static const std::vector<uint8_t> bytes = [] {
+    demotree tree;
+    adddemoarena(tree);
+    return tree.files.at(0).bytes;
+  }();
+  return bytes;
+}
+
+void forgetarchive() {
+  lockbig();
+  currentbig = archivehook{};
+  unlockbig();
+}
+
+bool writehostfile(const char *path, const std::vector<uint8_t> &bytes) {
+  char host[1024];
+  if (!plat::hostpath(path, host, sizeof host, true)) return false;
+  std::ofstream out(host, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+  return bool(out);
+}
+
+// The harness's installation with the demo's arena archive in place of the
+// fixture's while a test runs; the fixture's is put back after it.
+class DemoArenaMatch : public testing::Test {
+ protected:
+  void SetUp() override {
+    warmdrawnmatch();
+    ASSERT_TRUE(writehostfile("C:\\GAMEDATA\\ARENA.VIV", demoarenabytes()));
+    forgetarchive();
+  }
+  void TearDown() override {
+    harnessreset();
+    scenehooklog = nullptr;
+    writehostfile("C:\\GAMEDATA\\ARENA.VIV", arenaviv());
+    forgetarchive();
+  }
+};
+
+// Every name a model of the tests' arena gives its parts, tags, nodes,
+// morphs and materials that the loaded instance lacks.
+std::vector<std::string> missingnames(const oriinstance *in, const oriwmodel &fixture) {
+  std::vector<std::string> missing;
+  if (in == nullptr) return {"(no instance)"};
+  for (const oriwpart &p : fixture.parts)
+    if (oriinstlocatepart(in, p.name.c_str()) < 0) missing.push_back("part " + p.name);
+  for (const oriwtag &t : fixture.tags)
+    if (oriinstlocatetag(in, t.name.c_str()) < 0) missing.push_back("tag " + t.name);
+  for (const oriwpartition &n : fixture.partitions)
+    if (orilocatenode(in, n.name.c_str()) < 0) missing.push_back("node " + n.name);
+  for (const oriwmorph &m : fixture.morphs)
+    if (oriinstlocatemorph(in, m.name.c_str()) < 0 && orilocateheadermorph(in->model, m.name.c_str()) < 0)
+      missing.push_back("morph " + m.name);
+  for (const oriwmaterial &m : fixture.materials)
+    if (oriinstlocatematerial(in, m.name.c_str()) < 0) missing.push_back("material " + m.name);
+  return missing;
+}
+
+std::string joined(const std::vector<std::string> &names) {
+  std::string s;
+  for (const std::string &n : names) s += n + "; ";
+  return s;
+}
+
+struct pathcase {
+  const char *name;
+  drawpath path;
+};
+constexpr pathcase pathcases[] = {{"8bit", drawpath::soft8}, {"16bit", drawpath::soft16}, {"3d", drawpath::slot1}};
+
+
+}  // namespace
+
+TEST_F(DemoArenaMatch, LoadsWithEveryNamedPartOnEveryPath) {
+  const char *const pieces[] = {"strght", "corner", "s-end", "ustrt", "ucrnr", "uend", "stairs", "ustair", "luxbox"};
+  for (const pathcase &pc : pathcases) {
+    SCOPED_TRACE(pc.name);
+    drawnmatchplan plan;
+    plan.path = pc.path;
+    plan.every = 0;
+    plan.cap = 8;
+    bool checked = false;
+    plan.beforestop = [&](const drawnmatchrun &) {
+      checked = true;
+      const int32_t icepath = pc.path == drawpath::slot1 ? 0 : pc.path == drawpath::soft16 ? 1 : 2;
+      oriwmodel icefixture = arenaicemodel(icepath);
+      arenaicelinematerials(icefixture);
+      const struct {
+        const char *what;
+        const oriinstance *in;
+        oriwmodel fixture;
+      } cases[] = {
+          {"main boards", arena.boards[1], arenaboardsmodel(true)},
+          {"low boards", arena.boards[0], arenaboardsmodel(false)},
+          {"lower stands", stands.lower, standslowermodel()},
+          {"upper stands", stands.upper, standsuppermodel()},
+          {"ice", ice.instance, icefixture},
+      };
+      for (const auto &c : cases) EXPECT_EQ(joined(missingnames(c.in, c.fixture)), "") << c.what;
+      for (int32_t i = 0; i < standspiececount; i++)
+        EXPECT_EQ(joined(missingnames(stands.pieces[size_t(i)].instance, standspiecemodel(pieces[i]))), "") << pieces[i];
+      // The markings' models (the 8-bit path draws its markings itself).
+      if (pc.path != drawpath::soft8) {
+        EXPECT_NE(ice.focircle, nullptr);
+        EXPECT_NE(ice.ctrcirc, nullptr);
+        EXPECT_NE(ice.crease, nullptr);
+      }
+      // The boards' pictures: every sponsor's panel and the nets' mesh and posts.
+      ASSERT_NE(arena.boardshapes, nullptr);
+      for (size_t k = 0; k < demosponsors().size(); k++) {
+        char tag[16];
+        std::snprintf(tag, sizeof tag, "AD%02d", int32_t(k));
+        EXPECT_NE(trylocateshape(arena.boardshapes, tag), nullptr) << tag;
+      }
+      for (const char *tag : {"SWCH", "MSH2", "PST1", "PST2"}) EXPECT_NE(trylocateshape(arena.boardshapes, tag), nullptr) << tag;
+    };
+    playdrawnmatch(plan);
+    EXPECT_TRUE(checked);
+  }
+}
+
+TEST_F(DemoArenaMatch, FramesShowTheIceMarkingsNetsAndStandsAndArePinned) {
+  // Frames of the opening: the line-ups seen from the fixed cameras and the
+  // first faceoff; each written as a picture, a few pinned by their hashes.
+  struct shot {
+    int32_t tick;
+    bool pinned;
+  };
+  const shot shots[] = {{0, true}, {640, false}, {960, true}, {1280, false}, {1600, true}, {1920, false}};
+  for (const pathcase &pc : pathcases) {
+    SCOPED_TRACE(pc.name);
+    // The scene's calls, noted from the first frame on (the match's start
+    // sets the log aside).
+    std::vector<std::string> calls;
+    std::set<std::string> seen;
+    drawnmatchplan plan;
+    plan.path = pc.path;
+    plan.every = 8;
+    plan.cap = 1928;
+    int32_t taken = 0;
+    plan.onframe = [&](int32_t tick) {
+      seen.insert(calls.begin(), calls.end());
+      calls.clear();
+      scenehooklog = &calls;
+      for (const shot &s : shots) {
+        if (s.tick != tick) continue;
+        const std::string name = std::string("demoarena-") + pc.name + "-" + std::to_string(tick);
+        const uint64_t hash = drawnframepng(name);
+        taken++;
+        if (s.pinned) {
+          EXPECT_TRUE(matcheshash(name.c_str(), hash));
+        }
+      }
+    };
+    playdrawnmatch(plan);
+    scenehooklog = nullptr;
+    EXPECT_EQ(taken, int32_t(std::size(shots)));
+    // The nets drew their mesh and posts (the software paths note each
+    // part; the 3D path draws a net whole).
+    if (pc.path == drawpath::slot1) continue;
+    bool mesh = false, post = false;
+    for (const std::string &c : seen) {
+      if (c.rfind("net ", 0) == 0 && c.find("MESH") != std::string::npos) mesh = true;
+      if (c.rfind("net ", 0) == 0 && (c.find("post") != std::string::npos || c.find("POST") != std::string::npos)) post = true;
+    }
+    EXPECT_TRUE(mesh);
+    EXPECT_TRUE(post);
+  }
+}
+
+// ---- the stands and the cameras ------------------------------------------------------
+
+namespace {
+
+// Whether the segment from a to b passes through the triangle p q r.
+bool crosses(const vector3 &a, const vector3 &b, const vector3 &p, const vector3 &q, const vector3 &r) {
+  const vector3 d{b.x - a.x, b.y - a.y, b.z - a.z};
+  const vector3 e1{q.x - p.x, q.y - p.y, q.z - p.z}, e2{r.x - p.x, r.y - p.y, r.z - p.z};
+  const vector3 h{d.y * e2.z - d.z * e2.y, d.z * e2.x - d.x * e2.z, d.x * e2.y - d.y * e2.x};
+  const float det = e1.x * h.x + e1.y * h.y + e1.z * h.z;
+  if (std::fabs(det) < 1e-6f) return false;
+  const float inv = 1.0f / det;
+  const vector3 s{a.x - p.x, a.y - p.y, a.z - p.z};
+  const float u = inv * (s.x * h.x + s.y * h.y + s.z * h.z);
+  if (u < 0.0f || u > 1.0f) return false;
+  const vector3 qv{s.y * e1.z - s.z * e1.y, s.z * e1.x - s.x * e1.z, s.x * e1.y - s.y * e1.x};
+  const float v = inv * (d.x * qv.x + d.y * qv.y + d.z * qv.z);
+  if (v < 0.0f || u + v > 1.0f) return false;
+  const float t = inv * (e2.x * qv.x + e2.y * qv.y + e2.z * qv.z);
+  return t > 0.0f && t < 1.0f;
+}
+
+// The first face of the model the segment passes through, or -1.  Faces no
+// higher than the boards (the floor, the boards' face the ring wall carries)
+// stand where the boards stand: the cameras look over or through those.
+int32_t blockingface(const oriwmodel &m, const vector3 &a, const vector3 &b) {
+  for (size_t f = 0; f < m.faces.size(); f++) {
+    const std::vector<int32_t> &v = m.faces[f].vertices;
+    float top = -1e9f;
+    for (int32_t k : v) top = std::max(top, m.points[size_t(k)].y);
+    if (top <= arenaboardtop) continue;
+    for (size_t k = 1; k + 1 < v.size(); k++)
+      if (crosses(a, b, m.points[size_t(v[0])], m.points[size_t(v[k])], m.points[size_t(v[k + 1])])) return int32_t(f);
+  }
+  return -1;
+}
+
+}  // namespace
+
+TEST(DemoArenaStands, TheFixedCamerasSeeTheIceOverTheStands) {
+  // The fixed camera places of the broadcast (the camera kinds 21..30 as a
+  // camera restart sets them, and the line-up shots' jump to the side),
+  // each with its mirror across the rink's length.
+  camerarestart();
+  std::vector<vector3> eyes(camkindpos.begin(), camkindpos.end());
+  eyes.push_back({4269.0f, 1620.0f, 0.0f});
+  eyes.push_back({4370.0f, 1620.0f, 0.0f});
+  const size_t given = eyes.size();
+  for (size_t i = 0; i < given; i++) eyes.push_back({-eyes[i].x, eyes[i].y, eyes[i].z});
+  camerarestart();
+  // Where the play is: the centre, the faceoff dots, the goal mouths.
+  const vector3 targets[] = {{0, 0, 0},        {1100, 0, 2700},  {-1100, 0, 2700}, {1100, 0, -2700},
+                             {-1100, 0, -2700}, {0, 0, 3400},     {0, 0, -3400},    {1100, 0, 900},
+                             {-1100, 0, -900}};
+  const oriwmodel lower = demolowerstands(), upper = demoupperstands();
+  for (const vector3 &eye : eyes) {
+    if (eye.y <= 0.0f) continue;  // the kinds placed on the ice follow the play
+    for (const vector3 &t : targets) {
+      const vector3 aim{t.x, 40.0f, t.z};
+      EXPECT_EQ(blockingface(lower, eye, aim), -1) << "lower bowl: eye " << eye.x << " " << eye.y << " " << eye.z << " to "
+                                                   << t.x << " " << t.z;
+      EXPECT_EQ(blockingface(upper, eye, aim), -1) << "upper bowl: eye " << eye.x << " " << eye.y << " " << eye.z << " to "
+                                                   << t.x << " " << t.z;
+    }
+  }
+}
+
+TEST(DemoArenaData, TheArchiveIsTheSameEveryTimeAndKeepsEveryEntryOfTheTestsArena) {
+  const std::vector<vivfile> a = demoarenaentries(), b = demoarenaentries();
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); i++) {
+    EXPECT_EQ(a[i].name, b[i].name);
+    EXPECT_TRUE(a[i].data == b[i].data) << a[i].name;
+  }
+  std::set<std::string> names;
+  for (const vivfile &f : a) names.insert(f.name);
+  for (const vivfile &f : arenaentries(arenacount)) EXPECT_TRUE(names.count(f.name) == 1) << f.name;
+}

@@ -1,0 +1,137 @@
+// The demo arena's ice pictures: a white-blue ice with a faint grain, the
+// home club's logo in the centre (whole and in its pieces for the software
+// paths) and beside the bench side's faceoff dots.
+#include "demoarenaart.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "demodb.h"
+#include "shape.h"
+
+namespace {
+
+// The ice's tints: index 0 the clean ice, toward 7 the worn.
+
+std::vector<uint32_t> icepalette(int32_t arena) {
+  std::vector<uint32_t> pal(40, 0);
+  for (uint32_t i = 0; i < 8; i++) {
+    // Worn ice is only a little greyer: the software paths blend the clean
+    // colour toward these as the period goes on.
+    const uint32_t d = 2 * i;
+    pal[i] = ((0xE6 - d - 1) << 16) | ((0xEE - d) << 8) | (0xF8 - d / 2);
+  }
+  // 8..39: the logo's colours, from the ice through the club's colours.
+  const clubcolours k = democlubcolours(arena);
+  const uint32_t stops[4] = {pal[3], k.first & 0xFFFFFF, k.second & 0xFFFFFF, 0x101418};
+  for (int32_t i = 0; i < 32; i++) {
+    const int32_t a = i / 8 == 3 ? 1 : i / 8, b = i / 8 == 3 ? 3 : i / 8 + 1;
+    const double t = double(i % 8) / 7.0;
+    pal[size_t(8 + i)] = mixargb(0xFF000000u | stops[a], 0xFF000000u | stops[b % 4], t) & 0xFFFFFF;
+  }
+  return pal;
+}
+
+// The club's logo over a canvas of size n: a disc of the first colour in a
+// rim of the second, a band across it and the club's initials.
+canvas logocanvas(int32_t arena, int32_t n, uint32_t ground) {
+  const clubcolours k = democlubcolours(arena);
+  canvas c(n, n, ground);
+  const double r = n * 0.5;
+  c.disc(r, r, r * 0.86, 0xFF000000u | k.second);
+  c.disc(r, r, r * 0.74, 0xFF000000u | k.first);
+  c.fill([&](double x, double y) { return std::fabs((y - r) - 0.35 * (x - r)) < n * 0.09 && std::hypot(x - r, y - r) < r * 0.74; },
+         0xFF000000u | k.second);
+  const std::string name = demoteamname(arena);
+  std::string initials;
+  bool start = true;
+  for (char ch : name) {
+    if (start && ch != ' ' && initials.size() < 2) initials += ch;
+    start = ch == ' ';
+  }
+  const int32_t size = std::max(6, n * 3 / 8);
+  c.text(demoface::bold, size, r, int32_t(r + size * 0.36), initials, 0xFF000000u | k.second, true, 0xFF101418u);
+  return c;
+}
+
+// The ice's grain: clean ice with a few long light scratches.
+canvas graincanvas(int32_t n, const std::vector<uint32_t> &pal) {
+  canvas c(n, n, 0xFF000000u | pal[0]);
+  for (int32_t y = 0; y < n; y++)
+    for (int32_t x = 0; x < n; x++) {
+      const double u = (x + 0.5) / n, v = (y + 0.5) / n;
+      const double a = std::fabs(std::sin(u * 6.2832 * 3.0 + v * 6.2832 * 1.0)), b = std::fabs(std::sin(v * 6.2832 * 4.0 - u * 6.2832 * 2.0));
+      if (a < 0.04) c.blend(x, y, 0xFF000000u | pal[2]);
+      else if (b < 0.03) c.blend(x, y, 0xFF000000u | pal[1]);
+    }
+  return c;
+}
+
+// A canvas's pixels brought to the ice palette, every pixel its nearest
+// entry of first .. last.
+fshshape iceshape(const canvas &c, const std::string &tag, int32_t x, int32_t y, const std::vector<uint32_t> &pal, int32_t first,
+                  int32_t last, int32_t key = -1) {
+  std::vector<uint32_t> some(pal.begin() + first, pal.begin() + last + 1);
+  fshshape s = arenacanvasshape(c, tag, x, y, some, key >= 0 ? int32_t(some.size()) : -1);
+  for (uint8_t &p : s.pixels) p = p == some.size() ? uint8_t(key) : uint8_t(p + first);
+  s.attached.clear();
+  std::vector<uint32_t> opaque;
+  for (uint32_t p : pal) opaque.push_back(0xFF000000u | p);
+  s.attached.push_back(fshpalette(CLUT_RGB, uint16_t(opaque.size()), fshentries(CLUT_RGB, opaque)));
+  return s;
+}
+
+canvas part(const canvas &whole, int32_t x0, int32_t y0, int32_t n) {
+  canvas c(n, n);
+  for (int32_t y = 0; y < n; y++)
+    for (int32_t x = 0; x < n; x++) c.pixels[size_t(y * n + x)] = whole.at(x0 + x, y0 + y);
+  return c;
+}
+
+}  // namespace
+
+std::vector<uint8_t> demoiceshapes(int32_t arena) {
+  const std::vector<uint32_t> pal = icepalette(arena);
+  fshfile f;
+  f.directorytag = "ICEX";
+  {
+    canvas one(1, 1, 0xFF000000u | pal[0]);
+    f.shapes.push_back(iceshape(one, "!pal", 104, 0, pal, 0, 0));
+  }
+  f.shapes.push_back(iceshape(graincanvas(32, pal), "ICE0", 0, 0, pal, 0, 7));
+  f.shapes.push_back(iceshape(graincanvas(16, pal), "ICE1", 32, 0, pal, 0, 7));
+  f.shapes.push_back(iceshape(graincanvas(8, pal), "ICE2", 48, 0, pal, 0, 7));
+  // The logo beside the dots lies on the ice's colour: the software floor
+  // draws a key pixel black.
+  f.shapes.push_back(iceshape(logocanvas(arena, 64, 0xFF000000u | pal[3]), "LOGO", 192, 32, pal, 8, 39));
+  // The centre: the logo over the whole square, then in 2 x 2 and 4 x 4
+  // pieces.  A piece's u runs along the quad's first edge (+z), v along its
+  // second (-x): row r, column c of the pieces is the picture's part at
+  // (r, n - 1 - c).
+  constexpr int32_t size = 64;
+  const canvas whole = logocanvas(arena, size, 0xFF000000u | pal[0]);
+  f.shapes.push_back(iceshape(whole, "C100", 0, 32, pal, 8, 39));
+  for (int32_t level = 2; level <= 3; level++) {
+    const int32_t n = level == 2 ? 2 : 4, piece = size / n;
+    for (int32_t r = 0; r < n; r++)
+      for (int32_t c = 0; c < n; c++) {
+        char name[16];
+        std::snprintf(name, sizeof name, "C%d%d%d", level, r, c);
+        const canvas p = part(whole, r * piece, (n - 1 - c) * piece, piece);
+        f.shapes.push_back(iceshape(p, name, (level == 2 ? 64 : 128) + piece * c, 32 + piece * r, pal, 8, 39));
+      }
+  }
+  // The switch shape's two pixels, which no re-indexing may touch.
+  fshshape swch;
+  swch.tag = "SWCH";
+  swch.type = SHAPE_8;
+  swch.width = 2;
+  swch.height = 1;
+  swch.positionx = 100;
+  swch.pixels = {3, 4};
+  std::vector<uint32_t> opaque;
+  for (uint32_t p : pal) opaque.push_back(0xFF000000u | p);
+  swch.attached.push_back(fshpalette(CLUT_RGB, uint16_t(opaque.size()), fshentries(CLUT_RGB, opaque)));
+  f.shapes.push_back(swch);
+  return buildfsh(f);
+}
