@@ -1,6 +1,8 @@
 // A headless match for tests.
 #include "matchharness.h"
 
+#include "roadscript.h"
+
 #include "pending.h"
 
 #include <cmath>
@@ -298,40 +300,7 @@ std::vector<std::string> pendingcalls(const std::function<void()> &run) {
   return out;
 }
 
-void harnessshootpuck(int32_t side) {
-  actor &p = *puckactor;
-  // A pass the computer players had under way no longer carries the puck.
-  clearpassrequest();
-  bool plus = (actors[size_t(side * 6)].flags & af_attackplus) != 0;
-  float g = float(rink.goalline);
-  p.holder = -1;
-  p.fx = 0.0f;
-  p.fy = 0.0f;
-  p.fz = plus ? g - 30.0f : -(g - 30.0f);
-  p.prevfx = p.fx;
-  p.prevfy = p.fy;
-  p.prevfz = p.fz;
-  p.fvy = 0.0f;
-  p.speed = 40.0f;
-  p.heading = int16_t(plus ? 0 : -0x8000);
-  p.fvx = 0.0f;
-  p.fvz = plus ? 40.0f : -40.0f;
-  p.x = 0;
-  p.y = 0;
-  p.z = int32_t(p.fz);
-  // Nobody stands in the way or takes the puck on its short way in: players
-  // near the goal mouth step aside and nobody may pick the puck up for a
-  // moment.
-  for (int32_t i = 0; i < playercount; i++) {
-    actor &a = actors[size_t(i)];
-    a.countdown = 10;
-    if (std::fabs(a.fx) < 400.0f && std::fabs(std::fabs(a.fz) - g) < 400.0f) {
-      a.fx = a.fx < 0.0f ? -600.0f : 600.0f;
-      a.x = int32_t(a.fx);
-      a.prevfx = a.fx;
-    }
-  }
-}
+void harnessshootpuck(int32_t side) { roadshootpuck(side); }
 
 namespace {
 std::vector<int32_t> *presentlog = nullptr;

@@ -65,6 +65,9 @@ void roadshootpuck(int32_t side) {
   p.x = 0;
   p.y = 0;
   p.z = int32_t(p.fz);
+  // Nobody stands in the way or takes the puck on its short way in: players
+  // near the goal mouth step aside and nobody may pick the puck up for a
+  // moment.
   for (int32_t i = 0; i < playercount; i++) {
     actor &a = actors[size_t(i)];
     a.countdown = 10;

@@ -16,6 +16,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "arenafixture.h"
 #include "backbuffer.h"
@@ -26,6 +28,8 @@
 #include "demofig.h"
 #include "demofigures.h"
 #include "drawnmatch.h"
+#include "figurefixture.h"
+#include "setbig.h"
 #include "engine/actors.h"
 #include "golden.h"
 #include "graphics.h"
@@ -438,8 +442,9 @@ TEST(DemoFigureFrames, FramesArePinnedByTheirHashes) {
 
 TEST(DemoFigureFrames, DrawnMatchWithTheDemoFigures) {
   // The harness's installation takes the demo's figure archives for this
-  // match; the tests' own are written again by the next match that wants
-  // figures.
+  // match, and the tests' own go back in place after it (a missing archive
+  // would make the next match's installation write every archive again,
+  // the arena's too, over what a later test put there).
   warmdrawnmatch();
   char host[1024];
   ASSERT_TRUE(plat::hostpath("C:\\GAMEDATA\\FACES99.VIV", host, sizeof host));
@@ -447,7 +452,18 @@ TEST(DemoFigureFrames, DrawnMatchWithTheDemoFigures) {
   struct restore {
     std::filesystem::path folder;
     ~restore() {
-      for (const char *name : {"PLYRCOMN.VIV", "UNIFORMS.VIV", "FACES99.VIV"}) std::filesystem::remove(folder / name);
+      const std::pair<const char *, std::vector<uint8_t>> own[] = {
+          {"PLYRCOMN.VIV", plyrcomnviv()}, {"UNIFORMS.VIV", uniformsviv()}, {"FACES99.VIV", facesviv()}};
+      for (const auto &[name, bytes] : own) {
+        if (FILE *fp = std::fopen((folder / name).c_str(), "wb")) {
+          std::fwrite(bytes.data(), 1, bytes.size(), fp);
+          std::fclose(fp);
+        }
+      }
+      // The archive header the library keeps is the demo's: forget it.
+      lockbig();
+      currentbig = archivehook{};
+      unlockbig();
     }
   } putback{folder};
   auto write = [&](const char *name, const std::vector<uint8_t> &bytes) {
