@@ -63,15 +63,7 @@ void BM_matchframe(benchmark::State &state, int32_t path) {
   }
   config.render16bit = path == 0 ? 1 : 0;
   takefigures();
-  harnessfigures = true;
-  harnessstart(gamedataplan{}, harnessanims::match);
-  harnessfigures = false;
-  int32_t now = 1000;
-  for (int32_t t = 0; t < 400; t++) {
-    now += 4;
-    timerticks.store(now);
-    harnesstick(plaintick());
-  }
+  int32_t now = harnessstartframed();
   for (auto _ : state) {
     now += 4;
     presentdriver::frame(now);

@@ -189,6 +189,10 @@ int32_t harnessrun(const std::function<tickcommand(int32_t)> &script, const std:
 int32_t harnessframematch() {
   config.hardwareacceleration = 0;
   config.render16bit = 1;
+  return harnessstartframed();
+}
+
+int32_t harnessstartframed() {
   harnessfigures = true;
   harnessstart(gamedataplan{}, harnessanims::match);
   harnessfigures = false;

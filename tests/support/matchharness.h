@@ -56,6 +56,8 @@ tickcommand plaintick(std::span<const std::pair<int32_t, uint32_t>> words = {});
 // started and ticked 400 plain ticks with the timer stepped 4 a tick from
 // 1,000; the timer's count after them.
 int32_t harnessframematch();
+// The same start on the display path the configuration already names.
+int32_t harnessstartframed();
 // A scripted stream of plain tick commands that varies with the tick number.
 tickcommand scriptedtick(int32_t tick);
 
