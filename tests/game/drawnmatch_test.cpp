@@ -63,11 +63,7 @@ TEST(DrawnMatch, WholeMatchDrawnAt16Bits) {
   drawnmatchplan undrawn;
   undrawn.every = 0;
   undrawn.plan.options |= replayhighlights;
-#ifdef RINK_SANITIZED_BUILD
-  undrawn.firstperiod = true;
-#else
-  undrawn.firstperiod = false;
-#endif
+  undrawn.firstperiod = wholematchfirstperiod;
   const drawnmatchrun plain = playdrawnmatch(undrawn);
   ASSERT_GT(plain.ticks, 0);
   ASSERT_LT(plain.ticks, undrawn.cap) << "the match never ended";

@@ -20,6 +20,14 @@ enum class drawpath { soft8, soft16, slot1 };
 // the broadcast opens with its ceremony, introductions and faceoff shots.
 gamedataplan broadcastplan();
 
+// What the whole-match tests play: the whole match, or under the sanitizers,
+// where a whole match is slow, its first period.
+#ifdef RINK_SANITIZED_BUILD
+inline constexpr bool wholematchfirstperiod = true;
+#else
+inline constexpr bool wholematchfirstperiod = false;
+#endif
+
 struct drawnmatchplan {
   gamedataplan plan = broadcastplan();
   drawpath path = drawpath::soft16;

@@ -140,11 +140,7 @@ TEST(DrawnReplay, AMatchShowingEveryRequestEnds) {
   drawnmatchplan undrawn;
   undrawn.every = 0;
   undrawn.plan.options |= replayevery;
-#ifdef RINK_SANITIZED_BUILD
-  undrawn.firstperiod = true;
-#else
-  undrawn.firstperiod = false;
-#endif
+  undrawn.firstperiod = wholematchfirstperiod;
   const drawnmatchrun plain = playdrawnmatch(undrawn);
   drawnmatchplan replayed = undrawn;
   replayed.instantreplays = true;
@@ -205,11 +201,7 @@ TEST(DrawnReplay, OnTheCommandsRoadEveryReplayOfAMatchWithPenaltiesShowsTheLiveP
   drawnmatchplan plan;
   plan.every = 0;
   plan.plan.options |= replayevery | (4u << 2);
-#ifdef RINK_SANITIZED_BUILD
-  plan.firstperiod = true;
-#else
-  plan.firstperiod = false;
-#endif
+  plan.firstperiod = wholematchfirstperiod;
   plan.instantreplays = true;
   plan.replaycommand = true;
   const int32_t present = gamerandpresent;
