@@ -8,7 +8,6 @@
 
 #include <array>
 #include <climits>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "arenalightwriter.h"
 #include "data/config.h"
 #include "display.h"
+#include "driverenvhold.h"
 #include "fakedriverhost.h"
 #include "frontend/dispman.h"
 #include "golden.h"
@@ -58,29 +58,17 @@ struct lightreset {
 // The match scene on the 3D path through the fake driver.
 struct fake3dscene {
   fakedriverhold fake;
-  std::string keptenv;
-  bool hadenv = false;
+  driverenvhold env;
   lightreset light;
   presentdriver *r = nullptr;
   explicit fake3dscene(int32_t arenanumber = 0) {
     EXPECT_EQ(MORVEL_opendll("fakedrv"), 1);
-    const char *env = std::getenv("MORVEL_DRIVERNAME");
-    hadenv = env != nullptr;
-    if (hadenv) keptenv = env;
-    unsetenv("MORVEL_DRIVERNAME");
     r = new presentdriver;
     std::snprintf(r->setup.drivername.data(), r->setup.drivername.size(), "%s", "fake");
     r->setup.arena = arenanumber;
     r->open();
   }
-  ~fake3dscene() {
-    delete r;
-    if (hadenv) setenv("MORVEL_DRIVERNAME", keptenv.c_str(), 1);
-    isvoodoo = israge = 0;
-    hasgouraud = 1;
-    renderrestart();
-    endfakedrivertest();
-  }
+  ~fake3dscene() { delete r; }
   int32_t draws() {
     int32_t n = 0;
     for (const std::string &c : fake.log())

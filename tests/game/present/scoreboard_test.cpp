@@ -16,7 +16,7 @@
 
 #include "arenafixture.h"
 #include "createw.h"
-#include "driverenvhold.h"
+#include "fakearenascene.h"
 #include "fakedriverhost.h"
 #include "morveldll.h"
 #include "orimodel.h"
@@ -381,30 +381,11 @@ TEST(ScoreboardUpdate, TheCallersWindowSelectionComesBack) {
 
 namespace {
 
-// Arena 15's board on the 3D path through the fake driver, whose calls the
-// test reads; put back after.
-struct fakeboardscene {
-  fakedriverhold fake;
-  driverenvhold env;
-  std::vector<std::string> log;
-  std::optional<presentdriver> r;
-  fakeboardscene() {
-    EXPECT_EQ(MORVEL_opendll("fakedrv"), 1);
-    arenalog = &log;
-    r.emplace();
-    clearstateblocks();
-    std::snprintf(r->setup.drivername.data(), r->setup.drivername.size(), "%s", "fake");
-    r->setup.arena = 15;
-    r->open();
-    scoreboardanim = 1;
-  }
-  ~fakeboardscene() {
-    r.reset();
-    arenalog = nullptr;
-    resetarena();
-    clearstateblocks();
-    scoreboardanim = 0;
-  }
+// Arena 15's board on the 3D path through the fake driver, its screens
+// animated.
+struct fakeboardscene : fakearenascene {
+  fakeboardscene() { scoreboardanim = 1; }
+  ~fakeboardscene() { scoreboardanim = 0; }
 };
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include "backbuffer.h"
 #include "builtinboard.h"
 #include "createw.h"
-#include "driverenvhold.h"
+#include "fakearenascene.h"
 #include "fakedriverhost.h"
 #include "frontend/grdraw.h"
 #include "morveldll.h"
@@ -286,29 +286,10 @@ TEST(StandsFlashes, TwoFramesEachNearOnesCountedNotDrawn) {
 
 namespace {
 
-// Arena 15's scene on the 3D path through the fake driver, whose calls the
-// test reads; put back after.
-struct fakestandsscene {
-  fakedriverhold fake;
-  driverenvhold env;
-  std::vector<std::string> log;
-  std::optional<presentdriver> r;
-  fakestandsscene() {
-    EXPECT_EQ(MORVEL_opendll("fakedrv"), 1);
-    arenalog = &log;
-    r.emplace();
-    clearstateblocks();
-    std::snprintf(r->setup.drivername.data(), r->setup.drivername.size(), "%s", "fake");
-    r->setup.arena = 15;
-    r->open();
-  }
-  ~fakestandsscene() {
-    r.reset();
-    arenalog = nullptr;
-    resetarena();
-    clearstateblocks();
-    setflashrate(0);
-  }
+// Arena 15's scene on the 3D path through the fake driver; the glows'
+// flash rate is put back after.
+struct fakestandsscene : fakearenascene {
+  ~fakestandsscene() { setflashrate(0); }
   // The triangles the driver drew since the log was cleared, in order.
   using triangle = std::array<screenvertex, 3>;
   std::vector<triangle> triangles() {

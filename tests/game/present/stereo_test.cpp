@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "createw.h"
+#include "driverenvhold.h"
 #include "fakedriverhost.h"
 #include "frontend/dispman.h"
 #include "graphics.h"
@@ -69,15 +69,9 @@ std::vector<std::pair<int32_t, uint32_t>> expectedlines(uint32_t last) {
 // module name.
 struct fakescene {
   fakedriverhold fake;
-  std::string keptenv;
-  bool hadenv = false;
+  driverenvhold env;
   fakescene() {
     EXPECT_EQ(MORVEL_opendll("fakedrv"), 1);
-    if (const char *env = std::getenv("MORVEL_DRIVERNAME"); env != nullptr) {
-      hadenv = true;
-      keptenv = env;
-    }
-    unsetenv("MORVEL_DRIVERNAME");
     // The marker lines' wait runs on the hand-driven clock.
     plat::setmanualclock(true);
     inittimer(120);
@@ -85,12 +79,7 @@ struct fakescene {
   ~fakescene() {
     stoptimer();
     plat::setmanualclock(false);
-    if (hadenv) setenv("MORVEL_DRIVERNAME", keptenv.c_str(), 1);
-    isvoodoo = israge = 0;
-    hasgouraud = 1;
     stereosplit = stereoeye = 0;
-    renderrestart();
-    endfakedrivertest();
   }
 };
 
