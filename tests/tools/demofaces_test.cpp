@@ -33,6 +33,7 @@
 #include "engine/gamedata.h"
 #include "engine/lines.h"
 #include "fileio.h"
+#include "demofiginstall.h"
 #include "installtree.h"
 #include "plat/files.h"
 #include "present/figure.h"
@@ -99,32 +100,7 @@ struct demotables {
   demotables &operator=(const demotables &) = delete;
 };
 
-// The tests' arena with the demo's figure archives and goalie photos, written
-// once a process.
-installtree &demofaceinstall() {
-  lockbig();
-  currentbig = archivehook{};
-  unlockbig();
-  static installtree *tree = new installtree;
-  if (!std::filesystem::exists(tree->host("GAMEDATA", "FACES99.VIV"))) {
-    tree->file("GAMEDATA", "ARENA.VIV", arenaviv());
-    tree->file("GAMEDATA", "PLYRCOMN.VIV", buildviv(demofigurecommon()));
-    tree->file("GAMEDATA", "UNIFORMS.VIV", buildviv(demofigureuniforms()));
-    tree->file("GAMEDATA", "FACES99.VIV", buildviv(demofigurefaces()));
-    demotree overlays;
-    adddemooverlays(overlays);
-    for (const demofile &f : overlays.files)
-      if (f.path == "UGI/GOLYFACE.VIV") tree->file("UGI", "GOLYFACE.VIV", f.bytes);
-  }
-  plat::setdrive('C', tree->game.root.c_str(), plat::drivekind::fixed);
-  plat::setdrive('D', tree->cd.root.c_str(), plat::drivekind::cdrom);
-  plat::changedir("C:\\");
-  config.installtype = 0;
-  std::snprintf(config.gamedirectory.data(), config.gamedirectory.size(), "%s", "C:\\");
-  std::snprintf(config.cddirectory.data(), config.cddirectory.size(), "%s", "D:\\ZEP99\\");
-  for (datafolder &f : datafolders) f.installed = 0;
-  return *tree;
-}
+installtree &demofaceinstall() { return installdemofigures(true); }
 
 // The file name a face number is looked up by, as the faces archive names it.
 std::string facefilename(int32_t face) {

@@ -33,6 +33,7 @@
 #include "engine/actors.h"
 #include "golden.h"
 #include "graphics.h"
+#include "demofiginstall.h"
 #include "installtree.h"
 #include "mem.h"
 #include "oriinst.h"
@@ -61,27 +62,7 @@ std::string outpng(const std::string &name) {
   return "golden-out/" + name + ".png";
 }
 
-// An installation of the tests' arena and the demo's three figure archives,
-// written once a process.
-void demofigureinstall() {
-  lockbig();
-  currentbig = archivehook{};
-  unlockbig();
-  static installtree *tree = new installtree;
-  if (!std::filesystem::exists(tree->host("GAMEDATA", "FACES99.VIV"))) {
-    tree->file("GAMEDATA", "ARENA.VIV", arenaviv());
-    tree->file("GAMEDATA", "PLYRCOMN.VIV", buildviv(demofigurecommon()));
-    tree->file("GAMEDATA", "UNIFORMS.VIV", buildviv(demofigureuniforms()));
-    tree->file("GAMEDATA", "FACES99.VIV", buildviv(demofigurefaces()));
-  }
-  plat::setdrive('C', tree->game.root.c_str(), plat::drivekind::fixed);
-  plat::setdrive('D', tree->cd.root.c_str(), plat::drivekind::cdrom);
-  plat::changedir("C:\\");
-  config.installtype = 0;
-  std::snprintf(config.gamedirectory.data(), config.gamedirectory.size(), "%s", "C:\\");
-  std::snprintf(config.cddirectory.data(), config.cddirectory.size(), "%s", "D:\\ZEP99\\");
-  for (datafolder &f : datafolders) f.installed = 0;
-}
+void demofigureinstall() { installdemofigures(false); }
 
 enum class figpath { soft8, soft16, slot1 };
 
