@@ -837,6 +837,18 @@ void dmanmarkregion(int32_t x, int32_t y, int32_t width, int32_t height) {
 
 window *dmantarget() { return dman.back != nullptr ? dman.back : getdisplaywindow(); }
 
+// A span's place and kind taken from the span it repeats; its pointers are
+// the caller's.  Field by field: a whole copy would read the padding after
+// the last field.
+static void copyspanplace(dmanspan &q, const dmanspan &p) {
+  q.x = p.x;
+  q.width = p.width;
+  q.layer = p.layer;
+  q.composed = p.composed;
+  q.changed = p.changed;
+  q.kind = p.kind;
+}
+
 void dmanbuildspans() {
   dman.spancount = 0;
   window *t = dmantarget();
@@ -894,18 +906,12 @@ void dmanbuildspans() {
       bandrow = row;
       const int32_t first = dman.rowstart[size_t(y - 1)], n = used - first;
       for (int32_t k = 0; k < n; k++) {
-        // Field by field, as below.
         const dmanspan &p = out[first + k];
         dmanspan &q = out[used + k];
         q.source = p.source + sourcestep[size_t(k)];
         q.destination = p.destination + down;
         q.overlay = p.overlay + overlaystep[size_t(k)];
-        q.x = p.x;
-        q.width = p.width;
-        q.layer = p.layer;
-        q.composed = p.composed;
-        q.changed = p.changed;
-        q.kind = p.kind;
+        copyspanplace(q, p);
       }
       used += n;
       continue;
@@ -954,12 +960,7 @@ void dmanbuildspans() {
         q.source = p.source + step[abovefrom[size_t(k - first)]];
         q.destination = row + p.x * tbytes;
         q.overlay = p.overlay != nullptr ? p.overlay + step[p.layer] : nullptr;
-        q.x = p.x;
-        q.width = p.width;
-        q.layer = p.layer;
-        q.composed = p.composed;
-        q.changed = p.changed;
-        q.kind = p.kind;
+        copyspanplace(q, p);
       }
     } else {
       rowbuilder b;

@@ -107,6 +107,17 @@ void directorrestartstate() {
   dirshotsrestart();
 }
 
+// The director's play is held for an event's shots: its mode and done
+// call are kept, to come back through directorresumecb.
+static void directorholdplay() {
+  director.pausestate = 2;
+  if (director.savedmode == -1) director.savedmode = director.mode;
+  director.saveddonecb = director.donecb;
+  director.saveddonearg = director.donearg;
+  director.donecb = directorresumecb;
+  director.donearg = 12345;
+}
+
 void directorupdate(int32_t now) {
   const presentrandguard randguard("directorupdate");
   if (replayscreenactive() != 0) return;
@@ -126,12 +137,7 @@ void directorupdate(int32_t now) {
       if (director.eventhold != 0) break;
       if (now - director.pausestart >= 8 * timerfrequency.load() || director.intermission != 0) {
         camfrozen = 0;
-        director.pausestate = 2;
-        if (director.savedmode == -1) director.savedmode = director.mode;
-        director.saveddonecb = director.donecb;
-        director.saveddonearg = director.donearg;
-        director.donecb = directorresumecb;
-        director.donearg = 12345;
+        directorholdplay();
         directoreventcam();
         runcamscript(now);
       }
@@ -267,12 +273,7 @@ void directorhandover() {
   camfrozen = 0;
   detailwide();
   if (director.pausestate != 2) {
-    director.pausestate = 2;
-    if (director.savedmode == -1) director.savedmode = director.mode;
-    director.saveddonecb = director.donecb;
-    director.saveddonearg = director.donearg;
-    director.donecb = directorresumecb;
-    director.donearg = 12345;
+    directorholdplay();
   }
   director.savedusercam = director.usercam;
   director.usercam = 0;
