@@ -134,9 +134,14 @@ void passtrace(const char *string, int32_t left, int32_t top, int32_t right, int
   if (pass.trace != nullptr) pass.trace(string, left, top, right, bottom, foreground);
 }
 
-// A fill of index just made: the rectangle the pass now knows.
+// A fill of index just made: the rectangle the pass now knows.  Only on
+// 8-bit windows, where a fill writes exactly its rectangle's bytes.
 void passfilled(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t index) {
   if (!pass.on) return;
+  if (currentwindow.bpp != 8) {
+    passforget();
+    return;
+  }
   const passbox b = clipped(x, y, width, height);
   if (b.x0 >= b.x1 || b.y0 >= b.y1) return;
   pass.known = true;
