@@ -48,6 +48,7 @@
 #include "events/gsndlib.h"
 #include "events/skate.h"
 #include "frontend/dispman.h"
+#include "frontend/gamectrl.h"
 #include "frontend/grdraw.h"
 #include "frontend/grpanel.h"
 #include "frontend/ingame.h"
@@ -223,6 +224,9 @@ class suitereset : public testing::EmptyTestEventListener {
     matchcursor = matchcursorstate{};
     cursorwindow = nullptr;
     gmkit = gmkitart{};
+    // The kit's whole-page pass over and its shortcuts on.
+    gamepassend();
+    gamepassshortcuts = true;
     // The in-game menu layers and their pointer.
     gmclear();
     gmpointer = gmpointerstate{};

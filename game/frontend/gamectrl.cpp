@@ -2,14 +2,17 @@
 #include "frontend/gamectrl.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 
+#include "createw.h"
 #include "events/gsnd.h"
 #include "frontend/grdraw.h"
 #include "frontend/grpanel.h"
 #include "frontend/ingame.h"
 #include "frontend/menu.h"
+#include "graphics.h"
 #include "mem.h"
 #include "present/ovldraw.h"
 #include "present/params.h"
@@ -73,6 +76,108 @@ void boxextent(int32_t *box, const GUIelement *e, int32_t w, int32_t h) {
   box[3] = h;
 }
 
+// ---- whole-page passes -----------------------------------------------------------------
+
+// While a page is drawn whole on the software path, the rectangle last filled
+// with one index (a REC body) and the boxes drawn over it since.  A later fill
+// of that index inside the rectangle, clear of those boxes, would write the
+// bytes already there, so it is left out.  Anything the pass cannot bound
+// forgets the rectangle.
+struct passbox {
+  int32_t x0, y0, x1, y1;  // x1, y1 outside
+};
+bool overlaps(const passbox &a, const passbox &b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
+
+struct wholepass {
+  bool on = false;     // a whole-page pass is being drawn
+  bool known = false;  // filled holds index wherever no drawn box lies
+  const void *base = nullptr;
+  const int32_t *rows = nullptr, *columns = nullptr;
+  passbox filled{};
+  uint8_t index = 0;
+  int32_t count = 0;
+  std::array<passbox, 64> drawn{};
+  textprinttraceproc trace = nullptr;  // the trace in place when the pass began
+};
+wholepass pass;
+
+bool samewindow() {
+  return currentwindow.base == pass.base && currentwindow.rows == pass.rows && currentwindow.columns == pass.columns;
+}
+
+// The pixels a fill of x, y, width, height reaches: the rectangle in the clip box.
+passbox clipped(int32_t x, int32_t y, int32_t width, int32_t height) {
+  const window &w = currentwindow;
+  return passbox{std::max(x, w.minx), std::max(y, w.miny), std::min(x + width, w.maxx), std::min(y + height, w.maxy)};
+}
+
+void passforget() { pass.known = false; }
+
+// Something may have changed the pixels of the box.
+void passdrew(int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (!pass.known || width <= 0 || height <= 0) return;
+  if (!samewindow()) {
+    passforget();  // another window may share the rectangle's memory
+    return;
+  }
+  const passbox b{x, y, x + width, y + height};
+  if (!overlaps(b, pass.filled)) return;
+  if (pass.count == int32_t(pass.drawn.size())) {
+    passforget();
+    return;
+  }
+  pass.drawn[size_t(pass.count++)] = b;
+}
+
+void passtrace(const char *string, int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t foreground) {
+  passdrew(left, top, right - left, bottom - top);
+  if (pass.trace != nullptr) pass.trace(string, left, top, right, bottom, foreground);
+}
+
+// A fill of index just made: the rectangle the pass now knows.  Only on
+// 8-bit windows, where a fill writes exactly its rectangle's bytes.
+void passfilled(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t index) {
+  if (!pass.on) return;
+  if (currentwindow.bpp != 8) {
+    passforget();
+    return;
+  }
+  const passbox b = clipped(x, y, width, height);
+  if (b.x0 >= b.x1 || b.y0 >= b.y1) return;
+  pass.known = true;
+  pass.base = currentwindow.base;
+  pass.rows = currentwindow.rows;
+  pass.columns = currentwindow.columns;
+  pass.filled = b;
+  pass.index = index;
+  pass.count = 0;
+}
+
+// 1 when a fill of index would leave every byte it reaches as it is.
+bool passholds(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t index) {
+  if (!pass.known || index != pass.index || !samewindow()) return false;
+  const passbox b = clipped(x, y, width, height);
+  if (b.x0 >= b.x1 || b.y0 >= b.y1) return true;
+  const passbox &f = pass.filled;
+  if (b.x0 < f.x0 || b.y0 < f.y0 || b.x1 > f.x1 || b.y1 > f.y1) return false;
+  for (int32_t i = 0; i < pass.count; i++)
+    if (overlaps(b, pass.drawn[size_t(i)])) return false;
+  return true;
+}
+
+// GRfillrect, told to the pass.
+void passfill(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour) {
+  if (!pass.on || !software()) {
+    GRfillrect(x, y, width, height, colour);
+    return;
+  }
+  // The index taken once, as GRfillrect takes it, also for a fill left out.
+  const uint8_t index = GRcolourindex(colour);
+  if (passholds(x, y, width, height, index)) return;
+  fillrect(x, y, width, height, index);
+  if (index != pass.index) passdrew(x, y, width, height);
+}
+
 // ---- RCT ------------------------------------------------------------------------------
 
 void rectdraw(const int32_t *origin, GUIelement *e) {
@@ -81,12 +186,12 @@ void rectdraw(const int32_t *origin, GUIelement *e) {
   placed(e, origin, r.width, r.height, &x, &y);
   const int32_t b = r.border;
   if (b > 0 && 2 * b < r.width && 2 * b < r.height) {
-    GRfillrect(x, y, r.width, b, r.colour);
-    GRfillrect(x, y + r.height - b, r.width, b, r.colour);
-    GRfillrect(x, y + b, b, r.height - 2 * b, r.colour);
-    GRfillrect(x + r.width - b, y + b, b, r.height - 2 * b, r.colour);
+    passfill(x, y, r.width, b, r.colour);
+    passfill(x, y + r.height - b, r.width, b, r.colour);
+    passfill(x, y + b, b, r.height - 2 * b, r.colour);
+    passfill(x + r.width - b, y + b, b, r.height - 2 * b, r.colour);
   } else {
-    GRfillrect(x, y, r.width, r.height, r.colour);
+    passfill(x, y, r.width, r.height, r.colour);
   }
 }
 int32_t recthit(const int32_t *q, GUIelement *e) {
@@ -106,10 +211,13 @@ void boxdraw(const int32_t *origin, GUIelement *e) {
   const boxcolours b = colours(e);
   if (software()) {
     if ((e->flags & gamekindpanel) != 0) {
+      passforget();
       overlaydrawpanel(x, y, w, h, (e->flags & gamekinddark) != 0 ? 1 : 0);
     } else {
       const uint32_t c = int32_t(b.c[0]) > 0 ? gamebuttoncolour : b.c[0];
-      GRfillrect(x, y, w, h, c);
+      const uint8_t index = GRcolourindex(c);
+      fillrect(x, y, w, h, index);
+      passfilled(x, y, w, h, index);
     }
     return;
   }
@@ -126,6 +234,7 @@ void paneldraw(const int32_t *origin, GUIelement *e) {
   if (w <= 0 || h <= 0) return;
   int32_t x = 0, y = 0;
   placed(e, origin, w, h, &x, &y);
+  passforget();
   overlaydrawpanel(x, y, w, h, (e->flags & gamekinddark) != 0 ? 1 : 0);
 }
 int32_t boxhit(const int32_t *q, GUIelement *e) {
@@ -149,10 +258,12 @@ void shapedrawop(const int32_t *origin, GUIelement *e) {
   if ((e->flags & gamekindsized) != 0) {
     const int32_t w = hitword(e, 0), h = hitword(e, 1);
     placed(e, origin, w, h, &x, &y);
+    passforget();
     GRdrawshapesized(x, y, w, h, s, 1.0f);
     return;
   }
   placed(e, origin, shapewidth(s), shapeheight(s), &x, &y);
+  passdrew(x, y, shapewidth(s), shapeheight(s));
   GRdrawshape(x, y, s);
 }
 int32_t shapehitop(const int32_t *q, GUIelement *e) {
@@ -228,6 +339,7 @@ void bardrawop(const int32_t *origin, GUIelement *e) {
   if (bar == nullptr) return;
   int32_t x = 0, y = 0;
   placed(e, origin, hitword(e, 0), hitword(e, 1), &x, &y);
+  passforget();
   if ((e->flags & gamekindreverse) != 0)
     drawsegbarrev(x, y, hitword(e, 1), bar);
   else
@@ -235,6 +347,35 @@ void bardrawop(const int32_t *origin, GUIelement *e) {
 }
 
 }  // namespace
+
+void gamepassbegin() {
+  gamepassend();
+  if (!software() || !gamepassshortcuts) return;
+  pass.on = true;
+  pass.trace = textprinttrace;
+  textprinttrace = passtrace;
+}
+
+void gamepassend() {
+  if (pass.on && textprinttrace == passtrace) textprinttrace = pass.trace;
+  pass = wholepass{};
+}
+
+bool gamepasstracks(const GUIelement *elements, int32_t count) {
+  if (elements == nullptr) return true;
+  for (int32_t i = 0; i < count; i++) {
+    const GUIelement &e = elements[i];
+    const GUIops *ops = e.ops;
+    const bool told = ops == nullptr || ops->draw == nullptr || ops == &gamerectops || ops == &gameboxops ||
+                      ops == &gamepanelops || ops == &gameshapeops || ops == &gametextops || ops == &gamenumberops ||
+                      ops == &gamebarops;
+    if (!told) return false;
+    if (e.children != nullptr && !gamepasstracks(e.children, elementchildcount(&e))) return false;
+  }
+  return true;
+}
+
+bool gamepassshortcuts = true;
 
 const GUIops gamerectops = {rectdraw, recthit, rectextent, nullptr};
 const GUIops gameboxops = {boxdraw, boxhit, boxextentop, nullptr};

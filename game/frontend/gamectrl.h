@@ -41,6 +41,17 @@ enum : uint32_t {
 
 extern const GUIops gamerectops, gameboxops, gamepanelops, gameshapeops, gametextops, gamenumberops, gamebarops;
 
+// A page drawn whole on the software path: between gamepassbegin and
+// gamepassend a button background over a REC body of the same index, on which
+// nothing has been drawn since, is not filled again (the same bytes).  Every
+// element drawn in the pass must be one gamepasstracks answers true for;
+// gamepassend before any other draw.  gamepassshortcuts false: every fill
+// made (tests compare the two).
+void gamepassbegin();
+void gamepassend();
+bool gamepasstracks(const GUIelement *elements, int32_t count);
+extern bool gamepassshortcuts;
+
 // Where the kit plays its sounds (the sound layer's player; tests listen).
 extern int32_t (*gamectrlplay)(int32_t slot, int32_t sound);
 

@@ -8,6 +8,7 @@
 #include "engine/ctrl.h"
 #include "engine/gamemem.h"
 #include "events/gsndsfx.h"
+#include "frontend/gamectrl.h"
 #include "frontend/grdraw.h"
 #include "frontend/grpanel.h"
 #include "frontend/guielem.h"
@@ -71,6 +72,8 @@ void drawtree(FEcontrol *controls, int32_t count, int32_t x, int32_t y, bool all
     if ((c->flags & fevisible) == 0) continue;
     const int32_t cx = x + c->x, cy = y + c->y;
     if (all || (c->flags & feredraw) != 0) {
+      // An element the kit's whole-page pass cannot follow ends it.
+      if (all && !gamepasstracks(c->elements, controlelementcount(c))) gamepassend();
       drawelements(cx, cy, c->elements, controlelementcount(c), controlstate(c));
       c->flags &= ~feredraw;
     }
@@ -228,11 +231,13 @@ void gmdrawpage(int32_t mode, int32_t side) {
   if (!haspage(l)) return;
   GRsettexture(readkind<rootwords>(&l.roots[0]).texgroup);
   const bool all = (mode & 1) != 0;
+  if (all) gamepassbegin();
   for (int32_t r = 0; r <= l.depth && r < gmrootcount; r++) {
     FEcontrol *root = &l.roots[size_t(r)];
     if ((root->flags & fevisible) == 0) continue;
     drawtree(root->children, controlchildcount(root), root->x, root->y, all);
   }
+  if (all) gamepassend();
 }
 
 void gmredraw(FEcontrol *control) {

@@ -5,6 +5,9 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "createw.h"
 #include "errors.h"
@@ -226,6 +229,43 @@ void blitglyph1masked(const window &w, int32_t x, int32_t y, const uint8_t *pixe
   }
 }
 
+#if defined(__SSE2__)
+constexpr int32_t widewidth = 16;  // the widest glyph row taken in one 16-byte step
+
+// As blitglyph1masked for rows of at most 16 pixels, whose bits lie in bytes
+// glyph bytes: each row's 16 window bytes read, the glyph's pixels set through
+// the row's mask and the 16 bytes written back, every row so, without a branch
+// on its bits.  The 16 bytes stay inside the clip box.
+template <int32_t bytes>
+void blitglyph1wide(const window &w, int32_t x, int32_t y, const uint8_t *pixels, int32_t rowbytes, int32_t glyphx,
+                    int32_t glyphy, int32_t left, int32_t right, int32_t top, int32_t bottom, uint32_t colour) {
+  uint8_t *const base = static_cast<uint8_t *>(w.base) + w.columns[x + left];
+  const int32_t *const rows = w.rows + y;
+  const int32_t first = glyphx + left;
+  const uint32_t align = uint32_t(first & 7);
+  const uint32_t keep = ~(~0u >> (right - left));  // the row's pixels from the top bit
+  const __m128i fill = _mm_set1_epi8(static_cast<char>(colour & 0xFF));
+  const uint8_t *row = pixels + static_cast<ptrdiff_t>(glyphy + top) * rowbytes + (first >> 3);
+  for (int32_t j = top; j < bottom; j++, row += rowbytes) {
+    uint32_t bits;
+    if constexpr (bytes == 1) {
+      bits = uint32_t(row[0]) << 24;
+    } else {
+      uint16_t pair;
+      memcpy(&pair, row, 2);
+      bits = uint32_t(__builtin_bswap16(pair)) << 16;
+      if constexpr (bytes == 3) bits |= uint32_t(row[2]) << 8;
+    }
+    bits = (bits << align) & keep;  // pixel first in the top bit
+    const __m128i m = _mm_set_epi64x(static_cast<int64_t>(bytemasks[(bits >> 16) & 0xFF]),
+                                     static_cast<int64_t>(bytemasks[bits >> 24]));
+    auto *p = reinterpret_cast<__m128i *>(base + rows[j]);
+    const __m128i v = _mm_loadu_si128(p);
+    _mm_storeu_si128(p, _mm_or_si128(_mm_andnot_si128(m, v), _mm_and_si128(m, fill)));
+  }
+}
+#endif
+
 }  // namespace
 
 void fortext1(int32_t x, int32_t y, const uint8_t *shape, int32_t glyphx, int32_t glyphy, int32_t width,
@@ -242,6 +282,19 @@ void fortext1(int32_t x, int32_t y, const uint8_t *shape, int32_t glyphx, int32_
   int32_t left = std::max(0, w.minx - x), right = std::min(width, w.maxx - x);
   int32_t top = std::max(0, w.miny - y), bottom = std::min(height, w.maxy - y);
   if (left >= right || top >= bottom) return;
+#if defined(__SSE2__)
+  if (w.bpp == 8 && right - left <= widewidth && x + left + widewidth <= w.maxx &&
+      bytecolumns(w.columns, x + left, widewidth)) {
+    const int32_t first = glyphx + left, bytes = ((glyphx + right - 1) >> 3) - (first >> 3) + 1;
+    if (bytes == 1)
+      blitglyph1wide<1>(w, x, y, pixels, rowbytes, glyphx, glyphy, left, right, top, bottom, colour);
+    else if (bytes == 2)
+      blitglyph1wide<2>(w, x, y, pixels, rowbytes, glyphx, glyphy, left, right, top, bottom, colour);
+    else
+      blitglyph1wide<3>(w, x, y, pixels, rowbytes, glyphx, glyphy, left, right, top, bottom, colour);
+    return;
+  }
+#endif
   if (w.bpp == 8 && right - left <= maskedwidth) {
     const int32_t span = (right - left + 7) / 8 * 8;
     if (x + left + span <= w.maxx && bytecolumns(w.columns, x + left, span)) {

@@ -1,4 +1,5 @@
 // The blit engine and the opaque draws: copies, overlap-safe copies and fills.
+#include <algorithm>
 #include <cstring>
 
 #include "blit.h"
@@ -248,9 +249,63 @@ void putshapecentred(void *shape, int32_t x, int32_t y) {
   putshape(shape, x - shapecentrex(shape), y - shapecentrey(shape));
 }
 
+namespace {
+
+// Rows of 1 to 16 bytes: two overlapping stores of size bytes a row.
+template <size_t size>
+void fillshortrows(uint8_t *base, const int32_t *rowstarts, int32_t column, int32_t top, int32_t bottom,
+                   int32_t visible, uint8_t value) {
+  const uint64_t v = uint64_t(value) * 0x0101010101010101u;
+  const size_t second = size_t(visible) - size;
+  for (int32_t row = top; row < bottom; row++) {
+    uint8_t *p = base + rowstarts[row] + column;
+    memcpy(p, &v, size);
+    memcpy(p + second, &v, size);
+  }
+}
+
+// A fill of an 8-bit memory window, the rows stored here rather than through
+// the engine's call a row: the same clipping, the same bytes.
+void fill8rows(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t value) {
+  const window &w = currentwindow;
+  const int32_t left = std::max(x, w.minx), top = std::max(y, w.miny);
+  const int32_t right = std::min(x + width, w.maxx), bottom = std::min(y + height, w.maxy);
+  const int32_t visible = right - left, rows = bottom - top;
+  if (visible <= 0 || rows <= 0) return;
+  uint8_t *const base = static_cast<uint8_t *>(w.base);
+  const int32_t *const rowstarts = w.rows;
+  const int32_t column = w.columns[left];
+  if (visible == w.pitch && (rows == 1 || rowstarts[top + 1] - rowstarts[top] == w.pitch)) {
+    memset(base + rowstarts[top] + column, value, static_cast<size_t>(visible) * static_cast<size_t>(rows));
+    movdflrowcalls++;
+    return;
+  }
+  movdflrowcalls += rows;
+  if (visible > 16) {
+    for (int32_t row = top; row < bottom; row++) memset(base + rowstarts[row] + column, value, size_t(visible));
+    return;
+  }
+  // Short rows (the sides of boxes).
+  if (visible >= 8)
+    fillshortrows<8>(base, rowstarts, column, top, bottom, visible, value);
+  else if (visible >= 4)
+    fillshortrows<4>(base, rowstarts, column, top, bottom, visible, value);
+  else if (visible >= 2)
+    fillshortrows<2>(base, rowstarts, column, top, bottom, visible, value);
+  else
+    fillshortrows<1>(base, rowstarts, column, top, bottom, visible, value);
+}
+
+}  // namespace
+
 void fillrect(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour) {
   // Nothing to fill, also while no window is selected (its type is 0).
   if (width <= 0 || height <= 0) return;
+  if (currentwindow.bpp == 8 && currentwindow.surface == nullptr && currentwindow.type != 0 &&
+      shapetypebits(currentwindow.type) == 8) {
+    fill8rows(x, y, width, height, static_cast<uint8_t>(colour));
+    return;
+  }
   switch (currentwindow.bpp) {
     case 4:
       fillpattern = (colour & 15) * 0x11111111u;

@@ -104,13 +104,14 @@ void drawcases(textfixture &t, const ffnfont &f, const uint8_t *file, const std:
 }
 
 // Bit offsets 0..7 and beyond a byte, widths around one and several bytes
-// and around the widest row taken in one word, cut on every side by the
-// window or the shape, and ending at the window's right edge.
+// and around the widest rows taken in one step and in one word, cut on every
+// side by the window or the shape, ending at the window's right edge, and
+// with a 16-pixel step ending there or at the clip box's (120).
 std::vector<glyphcase> glyphcases() {
   std::vector<glyphcase> out;
   for (int32_t gx : {0, 1, 3, 7, 8, 13})
-    for (int32_t w : {1, 5, 8, 9, 16, 23, 55, 56, 57, 64, 100})
-      for (int32_t x : {4, -3, 150 - w, 150 - w + 5}) {
+    for (int32_t w : {1, 5, 8, 9, 15, 16, 17, 23, 55, 56, 57, 64, 100})
+      for (int32_t x : {4, -3, 150 - w, 150 - w + 5, 134, 104}) {
         out.push_back({gx, 1, w, 4, x, 2});
         if (x > 100) out.push_back({gx, 0, w, 6, x, 2});  // down to the window's last row
       }

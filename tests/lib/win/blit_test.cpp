@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -181,6 +182,43 @@ TEST(Blit, EightBitFillsOfEveryShortWidth) {
         EXPECT_EQ(readpixel(px, 0), 0x11u);
         EXPECT_EQ(readpixel(px, 2), 0x11u);
       }
+    }
+}
+
+TEST(Blit, EightBitFillsOfRectanglesCutByTheClipBox) {
+  // Rectangles of several rows, short and long, whole rows of the window, cut
+  // on each side by the window or by a clip box inside it: every pixel inside
+  // both is the fill, every other keeps the background.
+  struct rect {
+    int32_t x, y, width, height;
+  };
+  const rect rects[] = {{2, 1, 5, 4},    {3, 2, 20, 3},  {0, 0, 37, 9},   {0, 3, 37, 2},   {-4, -2, 12, 5},
+                        {30, 6, 12, 9},  {-5, 4, 50, 2}, {10, -3, 3, 20}, {36, 8, 1, 1},   {12, 5, 17, 1}};
+  struct clipbox {
+    int32_t minx, miny, maxx, maxy;
+  };
+  for (const clipbox c : {clipbox{0, 0, 37, 9}, clipbox{3, 2, 31, 7}})
+    for (const rect &r : rects) {
+      blitwindow t(37, 9, 8, 0x11);
+      t.w->minx = c.minx;
+      t.w->miny = c.miny;
+      t.w->maxx = c.maxx;
+      t.w->maxy = c.maxy;
+      setcurrentwindow(t.w);
+      fillrect(r.x, r.y, r.width, r.height, 0xAB);
+      t.w->minx = t.w->miny = 0;
+      t.w->maxx = 37;
+      t.w->maxy = 9;
+      setcurrentwindow(t.w);
+      int32_t wrong = 0;
+      for (int32_t y = 0; y < 9; y++)
+        for (int32_t x = 0; x < 37; x++) {
+          const bool inside = x >= std::max(r.x, c.minx) && x < std::min(r.x + r.width, c.maxx) &&
+                              y >= std::max(r.y, c.miny) && y < std::min(r.y + r.height, c.maxy);
+          if (readpixel(x, y) != (inside ? 0xABu : 0x11u) && wrong++ < 3)
+            ADD_FAILURE() << "fill " << r.x << "," << r.y << " " << r.width << "x" << r.height << " clip " << c.minx
+                          << "," << c.miny << ".." << c.maxx << "," << c.maxy << ": pixel " << x << "," << y;
+        }
     }
 }
 
