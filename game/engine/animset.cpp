@@ -161,7 +161,7 @@ constexpr tuningrole tuningroles[] = {
     {768, 769, 0, 20, cl_fall},  {773, 779, 0, 20, cl_fall},   {793, 794, 0, 20, cl_fall},
     {805, 808, 0, 20, cl_fall},                                // falls on the ice
     {785, 792, 0, 21, cl_fall},                                // falls into the boards
-    {799, 803, 0, 23, 0},                                      // staggers
+    {770, 772, 0, 23, cl_fall},  {799, 803, 0, 23, cl_fall},   // staggers
     {780, 784, 0, 35, 0},        {795, 798, 0, 35, 0},         // getting up
     {809, 810, 0, 26, cl_fall},                                // thrown over the boards
     // the goalie: shuffling and turning toward his spot (the goalie's own

@@ -16,7 +16,9 @@
 #include "engine/animctlhelp.h"
 #include "engine/animset.h"
 #include "engine/contact.h"
+#include "engine/fight.h"
 #include "engine/gamedata.h"
+#include "engine/gamerand.h"
 #include "engine/idleanim.h"
 #include "engine/rules.h"
 #include "engine/shoot.h"
@@ -65,7 +67,8 @@ TEST(MatchAnims, RowsGetTheHandlerAndMotionOfTheirPart) {
       {3080, 4, 3, 0x40},    // the referee's stride
       {776, 0, 20, 0x02},    // a fall on the ice: locks the objective, gets up at its end
       {787, 0, 21, 0x02},    // a fall into the boards
-      {800, 0, 23, 0x00},    // a stagger: ends into its get-up
+      {800, 0, 23, 0x02},    // a stagger: busy with the contact, ends into its get-up
+      {771, 0, 23, 0x02},    // a check's stagger
       {784, 0, 35, 0x00},    // getting up: lets go of the player at its end
       {797, 0, 35, 0x00},
       {781, 0, 35, 0x00},
@@ -181,6 +184,34 @@ TEST(MatchAnims, AStaggeredPlayerGetsUpAndIsLetGo) {
   }
   EXPECT_TRUE(gotup);
   EXPECT_TRUE(letgo) << "row " << ctlhelp::headrow(a) << " flags " << int32_t(a->flags);
+  harnessstop();
+}
+
+// A staggered player is busy with the contact until he recovers: the checker
+// still skating into him neither checks him again nor heats the fight
+// tension on every tick of the contact.
+TEST(MatchAnims, AStaggeredPlayerIsBusyWithTheContactUntilHeRecovers) {
+  harnessstart(gamedataplan{}, harnessanims::match);
+  runtoliveplay();
+  ASSERT_TRUE(contactenabled());
+  for (int32_t row : {770, 771, 772, 799, 803}) {
+    actor *v = &actors[3];
+    actor *c = &actors[8];
+    stagger(v, row);
+    ASSERT_EQ(ctlhelp::headrow(v), row);
+    EXPECT_NE(objectiveflags(v) & of_locked, 0) << row;
+    int16_t tension = fight.fighttension;
+    uint32_t seed = getgamerand();
+    checkhit(c, v, 30);
+    EXPECT_EQ(fight.fighttension, tension) << row;
+    EXPECT_EQ(getgamerand(), seed) << row;
+    bool free = false;
+    for (int32_t t = 0; t < 300 && !free; t++) {
+      harnesstick(plaintick());
+      free = ctlhelp::headrow(v) != row && (objectiveflags(v) & of_locked) == 0;
+    }
+    EXPECT_TRUE(free) << row;
+  }
   harnessstop();
 }
 
