@@ -306,10 +306,8 @@ oriwmodel demoboardsmodel(bool main) {
   return b.m;
 }
 
-namespace {
-
 // A sponsor's panel: its name in its colour on white, between thin bands.
-fshshape sponsorshape(int32_t k, int32_t x, int32_t y) {
+canvas demosponsorcanvas(int32_t k, std::vector<uint32_t> *palette) {
   static const uint32_t inks[8] = {0xC01818, 0x1040A0, 0x102030, 0x0A7A3A, 0xD06010, 0x6020A0, 0xB01040, 0x202020};
   const uint32_t ink = inks[k % 8], paper = 0xF4F4F0;
   canvas c(128, 32, 0xFF000000u | paper);
@@ -318,18 +316,28 @@ fshshape sponsorshape(int32_t k, int32_t x, int32_t y) {
   c.roundrect(0, 0, 128, 32, 0, 0xFF000000u | ground);
   c.roundrect(0, 2, 128, 2, 0, 0xFF000000u | ink);
   c.roundrect(0, 28, 128, 2, 0, 0xFF000000u | ink);
-  const std::string &name = demosponsors()[size_t(k)];
+  const std::string &name = demosponsors()[size_t(k) % demosponsors().size()];
   int32_t size = 20;
   while (size > 8 && c.textwidth(demoface::bold, size, name) > 118) size--;
   c.text(demoface::bold, size, 64.0, 16 + size * 7 / 20, name, 0xFF000000u | letters, true);
+  if (palette != nullptr) {
+    palette->clear();
+    for (int32_t i = 0; i <= 4; i++)
+      palette->push_back(mixargb(0xFF000000u | ground, 0xFF000000u | letters, double(i) / 4.0) & 0xFFFFFF);
+    palette->push_back(ink);
+  }
+  return c;
+}
+
+namespace {
+
+// A sponsor's panel in its own few colours.
+fshshape sponsorshape(int32_t k, int32_t x, int32_t y) {
   std::vector<uint32_t> pal;
-  for (int32_t i = 0; i <= 4; i++) pal.push_back(mixargb(0xFF000000u | ground, 0xFF000000u | letters, double(i) / 4.0) & 0xFFFFFF);
-  pal.push_back(ink);
-  return arenacanvasshape(c, name.empty() ? "AD00" : [&] {
-    char tag[16];
-    std::snprintf(tag, sizeof tag, "AD%02d", k);
-    return std::string(tag);
-  }(), x, y, pal, -1, true);
+  const canvas c = demosponsorcanvas(k, &pal);
+  char tag[16];
+  std::snprintf(tag, sizeof tag, "AD%02d", k);
+  return arenacanvasshape(c, tag, x, y, pal, -1, true);
 }
 
 fshshape flatshape(const std::string &tag, int32_t w, int32_t h, int32_t x, int32_t y, uint32_t colour) {
