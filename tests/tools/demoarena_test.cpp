@@ -297,10 +297,10 @@ int32_t blockingface(const oriwmodel &m, const vector3 &a, const vector3 &b) {
 
 }  // namespace
 
-TEST(DemoArenaStands, TheFixedCamerasSeeTheIceOverTheStands) {
+TEST(DemoArenaStands, TheFixedCamerasSeeTheIceOverTheStandsAndPastTheGoalLamps) {
   // The fixed camera places of the broadcast (the camera kinds 21..30 as a
-  // camera restart sets them, and the line-up shots' jump to the side),
-  // each with its mirror across the rink's length.
+  // camera restart sets them, and the line-up and close-up shots' jump to
+  // the side), each with its mirror across the rink's length.
   camerarestart();
   std::vector<vector3> eyes(camkindpos.begin(), camkindpos.end());
   eyes.push_back({4269.0f, 1620.0f, 0.0f});
@@ -313,6 +313,17 @@ TEST(DemoArenaStands, TheFixedCamerasSeeTheIceOverTheStands) {
                              {-1100, 0, -2700}, {0, 0, 3400},     {0, 0, -3400},    {1100, 0, 900},
                              {-1100, 0, -900}};
   const oriwmodel lower = demolowerstands(), upper = demoupperstands();
+  // The goal lamps behind the nets, which the goal-line cameras behind the
+  // end boards look past.
+  oriwmodel lamps = demoboardsmodel(true);
+  {
+    std::vector<oriwface> faces;
+    for (const oriwpart &p : lamps.parts)
+      if (p.name == "glamp0" || p.name == "glamp1")
+        for (int32_t f : p.faces) faces.push_back(lamps.faces[size_t(f)]);
+    ASSERT_FALSE(faces.empty());
+    lamps.faces = faces;
+  }
   for (const vector3 &eye : eyes) {
     if (eye.y <= 0.0f) continue;  // the kinds placed on the ice follow the play
     for (const vector3 &t : targets) {
@@ -320,6 +331,8 @@ TEST(DemoArenaStands, TheFixedCamerasSeeTheIceOverTheStands) {
       EXPECT_EQ(blockingface(lower, eye, aim), -1) << "lower bowl: eye " << eye.x << " " << eye.y << " " << eye.z << " to "
                                                    << t.x << " " << t.z;
       EXPECT_EQ(blockingface(upper, eye, aim), -1) << "upper bowl: eye " << eye.x << " " << eye.y << " " << eye.z << " to "
+                                                   << t.x << " " << t.z;
+      EXPECT_EQ(blockingface(lamps, eye, aim), -1) << "goal lamp: eye " << eye.x << " " << eye.y << " " << eye.z << " to "
                                                    << t.x << " " << t.z;
     }
   }
