@@ -308,9 +308,10 @@ void seticetint(int32_t level, int32_t rebuild) {
     if (ice.newicematerial >= 0)
       orisetmaterialcolour(ice.instance, ice.newicematerial, 0xFF000000u | grey << 16 | grey << 8 | grey);
     // The hardware list's vertex colours come without alpha, and the board
-    // blends by the source alpha: the ice is opaque, the scratches at their
-    // own alpha.
+    // blends by the source alpha: the ice and its logos and lines are
+    // opaque, the scratches at their own alpha.
     if (ice.flatice >= 0) orisetpartalpha(ice.instance, ice.flatice, 0xFF);
+    if (ice.logos >= 0) orisetpartalpha(ice.instance, ice.logos, 0xFF);
     if (ice.icepolys >= 0) orisetpartalpha(ice.instance, ice.icepolys, int32_t(alpha));
     return;
   }

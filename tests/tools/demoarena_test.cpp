@@ -26,14 +26,17 @@
 #include "matchharness.h"
 #include "orimodel.h"
 #include "orinode.h"
+#include "primlist.h"
 #include "oriinst.h"
 #include "plat/files.h"
+#include "present/palregion.h"
 #include "present/arena.h"
 #include "present/camera.h"
 #include "present/ice.h"
 #include "present/nets.h"
 #include "present/scenehooks.h"
 #include "present/stands.h"
+#include "present/texgroup.h"
 #include "setbig.h"
 #include "shape.h"
 #include "standswriter.h"
@@ -156,6 +159,46 @@ TEST_F(DemoArenaMatch, LoadsWithEveryNamedPartOnEveryPath) {
         EXPECT_NE(trylocateshape(arena.boardshapes, tag), nullptr) << tag;
       }
       for (const char *tag : {"SWCH", "MSH2", "PST1", "PST2"}) EXPECT_NE(trylocateshape(arena.boardshapes, tag), nullptr) << tag;
+      // The stands' copy of the boards' face carries every sponsor, from a
+      // page of the crowd's pictures of its own: the crowd keeps its own.
+      for (int32_t k = 0; k < demoringpanels; k++) {
+        char tag[16];
+        std::snprintf(tag, sizeof tag, "RA%02d", k);
+        const int32_t m = oriinstlocatematerial(stands.lower, tag);
+        ASSERT_GE(m, 0) << tag;
+        EXPECT_NE(stands.lower->slots[m].texture, nullptr) << tag;
+      }
+      for (const char *tag : {"CRWD", "Wdge", "LUXB"}) {
+        const int32_t m = oriinstlocatematerial(stands.lower, tag);
+        ASSERT_GE(m, 0) << tag;
+        EXPECT_NE(stands.lower->slots[m].texture, nullptr) << tag;
+      }
+      if (pc.path == drawpath::slot1) {
+        EXPECT_EQ(texgroups.slots[size_t(stands.group)].pagecount, 2);
+      }
+      // The hardware ice draws its lines and centre logo from the range
+      // "logos": each is there, the logo with its picture, all opaque.
+      if (pc.path != drawpath::slot1) return;
+      int32_t count = 0, first = 0;
+      const int32_t logos = oriinstlocatepart(ice.instance, "logos");
+      ASSERT_GE(logos, 0);
+      origetpartrange(ice.model, logos, &count, &first);
+      std::set<std::string> materials;
+      std::set<uint32_t> alphas;
+      const oriprimlist *l = ice.instance->primlist;
+      ASSERT_NE(l, nullptr);
+      for (int32_t f = first; f < first + count; f++) {
+        const int32_t m = facematerial(orifacedraw(ice.model, f));
+        materials.insert(orimaterialname(ice.model, m));
+        if (std::string(orimaterialname(ice.model, m)) == "C100") {
+          EXPECT_NE(ice.instance->slots[m].texture, nullptr);
+        }
+        for (int32_t j = 0; j < l->faces[f].count; j++) alphas.insert(l->vertices[l->faces[f].indices[j]].colour >> 24);
+      }
+      // (A model keeps the first 8 characters of a material's name.)
+      for (const char *m : {"C100", "logo", "fat_red_lines", "fat_blue_lines", "thin_red_lines"})
+        EXPECT_EQ(materials.count(std::string(m).substr(0, 8)), 1u) << m;
+      EXPECT_EQ(alphas, std::set<uint32_t>{0xFFu});
     };
     playdrawnmatch(plan);
     EXPECT_TRUE(checked);
@@ -254,10 +297,10 @@ int32_t blockingface(const oriwmodel &m, const vector3 &a, const vector3 &b) {
 
 }  // namespace
 
-TEST(DemoArenaStands, TheFixedCamerasSeeTheIceOverTheStands) {
+TEST(DemoArenaStands, TheFixedCamerasSeeTheIceOverTheStandsAndPastTheGoalLamps) {
   // The fixed camera places of the broadcast (the camera kinds 21..30 as a
-  // camera restart sets them, and the line-up shots' jump to the side),
-  // each with its mirror across the rink's length.
+  // camera restart sets them, and the line-up and close-up shots' jump to
+  // the side), each with its mirror across the rink's length.
   camerarestart();
   std::vector<vector3> eyes(camkindpos.begin(), camkindpos.end());
   eyes.push_back({4269.0f, 1620.0f, 0.0f});
@@ -270,6 +313,17 @@ TEST(DemoArenaStands, TheFixedCamerasSeeTheIceOverTheStands) {
                              {-1100, 0, -2700}, {0, 0, 3400},     {0, 0, -3400},    {1100, 0, 900},
                              {-1100, 0, -900}};
   const oriwmodel lower = demolowerstands(), upper = demoupperstands();
+  // The goal lamps behind the nets, which the goal-line cameras behind the
+  // end boards look past.
+  oriwmodel lamps = demoboardsmodel(true);
+  {
+    std::vector<oriwface> faces;
+    for (const oriwpart &p : lamps.parts)
+      if (p.name == "glamp0" || p.name == "glamp1")
+        for (int32_t f : p.faces) faces.push_back(lamps.faces[size_t(f)]);
+    ASSERT_FALSE(faces.empty());
+    lamps.faces = faces;
+  }
   for (const vector3 &eye : eyes) {
     if (eye.y <= 0.0f) continue;  // the kinds placed on the ice follow the play
     for (const vector3 &t : targets) {
@@ -277,6 +331,8 @@ TEST(DemoArenaStands, TheFixedCamerasSeeTheIceOverTheStands) {
       EXPECT_EQ(blockingface(lower, eye, aim), -1) << "lower bowl: eye " << eye.x << " " << eye.y << " " << eye.z << " to "
                                                    << t.x << " " << t.z;
       EXPECT_EQ(blockingface(upper, eye, aim), -1) << "upper bowl: eye " << eye.x << " " << eye.y << " " << eye.z << " to "
+                                                   << t.x << " " << t.z;
+      EXPECT_EQ(blockingface(lamps, eye, aim), -1) << "goal lamp: eye " << eye.x << " " << eye.y << " " << eye.z << " to "
                                                    << t.x << " " << t.z;
     }
   }
@@ -292,4 +348,45 @@ TEST(DemoArenaData, TheArchiveIsTheSameEveryTimeAndKeepsEveryEntryOfTheTestsAren
   std::set<std::string> names;
   for (const vivfile &f : a) names.insert(f.name);
   for (const vivfile &f : arenaentries(arenacount)) EXPECT_TRUE(names.count(f.name) == 1) << f.name;
+}
+
+TEST(DemoArenaData, TheIceLogosLieOnTheFloorsOwnColourOrOnTheKey) {
+  // The software floor shows the whole ice in the clean colour (the flat
+  // 8-bit ice and the 16-bit ice take its entry 7, the textured ice its
+  // entry 0): a centre picture on any other ground shows as a square.  The
+  // hardware pictures key their ground out, over the grey hardware ice.
+  const std::vector<vivfile> entries = demoarenaentries();
+  auto file = [&](const std::string &name) {
+    for (const vivfile &f : entries)
+      if (f.name == name) return f.data;
+    return std::vector<uint8_t>{};
+  };
+  for (int32_t a : {0, 7, arenacount - 1}) {
+    char name[32];
+    std::snprintf(name, sizeof name, "ice_%02d.fsh", a);
+    std::vector<uint8_t> soft = file(name);
+    std::snprintf(name, sizeof name, "icex_%02d.fsh", a);
+    std::vector<uint8_t> hard = file(name);
+    ASSERT_FALSE(soft.empty());
+    ASSERT_FALSE(hard.empty());
+    SCOPED_TRACE(name);
+    const void *pal = trylocateshape(soft.data(), "!pal");
+    ASSERT_NE(pal, nullptr);
+    EXPECT_EQ(shapepixelcolour(pal, 0) & 0xFFFFFFu, demoicecolour);
+    EXPECT_EQ(shapepixelcolour(pal, 7) & 0xFFFFFFu, demoicecolour);
+    for (const char *tag : {"C100", "C200", "C333", "LOGO"}) {
+      SCOPED_TRACE(tag);
+      const void *s = trylocateshape(soft.data(), tag), *h = trylocateshape(hard.data(), tag);
+      ASSERT_NE(s, nullptr);
+      ASSERT_NE(h, nullptr);
+      // The first pixel of each lies outside the logo's disc.
+      EXPECT_EQ(shapepixelcolour(s, shapepixels(s)[0]) & 0xFFFFFFu, demoicecolour);
+      EXPECT_EQ(shapepixels(h)[0], 255);
+      // Inside, the club's colours, the same on both sets.
+      const int32_t middle = (shapeheight(s) / 2) * shapewidth(s) + shapewidth(s) / 2;
+      if (tag[1] != '2' && tag[1] != '3') {
+        EXPECT_EQ(shapepixels(s)[middle], shapepixels(h)[middle]);
+      }
+    }
+  }
 }

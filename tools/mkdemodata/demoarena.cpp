@@ -18,6 +18,7 @@ std::vector<vivfile> demoarenaentries() {
     arenaicelinematerials(m);
     for (oriwmaterial &mt : m.materials)
       if (mt.name == "newice") mt.colour = demoicecolour;
+    if (path == 0) demoicemarks3d(m);
     f.data = buildori(m);
   }
   arenareplaceentry(entries, {"MBRDS.ori", buildori(demoboardsmodel(true))});
@@ -32,11 +33,10 @@ std::vector<vivfile> demoarenaentries() {
     arenareplaceentry(entries, {name, democrowdshapes(s)});
   }
   for (int32_t a = 0; a < arenacount; a++) {
-    const std::vector<uint8_t> ice = demoiceshapes(a);
     std::snprintf(name, sizeof name, "icex_%02d.fsh", a);
-    arenareplaceentry(entries, {name, ice});
+    arenareplaceentry(entries, {name, demoiceshapes(a, true)});
     std::snprintf(name, sizeof name, "ice_%02d.fsh", a);
-    arenareplaceentry(entries, {name, ice});
+    arenareplaceentry(entries, {name, demoiceshapes(a, false)});
     std::snprintf(name, sizeof name, "BRDS_%02d.FSH", a);
     arenareplaceentry(entries, {name, demoboardshapes(a)});
     std::snprintf(name, sizeof name, "score_%02d.fsh", a);

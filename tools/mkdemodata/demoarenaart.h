@@ -30,11 +30,20 @@ oriwmodel demoboardsmodel(bool main);
 std::vector<uint8_t> demoboardshapes(int32_t arena);
 // The sponsors' invented names.
 const std::vector<std::string> &demosponsors();
+// Sponsor k's panel, 128 x 32, and the few colours it is drawn in.
+canvas demosponsorcanvas(int32_t k, std::vector<uint32_t> *palette = nullptr);
+// The stands' copy of the boards' face carries the sponsors' panels too,
+// in the crowd's colours, on a page of the crowd's pictures of their own.
+constexpr int32_t demoringpanels = 8;
 
 // The ice pictures of an arena: a white-blue ice with a light grain, the
 // home club's centre logo (whole and in its 4 and 16 pieces) and the
 // club's logo beside the faceoff dots.
-std::vector<uint8_t> demoiceshapes(int32_t arena);
+// The hardware set keys the ground around the logos out of its page.
+std::vector<uint8_t> demoiceshapes(int32_t arena, bool hardware);
+// The hardware ice model's centre logo and its red, blue and goal lines,
+// laid in its "logos" range.
+void demoicemarks3d(oriwmodel &m);
 
 // The stands: the lower and upper bowls in rows of seats, clear of the
 // places the broadcast's cameras stand, with the sections, tags and nodes

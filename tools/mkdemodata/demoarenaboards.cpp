@@ -114,12 +114,29 @@ int32_t partindex(const builder &b, const std::string &name) {
   return -1;
 }
 
-// A box of four walls, height high.
+// A box of four walls, height high from base up.
 std::vector<int32_t> block(builder &b, float x0, float x1, float z0, float z1, const std::string &mat, uint32_t colour,
-                           float height = 120.0f) {
+                           float height = 120.0f, float base = 0.0f) {
   const int32_t m = b.material(mat, colour);
-  return {b.wall(x0, z0, x0, z1, 0.0f, height, m), b.wall(x1, z1, x1, z0, 0.0f, height, m),
-          b.wall(x1, z0, x0, z0, 0.0f, height, m), b.wall(x0, z1, x1, z1, 0.0f, height, m)};
+  const float top = base + height;
+  return {b.wall(x0, z0, x0, z1, base, top, m), b.wall(x1, z1, x1, z0, base, top, m), b.wall(x1, z0, x0, z0, base, top, m),
+          b.wall(x0, z1, x1, z1, base, top, m)};
+}
+
+// The goal lamps sit on the end glass behind the nets, above the sight of
+// the goal-line cameras that stand behind the end boards: a box with a lid.
+constexpr float lampbase = arenaendglasstop, lampheight = 48.0f;
+
+std::vector<int32_t> lamp(builder &b, float z0, float z1) {
+  std::vector<int32_t> f = block(b, -30.0f, 30.0f, z0, z1, "lamp", 0xC02020, lampheight, lampbase);
+  const float y = lampbase + lampheight;
+  oriwface lid;
+  lid.vertices = {b.point(-30.0f, y, z0), b.point(30.0f, y, z0), b.point(30.0f, y, z1), b.point(-30.0f, y, z1)};
+  lid.material = b.material("lamp", 0xC02020);
+  lid.flags = fd_twosided;
+  b.m.faces.push_back(lid);
+  f.push_back(int32_t(b.m.faces.size() - 1));
+  return f;
 }
 
 // A bench or a box: its floor, the seat along the back and the players'
@@ -201,8 +218,8 @@ oriwmodel demoboardsmodel(bool main) {
                {b.wall(side, z + 5.0f, side + (d < 2 ? 120.0f : -120.0f), z + 5.0f, 0.0f, arenaboardtop,
                        b.material("BDor", 0))});
   }
-  listpart(b, "glamp0", block(b, -30.0f, 30.0f, -bz - 60.0f, -bz, "lamp", 0xC02020));
-  listpart(b, "glamp1", block(b, -30.0f, 30.0f, bz, bz + 60.0f, "lamp", 0xC02020));
+  listpart(b, "glamp0", lamp(b, -bz - 60.0f, -bz));
+  listpart(b, "glamp1", lamp(b, bz, bz + 60.0f));
   // A range: the ice wear's colour reaches the hardware list's faces only
   // through a range.
   rangepart(b, "reflect", {b.wall(-bx, -bz, bx, -bz, -100.0f, 0.0f, b.material("refl", 0x404040))});
@@ -244,10 +261,11 @@ oriwmodel demoboardsmodel(bool main) {
   node("boxsouth", bx + 180.0f, -600.0f, 0.0f, -1.0f, {-1, part("wboxsouth"), -1}, pn_bpart);
   node("bncnorth", -bx - 180.0f, 600.0f, 0.0f, 1.0f, {-1, part("wbncnorth"), 12}, pn_bpart);
   node("bncsouth", -bx - 180.0f, -600.0f, 0.0f, -1.0f, {-1, part("wbncsouth"), -1}, pn_bpart);
-  b.tag("glamp0r", -15.0f, 160.0f, -bz - 30.0f);
-  b.tag("glamp1r", -15.0f, 160.0f, bz + 30.0f);
-  b.tag("glamp0g", 15.0f, 160.0f, -bz - 30.0f);
-  b.tag("glamp1g", 15.0f, 160.0f, bz + 30.0f);
+  const float lampy = lampbase + 0.5f * lampheight;
+  b.tag("glamp0r", -15.0f, lampy, -bz - 30.0f);
+  b.tag("glamp1r", -15.0f, lampy, bz + 30.0f);
+  b.tag("glamp0g", 15.0f, lampy, -bz - 30.0f);
+  b.tag("glamp1g", 15.0f, lampy, bz + 30.0f);
   b.tag("benchnw", -bx - 100.0f, 0.0f, 1440.0f);
   b.tag("boxse", bx + 100.0f, 0.0f, -551.0f);
   b.tag("minx", -bx, 0.0f, 0.0f);
@@ -306,10 +324,8 @@ oriwmodel demoboardsmodel(bool main) {
   return b.m;
 }
 
-namespace {
-
 // A sponsor's panel: its name in its colour on white, between thin bands.
-fshshape sponsorshape(int32_t k, int32_t x, int32_t y) {
+canvas demosponsorcanvas(int32_t k, std::vector<uint32_t> *palette) {
   static const uint32_t inks[8] = {0xC01818, 0x1040A0, 0x102030, 0x0A7A3A, 0xD06010, 0x6020A0, 0xB01040, 0x202020};
   const uint32_t ink = inks[k % 8], paper = 0xF4F4F0;
   canvas c(128, 32, 0xFF000000u | paper);
@@ -318,18 +334,28 @@ fshshape sponsorshape(int32_t k, int32_t x, int32_t y) {
   c.roundrect(0, 0, 128, 32, 0, 0xFF000000u | ground);
   c.roundrect(0, 2, 128, 2, 0, 0xFF000000u | ink);
   c.roundrect(0, 28, 128, 2, 0, 0xFF000000u | ink);
-  const std::string &name = demosponsors()[size_t(k)];
+  const std::string &name = demosponsors()[size_t(k) % demosponsors().size()];
   int32_t size = 20;
   while (size > 8 && c.textwidth(demoface::bold, size, name) > 118) size--;
   c.text(demoface::bold, size, 64.0, 16 + size * 7 / 20, name, 0xFF000000u | letters, true);
+  if (palette != nullptr) {
+    palette->clear();
+    for (int32_t i = 0; i <= 4; i++)
+      palette->push_back(mixargb(0xFF000000u | ground, 0xFF000000u | letters, double(i) / 4.0) & 0xFFFFFF);
+    palette->push_back(ink);
+  }
+  return c;
+}
+
+namespace {
+
+// A sponsor's panel in its own few colours.
+fshshape sponsorshape(int32_t k, int32_t x, int32_t y) {
   std::vector<uint32_t> pal;
-  for (int32_t i = 0; i <= 4; i++) pal.push_back(mixargb(0xFF000000u | ground, 0xFF000000u | letters, double(i) / 4.0) & 0xFFFFFF);
-  pal.push_back(ink);
-  return arenacanvasshape(c, name.empty() ? "AD00" : [&] {
-    char tag[16];
-    std::snprintf(tag, sizeof tag, "AD%02d", k);
-    return std::string(tag);
-  }(), x, y, pal, -1, true);
+  const canvas c = demosponsorcanvas(k, &pal);
+  char tag[16];
+  std::snprintf(tag, sizeof tag, "AD%02d", k);
+  return arenacanvasshape(c, tag, x, y, pal, -1, true);
 }
 
 fshshape flatshape(const std::string &tag, int32_t w, int32_t h, int32_t x, int32_t y, uint32_t colour) {

@@ -6,12 +6,15 @@
 #include <cmath>
 #include <cstdio>
 
+#include "arenafixture.h"
+#include "demoarena.h"
 #include "demodb.h"
+#include "orimodel.h"
 #include "shape.h"
 
 namespace {
 
-// The ice's tints: index 0 the clean ice, toward 7 the worn.
+// The ice's tints: index 0 the clean ice, 1 and 2 the grain's scratches.
 
 std::vector<uint32_t> icepalette(int32_t arena) {
   std::vector<uint32_t> pal(40, 0);
@@ -19,11 +22,16 @@ std::vector<uint32_t> icepalette(int32_t arena) {
     // Worn ice is only a little greyer: the software paths blend the clean
     // colour toward these as the period goes on.
     const uint32_t d = 2 * i;
-    pal[i] = ((0xE6 - d - 1) << 16) | ((0xEE - d) << 8) | (0xF8 - d / 2);
+    pal[i] = ((0xE6 - d) << 16) | ((0xEE - d) << 8) | (0xF8 - d / 2);
   }
+  // The flat 8-bit ice and the 16-bit ice take entry 7 for the whole
+  // floor: it stays the clean ice, the colour the centre logo lies on.
+  pal[7] = demoicecolour;
   // 8..39: the logo's colours, from the ice through the club's colours.
+  // Entry 8 is the ice's own colour, so that the ground around the logo is
+  // the ice the floor's grain shows (the nearest of 8..39 to it).
   const clubcolours k = democlubcolours(arena);
-  const uint32_t stops[4] = {pal[3], k.first & 0xFFFFFF, k.second & 0xFFFFFF, 0x101418};
+  const uint32_t stops[4] = {pal[0], k.first & 0xFFFFFF, k.second & 0xFFFFFF, 0x101418};
   for (int32_t i = 0; i < 32; i++) {
     const int32_t a = i / 8 == 3 ? 1 : i / 8, b = i / 8 == 3 ? 3 : i / 8 + 1;
     const double t = double(i % 8) / 7.0;
@@ -90,8 +98,12 @@ canvas part(const canvas &whole, int32_t x0, int32_t y0, int32_t n) {
 
 }  // namespace
 
-std::vector<uint8_t> demoiceshapes(int32_t arena) {
+std::vector<uint8_t> demoiceshapes(int32_t arena, bool hardware) {
   const std::vector<uint32_t> pal = icepalette(arena);
+  // The hardware ice lays its logos over a plain grey floor: there the
+  // ground around a logo is the key, left out of the page.
+  const uint32_t keyed = 0x00000000u;
+  const int32_t key = hardware ? 255 : -1;
   fshfile f;
   f.directorytag = "ICEX";
   {
@@ -101,16 +113,16 @@ std::vector<uint8_t> demoiceshapes(int32_t arena) {
   f.shapes.push_back(iceshape(graincanvas(32, pal), "ICE0", 0, 0, pal, 0, 7));
   f.shapes.push_back(iceshape(graincanvas(16, pal), "ICE1", 32, 0, pal, 0, 7));
   f.shapes.push_back(iceshape(graincanvas(8, pal), "ICE2", 48, 0, pal, 0, 7));
-  // The logo beside the dots lies on the ice's colour: the software floor
-  // draws a key pixel black.
-  f.shapes.push_back(iceshape(logocanvas(arena, 64, 0xFF000000u | pal[3]), "LOGO", 192, 32, pal, 8, 39));
+  // The logo beside the dots lies on the ice's colour in software: the
+  // software floor draws a key pixel black.
+  f.shapes.push_back(iceshape(logocanvas(arena, 64, hardware ? keyed : 0xFF000000u | pal[0]), "LOGO", 192, 32, pal, 8, 39, key));
   // The centre: the logo over the whole square, then in 2 x 2 and 4 x 4
   // pieces.  A piece's u runs along the quad's first edge (+z), v along its
   // second (-x): row r, column c of the pieces is the picture's part at
   // (r, n - 1 - c).
   constexpr int32_t size = 64;
-  const canvas whole = logocanvas(arena, size, 0xFF000000u | pal[0]);
-  f.shapes.push_back(iceshape(whole, "C100", 0, 32, pal, 8, 39));
+  const canvas whole = logocanvas(arena, size, hardware ? keyed : 0xFF000000u | pal[0]);
+  f.shapes.push_back(iceshape(whole, "C100", 0, 32, pal, 8, 39, key));
   for (int32_t level = 2; level <= 3; level++) {
     const int32_t n = level == 2 ? 2 : 4, piece = size / n;
     for (int32_t r = 0; r < n; r++)
@@ -118,7 +130,7 @@ std::vector<uint8_t> demoiceshapes(int32_t arena) {
         char name[16];
         std::snprintf(name, sizeof name, "C%d%d%d", level, r, c);
         const canvas p = part(whole, r * piece, (n - 1 - c) * piece, piece);
-        f.shapes.push_back(iceshape(p, name, (level == 2 ? 64 : 128) + piece * c, 32 + piece * r, pal, 8, 39));
+        f.shapes.push_back(iceshape(p, name, (level == 2 ? 64 : 128) + piece * c, 32 + piece * r, pal, 8, 39, key));
       }
   }
   // The switch shape's two pixels, which no re-indexing may touch.
@@ -134,4 +146,80 @@ std::vector<uint8_t> demoiceshapes(int32_t arena) {
   swch.attached.push_back(fshpalette(CLUT_RGB, uint16_t(opaque.size()), fshentries(CLUT_RGB, opaque)));
   f.shapes.push_back(swch);
   return buildfsh(f);
+}
+
+namespace {
+
+// A flat quad on the ice over x0..x1, z0..z1, facing up like the rink's
+// own: (x1, z0), (x1, z1), (x0, z1), (x0, z0).
+int32_t icequad(oriwmodel &m, float x0, float x1, float z0, float z1, int32_t material, bool textured) {
+  const int32_t first = int32_t(m.points.size());
+  m.points.push_back({x1, 0.0f, z0});
+  m.points.push_back({x1, 0.0f, z1});
+  m.points.push_back({x0, 0.0f, z1});
+  m.points.push_back({x0, 0.0f, z0});
+  oriwface f;
+  f.vertices = {first, first + 1, first + 2, first + 3};
+  f.material = material;
+  f.kind = textured ? 12 : 10;
+  f.flags = fd_twosided | (textured ? 1u << 7 : 0u);
+  m.faces.push_back(f);
+  return first;
+}
+
+int32_t findmaterial(oriwmodel &m, const std::string &name, const std::string &tag, uint32_t colour, bool textured) {
+  for (size_t i = 0; i < m.materials.size(); i++)
+    if (m.materials[i].name == name) return int32_t(i);
+  m.materials.push_back({name, tag, textured ? 1u << 20 : 0u, colour, 0});
+  return int32_t(m.materials.size() - 1);
+}
+
+}  // namespace
+
+void demoicemarks3d(oriwmodel &m) {
+  // The hardware list draws range parts only: the faces of "logos" must
+  // follow one another, between "flatice" and "icepolys".
+  auto part = [&](const char *name) -> oriwpart & {
+    for (oriwpart &p : m.parts)
+      if (p.name == name) return p;
+    m.parts.push_back({name, 0x40, 0, 0, {}, 0});
+    return m.parts.back();
+  };
+  oriwpart &logos = part("logos");
+  const int32_t end = logos.first + logos.count;
+  std::vector<oriwface> after(m.faces.begin() + end, m.faces.end());
+  m.faces.resize(size_t(end));
+  const float w = arenarinkhalfwidth;
+  // The centre logo first, the lines over it, as the software floor lays
+  // its centre picture and then its logos and bands.
+  const int32_t centre = findmaterial(m, "C100", "C100", 0xFFFFFF, true);
+  icequad(m, -400.0f, 400.0f, -400.0f, 400.0f, centre, true);
+  struct line {
+    const char *material;
+    uint32_t colour;
+    float z, width;
+  };
+  const line lines[] = {{"fat_red_lines", arenaredline, 0.0f, 40.0f},
+                        {"fat_blue_lines", arenablueline, 1050.0f, 40.0f},
+                        {"fat_blue_lines", arenablueline, -1050.0f, 40.0f},
+                        {"thin_red_lines", arenaredline, 3400.0f, 16.0f},
+                        {"thin_red_lines", arenaredline, -3400.0f, 16.0f}};
+  oriwmorph *olympic = nullptr;
+  for (oriwmorph &o : m.morphs)
+    if (o.name == "olympic") olympic = &o;
+  for (const line &l : lines) {
+    const int32_t p = icequad(m, -w, w, l.z - 0.5f * l.width, l.z + 0.5f * l.width, findmaterial(m, l.material, "", l.colour, false), false);
+    // On the international rink the lines reach the wider boards.
+    if (olympic == nullptr) continue;
+    for (int32_t k = 0; k < 4; k++) {
+      olympic->points.push_back(p + k);
+      olympic->deltas.push_back({k < 2 ? arenaolympicwiden : -arenaolympicwiden, 0.0f, 0.0f});
+    }
+  }
+  oriwpart &grown = part("logos");
+  grown.count = int16_t(int32_t(m.faces.size()) - grown.first);
+  const int32_t added = int32_t(m.faces.size()) - end;
+  for (oriwface &f : after) m.faces.push_back(f);
+  for (oriwpart &p : m.parts)
+    if ((p.flags & 0x40) != 0 && p.first >= end && p.name != "logos") p.first = int16_t(p.first + added);
 }

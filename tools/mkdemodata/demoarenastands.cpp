@@ -201,7 +201,8 @@ oriwmodel demolowerstands() {
   const int32_t tunnel = b.material("PEXT", 0x181818, true);
   const int32_t kick = b.material("rkick", 0xE8C018, false), board = b.material("rboard", 0xF0F0EC, false),
                 cap = b.material("rcap", 0x1838A0, false);
-  constexpr float boardbehind = 3.0f;
+  constexpr float boardbehind = 3.0f, ringpanellength = 520.0f;
+  int32_t ringsponsor = 0;
   const std::vector<section> &ss = lowersections();
   std::vector<int32_t> flashy, spotty, ring, boxes, detail, overhang, apron;
   for (size_t d = 0; d < ss.size(); d++) {
@@ -226,7 +227,22 @@ oriwmodel demolowerstands() {
     // so the ring wall carries a plain kick-plate, board and cap there (on
     // the 3D path the boards' own faces lie in front of it).
     for (int32_t k : band(b, s, boardbehind, 0.0f, 18.0f, kick)) ring.push_back(k);
-    for (int32_t k : band(b, s, boardbehind, 18.0f, arenaboardtop - 7.0f, board)) ring.push_back(k);
+    if (s.corner()) {
+      for (int32_t k : band(b, s, boardbehind, 18.0f, arenaboardtop - 7.0f, board)) ring.push_back(k);
+    } else {
+      // The straights carry the sponsors' panels, as the boards do.
+      const vector3 a = ringpoint(s.segment, s.t0, boardbehind, 0.0f), e = ringpoint(s.segment, s.t1, boardbehind, 0.0f);
+      const float length = std::hypot(e.x - a.x, e.z - a.z);
+      const int32_t panels = std::max(1, int32_t(std::lround(length / ringpanellength)));
+      for (int32_t i = 0; i < panels; i++) {
+        const section piece{s.segment, s.t0 + (s.t1 - s.t0) * float(i) / float(panels),
+                            s.t0 + (s.t1 - s.t0) * float(i + 1) / float(panels)};
+        char name[8];
+        std::snprintf(name, sizeof name, "RA%02d", ringsponsor++ % demoringpanels);
+        for (int32_t k : band(b, piece, boardbehind, 18.0f, arenaboardtop - 7.0f, b.material(name, 0xFFFFFF, true)))
+          ring.push_back(k);
+      }
+    }
     for (int32_t k : band(b, s, boardbehind, arenaboardtop - 7.0f, arenaboardtop, cap)) ring.push_back(k);
     for (int32_t k : floorband(b, s, -20.0f, lowerbowl.front, -2.0f, true, floor)) apron.push_back(k);
   }
@@ -552,6 +568,12 @@ std::vector<uint8_t> democrowdshapes(int32_t set) {
                          const int32_t dx = 2 * px - 7, dy = 2 * py - 7, r = dx * dx + dy * dy;
                          return uint8_t(r > 49 ? 10 : r > 25 ? bb : a);
                        }), pal));
+  }
+  // The ring wall's sponsors: the crowd's page is full, so they fill a
+  // page of their own (the second, from x = 256).
+  for (int32_t k = 0; k < demoringpanels; k++) {
+    std::snprintf(tag, sizeof tag, "RA%02d", k);
+    s.push_back(arenacanvasshape(demosponsorcanvas(k), tag, 256 + 128 * (k % 2), 32 * (k / 2), pal, -1, true));
   }
   fshfile f;
   f.shapes = std::move(s);

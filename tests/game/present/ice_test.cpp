@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "arenafixture.h"
@@ -62,6 +63,41 @@ TEST(IceSurface, ThreeDModelGroupsAndWear) {
     EXPECT_EQ(ice.wear, 65535);
     seticewear(32768, 0);
     EXPECT_EQ(slotcolour("ICE0"), uint32_t(65 + 50) << 24 | 0xFFFFFFu);
+  }
+}
+
+TEST(IceSurface, EveryHardwarePartOfTheIceIsOpaqueAfterTheWearAndTheLight) {
+  // The hardware list's vertex colours come without alpha from a material
+  // reset or the light colour, and the board blends by the source alpha: a
+  // part the wear leaves at alpha 0 (the logos and lines) draws nothing.
+  fakedriverhold fake;
+  ASSERT_EQ(MORVEL_opendll("fakedrv"), 1);
+  driverenvhold driverenv;
+  {
+    presentdriver r;
+    std::snprintf(r.setup.drivername.data(), r.setup.drivername.size(), "%s", "fake");
+    r.open();
+    ASSERT_NE(ice.instance, nullptr);
+    const oriprimlist *l = ice.instance->primlist;
+    ASSERT_NE(l, nullptr);
+    auto alphas = [&](const char *name) {
+      std::set<uint32_t> seen;
+      int32_t count = 0, first = 0;
+      const int32_t part = orilocatepart(ice.model, name);
+      if (part < 0 || origetpartrange(ice.model, part, &count, &first) == 0) return seen;
+      for (int32_t f = first; f < first + count && f < l->facecount; f++)
+        for (int32_t j = 0; j < l->faces[f].count; j++) seen.insert(l->vertices[l->faces[f].indices[j]].colour >> 24);
+      return seen;
+    };
+    const std::set<uint32_t> opaque = {0xFFu};
+    for (int32_t step = 0; step < 2; step++) {
+      SCOPED_TRACE(step == 0 ? "after the late set-up" : "after the light colour and a wear");
+      EXPECT_EQ(alphas("flatice"), opaque);
+      EXPECT_EQ(alphas("logos"), opaque);
+      EXPECT_EQ(alphas("icepolys"), std::set<uint32_t>{0x41u + uint32_t(step) * 50u});
+      seticelight(1.0f, 1.0f, 1.0f);
+      seticetint(32768, 0);
+    }
   }
 }
 
