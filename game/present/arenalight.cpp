@@ -38,6 +38,12 @@ namespace {
 
 // Set once makearenapalettes has filled the tables.
 bool tablesbuilt = false;
+// The shadows on the ice (the puck's, the nets', the boards' shadow part)
+// shade through the current ramp on the 16-bit path: without one of their
+// own they would take whichever ramp the frame before left set, light
+// glass included.  Black at alpha 20 darkens to 0.92, as the 8-bit shadow
+// table does.
+constexpr uint32_t shadowrampcolour = 0x14000000u;
 
 bool d3() { return renderabout != nullptr; }
 bool soft16() { return !d3() && sceneparams.soft16 != 0; }
@@ -280,13 +286,14 @@ void makearenapalettes(int32_t fade) {
     makecolourramp(0x30000000u, t.darkglassramp.data());
     makecolourramp(0x50000000u, t.backfaceramp.data());
     makecolourramp(0x50FFFFFFu, t.spotramp.data());
+    makecolourramp(shadowrampcolour, t.shadowramp.data());
   }
   // 8. The display manager's table follows its factor once it has one (until
   // then it keeps the identity table it starts with).
   if (fade > 0) makescaletable(fade, rgb.data(), dman.shadow.data());
   arenatables.remap = {t.lightglass.data(), t.darkglass.data(), t.shadow.data(), t.backface.data()};
   if (ramps)
-    arenatables.ramp = {t.lightglassramp.data(), t.darkglassramp.data(), nullptr, t.backfaceramp.data()};
+    arenatables.ramp = {t.lightglassramp.data(), t.darkglassramp.data(), t.shadowramp.data(), t.backfaceramp.data()};
   else
     arenatables.ramp = {};
   tablesbuilt = true;
@@ -306,6 +313,10 @@ void arenaremap() {
   scenehooknote("arenaremap");
   if (d3() || !tablesbuilt) return;
   setremaptable(arenatabledata.shadow.data());
+  if (!soft16()) return;
+  // Made again here: the ramp's layout follows the display's depth.
+  makecolourramp(shadowrampcolour, arenatabledata.shadowramp.data());
+  setspantable(arenatabledata.shadowramp.data());
 }
 
 // ---- the layer hooks --------------------------------------------------------------------

@@ -53,7 +53,7 @@ uint32_t scalecolour(uint32_t argb, float factor);
 // The colour tables.  f is a 16.16 factor; palette is 768 bytes of RGB.
 struct arenatablestore {
   std::array<uint8_t, 256> lightglass, darkglass, backface, shadow, spot;
-  colourramp lightglassramp, darkglassramp, backfaceramp, spotramp;
+  colourramp lightglassramp, darkglassramp, backfaceramp, spotramp, shadowramp;
 };
 extern arenatablestore arenatabledata;
 // (makearenapalettes is declared with the scene's, present/scene.h.)
@@ -69,7 +69,8 @@ const uint16_t *arenaspotramp();
 // Makes the spot table current: the 16-bit span ramp or the 8-bit remap table.
 void usespottable();
 
-// Per viewport on the software paths: the shadow table becomes the remap table.
+// Per viewport on the software paths: the shadow table becomes the remap
+// table (8-bit), the shadow ramp the span ramp (16-bit).
 void arenaremap();
 
 // The layer hooks.

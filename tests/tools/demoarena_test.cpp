@@ -212,10 +212,9 @@ TEST_F(DemoArenaMatch, FramesShowTheIceMarkingsNetsAndStandsAndArePinned) {
     int32_t tick;
     bool pinned;
   };
-  // The first line-up frame is kept as a picture but not pinned: its goalie
-  // close to the camera draws differently after an earlier drawn match with
-  // the demo's figures in the same process (a figure state carried over,
-  // not yet found).
+  // The first line-up frame is pinned on the 16-bit path, where the net's
+  // shadow beside the goalie shades through the arena's own ramp whatever
+  // an earlier match left set.
   const shot shots[] = {{0, false}, {640, false}, {960, true}, {1280, false}, {1600, true}, {1920, false}};
   for (const pathcase &pc : pathcases) {
     SCOPED_TRACE(pc.name);
@@ -237,7 +236,7 @@ TEST_F(DemoArenaMatch, FramesShowTheIceMarkingsNetsAndStandsAndArePinned) {
         const std::string name = std::string("demoarena-") + pc.name + "-" + std::to_string(tick);
         const uint64_t hash = drawnframepng(name);
         taken++;
-        if (s.pinned) {
+        if (s.pinned || (tick == 0 && pc.path == drawpath::soft16)) {
           EXPECT_TRUE(matcheshash(name.c_str(), hash));
         }
       }

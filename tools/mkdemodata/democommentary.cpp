@@ -243,6 +243,10 @@ void adddemocommentary(demotree &tree, const demovoicebook &book, const democomm
   for (const demorule &r : rules) {
     spchruledesc d;
     d.code = r.event;
+    // The score summary asks whether the score is the last summary's: the
+    // asking moves the summary's next time on, so that the score is not
+    // summed up again every second the puck is in the neutral zone.
+    if (r.event == 145) d.conditions.push_back({12, 0, 6});
     d.chance = r.chance;
     d.priority = r.event == 21 || r.event == 0xE001 || r.event == 131 || r.event == 34 ? 5 : 1;
     d.life = 600;

@@ -107,12 +107,17 @@ std::vector<uint8_t> demobuttonshapes() {
     c.fill([](double x, double y) { return x > 19 && x < 38 && y > 24.5 && y < 27.5; }, white);
     return c.shape32(tag);
   });
+  // The focus ring is the hit area of the buttons it rings (tested by its
+  // pixels): inside its gold edge a fill of alpha 1, unseen, so that a
+  // click anywhere on the button's face answers.
   addframes(s, "IF", 0, 6, [](const std::string &tag, int32_t i) {
     canvas c(80, 70);
-    c.fill([](double x, double y) {
+    const auto within = [](double x, double y, double outer) {
       const double d = std::hypot(std::max({14 - x, x - 66, 0.0}), std::max({14 - y, y - 56, 0.0}));
-      return x > 2 && y > 2 && x < 78 && y < 68 && d <= 12 && d >= 8;
-    }, withalpha(gold, uint32_t(40 + 36 * i)));
+      return x > 2 && y > 2 && x < 78 && y < 68 && d <= outer;
+    };
+    c.fill([&](double x, double y) { return within(x, y, 8); }, withalpha(gold, 1));
+    c.fill([&](double x, double y) { return within(x, y, 12) && !within(x, y, 8); }, withalpha(gold, uint32_t(40 + 36 * i)));
     return c.shape32(tag);
   });
   addframes(s, "RP", 0, 18, [](const std::string &tag, int32_t i) { return wordbutton(tag, 60, 50, 0xFF2E7A50u, "Replay", i >= 7 ? 1 : i / 7.0, i >= 7); });

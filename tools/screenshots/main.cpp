@@ -1,4 +1,5 @@
-// screenshots FOLDER [--seed N]: runs the program headless over a demo
+// screenshots FOLDER [--seed N] [--match PATH [--until NAME]]: runs the
+// program headless over a demo
 // installation of its own and writes a PNG of every screen of the front
 // end's main road into FOLDER, so that anyone can look at the front end
 // without a display.  The walk is the one a user takes: the title
@@ -11,7 +12,16 @@
 // opening faceoff, play in each zone, a goal (the walk sends the puck in,
 // as the demo's teams seldom score) and its instant replay, and the
 // intermission (20-match-*.png); the sound from the faceoff to the
-// intermission goes to 20-match.wav.
+// intermission goes to 20-match.wav.  That match is drawn as the program's
+// settings draw it, on the 8-bit software path; the walk then plays the
+// match again on the 16-bit software path and on the 3D path (hardware
+// acceleration through the Voodoo2 module over the board stand-in) for its
+// pictures alone, named with the path after them (20-match-faceoff-16bit.png,
+// 20-match-faceoff-3d.png, ...).
+//
+// --match PATH (8bit, 16bit or 3d) walks only to the match on that path
+// and takes its pictures; --until NAME ends that walk once the picture NAME
+// (without the path) is written.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +37,7 @@
 #include <thread>
 #include <vector>
 
+#include "data/config.h"
 #include "demotree.h"
 #include "demowrite.h"
 #include "display.h"
@@ -54,6 +65,7 @@
 #include "plat/env.h"
 #include "plat/faults.h"
 #include "plat/files.h"
+#include "plat/glide.h"
 #include "plat/headless.h"
 #include "plat/kernel.h"
 #include "plat/mmtimer.h"
@@ -71,6 +83,12 @@ namespace fs = std::filesystem;
 namespace {
 
 enum class road { firstrun, main };
+
+// The match's drawing path: the settings' 8-bit and 16-bit software
+// rendering, and hardware acceleration through the Voodoo2 module (the
+// program makes no built-in driver live: its settings name a module).
+enum class drawpath { soft8, soft16, hardware };
+constexpr const char *pathnames[3] = {"8bit", "16bit", "3d"};
 
 // Front-end frames let go by after an action before the script looks again.
 constexpr int32_t settleframes = 6;
@@ -92,6 +110,11 @@ constexpr uint32_t markermessage = 0x8E2F;
 
 struct walkstate {
   road which = road::main;
+  drawpath path = drawpath::soft8;
+  // Only the match's pictures, named with the path; the walk ends after
+  // the picture named until, when one is named.
+  bool matchonly = false;
+  std::string until;
   std::string folder;
   uint32_t mainthread = 0;
   bool inhook = false;
@@ -125,11 +148,40 @@ uint32_t channelof(uint32_t pixel, uint32_t mask) {
   return bits >= 8 ? v >> (bits - 8) : (v * 255 + ((1u << bits) - 1) / 2) / ((1u << bits) - 1);
 }
 
-// The last frame presented, as a PNG file in the folder.
-void shot(const std::string &name) {
+void writeshot(const std::string &name, int32_t width, int32_t height, const std::vector<uint8_t> &rgba) {
+  const std::string path = walk.folder + "/" + name + ".png";
+  writepng(path, width, height, rgba);
+  printf("%s\n", path.c_str());
+  fflush(stdout);
+}
+
+// The board's front buffer (5:6:5) as RGBA, when the match draws through
+// the 3D driver; false when there is none.
+bool boardpicture(std::vector<uint8_t> &rgba, int32_t &width, int32_t &height) {
+  const uint16_t *front = plat::glide::buffer(0);
+  if (config.hardwareacceleration == 0 || front == nullptr) return false;
+  width = plat::glide::screenwidth();
+  height = plat::glide::screenheight();
+  if (width <= 0 || height <= 0) return false;
+  rgba.assign(size_t(width) * size_t(height) * 4, 255);
+  for (size_t i = 0; i < size_t(width) * size_t(height); i++) {
+    const uint16_t p = front[i];
+    rgba[4 * i] = uint8_t((p >> 11) * 255 / 31);
+    rgba[4 * i + 1] = uint8_t(((p >> 5) & 63) * 255 / 63);
+    rgba[4 * i + 2] = uint8_t((p & 31) * 255 / 31);
+  }
+  return true;
+}
+
+// The last frame presented as RGBA: the board's on the 3D path, else the
+// display's; false when there is none.
+bool framepicture(std::vector<uint8_t> &rgba, int32_t &width, int32_t &height) {
+  if (boardpicture(rgba, width, height)) return true;
   const plat::dd::frame f = plat::dd::lastframe();
-  if (f.width <= 0 || f.height <= 0) return;
-  std::vector<uint8_t> rgba(size_t(f.width) * size_t(f.height) * 4);
+  if (f.width <= 0 || f.height <= 0) return false;
+  width = f.width;
+  height = f.height;
+  rgba.assign(size_t(f.width) * size_t(f.height) * 4, 255);
   const size_t bytes = size_t(f.bits + 7) / 8;
   for (int32_t y = 0; y < f.height; y++)
     for (int32_t x = 0; x < f.width; x++) {
@@ -145,12 +197,31 @@ void shot(const std::string &name) {
         p[1] = uint8_t(channelof(v, f.format.gmask));
         p[2] = uint8_t(channelof(v, f.format.bmask));
       }
-      p[3] = 255;
     }
-  const std::string path = walk.folder + "/" + name + ".png";
-  writepng(path, f.width, f.height, rgba);
-  printf("%s\n", path.c_str());
-  fflush(stdout);
+  return true;
+}
+
+// The last frame presented, as a PNG file in the folder (a walk of the
+// match alone keeps only the match's pictures).
+void shot(const std::string &name) {
+  if (walk.matchonly) return;
+  std::vector<uint8_t> rgba;
+  int32_t width = 0, height = 0;
+  if (framepicture(rgba, width, height)) writeshot(name, width, height, rgba);
+}
+
+// A picture of the match, named with its path on a walk of the match
+// alone, which ends after the picture it was asked to go until (or after
+// the intermission's, the last it takes).
+void matchshot(const std::string &name) {
+  std::vector<uint8_t> rgba;
+  int32_t width = 0, height = 0;
+  if (framepicture(rgba, width, height))
+    writeshot(walk.matchonly ? name + "-" + pathnames[int(walk.path)] : name, width, height, rgba);
+  if (walk.matchonly && (name == walk.until || name == "26-match-intermission")) {
+    fflush(stdout);
+    _Exit(0);
+  }
 }
 
 // ---- the walk -------------------------------------------------------------------
@@ -379,10 +450,12 @@ void matchstretch(bool running) {
   if (!moments.faceoffshot) {
     moments.faceoff = flow == fs_refholds ? moments.faceoff + 1 : 0;
     if (moments.faceoff == faceoffpasses) {
-      shot("20-match-faceoff");
+      matchshot("20-match-faceoff");
       moments.faceoffshot = true;
-      plat::headless::setaudiowav(walk.folder + "/20-match.wav");
-      moments.sounding = true;
+      if (!walk.matchonly) {
+        plat::headless::setaudiowav(walk.folder + "/20-match.wav");
+        moments.sounding = true;
+      }
     }
     return;
   }
@@ -392,7 +465,7 @@ void matchstretch(bool running) {
   for (int32_t z = 0; z < 3; z++) {
     moments.zone[size_t(z)] = z == zone ? moments.zone[size_t(z)] + 1 : 0;
     if (!moments.zoneshot[size_t(z)] && moments.zone[size_t(z)] == zonepasses) {
-      shot(zonenames[z]);
+      matchshot(zonenames[z]);
       moments.zoneshot[size_t(z)] = true;
     }
   }
@@ -404,16 +477,16 @@ void matchstretch(bool running) {
   }
   if (goals > 0 && moments.goalat < 0) moments.goalat = pass;
   if (!moments.goalshot && moments.goalat >= 0 && pass - moments.goalat == goalpasses) {
-    shot("24-match-goal");
+    matchshot("24-match-goal");
     moments.goalshot = true;
   }
   if (moments.goalshot && !moments.replayshot && replayactive != 0 && ++moments.replay == replaypasses) {
-    shot("25-match-goal-replay");
+    matchshot("25-match-goal-replay");
     moments.replayshot = true;
   }
   moments.intermission = flow == fs_intermission ? moments.intermission + 1 : 0;
   if (!moments.intermissionshot && moments.intermission == intermissionpasses) {
-    shot("26-match-intermission");
+    matchshot("26-match-intermission");
     moments.intermissionshot = true;
   }
   if (moments.intermissionshot || pass >= matchpasslimit) {
@@ -482,11 +555,26 @@ void trace(const char *step, int64_t) {
   }
 }
 
+// The settings of a drawing path, written before the program reads them
+// (the rest as a new user's).
+void writepathsettings(drawpath path) {
+  configrecord c{};
+  readconfig(&c);
+  c.render16bit = path == drawpath::soft16 ? 1 : 0;
+  c.hardwareacceleration = path == drawpath::hardware ? 1 : 0;
+  std::snprintf(c.morveldriver.data(), c.morveldriver.size(), "%s", path == drawpath::hardware ? "corona" : "");
+  writeconfig(&c);
+}
+
 // One road in this process: the tree, the settings, the clocks and gamemain
-// (which ends the process).
-[[noreturn]] void runroad(road which, const std::string &folder, uint32_t seed) {
+// (which ends the process).  A road of the match alone draws it on its path.
+[[noreturn]] void runroad(road which, const std::string &folder, uint32_t seed, bool matchonly, drawpath path,
+                          const std::string &until) {
   walk.which = which;
   walk.folder = folder;
+  walk.matchonly = matchonly;
+  walk.path = path;
+  walk.until = until;
   const std::string base = folder + "/.run-" + std::to_string(getpid());
   fs::create_directories(base + "/runtime");
   fs::permissions(base + "/runtime", fs::perms::owner_all);
@@ -502,6 +590,7 @@ void trace(const char *step, int64_t) {
   plat::setenvironment("RINKGAME_BACKEND", "headless");
   plat::resetdrives();
   plat::setregistryfile((base + "/settings.txt").c_str());
+  if (matchonly) writepathsettings(path);
   plat::faults().filediskroom.store(int64_t(200) << 20);
   const plat::localtime calendar{1999, 3, 14, 0, 15, 26, 53, 0};
   plat::setcalendar(&calendar);
@@ -522,17 +611,32 @@ void trace(const char *step, int64_t) {
 }
 
 int usage() {
-  fprintf(stderr, "usage: screenshots FOLDER [--seed N]\n");
+  fprintf(stderr, "usage: screenshots FOLDER [--seed N] [--match 8bit|16bit|3d [--until NAME]]\n");
   return 2;
 }
+
+// One road of the walk: which, and whether it plays the match alone on a path.
+struct roadrun {
+  road which;
+  bool matchonly;
+  drawpath path;
+};
 
 }  // namespace
 
 int main(int argc, char **argv) {
-  std::string folder;
+  std::string folder, until;
   uint32_t seed = 1;
+  int32_t only = -1;
   for (int i = 1; i < argc; i++) {
-    if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
+    if (std::strcmp(argv[i], "--match") == 0 && i + 1 < argc) {
+      const char *name = argv[++i];
+      for (int32_t p = 0; p < 3; p++)
+        if (std::strcmp(name, pathnames[p]) == 0) only = p;
+      if (only < 0) return usage();
+    } else if (std::strcmp(argv[i], "--until") == 0 && i + 1 < argc) {
+      until = argv[++i];
+    } else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
       const char *text = argv[++i];
       char *end = nullptr;
       errno = 0;
@@ -545,19 +649,24 @@ int main(int argc, char **argv) {
       folder = argv[i];
     }
   }
-  if (folder.empty()) return usage();
+  if (folder.empty() || (!until.empty() && only < 0)) return usage();
   std::error_code e;
   fs::create_directories(folder, e);
   if (e) {
     fprintf(stderr, "screenshots: cannot make %s\n", folder.c_str());
     return 1;
   }
+  std::vector<roadrun> roads = {{road::firstrun, false, drawpath::soft8},
+                                 {road::main, false, drawpath::soft8},
+                                 {road::main, true, drawpath::soft16},
+                                 {road::main, true, drawpath::hardware}};
+  if (only >= 0) roads = {{road::main, true, drawpath(only)}};
   int result = 0;
-  for (road which : {road::firstrun, road::main}) {
+  for (const roadrun &r : roads) {
     fflush(stdout);
     const pid_t child = fork();
     if (child < 0) return 1;
-    if (child == 0) runroad(which, folder, seed);
+    if (child == 0) runroad(r.which, folder, seed, r.matchonly, r.path, until);
     int status = 0;
     waitpid(child, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {

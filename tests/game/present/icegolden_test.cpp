@@ -104,12 +104,17 @@ TEST(IceFrame, SixteenBitIceAndPuck) {
   const window *w = s.view();
   ASSERT_NE(w, nullptr);
   writewindowpng(outpng("ice16"), w);
-  // White ice on 5-6-5 pixels, the puck's shadow dark around the puck.
+  // White ice on 5-6-5 pixels; the puck's shadow darkens the ice around the
+  // puck through the arena's shadow ramp, not to the black of a ramp never
+  // set (the ramp's layout follows the display's depth, which this scene
+  // leaves as it was, so the shade is not the 16-bit display's 0.92).
   const uint32_t ice = pixelat(w, 320, 400);
   EXPECT_GE(ice >> 11, 24u);
   const int32_t px = int32_t(std::lround(puckpresent.screen.x)), py = int32_t(std::lround(puckpresent.screen.y));
-  EXPECT_LT(pixelat(w, px + 12, py) >> 11, 8u);
-  EXPECT_GE(pixelat(w, px + 40, py) >> 11, 24u);
+  const uint32_t shaded = pixelat(w, px + 12, py), beside = pixelat(w, px + 40, py);
+  EXPECT_GE(beside >> 11, 24u);
+  EXPECT_LT(shaded >> 11, beside >> 11);
+  EXPECT_GE(shaded >> 11, 8u);
 }
 
 TEST(IceFrame, SixteenBitIceLoadedOnASixteenBitDisplay) {
