@@ -228,6 +228,9 @@ struct wrapcount {
 // runs cost more in finding their ends than the texel walk), a column that
 // follows the pixel one to one for at least 16.
 constexpr int32_t rowrunstep = 0x1000, columnrunslack = 0x1000;
+// The row steps past which the eight-wide gather beats copying pieces and
+// shrunk rows run by run.
+constexpr int32_t piecegatherstep = 0x800, shrunkgatherstep = 0x300;
 
 // k bytes of a texel row: pieces of 8 to 32 bytes as overlapping 8-byte
 // moves, every byte read before any is stored, without the call.
@@ -452,6 +455,18 @@ void copysteep(int32_t u, int32_t v, int32_t du, int32_t dv, uint8_t *d, int32_t
   for (int32_t i = 0; i < n; i++, uu += ud, vv += vd) d[i] = uint8_t(at(uu, vv));
 }
 
+// Whether a span's texel rows copied run by run beat the eight-wide gather,
+// which costs the same whatever the steps: whole runs of one texel a pixel
+// do, and so do pieces and shrunk rows while the texel row is kept for long
+// enough (rows about 32 and 200 pixels long); rows stepped backwards,
+// magnified or shrunk past a half take a texel at a time and do not.
+bool rowspays(int32_t du, int32_t dv, bool inpieces) {
+  if (du == 0x10000) return true;
+  if (inpieces) return dv <= piecegatherstep && dv >= -piecegatherstep;
+  if (du > 0x10000 && du <= 0x20000 && spanbyteshuffles) return dv <= shrunkgatherstep && dv >= -shrunkgatherstep;
+  return false;
+}
+
 }  // namespace
 
 void span8copy(int32_t u, int32_t v, uint8_t *d, int32_t n) {
@@ -460,16 +475,16 @@ void span8copy(int32_t u, int32_t v, uint8_t *d, int32_t n) {
     span8<copyrule>(u, v, d, n);
     return;
   }
-  if (dv > rowrunstep || dv < -rowrunstep) {
+  const int32_t slack = du - 0x10000;
+  // The piece counts serve only a step a little off one texel a pixel.
+  const bool inpieces = slack != 0 && slack <= columnrunslack && slack >= -columnrunslack;
+  if (dv > rowrunstep || dv < -rowrunstep || (spaneightwide && !rowspays(du, dv, inpieces))) {
     copysteep(u, v, du, dv, d, n);
     return;
   }
   // Inside the texture every texel is the one the pixel walk reads: the row
   // of v and the column of u, taken run by run.
   const int32_t *rows = texrowtable.data() + (spanrowstart >> 16);
-  const int32_t slack = du - 0x10000;
-  // The piece counts serve only a step a little off one texel a pixel.
-  const bool inpieces = slack != 0 && slack <= columnrunslack && slack >= -columnrunslack;
   const wrapcount pieces = inpieces ? wrapcount(slack) : wrapcount();
   if (dv == 0) {
     copyrow(spantexels + rows[v >> 16], u, du, d, n, pieces);
