@@ -385,6 +385,16 @@ __attribute__((target("avx2"))) int32_t steepeight(const uint8_t *texels, uint32
     us = _mm256_add_epi32(us, ustep);
     vs = _mm256_add_epi32(vs, vstep);
   }
+  if (done < n) {
+    // The last pixels as the eight that end the span: the ones stored twice
+    // get the same texels again.
+    const uint32_t back = uint32_t(8 - (n - done));
+    us = _mm256_sub_epi32(us, _mm256_set1_epi32(int32_t(back * ud)));
+    vs = _mm256_sub_epi32(vs, _mm256_set1_epi32(int32_t(back * vd)));
+    const __m128i word = steeptexels<0>(texels, steepoffsets(us, vs, factors), _mm_setzero_si128());
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(d + n - 8), word);
+    done = n;
+  }
   return done;
 }
 
