@@ -468,10 +468,11 @@ void copysteep(int32_t u, int32_t v, int32_t du, int32_t dv, uint8_t *d, int32_t
 // Whether a span's texel rows copied run by run beat the eight-wide gather,
 // which costs the same whatever the steps: whole runs of one texel a pixel
 // do, and so do pieces and shrunk rows while the texel row is kept for long
-// enough (rows about 32 and 200 pixels long); rows stepped backwards,
-// magnified or shrunk past a half take a texel at a time and do not.
+// enough (row runs of at least 32 and 85 pixels); rows stepped backwards,
+// magnified or shrunk past a half take a texel at a time and do not.  A
+// texture too large for the gather's 16-bit halves keeps the rows.
 bool rowspays(int32_t du, int32_t dv, bool inpieces) {
-  if (du == 0x10000) return true;
+  if (du == 0x10000 || spanrowbytes >= 32768 || spantexwidth >= 32768 || spantexheight >= 32768) return true;
   if (inpieces) return dv <= piecegatherstep && dv >= -piecegatherstep;
   if (du > 0x10000 && du <= 0x20000 && spanbyteshuffles) return dv <= shrunkgatherstep && dv >= -shrunkgatherstep;
   return false;
