@@ -228,6 +228,9 @@ struct wrapcount {
 // runs cost more in finding their ends than the texel walk), a column that
 // follows the pixel one to one for at least 16.
 constexpr int32_t rowrunstep = 0x1000, columnrunslack = 0x1000;
+// The row steps past which the eight-wide gather beats copying pieces and
+// shrunk rows run by run.
+constexpr int32_t piecegatherstep = 0x800, shrunkgatherstep = 0x300;
 
 // k bytes of a texel row: pieces of 8 to 32 bytes as overlapping 8-byte
 // moves, every byte read before any is stored, without the call.
@@ -382,6 +385,16 @@ __attribute__((target("avx2"))) int32_t steepeight(const uint8_t *texels, uint32
     us = _mm256_add_epi32(us, ustep);
     vs = _mm256_add_epi32(vs, vstep);
   }
+  if (done < n) {
+    // The last pixels as the eight that end the span: the ones stored twice
+    // get the same texels again.
+    const uint32_t back = uint32_t(8 - (n - done));
+    us = _mm256_sub_epi32(us, _mm256_set1_epi32(int32_t(back * ud)));
+    vs = _mm256_sub_epi32(vs, _mm256_set1_epi32(int32_t(back * vd)));
+    const __m128i word = steeptexels<0>(texels, steepoffsets(us, vs, factors), _mm_setzero_si128());
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(d + n - 8), word);
+    done = n;
+  }
   return done;
 }
 
@@ -452,6 +465,19 @@ void copysteep(int32_t u, int32_t v, int32_t du, int32_t dv, uint8_t *d, int32_t
   for (int32_t i = 0; i < n; i++, uu += ud, vv += vd) d[i] = uint8_t(at(uu, vv));
 }
 
+// Whether a span's texel rows copied run by run beat the eight-wide gather,
+// which costs the same whatever the steps: whole runs of one texel a pixel
+// do, and so do pieces and shrunk rows while the texel row is kept for long
+// enough (row runs of at least 32 and 85 pixels); rows stepped backwards,
+// magnified or shrunk past a half take a texel at a time and do not.  A
+// texture too large for the gather's 16-bit halves keeps the rows.
+bool rowspays(int32_t du, int32_t dv, bool inpieces) {
+  if (du == 0x10000 || spanrowbytes >= 32768 || spantexwidth >= 32768 || spantexheight >= 32768) return true;
+  if (inpieces) return dv <= piecegatherstep && dv >= -piecegatherstep;
+  if (du > 0x10000 && du <= 0x20000 && spanbyteshuffles) return dv <= shrunkgatherstep && dv >= -shrunkgatherstep;
+  return false;
+}
+
 }  // namespace
 
 void span8copy(int32_t u, int32_t v, uint8_t *d, int32_t n) {
@@ -460,16 +486,16 @@ void span8copy(int32_t u, int32_t v, uint8_t *d, int32_t n) {
     span8<copyrule>(u, v, d, n);
     return;
   }
-  if (dv > rowrunstep || dv < -rowrunstep) {
+  const int32_t slack = du - 0x10000;
+  // The piece counts serve only a step a little off one texel a pixel.
+  const bool inpieces = slack != 0 && slack <= columnrunslack && slack >= -columnrunslack;
+  if (dv > rowrunstep || dv < -rowrunstep || (spaneightwide && !rowspays(du, dv, inpieces))) {
     copysteep(u, v, du, dv, d, n);
     return;
   }
   // Inside the texture every texel is the one the pixel walk reads: the row
   // of v and the column of u, taken run by run.
   const int32_t *rows = texrowtable.data() + (spanrowstart >> 16);
-  const int32_t slack = du - 0x10000;
-  // The piece counts serve only a step a little off one texel a pixel.
-  const bool inpieces = slack != 0 && slack <= columnrunslack && slack >= -columnrunslack;
   const wrapcount pieces = inpieces ? wrapcount(slack) : wrapcount();
   if (dv == 0) {
     copyrow(spantexels + rows[v >> 16], u, du, d, n, pieces);

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <limits>
 #include <random>
 #include <vector>
 
+#include "clippoly.h"
 #include "rasterfixture.h"
 #include "quad.h"
 #include "texspan.h"
@@ -83,6 +85,50 @@ TEST_F(textest, EdgeStepsAreFlooredAndTexelStepsTruncated) {
   EXPECT_EQ(e.xstep, -218454);
   EXPECT_EQ(e.du, -21845);  // -21845.33 towards zero
   EXPECT_EQ(e.dv, 21845);
+}
+
+// Each row's steps come from its own length and the differences of its two
+// ends, however many rows before it had the same: polygons whose left edge
+// keeps u = v = 0 and whose right edge changes one of the row's length, u or
+// v (or none) from row to row, against the rows worked out here from the
+// edges' rounded steps.
+TEST_F(textest, EachRowTakesTheStepsOfItsOwnLengthAndEnds) {
+  struct shape {
+    const char *what;
+    int32_t topright, bottomright;  // x of the right edge's ends
+    int32_t bottomu, bottomv;       // u and v at its lower end (at the top: the last column, row 0)
+  };
+  constexpr int32_t rows = 16, last = (16 << 16) - 1;
+  const shape shapes[] = {
+      {"a parallelogram, every row alike", 9, 9, last, 0},
+      {"rows lengthening, the same ends", 8, 24, last, 0},
+      {"the same length, u closing in", 12, 12, last / 3, 0},
+      {"the same length, v opening out", 12, 12, last, last},
+      {"rows shortening while v opens", 20, 6, last, last / 2},
+  };
+  rastertexture t = numbered(16, 16, 8);
+  for (const shape &c : shapes) {
+    SCOPED_TRACE(c.what);
+    rasterwindow rw(32, rows + 2, 8, 0xEE);
+    const screenpointint p[4] = {{0, 0}, {c.topright, 0}, {c.bottomright, rows}, {0, rows}};
+    const texcoord uv[4] = {{0, 0}, {last, 0}, {c.bottomu, c.bottomv}, {0, 0}};
+    ASSERT_EQ(texpoly(t.shape(), 4, uv, p, 0, 0), 1);
+    // The right edge from its top as the fill steps it: x floored, u and v truncated.
+    const double r = reciprocals[rows];
+    const int64_t xstep = int64_t(std::floor(double(c.bottomright - c.topright) * 65536.0 * r));
+    const int64_t ustep = int64_t(std::trunc((double(c.bottomu) - last) * r)), vstep = int64_t(std::trunc(c.bottomv * r));
+    for (int32_t y = 0; y < rows; y++) {
+      const int64_t xr = (int64_t(c.topright) << 16) + y * xstep, ur = last + y * ustep, vr = y * vstep;
+      const int32_t n = int32_t(xr >> 16);
+      const int64_t su = int64_t(std::nearbyint(double(ur) * double(reciprocals[size_t(n)])));
+      const int64_t sv = int64_t(std::nearbyint(double(vr) * double(reciprocals[size_t(n)])));
+      for (int32_t x = 0; x < 32; x++) {
+        uint32_t expected = 0xEE;
+        if (x < n) expected = uint32_t(std::min<int64_t>((x * su) >> 16, 15) + 16 * std::min<int64_t>((x * sv) >> 16, 15));
+        ASSERT_EQ(rw.pixel(x, y), expected & 0xFF) << "row " << y << " column " << x;
+      }
+    }
+  }
 }
 
 TEST_F(textest, OneRowPolygonsSpanTheirLeftmostToRightmostVertex) {

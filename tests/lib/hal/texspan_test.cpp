@@ -368,8 +368,9 @@ TEST_F(spantest, RoundedStepsPastTheLastRowOrColumnStayInsideTheTexture) {
 
 // The opaque copy takes the texture row by row and column runs whole: for
 // every kind of step (one texel a pixel, close to it either way, scaled, a
-// row kept or changing at every pixel, backwards) it writes what the pixel
-// walk reads, on a texture whose rows use the variable offset table.
+// row kept or changing at every pixel, backwards, either side of where the
+// runs give way to the gather) it writes what the pixel walk reads, on a
+// texture whose rows use the variable offset table.
 TEST_F(spantest, TheCopysRunsEqualThePixelWalk) {
   constexpr int32_t width = 300, height = 90;
   rastertexture t(width, height, 8);
@@ -404,6 +405,15 @@ TEST_F(spantest, TheCopysRunsEqualThePixelWalk) {
       {"steep, left and up", -0x7000, -0xB000},
       {"steep, nearly a row a pixel", 0x3000, 0xE000},
       {"column kept, rows only", 0, 0x8000},
+      // Where copying run by run gives way to the gather, either side.
+      {"pieces, rows at the gather limit", 0x10000 + 0x400, 0x800},
+      {"pieces, rows just past the gather limit", 0x10000 - 0x400, -0x801},
+      {"shrunk, rows at the gather limit", 0x14000, -0x300},
+      {"shrunk, rows just past the gather limit", 0x1C000, 0x301},
+      {"one to one, short row runs", 0x10000, 0xFFF},
+      {"magnified, rising row", 0x9000, 0x200},
+      {"backwards and shrunk, falling row", -0x14000, -0x300},
+      {"shrunk past a half, rising row", 0x2A000, 0x40},
   };
   // Each path the processor allows, then the narrower ones it would take
   // without AVX2 and without SSSE3; the switches are put back however the
