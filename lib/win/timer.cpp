@@ -1,5 +1,5 @@
-// The library timer's counters, the tick and alarm helpers, the wake-up
-// events of the timer's three threads and the tick service thread.
+// The library timer's counters, the tick and alarm helpers, the wake-ups
+// of the timer's three threads and the tick service thread.
 #include "timer.h"
 
 #include "plat/kernel.h"
@@ -19,7 +19,7 @@ namespace {
 std::atomic<int32_t> timeralarm{0};
 std::atomic<int32_t> timerlastread{0};
 
-// ---- wake-up events -----------------------------------------------------------
+// ---- wake-ups -----------------------------------------------------------------
 
 // One thread's wake-ups.  The woken count is what the thread waits on (a
 // futex word: a wake reaches the one thread it is for, and no other thread's
@@ -68,7 +68,7 @@ void tickservicethread() {
 
 }  // namespace
 
-// ---- wake-up events -----------------------------------------------------------
+// ---- wake-ups -----------------------------------------------------------------
 
 eventhandle openwake(timerwaker w, uint32_t *wake) {
   // Installed before the event can be seen, so that no expiry on the
