@@ -8,10 +8,14 @@
 // The yardstick plays the road's own match on the road's own scene: a
 // second child walks the same front end on the same demo tree (settings,
 // teams, detail, display), then plays the match of the road's commands and
-// shots as the drawn match plays (silent, no in-game menus or speech), a
-// frame of the scene at the road's frames a tick; "road/ownscene" is the
-// road's time a tick over the yardstick's, and "checks alike" is 1 when
-// the blocks of play matched the road's at every check (every 1,024 ticks).
+// shots as the drawn match plays (no in-game menus, no commentary), a frame
+// of the scene at the road's frames a tick, with the road's match sound:
+// the mixer's tick service, the crowd, the effects and their streams, which
+// are the match's pictures and sound and not what the road adds to them.
+// "road/ownscene" is the road's time a tick over the yardstick's, and
+// "checks alike" is 1 when the blocks of play matched the road's at every
+// check (every 1,024 ticks).  The same yardstick silent, as the drawn match
+// plays, gives "road/silentscene": what the match sound costs besides.
 //
 // Beside them, bench/matchframe's drawn match (on the tests' fixture scene):
 // its tick and frame timed alone and added at the road's frames a tick, and
@@ -48,7 +52,7 @@ struct matchfigures {
   std::map<std::string, std::string> checks;  // "check N HASH": N -> HASH
   std::string score;
 };
-matchfigures road, ownscene;
+matchfigures road, ownscene, silentscene;
 
 const std::string runfiles = testtempfolder() + "/capstone-" + std::to_string(getpid());
 
@@ -65,7 +69,8 @@ std::vector<std::string> linesafter(const std::string &path, const std::string &
 // the file that holds them; zero when the child failed.
 matchfigures playchild(const roadoptions &options, const roadbench &bench, const std::string &wall,
                        const std::string &checks) {
-  const std::string path = runfiles + (bench.yardstick ? "-ownscene" : "-road") + ".report";
+  const std::string path =
+      runfiles + (!bench.yardstick ? "-road" : bench.yardsound ? "-ownscene" : "-silentscene") + ".report";
   setenv("RINKGAME_BACKEND", "headless", 1);
   const pid_t pid = fork();
   if (pid == 0) runroadprogram(road::play, path, options, bench);
@@ -101,36 +106,41 @@ void BM_capstoneroad(benchmark::State &state) {
   state.counters["us/tick"] = road.microseconds / road.ticks;
 }
 
-// The road's match again on its own scene, as the drawn match plays.
-void BM_capstoneownscene(benchmark::State &state) {
+// The road's match again on its own scene, as the drawn match plays: with
+// the road's match sound (ownscene) or silent (silentscene).
+void playyardstick(benchmark::State &state, bool sound, matchfigures &yard, const char *ratio) {
   if (road.ticks <= 0) {
     state.SkipWithError("no road to play again");
     return;
   }
+  roadbench bench{false, true, road.frames / road.ticks, road.passes / road.ticks};
+  bench.yardsound = sound;
   for (auto _ : state) {
-    ownscene = playchild(roadoptions{false, "", runfiles + ".ticks", 0},
-                         roadbench{false, true, road.frames / road.ticks, road.passes / road.ticks}, "yardwall", "");
-    state.SetIterationTime(ownscene.microseconds / 1e6);
+    yard = playchild(roadoptions{false, "", runfiles + ".ticks", 0}, bench, "yardwall", "");
+    state.SetIterationTime(yard.microseconds / 1e6);
   }
-  if (ownscene.ticks <= 0) {
+  if (yard.ticks <= 0) {
     state.SkipWithError("the yardstick's child failed");
     return;
   }
-  state.counters["ticks"] = ownscene.ticks;
-  state.counters["frames/tick"] = ownscene.frames / ownscene.ticks;
-  state.counters["presents/tick"] = ownscene.presents / ownscene.ticks;
-  state.counters["passes/tick"] = ownscene.passes / ownscene.ticks;
-  state.counters["clock us/tick"] = ownscene.hookmicroseconds / ownscene.ticks;
-  state.counters["us/tick"] = ownscene.microseconds / ownscene.ticks;
-  state.counters["road/ownscene"] = (road.microseconds / road.ticks) / (ownscene.microseconds / ownscene.ticks);
+  state.counters["ticks"] = yard.ticks;
+  state.counters["frames/tick"] = yard.frames / yard.ticks;
+  state.counters["presents/tick"] = yard.presents / yard.ticks;
+  state.counters["passes/tick"] = yard.passes / yard.ticks;
+  state.counters["clock us/tick"] = yard.hookmicroseconds / yard.ticks;
+  state.counters["us/tick"] = yard.microseconds / yard.ticks;
+  state.counters[ratio] = (road.microseconds / road.ticks) / (yard.microseconds / yard.ticks);
   // Off the clock: each side's time without the hand-driven clock's passes
   // (the timers fired and their threads waited for), which the two runs
-  // make alike in number but not in cost (the road's sound adds threads).
-  state.counters["road/ownscene off the clock"] = (road.microseconds - road.hookmicroseconds) /
-                                                  std::max(ownscene.microseconds - ownscene.hookmicroseconds, 1.0);
+  // make alike in number.
+  state.counters[std::string(ratio) + " off the clock"] =
+      (road.microseconds - road.hookmicroseconds) / std::max(yard.microseconds - yard.hookmicroseconds, 1.0);
   state.counters["checks alike"] =
-      !road.checks.empty() && road.checks == ownscene.checks && road.score == ownscene.score ? 1 : 0;
+      !road.checks.empty() && road.checks == yard.checks && road.score == yard.score ? 1 : 0;
 }
+
+void BM_capstoneownscene(benchmark::State &state) { playyardstick(state, true, ownscene, "road/ownscene"); }
+void BM_capstonesilentscene(benchmark::State &state) { playyardstick(state, false, silentscene, "road/silentscene"); }
 
 // The drawn match of bench/matchframe at 16 bits in software, 400 ticks
 // into its first period: a frame, and a tick of its simulation, each timed
@@ -182,8 +192,9 @@ void BM_drawntick(benchmark::State &state) {
 
 }  // namespace
 
-// The road first, then its yardstick: their children are forked before the drawn match starts threads.
+// The road first, then its yardsticks: their children are forked before the drawn match starts threads.
 BENCHMARK(BM_capstoneroad)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_capstoneownscene)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_capstonesilentscene)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_drawnframe)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_drawntick)->Unit(benchmark::kMicrosecond);

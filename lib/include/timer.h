@@ -100,23 +100,28 @@ inline int32_t tickdiff(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
 
-// ---- the three threads' wake-up events (used by the timer's own modules) -----
+// ---- the three threads' wake-ups (used by the timer's own modules) ----------
 
 enum timerwaker : int { waketimer = 0, wakeservice = 1, wakelow = 2, timerwakers = 3 };
 
-// Creates the calling thread's wake-up event and stores in *wake the number of
-// the last wake given so far (the thread's work is up to date with it).
+// Makes the calling thread the owner of the slot's wake-ups and stores in
+// *wake the number of the last wake given so far (the thread's work is up to
+// date with it).  The handle returned is the owner's token.
 eventhandle openwake(timerwaker w, uint32_t *wake);
-// Closes the thread's own event; the slot is cleared when it still holds it,
-// and later wakes find no event.
+// Gives up the thread's slot; the slot is cleared when the token still holds
+// it (it owes no more wakes), and later wakes find no thread.
 void closewake(timerwaker w, eventhandle mine);
 bool haswake(timerwaker w);
-// Sets the event when it exists; false when it does not.
+// Wakes the slot's thread when it has one; false when it has none.  The wake
+// goes to that thread alone.
 bool signalwake(timerwaker w);
-// Waits for the thread's event; returns the number of the last wake it
-// consumed, which the thread passes to servedwake once that work is done.
+// Waits for a wake given since the thread's last; wakes given while it
+// worked count as one.  Returns the number of the last wake it took, which
+// the thread passes to servedwake once that work is done.
 uint32_t waitwake(timerwaker w, eventhandle mine);
+// Marks the wakes up to wake served; only the slot's owner can.
 void servedwake(timerwaker w, uint32_t wake);
 // Waits until every thread that has been woken has served its wakes (the
-// settle routine of the hand-driven clock).
+// settle routine of the hand-driven clock): it yields at first, then sleeps
+// until the thread serves a wake or closes its slot.
 void settletimerthreads();

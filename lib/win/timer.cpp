@@ -1,5 +1,5 @@
-// The library timer's counters, the tick and alarm helpers, the wake-up
-// events of the timer's three threads and the tick service thread.
+// The library timer's counters, the tick and alarm helpers, the wake-ups
+// of the timer's three threads and the tick service thread.
 #include "timer.h"
 
 #include "plat/kernel.h"
@@ -19,20 +19,25 @@ namespace {
 std::atomic<int32_t> timeralarm{0};
 std::atomic<int32_t> timerlastread{0};
 
-// ---- wake-up events -----------------------------------------------------------
+// ---- wake-ups -----------------------------------------------------------------
 
-// One thread's event.  The guard keeps a waker from setting an event that its
-// thread is closing; the two counts let the hand-driven clock wait until the
-// thread has done the work of every wake it was given.
+// One thread's wake-ups.  The woken count is what the thread waits on (a
+// futex word: a wake reaches the one thread it is for, and no other thread's
+// wait); the served count is what the hand-driven clock waits on.  The guard
+// keeps a waker from waking a thread that is closing its slot; the event is
+// the owner's token, telling its own slot from a later owner's.
 struct wakeslot {
   plat::reclock guard;  // zero bytes: unlocked
-  eventhandle event;    // the owner's event, null when none
+  eventhandle event;    // the owner's token, null when none
   std::atomic<bool> open;
   std::atomic<uint32_t> owner;   // thread id of the thread that waits on it
   std::atomic<uint32_t> woken;   // wakes given
   std::atomic<uint32_t> served;  // wakes whose work is done
 };
 wakeslot wakes[timerwakers];
+
+// The last wake that this thread took from its slot.
+thread_local uint32_t taken[timerwakers];
 
 // ---- the tick service thread -------------------------------------------------
 
@@ -63,7 +68,7 @@ void tickservicethread() {
 
 }  // namespace
 
-// ---- wake-up events -----------------------------------------------------------
+// ---- wake-ups -----------------------------------------------------------------
 
 eventhandle openwake(timerwaker w, uint32_t *wake) {
   // Installed before the event can be seen, so that no expiry on the
@@ -75,6 +80,7 @@ eventhandle openwake(timerwaker w, uint32_t *wake) {
   s.event = e;
   s.owner.store(plat::currentthreadid());
   *wake = s.woken.load();
+  taken[w] = *wake;
   s.served.store(*wake);
   s.open.store(true);
   plat::leavelock(&s.guard);
@@ -84,11 +90,14 @@ eventhandle openwake(timerwaker w, uint32_t *wake) {
 void closewake(timerwaker w, eventhandle mine) {
   wakeslot &s = wakes[w];
   plat::enterlock(&s.guard);
-  if (s.event == mine) {
+  bool held = s.event == mine;
+  if (held) {
     s.event = nullptr;
     s.open.store(false);
+    s.served.store(s.woken.load());  // nothing more is owed
   }
   plat::leavelock(&s.guard);
+  if (held) s.served.notify_all();  // a settle that waits for this thread stops waiting
   closeevent(mine);
 }
 
@@ -100,23 +109,47 @@ bool signalwake(timerwaker w) {
   bool present = s.event != nullptr;
   if (present) {
     s.woken.fetch_add(1);
-    setevent(s.event);
+    s.woken.notify_all();
   }
   plat::leavelock(&s.guard);
   return present;
 }
 
-uint32_t waitwake(timerwaker w, eventhandle mine) {
-  waitevent(mine);
-  return wakes[w].woken.load();
+uint32_t waitwake(timerwaker w, eventhandle) {
+  // Wakes given while the thread worked count as one, as on an event that
+  // resets when a wait takes it.
+  std::atomic<uint32_t> &woken = wakes[w].woken;
+  uint32_t last = taken[w];
+  woken.wait(last);
+  taken[w] = woken.load();
+  return taken[w];
 }
 
-void servedwake(timerwaker w, uint32_t wake) { wakes[w].served.store(wake); }
+void servedwake(timerwaker w, uint32_t wake) {
+  wakeslot &s = wakes[w];
+  // An earlier owner on its way out does not answer for the thread that
+  // has the slot now.
+  if (s.owner.load() != plat::currentthreadid()) return;
+  s.served.store(wake);
+  s.served.notify_all();
+}
 
 void settletimerthreads() {
   uint32_t self = plat::currentthreadid();
   for (wakeslot &s : wakes) {
-    while (s.open.load() && s.owner.load() != self && s.served.load() != s.woken.load()) plat::sleepms(0);
+    for (int spins = 0;;) {
+      if (!s.open.load() || s.owner.load() == self) break;
+      uint32_t served = s.served.load();
+      if (served == s.woken.load()) break;
+      // The work of a wake is short: the hand-off is quickest with the
+      // processor given up at once.  A long one is slept through until the
+      // thread has served a wake or closed its slot.
+      if (++spins < 64) {
+        plat::sleepms(0);
+      } else {
+        s.served.wait(served);
+      }
+    }
   }
 }
 

@@ -212,7 +212,7 @@ struct childrun {
   // the yardstick's match with the shots of the road it plays again.  While
   // the yardstick's match starts the clock hook only moves the clock; once
   // its ticks run, nothing.
-  bool lightticks = false, yardstick = false, yardsetup = false, yardloop = false;
+  bool lightticks = false, yardstick = false, yardsetup = false, yardloop = false, yardsound = false;
   double framespertick = 0, passespertick = 0;
   std::set<int32_t> shots;
 };
@@ -1149,8 +1149,9 @@ void yardframe(int32_t now) {
 int32_t nopop(tickcommand *) { return 0; }
 
 // In place of the program's match after the front end: the match of the
-// road's ticks file, started as the program starts it but silent, its
-// commands and shots given tick by tick as the drawn match gives its own.
+// road's ticks file, started as the program starts it (silent, or with the
+// road's match sound but no play-by-play), its commands and shots given
+// tick by tick as the drawn match gives its own.
 // The hand-driven clock moves as in the road, at the road's passes a tick
 // (the timers fire and their threads run, as they do under the road's
 // match); an instant replay a command starts is played by the match frame,
@@ -1162,8 +1163,11 @@ int32_t nopop(tickcommand *) { return 0; }
   child.yardsetup = true;
   setfont(loadgamepack(matchfontrow, defaultmemtype));
   loadgamestate();
-  nosound = 1;
+  if (!child.yardsound) nosound = 1;
   startmatch();
+  // With the match's sound, as the road's (the mixer's tick service, the
+  // crowd, effects and their streams), the play-by-play stays quiet.
+  if (child.yardsound) pbpenable(0);
   child.yardsetup = false;
   child.yardloop = true;
   controllerring.pop.store(nopop);
@@ -1310,6 +1314,7 @@ void leavematch() {
                                  const roadbench &bench) {
   child.lightticks = bench.lightticks;
   child.yardstick = bench.yardstick;
+  child.yardsound = bench.yardsound;
   child.framespertick = bench.framespertick;
   child.passespertick = bench.passespertick;
   child.which = which;

@@ -44,6 +44,7 @@ struct roadbench {
   bool yardstick = false;    // the yardstick's run; options.commands names the road's ticks file
   double framespertick = 0;  // the road's frames a tick, for the yardstick
   double passespertick = 0;  // and its clock's passes a tick
+  bool yardsound = false;    // the yardstick's match with the road's match sound, without commentary
 };
 [[noreturn]] void runroadprogram(road which, const std::string &reportpath, const roadoptions &options,
                                  const roadbench &bench);

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "abortcatch.h"
@@ -505,4 +507,114 @@ TEST(TimerTicks, WaitsRunTheSystemTasksAndReportHowLateTheyEnded) {
   EXPECT_EQ(waitticks(1), 0);
   EXPECT_EQ(getticks(), held + 1);
   EXPECT_GE(waitingruns.load(), 1);
+}
+
+// ---- the hand-driven clock waits for the threads it wakes ---------------------
+
+namespace {
+// A routine that takes a real 3 ms: longer than the settle's short spin, so
+// the clock sleeps until the thread has served its wake.
+std::atomic<int> slowruns[3];
+template <int N>
+void slow() {
+  plat::sleepms(3);
+  slowruns[N]++;
+}
+}  // namespace
+
+TEST(TimerSettle, EveryExpiryIsServedBeforeTheClockMovesOn) {
+  struct threadcase {
+    const char *name;
+    void (*start)();
+    void (*stop)();
+    int base;  // runs before the first expiry
+  };
+  const threadcase cases[] = {
+      {"timer callback", [] { addtimer(slow<0>); }, [] { removetimer(slow<0>); }, 0},
+      {"tick service", [] { settickservice(slow<1>); }, [] { settickservice(nullptr); }, 1},
+      {"low timer", [] { addlowtimer(slow<2>); }, [] { removelowtimer(slow<2>); }, 0},
+  };
+  for (int c = 0; c < 3; c++) {
+    SCOPED_TRACE(cases[c].name);
+    slowruns[c] = 0;
+    startmanual(0);
+    inittimer(120);
+    int32_t base = getticks();
+    cases[c].start();
+    // Each expiry's work is done when the advance that fired it returns.
+    for (int32_t n = 1; n <= 6; n++) {
+      runtoticks(base + n);
+      EXPECT_EQ(slowruns[c].load(), cases[c].base + n);
+    }
+    cases[c].stop();
+    stoptimer();
+  }
+}
+
+TEST(TimerSettle, AThreadThatClosesItsWakeOwesNothing) {
+  ASSERT_FALSE(haswake(wakelow));
+  std::atomic<int> stage{0};
+  std::thread owner([&] {
+    uint32_t wake;
+    eventhandle mine = openwake(wakelow, &wake);
+    stage = 1;
+    waitwake(wakelow, mine);
+    // Leaves without serving the wake, once the clock has gone to sleep.
+    plat::sleepms(5);
+    closewake(wakelow, mine);
+  });
+  while (stage.load() != 1) plat::sleepms(1);
+  ASSERT_TRUE(signalwake(wakelow));
+  // The settle runs on a thread of its own, so that one that never returns
+  // fails the test in place of hanging it.
+  auto settled = std::make_shared<std::atomic<bool>>(false);
+  std::thread([settled] {
+    settletimerthreads();
+    *settled = true;
+  }).detach();
+  for (int i = 0; i < 5000 && !settled->load(); i++) plat::sleepms(1);
+  EXPECT_TRUE(settled->load());
+  owner.join();
+  EXPECT_FALSE(haswake(wakelow));
+  EXPECT_FALSE(signalwake(wakelow));
+}
+
+TEST(TimerSettle, AnEarlierOwnerCannotAnswerForTheSlotsOwner) {
+  ASSERT_FALSE(haswake(wakelow));
+  std::atomic<int> stage{0};
+  std::atomic<bool> served{false};
+  // The earlier owner opens the slot, the later one takes it over and waits.
+  uint32_t earlierwake = 0;
+  eventhandle earlier = nullptr;
+  std::thread first([&] {
+    earlier = openwake(wakelow, &earlierwake);
+    stage = 1;
+    while (stage.load() != 3) plat::sleepms(1);
+    servedwake(wakelow, earlierwake + 1);  // an answer for a wake it never had
+    stage = 4;
+    while (stage.load() != 5) plat::sleepms(1);
+    closewake(wakelow, earlier);
+  });
+  while (stage.load() != 1) plat::sleepms(1);
+  std::thread later([&] {
+    uint32_t wake;
+    eventhandle mine = openwake(wakelow, &wake);
+    stage = 2;
+    wake = waitwake(wakelow, mine);
+    plat::sleepms(5);
+    served = true;
+    servedwake(wakelow, wake);
+    while (stage.load() != 5) plat::sleepms(1);
+    closewake(wakelow, mine);
+  });
+  while (stage.load() != 2) plat::sleepms(1);
+  ASSERT_TRUE(signalwake(wakelow));
+  stage = 3;
+  while (stage.load() != 4) plat::sleepms(1);
+  settletimerthreads();
+  EXPECT_TRUE(served.load());
+  stage = 5;
+  first.join();
+  later.join();
+  EXPECT_FALSE(haswake(wakelow));
 }
