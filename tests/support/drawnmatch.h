@@ -74,6 +74,11 @@ struct replayplayed {
   // than the live one.
   int32_t unlike = 0;
   int32_t kinds = 0;       // bit k: a replay frame showed camera kind k
+  // The recorder's side: the request's time, and the oldest keyframe's time
+  // when the flow asked (after the tick's flow step, before the tick went
+  // into the recording) and when the replay started.
+  int32_t requesttime = 0;
+  int32_t keyframeasked = 0, keyframestarted = 0;
   bool director = false;   // the director was in its replay mode while it played
   // Every state block before the replay began and after it ended, and what
   // they would be had the flow gone on at once without it (the stoppage's
