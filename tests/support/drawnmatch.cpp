@@ -237,6 +237,7 @@ drawnmatchrun playdrawnmatch(const drawnmatchplan &plan) {
     if (run.firstflowtick[size_t(state)] < 0) run.firstflowtick[size_t(state)] = run.ticks;
     if (state == fs_theend) break;
     if (plan.firstperiod && mstate.period != 0) break;
+    if (plan.afterfirstreplay >= 0 && run.firstreplay >= 0 && run.ticks > run.firstreplay + plan.afterfirstreplay) break;
     // The timer's clock moves by the 4 timer ticks each tick command
     // carries, before the tick, as the timer thread moves it; the director
     // times its cuts on it.
@@ -245,16 +246,21 @@ drawnmatchrun playdrawnmatch(const drawnmatchplan &plan) {
     if (plan.instantreplays && commanddue) {
       commanddue = false;
       commandreplay(plan, run, now);
-    } else if (plan.instantreplays) {
+    } else {
       replaytick(plaintick());
       if ((mstate.flowword & instantreplaybits) != 0) {
-        if (plan.replaycommand)
+        if (run.firstreplay < 0) run.firstreplay = run.ticks;
+        if (!plan.instantreplays) {
+          // Over at once, as the harness has it.
+          mstate.flowword &= ~instantreplaybits;
+          clearreplayrequest();
+          flownextfaceoff();
+        } else if (plan.replaycommand) {
           commanddue = true;
-        else
+        } else {
           playinstantreplay(plan, run, now);
+        }
       }
-    } else {
-      harnesstick(plaintick());
     }
     run.tickhashes.push_back(simulationblockhash());
     run.tickclocks.push_back(mstate.gameclock);

@@ -33,6 +33,12 @@ constexpr uint32_t replayevery = 2u << 10;
 // to as long after it.
 constexpr int32_t replayreach = 20000;
 
+// The goal's replay tests play a match whose first goal comes early in its
+// first period, and stop this many ticks (5 s) after its replay, wherever in
+// the match the first goal falls.
+constexpr uint32_t earlygoalseed = 1;
+constexpr int32_t afterthereplay = 600;
+
 // The frames of the first replay kept as pictures.
 constexpr int32_t pictured[] = {0, 40, 80};
 
@@ -55,8 +61,12 @@ TEST(DrawnReplay, AGoalsInstantReplayIsDrawnOnEveryPathAndLeavesTheMatchAsItWas)
   drawnmatchplan undrawn;
   undrawn.every = 0;
   undrawn.plan.options |= replayhighlights;
+  undrawn.plan.seed = earlygoalseed;
+  undrawn.firstperiod = false;
+  undrawn.afterfirstreplay = afterthereplay;
   const drawnmatchrun plain = playdrawnmatch(undrawn);
   ASSERT_GT(plain.ticks, 0);
+  ASSERT_GE(plain.firstreplay, 0) << "no instant replay in the match";
   struct pathcase {
     const char *name;
     drawpath path;
@@ -92,9 +102,9 @@ TEST(DrawnReplay, AGoalsInstantReplayIsDrawnOnEveryPathAndLeavesTheMatchAsItWas)
     const int32_t outside = gamerandoutside, present = gamerandpresent;
     const drawnmatchrun run = playdrawnmatch(drawn);
 
-    // The first period holds a goal, and its replay played and was drawn
-    // from the director's replay camera.
-    ASSERT_FALSE(run.replays.empty()) << "no instant replay in the first period";
+    // The match's first highlight is a goal, and its replay played and was
+    // drawn from the director's replay camera.
+    ASSERT_FALSE(run.replays.empty()) << "no instant replay";
     const replayplayed &goal = run.replays.front();
     EXPECT_EQ(goal.priority, 4);
     EXPECT_GT(goal.ticksplayed, 30);
@@ -176,11 +186,14 @@ TEST(DrawnReplay, AMatchShowingEveryRequestEnds) {
 TEST(DrawnReplay, TheCommandOfTheNextTickStartsTheReplayOfTheLivePlay) {
   // The program's road: the flow asks, the next tick command carries
   // in-game command 31, whose tick starts the replay.  The goal's replay
-  // plays the live match's ticks and the period goes on to its end.
+  // plays the live match's ticks and the match goes on after it.
   warmdrawnmatch();
   drawnmatchplan plan;
   plan.every = 0;
   plan.plan.options |= replayhighlights;
+  plan.plan.seed = earlygoalseed;
+  plan.firstperiod = false;
+  plan.afterfirstreplay = afterthereplay;
   plan.instantreplays = true;
   plan.replaycommand = true;
   const int32_t present = gamerandpresent;
@@ -192,7 +205,7 @@ TEST(DrawnReplay, TheCommandOfTheNextTickStartsTheReplayOfTheLivePlay) {
   EXPECT_EQ(goal.unlike, 0) << "ticks of the replay unlike the live play";
   EXPECT_TRUE(goal.director);
   EXPECT_FALSE(goal.after.empty()) << "the replay never ended";
-  EXPECT_LT(run.ticks, plan.cap);
+  EXPECT_EQ(run.ticks, run.firstreplay + afterthereplay + 1) << "the match stopped before the ticks after the replay";
   EXPECT_EQ(gamerandpresent, present);
 }
 
