@@ -40,11 +40,16 @@ void noteevent(int32_t state) { lastevent = state; }
 
 constexpr uint32_t instantreplaybits = (1u << 10) | (1u << 11);
 
+// The oldest keyframe's time when the flow last asked for an instant
+// replay, before that tick went into the recording.
+int32_t keyframeasked = 0;
+
 // The harness's tick, but an instant replay asked for is left to the caller.
 void replaytick(const tickcommand &command) {
   currenttick = command;
   if (mstate.stoppagecountdown >= 0) mstate.stoppagecountdown -= currenttick.elapsed();
   matchtick();
+  if ((mstate.flowword & instantreplaybits) != 0) keyframeasked = replaykeyframetime();
   recordtickinput();
 }
 
@@ -65,6 +70,7 @@ void playreplayframes(const drawnmatchplan &plan, drawnmatchrun &run, replayplay
   // The live match's blocks by clock, for the ticks the replay plays.
   std::map<int32_t, uint64_t> live;
   for (size_t t = 0; t < run.tickclocks.size(); t++) live[run.tickclocks[t]] = run.tickplayhashes[t];
+  r.keyframestarted = replaykeyframetime();
   watched = &r;
   gmaddhook(replaywatch, 0, 0, 0, 0);
   const int32_t keptfrequency = timerfrequency.load();
@@ -104,6 +110,9 @@ replayplayed replaybegins(const drawnmatchrun &run) {
   r.tick = run.ticks;
   r.priority = presentkept.replaypriority;
   r.args = presentkept.replayargs;
+  r.requesttime = presentkept.replaytime;
+  r.keyframeasked = keyframeasked;
+  r.keyframestarted = replaykeyframetime();
   r.before = blockhashes();
   return r;
 }
@@ -215,6 +224,7 @@ drawnmatchrun playdrawnmatch(const drawnmatchplan &plan) {
   drawnmatchrun run;
   run.firstflowtick.fill(-1);
   lastevent = -1;
+  keyframeasked = 0;
   watchpresentstates(noteevent);
   cutentry last{};
   last.tick = -1;
@@ -227,6 +237,7 @@ drawnmatchrun playdrawnmatch(const drawnmatchplan &plan) {
     if (run.firstflowtick[size_t(state)] < 0) run.firstflowtick[size_t(state)] = run.ticks;
     if (state == fs_theend) break;
     if (plan.firstperiod && mstate.period != 0) break;
+    if (plan.afterfirstreplay >= 0 && run.firstreplay >= 0 && run.ticks > run.firstreplay + plan.afterfirstreplay) break;
     // The timer's clock moves by the 4 timer ticks each tick command
     // carries, before the tick, as the timer thread moves it; the director
     // times its cuts on it.
@@ -235,16 +246,21 @@ drawnmatchrun playdrawnmatch(const drawnmatchplan &plan) {
     if (plan.instantreplays && commanddue) {
       commanddue = false;
       commandreplay(plan, run, now);
-    } else if (plan.instantreplays) {
+    } else {
       replaytick(plaintick());
       if ((mstate.flowword & instantreplaybits) != 0) {
-        if (plan.replaycommand)
+        if (run.firstreplay < 0) run.firstreplay = run.ticks;
+        if (!plan.instantreplays) {
+          // Over at once, as the harness has it.
+          mstate.flowword &= ~instantreplaybits;
+          clearreplayrequest();
+          flownextfaceoff();
+        } else if (plan.replaycommand) {
           commanddue = true;
-        else
+        } else {
           playinstantreplay(plan, run, now);
+        }
       }
-    } else {
-      harnesstick(plaintick());
     }
     run.tickhashes.push_back(simulationblockhash());
     run.tickclocks.push_back(mstate.gameclock);

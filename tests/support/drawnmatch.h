@@ -41,6 +41,9 @@ struct drawnmatchplan {
   int32_t detail = -1;
   bool firstperiod = true;  // stop when the first period is over
   int32_t cap = 200000;     // ticks at most
+  // Stop this many ticks after the tick in which the flow first asks for an
+  // instant replay; -1 plays on.
+  int32_t afterfirstreplay = -1;
   // The instant replays the flow asks for are played as the program plays
   // them: the match frame draws them from the recording (the timer's clock
   // moving 4 ticks a frame) until their own hook ends them.  Otherwise they
@@ -74,6 +77,11 @@ struct replayplayed {
   // than the live one.
   int32_t unlike = 0;
   int32_t kinds = 0;       // bit k: a replay frame showed camera kind k
+  // The recorder's side: the request's time, and the oldest keyframe's time
+  // when the flow asked (after the tick's flow step, before the tick went
+  // into the recording) and when the replay started.
+  int32_t requesttime = 0;
+  int32_t keyframeasked = 0, keyframestarted = 0;
   bool director = false;   // the director was in its replay mode while it played
   // Every state block before the replay began and after it ended, and what
   // they would be had the flow gone on at once without it (the stoppage's
@@ -108,6 +116,9 @@ struct drawnmatchrun {
   std::vector<int32_t> tickclocks;
   std::vector<cutentry> cuts;
   std::vector<replayplayed> replays;
+  // The tick after which the flow first asked for an instant replay (-1
+  // never), played or not.
+  int32_t firstreplay = -1;
   // The first tick at which each flow state was entered (-1 never).
   std::array<int32_t, 32> firstflowtick{};
 };

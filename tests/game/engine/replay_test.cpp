@@ -702,6 +702,51 @@ TEST_F(recordedmatch, TheReplayCommandsTickIsDoneOnTheLiveMatchBeforeTheReplay) 
   EXPECT_TRUE(after == expected) << firstdifference(after, expected);
 }
 
+TEST_F(recordedmatch, AReplayWhoseSpanWasRecordedOverEndsAtItsFirstFrame) {
+  // The flow asks for a replay while the recording holds its instant; the
+  // recording's restart in the same tick can then push the oldest keyframe
+  // out of the buffer.  When that was the last keyframe before the replay's
+  // end, the replay's seek lands on the next keyframe, past its end: the
+  // replay ends at its first frame, and the match goes on as it would have
+  // without it.
+  const int32_t w = quietstart(400);
+  runlive(w, w + 100, live);
+  const int32_t asked = mstate.gameclock;
+  runlive(w + 100, w + 300, live);
+  const int32_t first = replaykeyframetime();
+  ASSERT_LT(first, asked);
+  requestreplay(3, asked, 0, 0, 0, 0);
+  EXPECT_EQ(wantinstantreplay(2), 1);
+  // Keyframes of this tick until the one before the request is written over.
+  for (int32_t k = 0; k < 40 && replaykeyframetime() == first; k++) replaykeyframe();
+  ASSERT_GT(replaykeyframetime(), asked + 20000) << "the buffer kept the replay's span";
+
+  std::vector<uint8_t> before(size_t(stateblocksize(restoresizes)));
+  savestateblocks(restoresizes, before);
+  const presentwords request = presentkept;
+  currenttick = plaintick();
+  matchtick();
+  clearreplayrequest();
+  flownextfaceoff();
+  const std::string expected = statekey();
+  loadstateblocks(restoresizes, before);
+  presentkept = request;
+
+  tickcommand c = plaintick();
+  c.setcommandflags(tc_homecommand);
+  c.sethomecode(cmd_instantreplay);
+  currenttick = c;
+  matchtick();
+  ASSERT_EQ(replayactive, 1);
+  EXPECT_GT(replayposition(), asked + 20000);
+  timerticks.store(timerticks.load() + 4);
+  matchframe();
+  EXPECT_EQ(replayactive, 0) << "the replay went on past its end";
+  EXPECT_EQ(replayplayback, 0);
+  const std::string after = statekey();
+  EXPECT_TRUE(after == expected) << firstdifference(after, expected);
+}
+
 // ---- saved games --------------------------------------------------------------------
 
 namespace {

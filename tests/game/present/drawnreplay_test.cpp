@@ -29,6 +29,16 @@ namespace {
 constexpr uint32_t replayhighlights = 1u << 10;
 constexpr uint32_t replayevery = 2u << 10;
 
+// A replay shows the play from 20,000 game-clock units before its request
+// to as long after it.
+constexpr int32_t replayreach = 20000;
+
+// The goal's replay tests play a match whose first goal comes early in its
+// first period, and stop this many ticks (5 s) after its replay, wherever in
+// the match the first goal falls.
+constexpr uint32_t earlygoalseed = 1;
+constexpr int32_t afterthereplay = 600;
+
 // The frames of the first replay kept as pictures.
 constexpr int32_t pictured[] = {0, 40, 80};
 
@@ -51,8 +61,12 @@ TEST(DrawnReplay, AGoalsInstantReplayIsDrawnOnEveryPathAndLeavesTheMatchAsItWas)
   drawnmatchplan undrawn;
   undrawn.every = 0;
   undrawn.plan.options |= replayhighlights;
+  undrawn.plan.seed = earlygoalseed;
+  undrawn.firstperiod = false;
+  undrawn.afterfirstreplay = afterthereplay;
   const drawnmatchrun plain = playdrawnmatch(undrawn);
   ASSERT_GT(plain.ticks, 0);
+  ASSERT_GE(plain.firstreplay, 0) << "no instant replay in the match";
   struct pathcase {
     const char *name;
     drawpath path;
@@ -88,9 +102,9 @@ TEST(DrawnReplay, AGoalsInstantReplayIsDrawnOnEveryPathAndLeavesTheMatchAsItWas)
     const int32_t outside = gamerandoutside, present = gamerandpresent;
     const drawnmatchrun run = playdrawnmatch(drawn);
 
-    // The first period holds a goal, and its replay played and was drawn
-    // from the director's replay camera.
-    ASSERT_FALSE(run.replays.empty()) << "no instant replay in the first period";
+    // The match's first highlight is a goal, and its replay played and was
+    // drawn from the director's replay camera.
+    ASSERT_FALSE(run.replays.empty()) << "no instant replay";
     const replayplayed &goal = run.replays.front();
     EXPECT_EQ(goal.priority, 4);
     EXPECT_GT(goal.ticksplayed, 30);
@@ -172,11 +186,14 @@ TEST(DrawnReplay, AMatchShowingEveryRequestEnds) {
 TEST(DrawnReplay, TheCommandOfTheNextTickStartsTheReplayOfTheLivePlay) {
   // The program's road: the flow asks, the next tick command carries
   // in-game command 31, whose tick starts the replay.  The goal's replay
-  // plays the live match's ticks and the period goes on to its end.
+  // plays the live match's ticks and the match goes on after it.
   warmdrawnmatch();
   drawnmatchplan plan;
   plan.every = 0;
   plan.plan.options |= replayhighlights;
+  plan.plan.seed = earlygoalseed;
+  plan.firstperiod = false;
+  plan.afterfirstreplay = afterthereplay;
   plan.instantreplays = true;
   plan.replaycommand = true;
   const int32_t present = gamerandpresent;
@@ -188,7 +205,7 @@ TEST(DrawnReplay, TheCommandOfTheNextTickStartsTheReplayOfTheLivePlay) {
   EXPECT_EQ(goal.unlike, 0) << "ticks of the replay unlike the live play";
   EXPECT_TRUE(goal.director);
   EXPECT_FALSE(goal.after.empty()) << "the replay never ended";
-  EXPECT_LT(run.ticks, plan.cap);
+  EXPECT_EQ(run.ticks, run.firstreplay + afterthereplay + 1) << "the match stopped before the ticks after the replay";
   EXPECT_EQ(gamerandpresent, present);
 }
 
@@ -197,6 +214,14 @@ TEST(DrawnReplay, OnTheCommandsRoadEveryReplayOfAMatchWithPenaltiesShowsTheLiveP
   // started by command 31 in the next tick: every replay ends and every
   // tick it plays is the live tick of its clock, also across the breaks
   // the earlier replays left in the recording.
+  //
+  // The flow asks for a replay only while the recording holds its instant.
+  // The tick that asks also ends the stoppage, and the recording starts
+  // again there with a keyframe, which can wrap the buffer over the oldest
+  // keyframe.  When that was the only one before the replay's end, nothing
+  // of the replay's span is left: the replay seeks to the next keyframe,
+  // past its end, and ends at its first frame.  Only such a replay plays no
+  // tick.
   warmdrawnmatch();
   drawnmatchplan plan;
   plan.every = 0;
@@ -212,12 +237,23 @@ TEST(DrawnReplay, OnTheCommandsRoadEveryReplayOfAMatchWithPenaltiesShowsTheLiveP
   EXPECT_GT(run.replays.size(), 2u);
 #endif
   EXPECT_FALSE(run.replays.empty());
+  int32_t recordedover = 0;
   for (const replayplayed &r : run.replays) {
-    EXPECT_GT(r.ticksplayed, 30) << "tick " << r.tick;
-    EXPECT_EQ(r.unlike, 0) << "ticks of the replay at tick " << r.tick << " unlike the live play";
-    EXPECT_FALSE(r.after.empty()) << "the replay at tick " << r.tick << " never ended";
+    SCOPED_TRACE("the replay asked for after tick " + std::to_string(r.tick));
+    EXPECT_GE(r.requesttime, r.keyframeasked) << "asked for an instant the recording no longer held";
+    if (r.keyframestarted > r.requesttime + replayreach) {
+      EXPECT_GT(r.keyframestarted, r.keyframeasked) << "the recording held the replay's span when it started";
+      EXPECT_EQ(r.ticksplayed, 0);
+      EXPECT_EQ(r.frames, 0);
+      recordedover++;
+    } else {
+      EXPECT_GT(r.ticksplayed, 30);
+    }
+    EXPECT_EQ(r.unlike, 0) << "ticks of the replay unlike the live play";
+    EXPECT_FALSE(r.after.empty()) << "the replay never ended";
   }
   EXPECT_EQ(gamerandpresent, present);
+  std::printf("%zu replays, %d of them recorded over before they started\n", run.replays.size(), recordedover);
 }
 
 TEST(PresentRandGuard, CountsAnEntryThatDrawsTheMatchGenerator) {
