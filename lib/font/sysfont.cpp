@@ -1,7 +1,9 @@
 // The library's two built-in font files, made from one table of 8 x 8 glyph
 // images on first use: a 1-bit font (made current at start-up) and a 4-bit
 // one (for the default font object).  Both are "FNTF", format 100, with 111
-// glyph records for the codes 32 to 142.
+// glyph records for the codes 32 to 142.  The glyphs lie in rows of 32
+// cells (256 x 32 pixels), so that a hardware font made of the 4-bit one
+// holds every glyph in its texture.
 #include <array>
 
 #include "bytes.h"
@@ -13,7 +15,9 @@ namespace {
 constexpr int32_t firstcode = 32;
 constexpr int32_t glyphcount = 111;
 constexpr int32_t cell = 8;
-constexpr int32_t shapewidthpixels = glyphcount * cell;  // 888
+constexpr int32_t rowcells = 32;
+constexpr int32_t shapewidthpixels = rowcells * cell;                                  // 256
+constexpr int32_t shapeheightpixels = (glyphcount + rowcells - 1) / rowcells * cell;  // 32
 constexpr int32_t recordsend = fontheadersize + glyphcount * fontglyphsize;
 constexpr int32_t shapeoffset = (recordsend + 3) & ~3;
 
@@ -98,29 +102,29 @@ void buildfont(std::array<uint8_t, N> &f, int32_t bits, int32_t ascent, int32_t 
     put16le(r, static_cast<uint16_t>(firstcode + i));
     r[2] = cell;
     r[3] = cell;
-    put16le(r + 4, static_cast<uint16_t>(i * cell));
-    put16le(r + 6, 0);
+    put16le(r + 4, static_cast<uint16_t>(i % rowcells * cell));
+    put16le(r + 6, static_cast<uint16_t>(i / rowcells * cell));
     r[8] = cell;
   }
   uint8_t *shape = f.data() + shapeoffset;
   setshapetype(shape, bits == 1 ? SHAPE_1 : SHAPE_4);
   put16le(shape + 4, shapewidthpixels);
-  put16le(shape + 6, cell);
+  put16le(shape + 6, shapeheightpixels);
   uint8_t *pixels = shape + shapeheadersize;
   for (int32_t i = 0; i < glyphcount; i++)
     for (int32_t py = 0; py < cell; py++)
       for (int32_t px = 0; px < cell; px++) {
         if (!glyphpixel(firstcode + i, px, py)) continue;
-        int32_t x = i * cell + px;
+        const int32_t x = i % rowcells * cell + px, y = i / rowcells * cell + py;
         if (bits == 1)
-          pixels[py * rowbytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x & 7));
+          pixels[y * rowbytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x & 7));
         else
-          pixels[py * rowbytes + x / 2] |= static_cast<uint8_t>((x & 1) ? 0x0F : 0xF0);
+          pixels[y * rowbytes + x / 2] |= static_cast<uint8_t>((x & 1) ? 0x0F : 0xF0);
       }
 }
 
-constexpr size_t font1size = shapeoffset + shapeheadersize + (shapewidthpixels + 7) / 8 * cell;
-constexpr size_t font4size = shapeoffset + shapeheadersize + (shapewidthpixels * 4 + 7) / 8 * cell;
+constexpr size_t font1size = shapeoffset + shapeheadersize + (shapewidthpixels + 7) / 8 * shapeheightpixels;
+constexpr size_t font4size = shapeoffset + shapeheadersize + (shapewidthpixels * 4 + 7) / 8 * shapeheightpixels;
 
 struct builtinfonts {
   std::array<uint8_t, font1size> font1;

@@ -21,6 +21,7 @@
 #include "locatbig.h"
 #include "shape.h"
 #include "text.h"
+#include "vramfont.h"
 
 namespace {
 
@@ -150,8 +151,8 @@ TEST(DemoWords, TheTextsOfTheBuiltScreensHaveWordsInEveryLanguage) {
 // ---- fonts ---------------------------------------------------------------------------
 
 TEST(DemoFonts, EveryFontIsSoundAndDrawsSmallLettersAndTheLatin1Letters) {
-  for (const char *name : {"ZUR10B1.FFN", "COM11.FFN", "COM12BI.FFN", "GAMEFNT1.FFN", "GAMEFNT2.FFN", "FIXSYS9.FFN",
-                           "HUGENUM1.FFN", "HUGENUM2.FFN", "FONT.FFN"}) {
+  for (const char *name :
+       {"ZUR10B1.FFN", "COM11.FFN", "COM12BI.FFN", "GAMEFNT1.FFN", "GAMEFNT2.FFN", "FIXSYS9.FFN", "FONT.FFN"}) {
     SCOPED_TRACE(name);
     const std::vector<uint8_t> font = entry("REQUIRED/REQUIRED.VIV", name);
     ASSERT_FALSE(font.empty());
@@ -176,6 +177,60 @@ TEST(DemoFonts, EveryFontIsSoundAndDrawsSmallLettersAndTheLatin1Letters) {
     EXPECT_LT(x.height, bigx.height);
     EXPECT_GT(g.yoffset + g.height, ascent);
     EXPECT_LE(g.yoffset + g.height, ascent + descent);
+  }
+}
+
+// The two score digit fonts hold the space, the signs and every digit (the
+// panels print a score's digits 0-4 from the first, 5-9 from the second),
+// the larger in the larger size.
+TEST(DemoFonts, TheScoreDigitFontsHoldEveryDigit) {
+  int32_t previousheight = 0;
+  for (const char *name : {"HUGENUM1.FFN", "HUGENUM2.FFN"}) {
+    SCOPED_TRACE(name);
+    const std::vector<uint8_t> font = entry("REQUIRED/REQUIRED.VIV", name);
+    ASSERT_FALSE(font.empty());
+    EXPECT_EQ(fontfault(font.data(), font.size()), nullptr);
+    for (uint16_t code = ' '; code <= '9'; code++) {
+      const uint8_t *g = glyphof(font, code);
+      ASSERT_NE(g, nullptr) << code;
+      EXPECT_GT(readglyph(g).advance, 0) << code;
+      if (code >= '0') {
+        EXPECT_GT(readglyph(g).width, 0) << code;
+      }
+    }
+    const int32_t height = readglyph(glyphof(font, '8')).height;
+    EXPECT_GT(height, previousheight);
+    previousheight = height;
+  }
+}
+
+// On the 3D path a font becomes a hardware font whose texture holds only the
+// top-left corner of its glyph shape (at most 256 x 256): a glyph outside it
+// is drawn from the wrong texels, so every glyph of every font of the tree
+// has to lie inside the texture its sheet gets.  (The arena's two 1-bit
+// camera fonts never become hardware fonts.)
+TEST(DemoFonts, EveryGlyphLiesInsideTheTextureOfItsHardwareFont) {
+  const std::pair<const char *, const char *> fonts[] = {
+      {"REQUIRED/REQUIRED.VIV", "ZUR10B1.FFN"}, {"REQUIRED/REQUIRED.VIV", "COM11.FFN"},
+      {"REQUIRED/REQUIRED.VIV", "COM12BI.FFN"}, {"REQUIRED/REQUIRED.VIV", "GAMEFNT1.FFN"},
+      {"REQUIRED/REQUIRED.VIV", "GAMEFNT2.FFN"}, {"REQUIRED/REQUIRED.VIV", "FIXSYS9.FFN"},
+      {"REQUIRED/REQUIRED.VIV", "HUGENUM1.FFN"}, {"REQUIRED/REQUIRED.VIV", "HUGENUM2.FFN"},
+      {"REQUIRED/REQUIRED.VIV", "FONT.FFN"},
+  };
+  for (const auto &[archive, name] : fonts) {
+    SCOPED_TRACE(name);
+    const std::vector<uint8_t> font = entry(archive, name);
+    ASSERT_FALSE(font.empty());
+    ASSERT_EQ(fontfault(font.data(), font.size()), nullptr);
+    const uint8_t *shape = font.data() + (font[28] | font[29] << 8);
+    const int32_t side = vramfonttexturesize(shapewidth(shape), shapeheight(shape));
+    const uint32_t count = font[10] | font[11] << 8, records = font[20] | font[21] << 8;
+    ASSERT_GT(count, 0u);
+    for (uint32_t i = 0; i < count; i++) {
+      const fontglyph g = readglyph(font.data() + records + 11 * i);
+      EXPECT_LE(g.x + g.width, side) << "code " << g.code;
+      EXPECT_LE(g.y + g.height, side) << "code " << g.code;
+    }
   }
 }
 

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "ffnwriter.h"
 #include "fshwriter.h"
@@ -65,8 +66,21 @@ std::vector<uint16_t> fontcodes() {
   return codes;
 }
 
-// Glyphs side by side in rows of at most this many pixels.
-constexpr int32_t shaperowwidth = 1024;
+// The codes of the score digit fonts: the space, the signs and the digits
+// (32-64), which at their size still fit a hardware font's texture.
+std::vector<uint16_t> digitcodes() {
+  std::vector<uint16_t> codes;
+  for (uint16_t c = 32; c <= 64; c++) codes.push_back(c);
+  return codes;
+}
+
+// On the 3D path a font's glyph shape becomes a texture of at most 256 x 256
+// texels holding the shape's top-left corner: the glyphs lie in rows of at
+// most that width, and a font whose rows grow taller is refused.
+constexpr int32_t shaperowwidth = 256;
+constexpr int32_t shapemaxheight = 256;
+
+std::vector<uint8_t> fontfile(demoface face, int32_t pixels, const std::vector<uint16_t> &codes);
 
 }  // namespace
 
@@ -99,8 +113,13 @@ void demofacemetrics(demoface face, int32_t pixels, int32_t *ascent, int32_t *de
   *descent = int32_t((-f->size->metrics.descender + 32) >> 6);
 }
 
-std::vector<uint8_t> demofontfile(demoface face, int32_t pixels) {
-  const std::vector<uint16_t> codes = fontcodes();
+std::vector<uint8_t> demofontfile(demoface face, int32_t pixels) { return fontfile(face, pixels, fontcodes()); }
+
+std::vector<uint8_t> demodigitfontfile(demoface face, int32_t pixels) { return fontfile(face, pixels, digitcodes()); }
+
+namespace {
+
+std::vector<uint8_t> fontfile(demoface face, int32_t pixels, const std::vector<uint16_t> &codes) {
   std::vector<demoglyphbitmap> glyphs;
   int32_t ascent = 0, descent = 0;
   demofacemetrics(face, pixels, &ascent, &descent);
@@ -128,6 +147,9 @@ std::vector<uint8_t> demofontfile(demoface face, int32_t pixels) {
     width = std::max(width, x);
     rowheight = std::max(rowheight, g.height);
   }
+  if (y + rowheight > shapemaxheight)
+    throw std::runtime_error("the glyphs of a font of " + std::to_string(pixels) + " pixels do not fit " +
+                             std::to_string(shaperowwidth) + " x " + std::to_string(shapemaxheight));
   font.shapewidth = uint16_t(std::max(width, 1));
   font.shapeheight = uint16_t(std::max(y + rowheight, 1));
   font.image.assign(size_t(font.shapewidth) * font.shapeheight, 0);
@@ -150,8 +172,6 @@ std::vector<uint8_t> demofontfile(demoface face, int32_t pixels) {
   }
   return buildffn(font);
 }
-
-namespace {
 
 uint32_t mixcolour(uint32_t a, uint32_t b, int32_t num, int32_t den) {
   uint32_t out = 0;

@@ -15,6 +15,9 @@ enum class demoface : uint8_t { sans, bold, mono };
 // A font file of the program: the codes 32-126 and 160-255 of a face at a
 // pixel size, 4-bit glyphs.
 std::vector<uint8_t> demofontfile(demoface face, int32_t pixels);
+// A score digit font: the codes 32-64 (space, signs and digits) only, so
+// that a large size still fits the 3D path's font texture.
+std::vector<uint8_t> demodigitfontfile(demoface face, int32_t pixels);
 
 // A picture font of the front-end look: one 32-bit shape a character of
 // characters (in order), every shape as tall as the line, the glyph filled

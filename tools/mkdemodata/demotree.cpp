@@ -41,7 +41,7 @@ std::vector<vivfile> fontentries() {
       {"ZUR10B1.FFN", demofontfile(demoface::bold, 12)},  {"COM11.FFN", demofontfile(demoface::sans, 12)},
       {"COM12BI.FFN", demofontfile(demoface::bold, 15)},  {"GAMEFNT1.FFN", demofontfile(demoface::bold, 12)},
       {"GAMEFNT2.FFN", demofontfile(demoface::bold, 16)}, {"FIXSYS9.FFN", demofontfile(demoface::mono, 12)},
-      {"HUGENUM1.FFN", demofontfile(demoface::bold, 24)}, {"HUGENUM2.FFN", demofontfile(demoface::bold, 32)},
+      {"HUGENUM1.FFN", demodigitfontfile(demoface::bold, 24)}, {"HUGENUM2.FFN", demodigitfontfile(demoface::bold, 32)},
       {"FONT.FFN", demofontfile(demoface::bold, 12)},
   };
 }

@@ -3,12 +3,16 @@
 // built-in fonts, and the text state's save and restore.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <set>
+#include <utility>
 
 #include "abortcatch.h"
 #include "bytes.h"
 #include "shape.h"
 #include "textfixture.h"
+#include "vramfont.h"
 
 TEST(FontFile, SignatureOtherThanFntIsFatal) {
   textfixture t(8, 8, 8);
@@ -188,14 +192,20 @@ TEST(FontFile, BuiltInFonts) {
     EXPECT_EQ(fontfault(f, fontfilesize(f)), nullptr);
     const uint8_t *shape = f + shapeat;
     EXPECT_EQ(shapetypebits(shapetypebyte(shape)), b.bits);
-    EXPECT_EQ(shapewidth(shape), 888);
-    EXPECT_EQ(shapeheight(shape), 8);
+    // A hardware font's texture holds the shape's top-left corner only (at
+    // most 256 x 256): every glyph lies inside the texture the shape gets,
+    // and no two glyphs overlap.
+    const int32_t side = vramfonttexturesize(shapewidth(shape), shapeheight(shape));
+    std::set<std::pair<int32_t, int32_t>> cells;
     for (int32_t i = 0; i < 111; i++) {
       fontglyph g = readglyph(f + 32 + 11 * i);
       EXPECT_EQ(g.code, 32 + i);
       EXPECT_EQ(g.width, 8);
       EXPECT_EQ(g.height, 8);
       EXPECT_EQ(g.advance, 8);
+      EXPECT_LE(g.x + g.width, std::min<int32_t>(side, shapewidth(shape))) << g.code;
+      EXPECT_LE(g.y + g.height, std::min<int32_t>(side, shapeheight(shape))) << g.code;
+      EXPECT_TRUE(cells.insert({g.x, g.y}).second) << g.code;
     }
     setfont(f);
     EXPECT_EQ(text.glyphbits, b.bits);
@@ -207,7 +217,7 @@ TEST(FontFile, BuiltInFonts) {
   auto pixelsof = [](int32_t code) {
     fontglyph g = readglyph(getcharacter(code));
     int32_t n = 0;
-    for (int32_t y = 0; y < 8; y++)
+    for (int32_t y = g.y; y < g.y + 8; y++)
       for (int32_t x = g.x; x < g.x + 8; x++)
         n += (text.glyphshape[16 + y * text.rowbytes + x / 8] >> (7 - x % 8)) & 1;
     return n;
