@@ -271,8 +271,13 @@ void overlayslot(int32_t slot, int32_t type, int32_t time, int32_t value) {
   // Without a match view to show them on, or before the overlay art (the
   // panel fonts) is loaded, no panel opens: the slot keeps its type with no
   // panel, as after a refusal.
+  // The statistics panel shows the stat line prepared last; a line that
+  // names no panel leaves it nothing to draw, and an empty panel would show
+  // only its edges while it opens: none opens then.
+  if (type == 19) overlaystatprepare();
   const bool ready = (renderabout != nullptr || dmanmain() != nullptr) &&
-                     (overlayart.small != nullptr || overlayart.big != nullptr);
+                     (overlayart.small != nullptr || overlayart.big != nullptr) &&
+                     (type != 19 || overlaystat.variant >= 0);
   s.panel = ready ? GRopenpanel(row.x, row.y, row.w, row.h, row.draw, row.transition, row.transition, nullptr, value)
                   : -1;
 }

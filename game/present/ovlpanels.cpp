@@ -17,6 +17,7 @@
 #include "engine/gamedata.h"
 #include "engine/lines.h"
 #include "engine/penalty.h"
+#include "events/statline.h"
 #include "frontend/grdraw.h"
 #include "frontend/matchup.h"
 #include "frontend/pointer.h"
@@ -1161,6 +1162,38 @@ void overlayloadbars() {
   if (renderabout == nullptr) return;
   overlayuploadshapes(3, overlayart.barfile[0]);
   overlayuploadshapes(5, overlayart.barfile[1]);
+}
+
+namespace {
+
+// A bounded copy that always ends the text.
+void copytext(char *to, size_t size, const char *from) {
+  size_t i = 0;
+  for (; i + 1 < size && from[i] != 0; i++) to[i] = from[i];
+  to[i] = 0;
+}
+
+}  // namespace
+
+void overlaystatprepare() {
+  overlaystat.variant = statlinetext.panel;
+  copytext(overlaystat.header, sizeof overlaystat.header, statlinetext.title);
+  copytext(overlaystat.title, sizeof overlaystat.title, statlinetext.subheading);
+  overlaystat.cells = {};
+  const auto cell = [](size_t to, size_t from) {
+    copytext(overlaystat.cells[to].data(), overlaystat.cells[to].size(), statlinetext.cells[from]);
+  };
+  if (statlinetext.layout == statlayoutgoalie || statlinetext.layout == statlayoutfigures) {
+    // The cells hold label and value pairs: each pair is a column.
+    overlaystat.columns = statlinetext.layout == statlayoutgoalie ? 2 : 3;
+    for (size_t c = 0; c < size_t(overlaystat.columns); c++) {
+      cell(c, 2 * c);
+      cell(c + 3, 2 * c + 1);
+    }
+  } else {
+    overlaystat.columns = 1;
+    for (size_t c = 0; c < statcellcount; c++) cell(c, c);
+  }
 }
 
 int32_t overlaystatpanel(int32_t team, int32_t slot) {

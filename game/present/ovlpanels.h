@@ -79,6 +79,11 @@ extern overlayshootoutrec overlayshootout;
 // The statistics panel's variant for a team's roster slot: the goalies
 // (18, 19) load the photo and frame and answer 100.. (home) or 102.. (away).
 int32_t overlaystatpanel(int32_t team, int32_t slot);
+// The statistics panel's contents from the stat line buffers: the variant
+// they name (-1 none), the title line as the header, the subheading as the
+// title, and the cells; a figures line shows each label over its value, one
+// column a pair.
+void overlaystatprepare();
 // Loads the team art (palette ramps and palettes only in software).
 void overlayloadteamart(int32_t region);
 // Stripe descriptions, texts, the "Overlays" group, shapes, pointer, fonts.

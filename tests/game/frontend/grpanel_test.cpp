@@ -279,3 +279,83 @@ TEST(PanelLayer, ComposedFrameMatchesItsGolden) {
   b.frame(10);
   EXPECT_TRUE(matchesgolden("panels-frame", b.screen(), 0x100));
 }
+
+namespace {
+
+// The picture a frame should show, composed afresh from the main view (which
+// holds the panels in motion) and the queued sprites in queue order: clear
+// pixels keep what is below, shadow and translucent ones blend it.
+uint8_t freshpixel(int32_t x, int32_t y) {
+  const dmanitem *m = dmanmain();
+  uint8_t p = dman.border;
+  if (x >= m->x && x < m->x + m->viewwidth && y >= m->y && y < m->y + m->height) p = windowpixel(m->win, x - m->x, y - m->y);
+  for (int32_t i = 0; i < dman.spritecount; i++) {
+    const dmansprite &s = dman.sprites[size_t(i)];
+    if (x < s.x || y < s.y || x >= s.x + s.width || y >= s.y + s.height) continue;
+    const uint8_t o = shapepixels(s.shape)[size_t(y - s.y) * size_t(s.width) + size_t(x - s.x)];
+    if (o == 255) continue;
+    p = o == 254 ? dman.shadow[p] : o >= 246 ? dman.translucent[size_t(o - 246)][p] : o;
+  }
+  return p;
+}
+
+// The pixels of the frame that differ from a fresh composition.
+int32_t stalepixels(const panelbench &b) {
+  int32_t stale = 0;
+  for (int32_t y = 0; y < dman.screenheight; y++)
+    for (int32_t x = 0; x < dman.screenwidth; x++) stale += b.pixel(x, y) != freshpixel(x, y) ? 1 : 0;
+  return stale;
+}
+
+}  // namespace
+
+TEST(PanelLayer, PanelsComingAndGoingOverAChangingViewShowWhatAFreshCompositionShows) {
+  panelbench b;
+  for (int32_t i = 0; i < 256; i++) dman.shadow[size_t(i)] = uint8_t(216 + i % 30);
+  // Panels as the line-ups are: an opaque face with a clear margin, a
+  // translucent strip and a shadow row.
+  panelpaint = [](int32_t, int32_t) {
+    GRfillrect(4, 0, 112, 30, 0xFF00FF00u);
+    GRfillrect(4, 30, 112, 6, 0x80FF0000u);
+    GRfillrect(4, 36, 112, 4, 0x7F404040u);
+  };
+  const GRtransition in = motion(630.0f, 0.0f, 70), out = motion(630.0f, 0.0f, 70);
+  const int32_t clock = GRopenpanel(500, 0, 120, 40, recorddraw, nullptr, nullptr, nullptr, 0);
+  int32_t lineup = GRopenpanel(20, 240, 120, 40, recorddraw, &in, &out, nullptr, 0);
+  ASSERT_GE(clock, 1);
+  ASSERT_GE(lineup, 1);
+  b.frame(0);
+  int32_t frame = 0;
+  // Every frame the view is drawn anew, different each time.
+  auto step = [&](int32_t ticks) {
+    frame++;
+    for (int32_t y = 0; y < b.view->height; y++)
+      for (int32_t x = 0; x < b.view->width; x++) windowpixel(b.view, x, y) = uint8_t((x + 3 * y + 11 * frame) % 216);
+    b.frame(ticks);
+  };
+  // The first line-up slides in and rests; the next replaces it, the first
+  // sliding out while the second slides in; then a faceoff clears it.
+  for (int32_t k = 0; k < 8; k++) {
+    step(12);
+    ASSERT_EQ(stalepixels(b), 0) << "opening, frame " << frame;
+  }
+  for (int32_t k = 0; k < 3; k++) {
+    step(6);
+    ASSERT_EQ(stalepixels(b), 0) << "at rest, frame " << frame;
+  }
+  GRreleasepanel(lineup);
+  lineup = GRopenpanel(20, 240, 120, 40, recorddraw, &in, &out, nullptr, 1);
+  ASSERT_GE(lineup, 1);
+  for (int32_t k = 0; k < 9; k++) {
+    step(9);
+    ASSERT_EQ(stalepixels(b), 0) << "crossing, frame " << frame;
+  }
+  GRreleasepanel(lineup);
+  for (int32_t k = 0; k < 8; k++) {
+    step(12);
+    ASSERT_EQ(stalepixels(b), 0) << "closing, frame " << frame;
+  }
+  EXPECT_EQ(grusedmask, 1u << clock);
+  step(1);
+  EXPECT_EQ(stalepixels(b), 0);
+}

@@ -11,6 +11,7 @@
 #include "data/config.h"
 #include "engine/actors.h"
 #include "engine/gamedata.h"
+#include "events/statline.h"
 #include "frontend/grpanel.h"
 #include "gamedatawriter.h"
 #include "overlayfixture.h"
@@ -101,6 +102,8 @@ TEST_F(OverlaySlots, HideClosesTheFirstThreeSlots) {
 }
 
 TEST_F(OverlaySlots, RequestTable) {
+  // The statistics panel (24) opens over a stat line that names it.
+  statlinetext.panel = 0;
   struct row {
     int32_t code, slot, type, remaining, value;
   };
@@ -413,4 +416,51 @@ TEST_F(OverlaySlots, RequestScriptSlotLog) {
       "2522: | 1/0 - - - -\n"
       "2523: | 1/0 - - - -\n";
   EXPECT_EQ(log, expected);
+}
+
+TEST_F(OverlaySlots, TheStatisticsPanelShowsTheStatLineFromItsFirstFrameAndWithoutOneNothingOpens) {
+  const int32_t x0 = 10, y0 = 360, w = 540, h = 112;
+  // The panel's rectangle, inside its edges, that differs from the view.
+  auto covered = [&] {
+    int32_t n = 0;
+    for (int32_t y = y0 + 4; y < y0 + h - 4; y++)
+      for (int32_t x = x0 + 4; x < x0 + w - 4; x++) n += bench.pixel(x, y) != viewpixel(x, y) ? 1 : 0;
+    return n;
+  };
+  // A goal's stat line names no panel: nothing opens, nothing is drawn
+  // over the view while the panel would open.
+  statlinegoal(200, 0, 5, 6, -1, 0, 0);
+  ASSERT_EQ(statlinetext.panel, -1);
+  run({24});
+  EXPECT_EQ(type(3), 19);
+  EXPECT_EQ(overlaystate.slots[3].panel, -1);
+  EXPECT_EQ(grusedmask, 0u);
+  bench.paintview();
+  bench.frame(0);
+  EXPECT_EQ(covered(), 0);
+  // A player's figures with the panel they name: the panel shows them, each
+  // label over its value, from the first frame of its opening on.
+  statlineplayer(5, 1, 0);
+  statlinetext.panel = overlaystatpanel(1, 5);
+  run({24});
+  ASSERT_GE(overlaystate.slots[3].panel, 0);
+  EXPECT_EQ(overlaystat.variant, 1);
+  EXPECT_STREQ(overlaystat.header, statlinetext.title);
+  EXPECT_STREQ(overlaystat.title, statlinetext.subheading);
+  EXPECT_EQ(overlaystat.columns, 3);
+  for (size_t c = 0; c < 3; c++) {
+    EXPECT_STREQ(overlaystat.cells[c].data(), statlinetext.cells[2 * c]) << c;
+    EXPECT_STREQ(overlaystat.cells[c + 3].data(), statlinetext.cells[2 * c + 1]) << c;
+  }
+  EXPECT_GT(panel(3).current.duration, 0);  // still opening
+  bench.paintview();
+  bench.frame(0);
+  EXPECT_GT(covered(), (w - 8) * (h - 8) / 2);
+  // A text line keeps its cells in place in one column.
+  statlinegoal(200, 0, 5, 6, -1, 0, 0);
+  statlinetext.panel = overlaystatpanel(0, 5);
+  run({24});
+  EXPECT_EQ(overlaystat.columns, 1);
+  EXPECT_STREQ(overlaystat.cells[0].data(), statlinetext.cells[0]);
+  EXPECT_STREQ(overlaystat.cells[3].data(), statlinetext.cells[3]);
 }
