@@ -12,6 +12,7 @@
 #include "engine/gameclock.h"
 #include "engine/penalty.h"
 #include "frontend/texts.h"
+#include "present/ovlpanels.h"
 
 statlinebuffers statlinetext;
 int16_t goalsubject = -1;
@@ -190,9 +191,7 @@ void statlineplayer(int32_t line, int32_t away, int32_t subheading) {
   if (kind >= gk_firstleague && kind <= gk_lastleague && stars != 0) {
     statlinetext.layout = statlayouttext;
     std::snprintf(statlinetext.cells[0], statcellsize, "%s %d", gettext(textslot, text_stars), stars * 5);
-    return;
-  }
-  if (line >= 18) {
+  } else if (line >= 18) {
     // Goals against and saves: the shots faced less the goals.
     statlinetext.layout = statlayoutgoalie;
     int32_t against = gamedata[size_t(at + 6)];
@@ -204,6 +203,8 @@ void statlineplayer(int32_t line, int32_t away, int32_t subheading) {
     figure(1, text_assists, gamedata[size_t(at + 3)]);
     figure(2, text_plusminus, int8_t(gamedata[size_t(at + 5)]));
   }
+  // The statistics panel that shows the line.
+  statlinetext.panel = overlaystatpanel(side, line);
 }
 
 void statlinegoal(int32_t seconds, int32_t away, int32_t scorer, int32_t assist1, int32_t assist2, int32_t kind,

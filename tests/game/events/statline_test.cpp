@@ -12,6 +12,7 @@
 #include "events/evhooks.h"
 #include "data/texthelp.h"
 #include "data/gamestats.h"
+#include "present/ovlpanels.h"
 #include "engine/gameclock.h"
 #include "events/statline.h"
 #include "events/statlines.h"
@@ -289,6 +290,9 @@ TEST_F(statlinefixture, ThePlayerLineShowsSkaterOrGoalieFigures) {
   setmatchlinebyte(1, 3, 3, 1);
   setmatchlinebyte(1, 3, 5, uint8_t(-3));
   statlineplayer(3, 1, 2);
+  // The line names the statistics panel that shows it.
+  EXPECT_EQ(statlinetext.panel, overlaystatpanel(1, 3));
+  EXPECT_GE(statlinetext.panel, 0);
   EXPECT_STREQ(statlinetext.title, "44 Kari Eloranta - t293");
   EXPECT_STREQ(statlinetext.subheading, "t730");
   EXPECT_EQ(statlinetext.layout, statlayoutfigures);
@@ -319,6 +323,7 @@ TEST_F(statlinefixture, ThePlayerLineShowsSkaterOrGoalieFigures) {
   statlineplayer(3, 1, 2);
   EXPECT_EQ(statlinetext.layout, statlayouttext);
   EXPECT_STREQ(statlinetext.cells[0], "t503 15");
+  EXPECT_EQ(statlinetext.panel, overlaystatpanel(1, 3));
   EXPECT_STREQ(statlinetext.cells[2], "");
   statlineplayer(18, 0, 0);
   EXPECT_STREQ(statlinetext.cells[0], "t503 10");
