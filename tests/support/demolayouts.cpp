@@ -8,6 +8,10 @@ namespace {
 // 330 and 480.
 constexpr int32_t rowtop = 96, rowstep = 24, rowsper = 13;
 constexpr int32_t labelwidth = 140, controlwidth = 140, rowheight = 20;
+// A label prints its text at its point, a bullet or cycling button 15 below
+// its own (its bullet beside the text): such a button's point lies that much
+// above its row, so that its text reads along the label's line.
+constexpr int32_t buttontextdrop = 15;
 
 // The sliders among the controls read their length from the item's width.
 void pairs(std::vector<demoitem> &out, const std::vector<std::string> &names,
@@ -18,7 +22,10 @@ void pairs(std::vector<demoitem> &out, const std::vector<std::string> &names,
     bool slider = false;
     for (const std::string &s : sliders) slider = slider || s == names[i];
     out.push_back({names[i] + "T", x, y, labelwidth, rowheight, false});
-    out.push_back({names[i], x + 150, y, controlwidth, rowheight, slider});
+    if (slider)
+      out.push_back({names[i], x + 150, y, controlwidth, rowheight, true});
+    else
+      out.push_back({names[i], x + 150, y - buttontextdrop, controlwidth, rowheight, false, buttontextdrop});
   }
 }
 
@@ -54,7 +61,7 @@ std::vector<demoitem> optionitems() {
                 "IGS", "CRO", "PBP", "PPD", "RPD", "PAD", "RAD", "ELR", "ER", "SR", "CD", "SHT"},
         {"MUS", "FES", "SFX", "IGS", "CRO", "PBP", "PPD", "RPD", "PAD", "RAD"});
   // The right column holds 12 pairs: the defaults button takes its last row.
-  items.push_back({"DEF", 480, rowtop + rowstep * 12, controlwidth, rowheight, false});
+  items.push_back({"DEF", 480, rowtop + rowstep * 12 - buttontextdrop, controlwidth, rowheight, false, buttontextdrop});
   return items;
 }
 

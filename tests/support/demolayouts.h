@@ -13,11 +13,13 @@
 
 // One item: its name, position and the box the demo keeps free for it; the
 // box is written as width and height only for the items whose kind reads
-// them (rect set).
+// them (rect set).  The box starts drop pixels below the position for a
+// control that draws that far below its point.
 struct demoitem {
   std::string name;
   int32_t x, y, width, height;
   bool rect;
+  int32_t drop = 0;
 };
 
 std::vector<demoitem> exbaseitems();

@@ -349,6 +349,53 @@ TEST(DemoArenaData, TheArchiveIsTheSameEveryTimeAndKeepsEveryEntryOfTheTestsAren
   for (const vivfile &f : arenaentries(arenacount)) EXPECT_TRUE(names.count(f.name) == 1) << f.name;
 }
 
+TEST(DemoArenaData, TheSixteenBitIceCarriesItsDotsInItsLogos) {
+  // The 8-bit floor draws the faceoff and centre dots itself; the 16-bit
+  // one draws none, so its model lays them in "logos": a red dot at every
+  // faceoff spot and a blue one at the centre, flat faces in the lines'
+  // materials around the spot's own point.
+  std::vector<uint8_t> bytes;
+  for (const vivfile &f : demoarenaentries())
+    if (f.name == "16ice.ori") bytes = f.data;
+  ASSERT_FALSE(bytes.empty());
+  bytes.push_back(0);
+  orimodel m{};
+  ASSERT_EQ(orifixup(&m, bytes.data(), int32_t(bytes.size() - 1)), nullptr);
+  const int32_t logos = orilocatepart(&m, "logos");
+  ASSERT_GE(logos, 0);
+  int32_t count = 0;
+  const int32_t *list = nullptr;
+  origetpartfaces(&m, logos, &count, &list);
+  ASSERT_NE(list, nullptr);
+  for (int32_t spot = -1; spot < 8; spot++) {
+    char name[16];
+    std::snprintf(name, sizeof name, "faceoff%d", spot);
+    const char *tag = spot < 0 ? "center" : name;
+    SCOPED_TRACE(tag);
+    const int32_t point = orilocatetag(&m, tag);
+    ASSERT_GE(point, 0);
+    const vector3 c = *origetpoint(&m, point);
+    std::set<std::string> materials;
+    int32_t faces = 0;
+    for (int32_t i = 0; i < count; i++) {
+      const int32_t f = list[i];
+      const int32_t *v = orifacevertices(&m, f);
+      bool around = true;
+      for (int32_t k = 0; k < 4; k++) {
+        const vector3 p = *origetpoint(&m, v[k]);
+        around = around && std::hypot(p.x - c.x, p.z - c.z) <= 41.0f && p.y == 0.0f;
+      }
+      if (!around) continue;
+      faces++;
+      materials.insert(orimaterialname(&m, facematerial(orifacedraw(&m, f))));
+    }
+    EXPECT_GE(faces, 3);
+    // (A model keeps the first 8 characters of a material's name.)
+    const std::string material = spot < 0 ? "fat_blue_lines" : "fat_red_lines";
+    EXPECT_EQ(materials, std::set<std::string>{material.substr(0, 8)});
+  }
+}
+
 TEST(DemoArenaData, TheIceLogosLieOnTheFloorsOwnColourOrOnTheKey) {
   // The software floor shows the whole ice in the clean colour (the flat
   // 8-bit ice and the 16-bit ice take its entry 7, the textured ice its

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -12,6 +13,7 @@
 #include "ctrlartwriter.h"
 #include "fshwriter.h"
 #include "demoart.h"
+#include "demooverlays.h"
 #include "demodb.h"
 #include "demotree.h"
 #include "demowords.h"
@@ -396,6 +398,49 @@ TEST(DemoArt, EveryPlayerHasASmallAndALargePhoto) {
       EXPECT_FALSE(entry(archive, name).empty()) << archive << " " << name;
     }
   }
+}
+
+// On the software paths the panels are drawn in the palette entries nearest
+// their shades, and at 16 bits the palette holds little more than what the
+// overlay pictures use: every shade of the light and the dark panel has a
+// grey a few steps from it among those pictures' colours (else the nearest
+// is a tinted colour of the ice, the logos or the text ramps).
+TEST(DemoArt, TheOverlayPicturesCarryThePanelsShades) {
+  std::vector<uint8_t> file = entry("UGI/UGI.VIV", "COMMON.FSH");
+  ASSERT_FALSE(file.empty());
+  const void *pal = trylocateshape(file.data(), "!pal");
+  ASSERT_NE(pal, nullptr);
+  ASSERT_EQ(shapewidth(pal), 256);
+  std::set<uint32_t> used;
+  for (int32_t i = 0; i < getshapecount(file.data()); i++) {
+    const void *s = getshape(file.data(), i);
+    if (s == pal || (shapetypebyte(s) & 0x7F) != 0x7B) continue;
+    const int32_t row = fshrowbytes(0x7B, shapewidth(s));
+    for (int32_t y = 0; y < shapeheight(s); y++)
+      for (int32_t x = 0; x < shapewidth(s); x++)
+        used.insert(pixel32(pal, shapepixels(s)[size_t(y * row + x)], 0) & 0xFFFFFFu);
+  }
+  struct scheme {
+    const char *name;
+    int32_t from, to;
+  };
+  for (const scheme &k : {scheme{"light", 0x80, 0xFF}, scheme{"dark", 0x10, 0x40}})
+    for (int32_t v = k.from; v <= k.to; v++) {
+      uint32_t best = 0;
+      int32_t distance = 1 << 30;
+      for (uint32_t c : used) {
+        const int32_t dr = int32_t(c >> 16 & 0xFF) - v, dg = int32_t(c >> 8 & 0xFF) - v, db = int32_t(c & 0xFF) - v;
+        const int32_t d = 2 * dr * dr + 3 * dg * dg + db * db;
+        if (d < distance) {
+          distance = d;
+          best = c;
+        }
+      }
+      const int32_t r = int32_t(best >> 16 & 0xFF), g = int32_t(best >> 8 & 0xFF), b = int32_t(best & 0xFF);
+      EXPECT_TRUE(r == g && g == b && std::abs(r - v) <= 3) << k.name << " shade " << v << " nearest " << std::hex << best;
+    }
+  // Their own list agrees.
+  for (uint32_t c : demooverlaypanelgreys()) EXPECT_EQ(used.count(c & 0xFFFFFFu), 1u) << std::hex << c;
 }
 
 TEST(DemoArt, TheWholeTreeStaysSmall) {

@@ -19,6 +19,7 @@ std::vector<vivfile> demoarenaentries() {
     for (oriwmaterial &mt : m.materials)
       if (mt.name == "newice") mt.colour = demoicecolour;
     if (path == 0) demoicemarks3d(m);
+    if (path == 1) demoicedots16(m);
     f.data = buildori(m);
   }
   arenareplaceentry(entries, {"MBRDS.ori", buildori(demoboardsmodel(true))});

@@ -44,6 +44,8 @@ std::vector<uint8_t> demoiceshapes(int32_t arena, bool hardware);
 // The hardware ice model's centre logo and its red, blue and goal lines,
 // laid in its "logos" range.
 void demoicemarks3d(oriwmodel &m);
+// The 16-bit ice model's faceoff and centre dots, laid in its "logos" part.
+void demoicedots16(oriwmodel &m);
 
 // The stands: the lower and upper bowls in rows of seats, clear of the
 // places the broadcast's cameras stand, with the sections, tags and nodes

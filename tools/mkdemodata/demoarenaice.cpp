@@ -3,6 +3,7 @@
 // paths) and beside the bench side's faceoff dots.
 #include "demoarenaart.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -222,4 +223,38 @@ void demoicemarks3d(oriwmodel &m) {
   for (oriwface &f : after) m.faces.push_back(f);
   for (oriwpart &p : m.parts)
     if ((p.flags & 0x40) != 0 && p.first >= end && p.name != "logos") p.first = int16_t(p.first + added);
+}
+
+void demoicedots16(oriwmodel &m) {
+  // The 16-bit floor draws no dots of its own: they lie in the "logos" part
+  // as flat faces in the lines' materials, the faceoff dots red and the
+  // centre dot blue, each an octagon of three quads 40 units round.
+  int32_t logos = -1;
+  for (size_t i = 0; i < m.parts.size(); i++)
+    if (m.parts[i].name == "logos") logos = int32_t(i);
+  if (logos < 0) return;
+  const int32_t red = findmaterial(m, "fat_red_lines", "", arenaredline, false);
+  const int32_t blue = findmaterial(m, "fat_blue_lines", "", arenablueline, false);
+  std::vector<std::pair<vector3, int32_t>> dots;
+  for (const oriwtag &t : m.tags) {
+    if (t.point < 0 || size_t(t.point) >= m.points.size()) continue;
+    if (t.name == "center") dots.push_back({m.points[size_t(t.point)], blue});
+    else if (t.name.rfind("faceoff", 0) == 0) dots.push_back({m.points[size_t(t.point)], red});
+  }
+  for (const auto &[centre, material] : dots) {
+    const int32_t first = int32_t(m.points.size());
+    for (int32_t k = 0; k < 8; k++) {
+      const float a = float(k) * 3.14159265f / 4.0f;
+      m.points.push_back({centre.x + 40.0f * std::sin(a), 0.0f, centre.z + 40.0f * std::cos(a)});
+    }
+    for (const std::array<int32_t, 4> q : {std::array<int32_t, 4>{0, 1, 2, 3}, {0, 3, 4, 7}, {4, 5, 6, 7}}) {
+      oriwface f;
+      f.vertices = {first + q[0], first + q[1], first + q[2], first + q[3]};
+      f.material = material;
+      f.kind = 10;
+      f.flags = fd_twosided;
+      m.faces.push_back(f);
+      m.parts[size_t(logos)].faces.push_back(int32_t(m.faces.size() - 1));
+    }
+  }
 }

@@ -89,7 +89,104 @@ std::vector<uint8_t> demomatchpointer() {
   return buildfsh(f);
 }
 
+// An 8-bit picture of one index framed by another, as the overlay art's
+// plain pictures are.
+fshshape framedpicture(const std::string &tag, uint16_t w, uint16_t h, uint8_t fill, uint8_t edge) {
+  fshshape s;
+  s.tag = tag;
+  s.type = 0x7B;
+  s.width = w;
+  s.height = h;
+  const int32_t row = fshrowbytes(0x7B, w);
+  s.pixels.assign(size_t(row) * h, fill);
+  for (int32_t y = 0; y < h; y++)
+    for (int32_t x = 0; x < w; x++)
+      if (x == 0 || y == 0 || x == w - 1 || y == h - 1) s.pixels[size_t(y * row + x)] = edge;
+  return s;
+}
+
+// A picture shaded from top to bottom through a run of palette indexes,
+// one a row.
+fshshape shadedpicture(const std::string &tag, uint16_t w, uint16_t h, uint8_t first) {
+  fshshape s;
+  s.tag = tag;
+  s.type = 0x7B;
+  s.width = w;
+  s.height = h;
+  const int32_t row = fshrowbytes(0x7B, w);
+  s.pixels.assign(size_t(row) * h, 0);
+  for (int32_t y = 0; y < h; y++)
+    for (int32_t x = 0; x < row; x++) s.pixels[size_t(y * row + x)] = uint8_t(first + y);
+  return s;
+}
+
 }  // namespace
+
+std::vector<uint32_t> demooverlaypanelgreys() {
+  // The light panel runs from 0x80 to 0xFF, the dark one from 0x10 to 0x40.
+  std::vector<uint32_t> greys;
+  for (int32_t scheme = 0; scheme < 2; scheme++)
+    for (int32_t r = 0; r < demooverlayshades; r++) {
+      const int32_t from = scheme == 0 ? 0x80 : 0x10, to = scheme == 0 ? 0xFF : 0x40;
+      const uint32_t k = uint32_t(from + ((to - from) * r + (demooverlayshades - 1) / 2) / (demooverlayshades - 1));
+      greys.push_back(0xFF000000u | k << 16 | k << 8 | k);
+    }
+  return greys;
+}
+
+std::vector<uint8_t> demooverlayshapes() {
+  // On the software paths the scene's palette holds the colours the overlay
+  // pictures use, and the panels are drawn in its nearest entries: the
+  // banners carry the light panel's shades and the boards the dark one's,
+  // so that a panel comes out in greys whatever else the palette holds.
+  constexpr uint8_t lightfirst = 64, darkfirst = lightfirst + demooverlayshades;
+  std::vector<uint32_t> argb(256);
+  for (uint32_t i = 0; i < 256; i++) argb[i] = 0xFF000000u | i << 16 | i << 8 | i;
+  const std::pair<uint8_t, uint32_t> plain[] = {
+      {10, 0xFF000000u}, {40, 0xFF2040C0u}, {46, 0xFF20A040u}, {47, 0xFFC02020u}, {48, 0xFFA0A0A0u},
+      {49, 0xFFC0C0C0u}, {50, 0xFF808080u}, {51, 0xFFFFFFFFu}, {52, 0xFF202020u}, {60, 0xFF404040u},
+      {61, 0xFFA0A0A0u}, {62, 0xFF606060u}, {45, 0xFFC02020u}};
+  for (const auto &c : plain) argb[c.first] = c.second;
+  const std::vector<uint32_t> greys = demooverlaypanelgreys();
+  for (size_t i = 0; i < greys.size(); i++) argb[lightfirst + i] = greys[i];
+  auto stripe = [](const std::string &tag, const std::vector<std::pair<uint8_t, int32_t>> &runs) {
+    fshshape s;
+    s.tag = tag;
+    s.type = 0x7B;
+    int32_t w = 0;
+    for (const auto &r : runs) w += r.second;
+    s.width = uint16_t(w);
+    s.height = 1;
+    for (const auto &r : runs) s.pixels.insert(s.pixels.end(), size_t(r.second), r.first);
+    s.pixels.resize(size_t(fshrowbytes(0x7B, w)), 0);
+    return s;
+  };
+  std::vector<fshshape> shapes = {framedpicture("ZQSM", 20, 16, 40, 10), shadedpicture("ZQB1", 48, 24, lightfirst),
+                                  shadedpicture("ZQB2", 48, 24, lightfirst), shadedpicture("ADZQ", 96, 24, darkfirst),
+                                  shadedpicture("AD99", 96, 24, darkfirst), framedpicture("RPLA", 32, 16, 45, 10),
+                                  framedpicture("PLUS", 12, 12, 46, 10), framedpicture("MNUS", 12, 12, 47, 10),
+                                  framedpicture("SLD1", 8, 12, 48, 10), framedpicture("SLD2", 8, 12, 49, 10),
+                                  framedpicture("SLD3", 8, 12, 50, 10), framedpicture("BAL1", 10, 10, 51, 10),
+                                  framedpicture("BAL2", 10, 10, 52, 10), stripe("STP1", {{60, 12}, {61, 6}, {62, 12}})};
+  // Level 0 of the overlay textures, beside the pointer's row (y 64).
+  const std::pair<int16_t, int16_t> at[] = {{192, 0}, {0, 0},    {48, 0},   {96, 0},   {0, 24},   {212, 0},  {96, 24},
+                                            {108, 24}, {120, 24}, {128, 24}, {136, 24}, {144, 24}, {154, 24}, {164, 24}};
+  fshfile f;
+  for (size_t i = 0; i < shapes.size(); i++) {
+    shapes[i].positionx = at[i].first;
+    shapes[i].positiony = at[i].second;
+    shapes[i].attached.push_back(fshpalette(0x2A, 256, fshentries(0x2A, argb)));
+    f.shapes.push_back(shapes[i]);
+  }
+  fshshape pal;
+  pal.tag = "!pal";
+  pal.type = 0x2A;
+  pal.width = 256;
+  pal.height = 1;
+  pal.pixels = fshentries(0x2A, argb);
+  f.shapes.push_back(pal);
+  return buildfsh(f);
+}
 
 std::vector<vivfile> demooverlaylogos() {
   std::vector<vivfile> files;
@@ -103,7 +200,7 @@ void adddemooverlays(demotree &tree) {
   std::vector<vivfile> frames;
   for (int32_t t = 0; t < demoteams; t++) frames.push_back({named("Pfram_%02d.fsh", t), buildoverlayframe(t)});
   tree.files.push_back({"UGI/PICFRAME.VIV", buildviv(frames)});
-  tree.files.push_back({"UGI/UGI.VIV", buildviv({{"COMMON.FSH", buildoverlayshapes()},
+  tree.files.push_back({"UGI/UGI.VIV", buildviv({{"COMMON.FSH", demooverlayshapes()},
                                                   {"ZQ3D.FSH", buildoverlaymakers()},
                                                   {"REPLAY.FSH", buildreplayshapes({}, 32, 32)}})});
   // The goalies' photos by photo number, which is the player's face number.

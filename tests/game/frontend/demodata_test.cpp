@@ -29,7 +29,8 @@ struct demofixture {
 };
 
 bool overlaps(const demoitem &a, const demoitem &b) {
-  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+  const int32_t atop = a.y + a.drop, btop = b.y + b.drop;
+  return a.x < b.x + b.width && b.x < a.x + a.width && atop < btop + b.height && btop < atop + a.height;
 }
 
 }  // namespace
@@ -91,7 +92,7 @@ TEST(DemoData, LayoutsReadBackInsideTheScreenWithoutOverlaps) {
       EXPECT_GE(d.x, 0);
       EXPECT_GE(d.y, 0);
       EXPECT_LE(d.x + d.width, 640);
-      EXPECT_LE(d.y + d.height, 480);
+      EXPECT_LE(d.y + d.drop + d.height, 480);
       for (size_t j = i + 1; j < l.items.size(); j++) EXPECT_FALSE(overlaps(d, l.items[j])) << l.items[j].name;
     }
   }

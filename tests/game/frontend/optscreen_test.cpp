@@ -119,6 +119,16 @@ std::string labeltext(const FEcontrol *c) {
   return "";
 }
 
+// The screen rows (top, bottom) that a control's elements cover, from its
+// origin on.
+std::pair<int32_t, int32_t> rowsof(const FEcontrol *c, int32_t first, int32_t count) {
+  int32_t origin[2] = {0, 0};
+  controlorigin(c, origin);
+  int16_t box[4] = {1000, 1000, 0, 0};
+  extentelements(origin[0], origin[1], c->elements + first, count, box);
+  return {box[1], box[3]};
+}
+
 }  // namespace
 
 TEST(OptionsScreen, TheItemsTable) {
@@ -219,6 +229,33 @@ TEST(OptionsScreen, TheItemsTable) {
     const int32_t expected = rows[i].field == &configrecord::camera ? rows[i].defaultvalue - 2 : rows[i].defaultvalue;
     EXPECT_EQ(shown(t.control(int32_t(i))), expected);
   }
+}
+
+// A setting's value is read along its title's line: a cycling button's
+// text is printed on the title's rows (the button lays it out 15 below its
+// point, beside the bullet) and a slider's bar runs through them.
+TEST(OptionsScreen, EveryValueSitsOnItsTitlesLine) {
+  optfixture t;
+  ASSERT_NE(opt.controls, nullptr);
+  for (int32_t item = 0; item < optitemcount; item++) {
+    SCOPED_TRACE(optitems[size_t(item)].name);
+    FEcontrol *label = t.label(item), *c = t.control(item);
+    const auto title = rowsof(label, 0, controlelementcount(label));
+    ASSERT_LT(title.first, title.second);
+    if (c->tag == fetagsld) {
+      ASSERT_GT(controlchildcount(c), 0);
+      const FEcontrol *track = &c->children[0];
+      const auto bar = rowsof(track, 0, controlelementcount(track));
+      const int32_t middle = (bar.first + bar.second) / 2;
+      EXPECT_GE(middle, title.first) << bar.first << ".." << bar.second << " against " << title.first << ".." << title.second;
+      EXPECT_LE(middle, title.second) << bar.first << ".." << bar.second << " against " << title.first << ".." << title.second;
+    } else {
+      // The normal-state text: the same font as the title's.
+      EXPECT_EQ(rowsof(c, 2, 1), title);
+    }
+  }
+  // The defaults button's text is on the last line of the left column.
+  EXPECT_EQ(rowsof(&opt.controls[optdefaultscontrol], 2, 1), rowsof(t.label(12), 0, 1));
 }
 
 TEST(OptionsScreen, ControlsShowTheirFields) {
