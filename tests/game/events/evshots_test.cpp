@@ -634,18 +634,19 @@ namespace {
 // carrier short of the blue line (a keyframe holds the move, which is no
 // tick command, and playback takes that keyframe up): he goes in alone, and
 // the match stops 2,000 ticks later, so that the recording holds the move.
+// Goals and posts are counted, and live play kept for the comparison, from
+// tick `kept` on.
 struct hookrun {
   int32_t goals = 0, posts = 0, breakaways = 0;
   int32_t firstkeyframe = 0;
   bool moved = false;
 };
 
-hookrun playandreplay(int32_t ticks, bool alone, int32_t movefrom = 17500) {
+hookrun playandreplay(int32_t ticks, bool alone, int32_t movefrom, int32_t kept) {
   hookrun run;
   harnessstart();
   replayrewind();
   std::map<int32_t, std::string> live;
-  constexpr int32_t kept = 9000;
   int32_t movetime = 0, movetick = 0;
   for (int32_t t = 0; t < ticks && !(run.moved && t > movetick + 2000); t++) {
     if (alone && !run.moved && t >= movefrom && replayrecording != 0 && !playstopped() && puckactor->holder >= 0 &&
@@ -719,20 +720,19 @@ hookrun playandreplay(int32_t ticks, bool alone, int32_t movefrom = 17500) {
 
 }  // namespace
 
-// Left to itself the match scores at ticks 3844 and 8827, kept live, then
-// at 18805, 19526 and 22325, the last inside the recording (it rings no post
-// before tick 90,000).
+// Left to itself the match scores at ticks 4876, kept live, and 7819, inside
+// the recording (it rings no post before its end).
 TEST_F(hookreplay, PlaybackRepeatsGoalsWithoutCountingAgain) {
-  const hookrun run = playandreplay(23300, false);
-  EXPECT_LT(run.firstkeyframe, 22325 * clockunitspertick);
-  EXPECT_EQ(run.goals, 3);
+  const hookrun run = playandreplay(8400, false, 0, 3000);
+  EXPECT_LT(run.firstkeyframe, 7819 * clockunitspertick);
+  EXPECT_EQ(run.goals, 2);
   EXPECT_EQ(run.posts, 0);
 }
 
-// Moved at tick 13151, the home carrier goes in alone: his breakaway is the
-// match's first, and a goal follows at 13730.
+// Moved at tick 5759, the home carrier goes in alone: his breakaway is the
+// match's first, and a goal follows at 5903.
 TEST_F(hookreplay, PlaybackRepeatsABreakawayAndItsGoals) {
-  const hookrun run = playandreplay(30000, true, 12500);
+  const hookrun run = playandreplay(30000, true, 4000, 3000);
   ASSERT_TRUE(run.moved);
   EXPECT_EQ(run.breakaways, 1);
   EXPECT_GE(run.goals, 1);
