@@ -19,22 +19,29 @@ void settlereader() {
 }
 
 // The stream reader's thread has done what it can before the clock moves
-// on: it has no command or request left, and it waits for one, for room, or
-// is stopped.  So a stream's first data is there at the same time of the
-// hand-driven clock in every run.
+// on: no request is left for it, and it is idle with no command queued,
+// stopped, or reading and waiting for room.  A command queued behind the
+// file being read (a tune's loop back to its start) waits for that file's
+// end, so it does not keep a reader that waits for room from being settled.
+// So a stream's data is there at the same time of the hand-driven clock in
+// every run.
 bool streamsettled(cdstream *m) {
   entercritsect(m->lock);
   const int32_t state = m->state.load();
-  const bool settled = m->request.load() == streamrequest_none && m->queuehead == nullptr &&
-                       (state == streamstate_idle || state == streamstate_stop ||
+  const bool settled = m->request.load() == streamrequest_none &&
+                       ((state == streamstate_idle && m->queuehead == nullptr) || state == streamstate_stop ||
                         (state == streamstate_reading && m->waitingforroom.load() != 0));
   leavecritsect(m->lock);
   return settled;
 }
-void settlestream() {
+bool settlestream() {
   cdstream *m = mainstream();
-  if (m == nullptr || m->manual != 0 || m->lock == nullptr) return;
+  if (m == nullptr || m->manual != 0 || m->lock == nullptr) return true;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!streamsettled(m) && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  while (!streamsettled(m))
+    if (std::chrono::steady_clock::now() >= until)
+      return false;
+    else
+      std::this_thread::yield();
+  return true;
 }
-

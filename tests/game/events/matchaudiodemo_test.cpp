@@ -39,6 +39,7 @@
 #include "sndlib.h"
 #include "wavwriter.h"
 #include "systask.h"
+#include "threadsettle.h"
 #include "threads.h"
 #include "timer.h"
 
@@ -67,9 +68,20 @@ class MatchAudioDemo : public GsndTest {
     GsndTest::TearDown();
     gdput8(gd_gamekind, 0);
   }
+  // The stream's reader thread has read what it can (and the asynchronous
+  // reader served what was asked) before the hand-driven clock moves on, so
+  // that the mixer finds the same stream data at the same time in every run,
+  // however loaded the machine.  false once a wait has given up.
+  bool settle() {
+    settlereader();
+    if (settlestream()) return true;
+    ADD_FAILURE() << "the stream's reader did not settle";
+    return false;
+  }
   // Frames of 10 ms: the timers, the system tasks, the rink speech.
   void frames(int32_t n) {
     for (int32_t i = 0; i < n; i++) {
+      if (!settle()) return;
       runms(10);
       systemtask(0);
       rinkspeechservice();
@@ -341,6 +353,7 @@ TEST_F(MatchAudioDemo, AComputerMatchIsHeardInEverySecondAndItsCrowdWithEverythi
     }
     harnesstick(plaintick());
     if ((mstate.playflags[0] & pf_stopped) == 0) playticks++;
+    if (!settle()) break;
     runms(t % 3 == 2 ? 34 : 33);
     systemtask(0);
     rinkspeechservice();
