@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "data/config.h"
+#include "demosoundinstall.h"
 #include "demotree.h"
 #include "engine/actors.h"
 #include "engine/gamedata.h"
@@ -65,40 +66,6 @@ int32_t countingupdate() {
   return said;
 }
 
-// The demo's sound and speech files written into the installations the
-// drives C: and D: name, beside the harness's own, and taken away again.
-class demosoundinstall {
- public:
-  demosoundinstall() {
-    static const demotree demo = builddemotree(1, demovoices::tones);
-    for (const char *drive : {"C:\\", "D:\\"}) {
-      char root[1024];
-      if (!plat::hostpath(drive, root, sizeof root)) continue;
-      for (const demofile &f : demo.files) {
-        const size_t slash = f.path.find('/');
-        if (slash == std::string::npos) continue;
-        const std::string folder = f.path.substr(0, slash);
-        if (folder != "REQUIRED" && folder != "DITTIES" && folder != "PBP" && folder != "RINKSPCH") continue;
-        const std::filesystem::path path = std::filesystem::path(root) / folder / f.path.substr(slash + 1);
-        if (std::filesystem::exists(path)) continue;  // the harness's own
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char *>(f.bytes.data()), std::streamsize(f.bytes.size()));
-        written.push_back(path);
-      }
-    }
-  }
-  ~demosoundinstall() {
-    std::error_code ignored;
-    for (const std::filesystem::path &p : written) std::filesystem::remove(p, ignored);
-  }
-  demosoundinstall(const demosoundinstall &) = delete;
-  demosoundinstall &operator=(const demosoundinstall &) = delete;
-  bool any() const { return !written.empty(); }
-
- private:
-  std::vector<std::filesystem::path> written;
-};
 
 class CommentaryRate : public GsndTest {
  protected:

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "data/config.h"
+#include "demosoundinstall.h"
 #include "demotree.h"
 #include "engine/actors.h"
 #include "engine/gamedata.h"
@@ -285,45 +286,6 @@ TEST_F(MatchAudioStretch, EverySecondOfPlayIsHeardAndTheCrowdAloneStillIs) {
   for (size_t t = goal + 5; t < goal + 25; t++) after += tenths[t];
   EXPECT_GT(after, 1.6 * before);
 }
-
-}  // namespace
-
-namespace {
-
-// The demo's sound files, written into the installations the drives C: and
-// D: name (the match harness's own, once it has set its drives), and taken
-// away again when the test ends, so that the harness's other matches go on
-// without them.
-class demosoundinstall {
- public:
-  demosoundinstall() {
-    static const demotree demo = builddemotree(1, demovoices::tones);
-    for (const char *drive : {"C:\\", "D:\\"}) {
-      char root[1024];
-      if (!plat::hostpath(drive, root, sizeof root)) continue;
-      for (const demofile &f : demo.files) {
-        const size_t slash = f.path.find('/');
-        if (slash == std::string::npos) continue;
-        const std::string folder = f.path.substr(0, slash);
-        if (folder != "REQUIRED" && folder != "DITTIES" && folder != "PBP" && folder != "RINKSPCH") continue;
-        const std::filesystem::path path = std::filesystem::path(root) / folder / f.path.substr(slash + 1);
-        if (std::filesystem::exists(path)) continue;  // the harness's own
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char *>(f.bytes.data()), std::streamsize(f.bytes.size()));
-        written.push_back(path);
-      }
-    }
-  }
-  ~demosoundinstall() {
-    std::error_code ignored;
-    for (const std::filesystem::path &p : written) std::filesystem::remove(p, ignored);
-  }
-  bool any() const { return !written.empty(); }
-
- private:
-  std::vector<std::filesystem::path> written;
-};
 
 }  // namespace
 
