@@ -452,7 +452,7 @@ TEST_F(OverlaySlots, TheStatisticsPanelShowsTheStatLineFromItsFirstFrameAndWitho
     EXPECT_STREQ(overlaystat.cells[c].data(), statlinetext.cells[2 * c]) << c;
     EXPECT_STREQ(overlaystat.cells[c + 3].data(), statlinetext.cells[2 * c + 1]) << c;
   }
-  EXPECT_GT(panel(3).current.duration, 0);  // still opening
+  EXPECT_GT(int32_t(panel(3).current.duration), 0);  // still opening (read by value: the record is packed)
   bench.paintview();
   bench.frame(0);
   EXPECT_GT(covered(), (w - 8) * (h - 8) / 2);
