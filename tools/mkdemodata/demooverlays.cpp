@@ -16,6 +16,27 @@
 
 namespace {
 
+// An overlay sheet: each picture at its place on level 0 with the sheet's
+// palette attached, then the palette itself as "!pal".
+std::vector<uint8_t> overlaysheet(std::vector<fshshape> shapes, const std::vector<std::pair<int16_t, int16_t>> &at,
+                                  const std::vector<uint32_t> &argb) {
+  fshfile f;
+  for (size_t i = 0; i < shapes.size(); i++) {
+    shapes[i].positionx = at[i].first;
+    shapes[i].positiony = at[i].second;
+    shapes[i].attached.push_back(fshpalette(0x2A, 256, fshentries(0x2A, argb)));
+    f.shapes.push_back(shapes[i]);
+  }
+  fshshape pal;
+  pal.tag = "!pal";
+  pal.type = 0x2A;
+  pal.width = 256;
+  pal.height = 1;
+  pal.pixels = fshentries(0x2A, argb);
+  f.shapes.push_back(pal);
+  return buildfsh(f);
+}
+
 std::string named(const char *format, int32_t n) {
   char name[32];
   snprintf(name, sizeof name, format, n);
@@ -69,24 +90,8 @@ std::vector<uint8_t> demomatchpointer() {
   argb[pointerfill] = 0xFFFFFFFFu;
   argb[pointeredge] = 0xFF000000u;
   argb[targetred] = 0xFFFF2020u;
-  fshfile f;
   // Level 0 with the overlay shapes, on the row below them.
-  const std::pair<int16_t, int16_t> at[2] = {{0, 64}, {20, 64}};
-  fshshape shapes[2] = {indexedshape("crsr", arrow, 2), indexedshape("targ", target, 0)};
-  for (int32_t i = 0; i < 2; i++) {
-    shapes[i].positionx = at[i].first;
-    shapes[i].positiony = at[i].second;
-    shapes[i].attached.push_back(fshpalette(0x2A, 256, fshentries(0x2A, argb)));
-    f.shapes.push_back(shapes[i]);
-  }
-  fshshape pal;
-  pal.tag = "!pal";
-  pal.type = 0x2A;
-  pal.width = 256;
-  pal.height = 1;
-  pal.pixels = fshentries(0x2A, argb);
-  f.shapes.push_back(pal);
-  return buildfsh(f);
+  return overlaysheet({indexedshape("crsr", arrow, 2), indexedshape("targ", target, 0)}, {{0, 64}, {20, 64}}, argb);
 }
 
 // An 8-bit picture of one index framed by another, as the overlay art's
@@ -171,21 +176,7 @@ std::vector<uint8_t> demooverlayshapes() {
   // Level 0 of the overlay textures, beside the pointer's row (y 64).
   const std::pair<int16_t, int16_t> at[] = {{192, 0}, {0, 0},    {48, 0},   {96, 0},   {0, 24},   {212, 0},  {96, 24},
                                             {108, 24}, {120, 24}, {128, 24}, {136, 24}, {144, 24}, {154, 24}, {164, 24}};
-  fshfile f;
-  for (size_t i = 0; i < shapes.size(); i++) {
-    shapes[i].positionx = at[i].first;
-    shapes[i].positiony = at[i].second;
-    shapes[i].attached.push_back(fshpalette(0x2A, 256, fshentries(0x2A, argb)));
-    f.shapes.push_back(shapes[i]);
-  }
-  fshshape pal;
-  pal.tag = "!pal";
-  pal.type = 0x2A;
-  pal.width = 256;
-  pal.height = 1;
-  pal.pixels = fshentries(0x2A, argb);
-  f.shapes.push_back(pal);
-  return buildfsh(f);
+  return overlaysheet(shapes, std::vector<std::pair<int16_t, int16_t>>(std::begin(at), std::end(at)), argb);
 }
 
 std::vector<vivfile> demooverlaylogos() {
