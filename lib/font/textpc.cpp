@@ -396,7 +396,7 @@ void blitglyphramp(const uint8_t *fontdraw, int32_t x, int32_t y, const uint8_t 
   const uint8_t *pixels = shape + shapeheadersize;
   uint32_t ramp[16];
   for (int32_t k = 0; k < 16; k++) ramp[k] = rampentry(fontdraw, k);
-  bool inside = x >= w.minx && y >= w.miny && x + width <= w.maxx && y + height <= w.maxy;
+  bool inside = x >= w.minx && y >= w.miny && int64_t(x) + width <= w.maxx && int64_t(y) + height <= w.maxy;
   if (inside && (w.bpp == 16 || w.bpp == 15 || w.bpp == 8)) {
     // The window's fields in locals: the pixel stores may alias them.
     const int32_t bpp = w.bpp;

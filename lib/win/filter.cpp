@@ -161,6 +161,10 @@ void drawshapefiltered(const void *shape, int32_t x, int32_t y, int32_t w, int32
     if (mirrory) std::swap(vstart, vend);
     int32_t du = static_cast<int32_t>((uend - ustart) / (w - 1)), dv = static_cast<int32_t>((vend - vstart) / (h - 1));
     int32_t u = static_cast<int32_t>(ustart), v = static_cast<int32_t>(vstart);
+    if (int64_t(x) + w <= win.minx || int64_t(y) + h <= win.miny || x >= win.maxx || y >= win.maxy) {
+      if (temporary != nullptr) purgememadr(temporary);
+      return;
+    }
     int32_t left = x, top = y, right = x + w, bottom = y + h;
     if (left < win.minx) {
       u += (win.minx - left) * du;

@@ -106,19 +106,15 @@ void movdfl(const void *shape, int32_t x, int32_t y, const pixelops *t) {
   int32_t width = shapewidth(source), height = shapeheight(source);
   const uint8_t *pixels = shapepixels(source);
   const window &w = currentwindow;
-  int32_t left = x, top = y, right = x + width, bottom = y + height;
-  if (top < w.miny) {
-    pixels += static_cast<ptrdiff_t>(w.miny - top) * stride;
-    top = w.miny;
-  }
-  if (bottom > w.maxy) bottom = w.maxy;
-  if (left < w.minx) {
-    pixels += static_cast<ptrdiff_t>(w.minx - left) * bits / 8;
-    left = w.minx;
-  }
-  if (right > w.maxx) right = w.maxx;
-  int32_t visible = right - left, rows = bottom - top;
+  // Clipped in 64 bits: a place near the ends of the integer range must
+  // clip to nothing, not wrap round into the window.
+  const int64_t left = std::max<int64_t>(x, w.minx), top = std::max<int64_t>(y, w.miny);
+  const int64_t right = std::min<int64_t>(int64_t(x) + width, w.maxx);
+  const int64_t bottom = std::min<int64_t>(int64_t(y) + height, w.maxy);
+  const int32_t visible = right > left ? int32_t(right - left) : 0;
+  const int32_t rows = bottom > top ? int32_t(bottom - top) : 0;
   if (visible > 0 && rows > 0) {
+    pixels += static_cast<ptrdiff_t>(top - y) * stride + static_cast<ptrdiff_t>(left - x) * bits / 8;
     uint8_t *base = static_cast<uint8_t *>(w.base);
     uint8_t *destination = base + w.rows[top] + w.columns[left];
     if (w.surface != nullptr) {
@@ -269,9 +265,10 @@ void fillshortrows(uint8_t *base, const int32_t *rowstarts, int32_t column, int3
 void fill8rows(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t value) {
   const window &w = currentwindow;
   const int32_t left = std::max(x, w.minx), top = std::max(y, w.miny);
-  const int32_t right = std::min(x + width, w.maxx), bottom = std::min(y + height, w.maxy);
-  const int32_t visible = right - left, rows = bottom - top;
-  if (visible <= 0 || rows <= 0) return;
+  const int64_t right = std::min<int64_t>(int64_t(x) + width, w.maxx);
+  const int64_t bottom = std::min<int64_t>(int64_t(y) + height, w.maxy);
+  if (right <= left || bottom <= top) return;
+  const int32_t visible = int32_t(right - left), rows = int32_t(bottom - top);
   uint8_t *const base = static_cast<uint8_t *>(w.base);
   const int32_t *const rowstarts = w.rows;
   const int32_t column = w.columns[left];

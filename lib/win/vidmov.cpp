@@ -2,6 +2,8 @@
 // into another, a region read into a smaller window, a fill, and a scaled
 // copy.  Each gives up the current window first: a locked surface cannot be
 // blitted.
+#include <algorithm>
+
 #include "createw.h"
 #include "display.h"
 #include "errors.h"
@@ -80,12 +82,11 @@ void fillvideowindow(const window *v, int32_t x, int32_t y, int32_t w, int32_t h
     needsurfaces(nullptr, nullptr, "fillvideowindow", __LINE__, "fillvideowindow - MUST BE CALLED WITH VIDEO WINDOW");
     return;
   }
-  int32_t x1 = x + w, y1 = y + h;
+  const int32_t x1 = int32_t(std::min<int64_t>(int64_t(x) + w, v->maxx));
+  const int32_t y1 = int32_t(std::min<int64_t>(int64_t(y) + h, v->maxy));
   if (x < v->minx) x = v->minx;
   if (y < v->miny) y = v->miny;
-  if (x1 > v->maxx) x1 = v->maxx;
-  if (y1 > v->maxy) y1 = v->maxy;
-  if (x1 - x <= 0 || y1 - y <= 0) return;
+  if (x1 <= x || y1 <= y) return;
   // Fills land in the surface's own coordinates, as blits onto it do.
   int32_t fx = x, fy = y;
   offsetprimarypoint(surfaceof(v), &fx, &fy);

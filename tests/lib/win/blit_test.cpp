@@ -222,6 +222,25 @@ TEST(Blit, EightBitFillsOfRectanglesCutByTheClipBox) {
     }
 }
 
+TEST(Blit, PlacesAtTheEndsOfTheIntegerRangeDrawNothing) {
+  // A shape or fill placed so far off that its far edge passes the end of
+  // the integer range clips to nothing; it must not wrap into the window.
+  const int32_t big = INT32_MAX, small = INT32_MIN;
+  struct place {
+    int32_t x, y;
+  };
+  for (const place p : {place{big, 0}, place{0, big}, place{big - 2, big - 2}, place{small, 0}, place{0, small},
+                        place{small, small}}) {
+    blitwindow t(8, 4, 8, 0x11);
+    std::vector<uint8_t> s = makeshape(0x7B, 6, 3, std::vector<uint8_t>(18, 0x22));
+    drawshape(s.data(), p.x, p.y);
+    fillrect(p.x, p.y, 6, 3, 0x33);
+    fillrect(p.x, p.y, big, big, 0x44);
+    for (int32_t y = 0; y < 4; y++)
+      for (int32_t x = 0; x < 8; x++) ASSERT_EQ(readpixel(x, y), 0x11u) << p.x << "," << p.y << " at " << x << "," << y;
+  }
+}
+
 TEST(Blit, KeysAtEveryDepth) {
   // A 2 x 2 shape of the window's own type with one transparent pixel.
   struct keycase {
