@@ -170,13 +170,36 @@ TEST(DrawnMatch, WholeMatchDrawnAt16Bits) {
               run.ticks, run.frames, run.goals[0], run.goals[1], run.cuts.size(), seen.faceoff, seen.goal, seen.replay);
 }
 
-TEST(DrawnMatch, FirstPeriodOnOtherPathsLeavesTheSimulationAlone) {
-  // The first period drawn three more ways against the same ticks undrawn:
-  // 60 frames a second on 8 bits at full detail with fireworks and a glass
-  // pane broken at the first frame (its first two frames as goldens), 20
-  // frames a second on 16 bits at low detail and on the 3D path with the
-  // skaters' sprays.  The sanitizer build draws the opening only, every
-  // eighth tick.
+namespace {
+
+struct pathcase {
+  const char *name;
+  drawpath path;
+  int32_t fps, detail;
+};
+
+class FirstPeriodDrawn : public ::testing::TestWithParam<pathcase> {};
+
+}  // namespace
+
+// The first period drawn three more ways, each against the same ticks
+// undrawn: 60 frames a second on 8 bits at full detail with fireworks and a
+// glass pane broken at the first frame (its first two frames as goldens), 20
+// frames a second on 16 bits at low detail and on the 3D path with the
+// skaters' sprays.  The sanitizer build draws the opening only, every eighth
+// tick.  One test a path, so that each runs beside the others.
+INSTANTIATE_TEST_SUITE_P(DrawnMatch, FirstPeriodDrawn,
+                         ::testing::Values(pathcase{"8bit", drawpath::soft8, 60, 255},
+                                           pathcase{"16bit-low", drawpath::soft16, 20, 0},
+                                           pathcase{"slot1", drawpath::slot1, 20, 255}),
+                         [](const ::testing::TestParamInfo<pathcase> &info) {
+                           std::string name = info.param.name;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
+
+TEST_P(FirstPeriodDrawn, LeavesTheSimulationAlone) {
+  const pathcase &pc = GetParam();
   drawnmatchplan undrawn;
   undrawn.every = 0;
 #ifdef RINK_SANITIZED_BUILD
@@ -185,17 +208,7 @@ TEST(DrawnMatch, FirstPeriodOnOtherPathsLeavesTheSimulationAlone) {
   playdrawnmatch(undrawn);
   const drawnmatchrun plain = playdrawnmatch(undrawn);
   gamerandpresent = 0;
-  struct pathcase {
-    const char *name;
-    drawpath path;
-    int32_t fps, detail;
-  };
-  const pathcase cases[] = {
-      {"8bit", drawpath::soft8, 60, 255},
-      {"16bit-low", drawpath::soft16, 20, 0},
-      {"slot1", drawpath::slot1, 20, 255},
-  };
-  for (const pathcase &pc : cases) {
+  {
     SCOPED_TRACE(pc.name);
     drawnmatchplan drawn = undrawn;
     drawn.path = pc.path;
