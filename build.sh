@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds rinkgame and starts it (./build.sh run) or builds everything and runs
-# the tests (./build.sh test).  Without RINKGAME_DIR, "run" starts rinkgame on
+# the tests (./build.sh test; ./build.sh build builds the same without running
+# them).  Without RINKGAME_DIR, "run" starts rinkgame on
 # a demo installation that mkdemodata writes into build/demodata.  Missing
 # Debian packages are installed when run as root; otherwise the script names
 # them.
@@ -19,8 +20,8 @@ cd "$(dirname "$0")"
 mode=${1:-run}
 case "$mode" in
   run) packages=(cmake ninja-build g++ libsdl2-dev fonts-dejavu-core libfreetype-dev espeak-ng) ;;
-  test) packages=(cmake ninja-build g++ libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libpixman-1-dev libimagequant-dev fonts-dejavu-core libfreetype-dev espeak-ng) ;;
-  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+  test|build) packages=(cmake ninja-build g++ libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libpixman-1-dev libimagequant-dev fonts-dejavu-core libfreetype-dev espeak-ng) ;;
+  *) echo "usage: $0 run|test|build" >&2; exit 2 ;;
 esac
 
 missing=()
@@ -71,6 +72,7 @@ fi
 dir=build/$variant
 cmake -S . -B "$dir" "${flags[@]}" >/dev/null
 if [ "$sanitize" = thread ]; then
+  [ "$mode" = build ] && { cmake --build "$dir" --target test_platform test_lib_cmn test_lib_win test_lib_snd test_game; exit 0; }
   # The threaded modules: threads, timers, system tasks, the asynchronous
   # reader, file devices, queues, the platform's kernel, timers and display
   # pages, the controller ring of the match input, the audio frame's server,
@@ -83,5 +85,6 @@ if [ "$sanitize" = thread ]; then
   exit 0
 fi
 cmake --build "$dir"
+[ "$mode" = build ] && exit 0
 cd "$dir"
 ctest -j"$(nproc)" --output-on-failure --timeout 300
