@@ -14,36 +14,6 @@ std::vector<uint16_t> printable() {
   return codes;
 }
 
-// An 8-bit shape of one index with a one-pixel frame of another.
-fshshape framed(const std::string &tag, uint16_t w, uint16_t h, uint8_t fill, uint8_t edge) {
-  fshshape s;
-  s.tag = tag;
-  s.type = 0x7B;
-  s.width = w;
-  s.height = h;
-  s.pixels.assign(size_t(fshrowbytes(0x7B, w)) * h, fill);
-  for (int32_t y = 0; y < h; y++)
-    for (int32_t x = 0; x < w; x++)
-      if (x == 0 || y == 0 || x == w - 1 || y == h - 1) s.pixels[size_t(y * fshrowbytes(0x7B, w) + x)] = edge;
-  return s;
-}
-
-// A stripe row of runs (index, width) one pixel high.
-fshshape stripe(const std::string &tag, const std::vector<std::pair<uint8_t, int32_t>> &runs) {
-  fshshape s;
-  s.tag = tag;
-  s.type = 0x7B;
-  int32_t w = 0;
-  for (const auto &r : runs) w += r.second;
-  s.width = uint16_t(w);
-  s.height = 1;
-  for (const auto &r : runs) s.pixels.insert(s.pixels.end(), size_t(r.second), r.first);
-  s.pixels.resize(size_t(fshrowbytes(0x7B, w)), 0);
-  return s;
-}
-
-// 256 ARGB entries: the colours the art uses at the indices given, grey
-// elsewhere.
 std::vector<uint32_t> colourtable(const std::vector<std::pair<uint8_t, uint32_t>> &colours) {
   std::vector<uint32_t> argb(256);
   for (uint32_t i = 0; i < 256; i++) argb[i] = 0xFF000000u | (i << 16) | (i << 8) | i;
@@ -91,6 +61,37 @@ uint32_t teamhue(int32_t team, int32_t which) {
 
 }  // namespace
 
+// An 8-bit shape of one index with a one-pixel frame of another.
+fshshape overlayframedshape(const std::string &tag, uint16_t w, uint16_t h, uint8_t fill, uint8_t edge) {
+  fshshape s;
+  s.tag = tag;
+  s.type = 0x7B;
+  s.width = w;
+  s.height = h;
+  s.pixels.assign(size_t(fshrowbytes(0x7B, w)) * h, fill);
+  for (int32_t y = 0; y < h; y++)
+    for (int32_t x = 0; x < w; x++)
+      if (x == 0 || y == 0 || x == w - 1 || y == h - 1) s.pixels[size_t(y * fshrowbytes(0x7B, w) + x)] = edge;
+  return s;
+}
+
+// A stripe row of runs (index, width) one pixel high.
+fshshape overlaystripeshape(const std::string &tag, const std::vector<std::pair<uint8_t, int32_t>> &runs) {
+  fshshape s;
+  s.tag = tag;
+  s.type = 0x7B;
+  int32_t w = 0;
+  for (const auto &r : runs) w += r.second;
+  s.width = uint16_t(w);
+  s.height = 1;
+  for (const auto &r : runs) s.pixels.insert(s.pixels.end(), size_t(r.second), r.first);
+  s.pixels.resize(size_t(fshrowbytes(0x7B, w)), 0);
+  return s;
+}
+
+// 256 ARGB entries: the colours the art uses at the indices given, grey
+// elsewhere.
+
 std::vector<uint8_t> buildoverlayfont(int32_t which, int32_t bits) {
   const uint8_t w = which == 0 ? 6 : which == 1 ? 9 : 12;
   const uint8_t h = which == 0 ? 10 : which == 1 ? 16 : 22;
@@ -99,11 +100,11 @@ std::vector<uint8_t> buildoverlayfont(int32_t which, int32_t bits) {
 
 std::vector<uint8_t> buildoverlayshapes() {
   // Level 0 of the overlay textures, beside the pointer's row (y 64).
-  return placed({framed("ZQSM", 20, 16, 40, 10), framed("ZQB1", 48, 24, 41, 10), framed("ZQB2", 48, 24, 42, 10),
-                 framed("ADZQ", 96, 24, 43, 10), framed("AD99", 96, 24, 44, 10), framed("RPLA", 32, 16, 45, 10),
-                 framed("PLUS", 12, 12, 46, 10), framed("MNUS", 12, 12, 47, 10), framed("SLD1", 8, 12, 48, 10),
-                 framed("SLD2", 8, 12, 49, 10), framed("SLD3", 8, 12, 50, 10), framed("BAL1", 10, 10, 51, 10),
-                 framed("BAL2", 10, 10, 52, 10), stripe("STP1", {{60, 12}, {61, 6}, {62, 12}})},
+  return placed({overlayframedshape("ZQSM", 20, 16, 40, 10), overlayframedshape("ZQB1", 48, 24, 41, 10), overlayframedshape("ZQB2", 48, 24, 42, 10),
+                 overlayframedshape("ADZQ", 96, 24, 43, 10), overlayframedshape("AD99", 96, 24, 44, 10), overlayframedshape("RPLA", 32, 16, 45, 10),
+                 overlayframedshape("PLUS", 12, 12, 46, 10), overlayframedshape("MNUS", 12, 12, 47, 10), overlayframedshape("SLD1", 8, 12, 48, 10),
+                 overlayframedshape("SLD2", 8, 12, 49, 10), overlayframedshape("SLD3", 8, 12, 50, 10), overlayframedshape("BAL1", 10, 10, 51, 10),
+                 overlayframedshape("BAL2", 10, 10, 52, 10), overlaystripeshape("STP1", {{60, 12}, {61, 6}, {62, 12}})},
                 {{192, 0}, {0, 0}, {48, 0}, {96, 0}, {0, 24}, {212, 0}, {96, 24}, {108, 24}, {120, 24}, {128, 24},
                  {136, 24}, {144, 24}, {154, 24}, {164, 24}},
                 {{10, 0xFF000000u}, {40, 0xFF2040C0u}, {41, 0xFFC02020u}, {42, 0xFF2040C0u}, {43, 0xFFE0E0E0u},
@@ -113,8 +114,8 @@ std::vector<uint8_t> buildoverlayshapes() {
 }
 
 std::vector<uint8_t> buildoverlaylogo(int32_t team) {
-  return placed({framed("LGBG", 56, 32, 20, 21), framed("LGSM", 24, 18, 22, 21),
-                 stripe("STP1", {{20, 10}, {22, 4}, {254, 6}, {20, 10}}), stripe("STP2", {{22, 8}, {20, 16}})},
+  return placed({overlayframedshape("LGBG", 56, 32, 20, 21), overlayframedshape("LGSM", 24, 18, 22, 21),
+                 overlaystripeshape("STP1", {{20, 10}, {22, 4}, {254, 6}, {20, 10}}), overlaystripeshape("STP2", {{22, 8}, {20, 16}})},
                 {{0, 0}, {56, 0}, {0, 32}, {0, 33}}, {{20, teamhue(team, 0)}, {21, 0xFF000000u}, {22, teamhue(team, 1)}});
 }
 
@@ -122,21 +123,21 @@ uint32_t overlayteamcolour(int32_t team) { return teamhue(team, 0); }
 
 std::vector<uint8_t> buildoverlaypointer() {
   // Level 0 with the overlay shapes, on the row below them.
-  return placed({framed("crsr", 16, 16, 24, 25), framed("targ", 20, 20, 26, 25)}, {{0, 64}, {16, 64}},
+  return placed({overlayframedshape("crsr", 16, 16, 24, 25), overlayframedshape("targ", 20, 20, 26, 25)}, {{0, 64}, {16, 64}},
                 {{24, 0xFFFFFFFFu}, {25, 0xFF000000u}, {26, 0xFFFF0000u}});
 }
 
 std::vector<uint8_t> buildoverlaymakers() {
-  return placed({framed("ZQLG", 64, 32, 27, 25), framed("ZQL2", 64, 32, 28, 25)}, {{0, 0}, {64, 0}},
+  return placed({overlayframedshape("ZQLG", 64, 32, 27, 25), overlayframedshape("ZQL2", 64, 32, 28, 25)}, {{0, 0}, {64, 0}},
                 {{25, 0xFF000000u}, {27, 0xFF2040C0u}, {28, 0xFFC0C0C0u}});
 }
 
 std::vector<uint8_t> buildoverlayframe(int32_t) {
-  return placed({framed("fram", 60, 80, 255, 23)}, {{0, 0}}, {{23, 0xFFD0D0D0u}});
+  return placed({overlayframedshape("fram", 60, 80, 255, 23)}, {{0, 0}}, {{23, 0xFFD0D0D0u}});
 }
 
 std::vector<uint8_t> buildoverlayphoto(int32_t number) {
-  return placed({framed("phot", 60, 80, uint8_t(100 + number % 50), 24)}, {{0, 0}},
+  return placed({overlayframedshape("phot", 60, 80, uint8_t(100 + number % 50), 24)}, {{0, 0}},
                 {{24, 0xFF202020u}, {uint8_t(100 + number % 50), 0xFFB08060u}});
 }
 

@@ -7,7 +7,10 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "fshwriter.h"
 
 // The fonts: 0 small, 1 big, 2 digits 0-4, 3 digits 5-9 (the digit fonts
 // also hold the other digits, so any text prints); 1-bit glyphs, or 4-bit
@@ -31,3 +34,9 @@ std::vector<uint8_t> buildoverlayphoto(int32_t number);
 std::vector<std::string> overlaytexts();
 // The team colours of the logos' second stripe row, as ARGB.
 uint32_t overlayteamcolour(int32_t team);
+
+// An 8-bit shape of one index with a one-pixel frame of another.
+fshshape overlayframedshape(const std::string &tag, uint16_t w, uint16_t h, uint8_t fill, uint8_t edge);
+
+// A stripe row of runs (index, width) one pixel high.
+fshshape overlaystripeshape(const std::string &tag, const std::vector<std::pair<uint8_t, int32_t>> &runs);

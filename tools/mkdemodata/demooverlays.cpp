@@ -94,22 +94,6 @@ std::vector<uint8_t> demomatchpointer() {
   return overlaysheet({indexedshape("crsr", arrow, 2), indexedshape("targ", target, 0)}, {{0, 64}, {20, 64}}, argb);
 }
 
-// An 8-bit picture of one index framed by another, as the overlay art's
-// plain pictures are.
-fshshape framedpicture(const std::string &tag, uint16_t w, uint16_t h, uint8_t fill, uint8_t edge) {
-  fshshape s;
-  s.tag = tag;
-  s.type = 0x7B;
-  s.width = w;
-  s.height = h;
-  const int32_t row = fshrowbytes(0x7B, w);
-  s.pixels.assign(size_t(row) * h, fill);
-  for (int32_t y = 0; y < h; y++)
-    for (int32_t x = 0; x < w; x++)
-      if (x == 0 || y == 0 || x == w - 1 || y == h - 1) s.pixels[size_t(y * row + x)] = edge;
-  return s;
-}
-
 // A picture shaded from top to bottom through a run of palette indexes,
 // one a row.
 fshshape shadedpicture(const std::string &tag, uint16_t w, uint16_t h, uint8_t first) {
@@ -154,25 +138,21 @@ std::vector<uint8_t> demooverlayshapes() {
   for (const auto &c : plain) argb[c.first] = c.second;
   const std::vector<uint32_t> greys = demooverlaypanelgreys();
   for (size_t i = 0; i < greys.size(); i++) argb[lightfirst + i] = greys[i];
-  auto stripe = [](const std::string &tag, const std::vector<std::pair<uint8_t, int32_t>> &runs) {
-    fshshape s;
-    s.tag = tag;
-    s.type = 0x7B;
-    int32_t w = 0;
-    for (const auto &r : runs) w += r.second;
-    s.width = uint16_t(w);
-    s.height = 1;
-    for (const auto &r : runs) s.pixels.insert(s.pixels.end(), size_t(r.second), r.first);
-    s.pixels.resize(size_t(fshrowbytes(0x7B, w)), 0);
-    return s;
-  };
-  std::vector<fshshape> shapes = {framedpicture("ZQSM", 20, 16, 40, 10), shadedpicture("ZQB1", 48, 24, lightfirst),
-                                  shadedpicture("ZQB2", 48, 24, lightfirst), shadedpicture("ADZQ", 96, 24, darkfirst),
-                                  shadedpicture("AD99", 96, 24, darkfirst), framedpicture("RPLA", 32, 16, 45, 10),
-                                  framedpicture("PLUS", 12, 12, 46, 10), framedpicture("MNUS", 12, 12, 47, 10),
-                                  framedpicture("SLD1", 8, 12, 48, 10), framedpicture("SLD2", 8, 12, 49, 10),
-                                  framedpicture("SLD3", 8, 12, 50, 10), framedpicture("BAL1", 10, 10, 51, 10),
-                                  framedpicture("BAL2", 10, 10, 52, 10), stripe("STP1", {{60, 12}, {61, 6}, {62, 12}})};
+  const auto framed = overlayframedshape;
+  std::vector<fshshape> shapes = {framed("ZQSM", 20, 16, 40, 10),
+                                  shadedpicture("ZQB1", 48, 24, lightfirst),
+                                  shadedpicture("ZQB2", 48, 24, lightfirst),
+                                  shadedpicture("ADZQ", 96, 24, darkfirst),
+                                  shadedpicture("AD99", 96, 24, darkfirst),
+                                  framed("RPLA", 32, 16, 45, 10),
+                                  framed("PLUS", 12, 12, 46, 10),
+                                  framed("MNUS", 12, 12, 47, 10),
+                                  framed("SLD1", 8, 12, 48, 10),
+                                  framed("SLD2", 8, 12, 49, 10),
+                                  framed("SLD3", 8, 12, 50, 10),
+                                  framed("BAL1", 10, 10, 51, 10),
+                                  framed("BAL2", 10, 10, 52, 10),
+                                  overlaystripeshape("STP1", {{60, 12}, {61, 6}, {62, 12}})};
   // Level 0 of the overlay textures, beside the pointer's row (y 64).
   const std::pair<int16_t, int16_t> at[] = {{192, 0}, {0, 0},    {48, 0},   {96, 0},   {0, 24},   {212, 0},  {96, 24},
                                             {108, 24}, {120, 24}, {128, 24}, {136, 24}, {144, 24}, {154, 24}, {164, 24}};
