@@ -18,6 +18,7 @@
 #include "dtexture.h"
 #include "fillpoly.h"
 #include "fakedriverhost.h"
+#include "fakedriverscene.h"
 #include "scene3dfixture.h"
 #include "fshwriter.h"
 #include "golden.h"
@@ -464,13 +465,10 @@ TEST(DrawLayer, SoftwareFaceRoutinesMapTheirShapeOrFill) {
 }
 
 TEST(DrawLayer, HardwareListFacesTakeTheirColoursIntoTheBatch) {
-  fakedriverhold fake;
-  ASSERT_EQ(MORVEL_opendll("fakedrv"), 1);
-  driverenvhold driverenv;
   {
-    presentdriver r;
-    std::snprintf(r.setup.drivername.data(), r.setup.drivername.size(), "%s", "fake");
-    r.open();
+    fakedriverscene scene;
+    ASSERT_TRUE(scene.loaded);
+    scene.open();
     ASSERT_NE(ice.instance, nullptr);
     oriprimlist *l = ice.instance->primlist;
     ASSERT_NE(l, nullptr);
@@ -496,13 +494,13 @@ TEST(DrawLayer, HardwareListFacesTakeTheirColoursIntoTheBatch) {
       }
       facebatchuse(ice.instance);
       facebatchbegin(0);
-      fake.state().clearlog();
+      scene.fake.state().clearlog();
       EXPECT_EQ(w.routine(ice.instance, face), 0);
       EXPECT_EQ(facebatch.faces, 1);
       for (int32_t i = 0; i < lf.count; i++) EXPECT_EQ(l->vertices[lf.indices[i]].colour, w.colour) << i;
       facebatchflush();
       std::vector<screenvertex> sent;
-      for (const fakecall &c : fake.state().calls)
+      for (const fakecall &c : scene.fake.state().calls)
         if (c.name.rfind("draw", 0) == 0) sent.insert(sent.end(), c.vertices.begin(), c.vertices.end());
       ASSERT_FALSE(sent.empty());
       for (const screenvertex &v : sent) EXPECT_EQ(v.colour, w.colour);
@@ -510,12 +508,12 @@ TEST(DrawLayer, HardwareListFacesTakeTheirColoursIntoTheBatch) {
       const uint8_t stranger[64] = {};
       facebatchuse(ice.instance);
       facebatchbegin(0);
-      fake.state().clearlog();
+      scene.fake.state().clearlog();
       EXPECT_EQ(w.routine(ice.instance, stranger), 0);
       EXPECT_EQ(w.routine(nullptr, face), 0);
       EXPECT_EQ(facebatch.faces, 0);
       facebatchflush();
-      EXPECT_TRUE(fake.state().calls.empty() || fake.log({"drawquadmesh", "drawtrimesh"}).empty());
+      EXPECT_TRUE(scene.fake.state().calls.empty() || scene.fake.log({"drawquadmesh", "drawtrimesh"}).empty());
     }
   }
 }

@@ -18,6 +18,7 @@
 #include "driverenvhold.h"
 #include "fillpoly.h"
 #include "fakedriverhost.h"
+#include "fakedriverscene.h"
 #include "morveldll.h"
 #include "oriinst.h"
 #include "orimodel.h"
@@ -40,13 +41,10 @@ uint32_t slotcolour(const char *material) {
 }  // namespace
 
 TEST(IceSurface, ThreeDModelGroupsAndWear) {
-  fakedriverhold fake;
-  ASSERT_EQ(MORVEL_opendll("fakedrv"), 1);
-  driverenvhold driverenv;
   {
-    presentdriver r;
-    std::snprintf(r.setup.drivername.data(), r.setup.drivername.size(), "%s", "fake");
-    r.open();
+    fakedriverscene scene;
+    ASSERT_TRUE(scene.loaded);
+    scene.open();
     ASSERT_NE(ice.instance, nullptr);
     EXPECT_TRUE(orilocatepart(ice.model, "flatice") >= 0);
     EXPECT_EQ(std::string(texgroups.slots[size_t(ice.group)].name.data(), 3), "ice");
@@ -70,13 +68,10 @@ TEST(IceSurface, EveryHardwarePartOfTheIceIsOpaqueAfterTheWearAndTheLight) {
   // The hardware list's vertex colours come without alpha from a material
   // reset or the light colour, and the board blends by the source alpha: a
   // part the wear leaves at alpha 0 (the logos and lines) draws nothing.
-  fakedriverhold fake;
-  ASSERT_EQ(MORVEL_opendll("fakedrv"), 1);
-  driverenvhold driverenv;
   {
-    presentdriver r;
-    std::snprintf(r.setup.drivername.data(), r.setup.drivername.size(), "%s", "fake");
-    r.open();
+    fakedriverscene scene;
+    ASSERT_TRUE(scene.loaded);
+    scene.open();
     ASSERT_NE(ice.instance, nullptr);
     const oriprimlist *l = ice.instance->primlist;
     ASSERT_NE(l, nullptr);
@@ -102,13 +97,10 @@ TEST(IceSurface, EveryHardwarePartOfTheIceIsOpaqueAfterTheWearAndTheLight) {
 }
 
 TEST(IceSurface, HardwareIceFacesByTheirOutcodes) {
-  fakedriverhold fake;
-  ASSERT_EQ(MORVEL_opendll("fakedrv"), 1);
-  driverenvhold driverenv;
   {
-    presentdriver r;
-    std::snprintf(r.setup.drivername.data(), r.setup.drivername.size(), "%s", "fake");
-    r.open();
+    fakedriverscene scene;
+    ASSERT_TRUE(scene.loaded);
+    scene.open();
     ASSERT_NE(ice.instance, nullptr);
     oriprimlist *l = ice.instance->primlist;
     ASSERT_NE(l, nullptr);
@@ -136,10 +128,10 @@ TEST(IceSurface, HardwareIceFacesByTheirOutcodes) {
           l->outcodes[lf.indices[i]] = w.codes[size_t(i)];
           l->vertices[lf.indices[i]] = {float(100 + 50 * i), 100.0f, 0.5f, 0.001f, 0xFF808080u, 0, 0.0f, 0.0f};
         }
-        fake.state().clearlog();
+        scene.fake.state().clearlog();
         draw(ice.instance, face);
         std::vector<std::string> draws;
-        for (const fakecall &c : fake.state().calls)
+        for (const fakecall &c : scene.fake.state().calls)
           if (c.name.rfind("draw", 0) == 0) draws.push_back(c.name);
         if (call == nullptr) {
           EXPECT_TRUE(draws.empty());
@@ -155,10 +147,10 @@ TEST(IceSurface, HardwareIceFacesByTheirOutcodes) {
     }
     // A face of no list draws nothing.
     const uint8_t stranger[64] = {};
-    fake.state().clearlog();
+    scene.fake.state().clearlog();
     faceicequad(ice.instance, stranger);
     faceicequad(nullptr, face);
-    EXPECT_TRUE(fake.log({"drawquadmesh", "drawtrimesh"}).empty());
+    EXPECT_TRUE(scene.fake.log({"drawquadmesh", "drawtrimesh"}).empty());
   }
 }
 
