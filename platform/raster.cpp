@@ -961,6 +961,27 @@ __attribute__((target("avx2"))) void widerows(const setup &u, const rowplan &pla
       const __m256 fx = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(x - minx)), lanes);
       __m256 at[8];
       for (int32_t k = 0; k < 8; k++) at[k] = _mm256_add_ps(r0[k], _mm256_mul_ps(d0[k], fx));
+      // The lanes inside the span that pass the depth test (and below, the alpha test).
+      __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(count), laneindex);
+      __m256i zv = zeroi, zraw = zeroi;
+      // A short block works on copies of its pixels, so that no read or write
+      // goes past the span.
+      alignas(16) uint16_t colourcopy[8] = {}, depthcopy[8] = {};
+      uint16_t *cp = colourrow + x, *zp = depthrow != nullptr ? depthrow + x : nullptr;
+      if (count < 8) {
+        std::memcpy(colourcopy, cp, static_cast<size_t>(count) * 2);
+        cp = colourcopy;
+        if (zp != nullptr) std::memcpy(depthcopy, zp, static_cast<size_t>(count) * 2), zp = depthcopy;
+      }
+      __m256i stored = zeroi;
+      if (zp != nullptr) {
+        zraw = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(at[0], zero), top65535));
+        zv = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(zraw, bias), zeroi), depthtop);
+        stored = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(zp)));
+        mask = _mm256_and_si256(mask, compare8(tests.depthfunction, zv, stored));
+        // Hidden behind the depth buffer: nothing of the block is written.
+        if (_mm256_movemask_ps(_mm256_castsi256_ps(mask)) == 0) continue;
+      }
       // The filtered texels as 16-bit channels (pixels 0, 1, 4, 5 and 2, 3, 6, 7).
       __m256i texlo = _mm256_setzero_si256(), texhi = _mm256_setzero_si256();
       if constexpr (textured) {
@@ -1013,25 +1034,6 @@ __attribute__((target("avx2"))) void widerows(const setup &u, const rowplan &pla
       // The texels times the iterated colours, or those alone, in pixel order.
       __m256i argb = iterated;
       if constexpr (textured) argb = _mm256_packus_epi16(modulate8(texlo, itlo), modulate8(texhi, ithi));
-      // The lanes inside the span that pass the tests.
-      __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(count), laneindex);
-      __m256i zv = zeroi, zraw = zeroi;
-      // A short block works on copies of its pixels, so that no read or write
-      // goes past the span.
-      alignas(16) uint16_t colourcopy[8] = {}, depthcopy[8] = {};
-      uint16_t *cp = colourrow + x, *zp = depthrow != nullptr ? depthrow + x : nullptr;
-      if (count < 8) {
-        std::memcpy(colourcopy, cp, static_cast<size_t>(count) * 2);
-        cp = colourcopy;
-        if (zp != nullptr) std::memcpy(depthcopy, zp, static_cast<size_t>(count) * 2), zp = depthcopy;
-      }
-      __m256i stored = zeroi;
-      if (zp != nullptr) {
-        zraw = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(at[0], zero), top65535));
-        zv = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(zraw, bias), zeroi), depthtop);
-        stored = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(zp)));
-        mask = _mm256_and_si256(mask, compare8(tests.depthfunction, zv, stored));
-      }
       const __m256i alphav = _mm256_srli_epi32(argb, 24);
       if (tests.alphatest) mask = _mm256_and_si256(mask, compare8(tests.alphatestfunction, alphav, reference));
       const int32_t lanesset = _mm256_movemask_ps(_mm256_castsi256_ps(mask));
