@@ -212,14 +212,23 @@ __attribute__((always_inline)) inline uint32_t sampleof(const texture &tex, int3
   X(texel_argb1555) X(texel_argb4444) X(texel_ai88) X(texel_ap88) X(texel_argb8888) X(texel_index4)           \
   X(texel_rgb555)
 
-uint32_t sample(const texture &tex, int32_t level, float s, float t, int32_t filter, int32_t clamps, int32_t clampt) {
-  switch (tex.format) {
+// The filtered texel of one format, and the one of a texture's format
+// (chosen once a primitive).
+using sampleproc = uint32_t (*)(const texture &tex, int32_t level, float s, float t, int32_t filter, int32_t clamps,
+                                int32_t clampt);
+template <texelformat F>
+uint32_t sampleformat(const texture &tex, int32_t level, float s, float t, int32_t filter, int32_t clamps,
+                      int32_t clampt) {
+  return sampleof<F>(tex, level, s, t, filter, clamps, clampt);
+}
+sampleproc samplerof(texelformat format) {
+  switch (format) {
 #define RASTER_SAMPLE(f) \
-  case f: return sampleof<f>(tex, level, s, t, filter, clamps, clampt);
+  case f: return sampleformat<f>;
     RASTER_FORMATS(RASTER_SAMPLE)
 #undef RASTER_SAMPLE
   }
-  return 0;
+  return [](const texture &, int32_t, float, float, int32_t, int32_t, int32_t) { return 0u; };  // no texels
 }
 
 // What stays fixed for one primitive.
@@ -228,6 +237,8 @@ struct setup {
   const state *s;
   bool textured;
   bool sampled = false;  // the combine units read the texture unit's output
+  sampleproc sampler = nullptr;  // of the texture's format, when sampled
+  bool plaintexel = false;       // the texture unit passes its texel through
   int32_t levelfirst = 0, levelsecond = 0;  // levels for the lod fraction factors
   int32_t lodfraction = 0;
   int32_t filter = 0;
@@ -251,7 +262,8 @@ argb textureunit(const setup &u, float s, float t) {
   const texture &tex = *st.source;
   const int32_t level = unitlevel(u);
   const float scale = unitscale(u);
-  argb texel = unpack(sample(tex, level, s * scale, t * scale, u.filter, st.clamps, st.clampt));
+  argb texel = unpack(u.sampler(tex, level, s * scale, t * scale, u.filter, st.clamps, st.clampt));
+  if (u.plaintexel) return texel;
   argb out;
   int32_t fr = factorof(st.texrgbfactor, texel.r, texel.a, 0, texel.a, u.lodfraction);
   int32_t fg = factorof(st.texrgbfactor, texel.g, texel.a, 0, texel.a, u.lodfraction);
@@ -1244,6 +1256,10 @@ void prepare(setup &u, const target &t, const state &s) {
   u.s = &s;
   u.textured = s.source != nullptr && s.source->levelcount > 0 && s.source->longside > 0;
   u.sampled = u.textured && readstexture(s);
+  if (u.sampled) {
+    u.sampler = samplerof(s.source->format);
+    u.plaintexel = s.texrgbfunction == 1 && s.texalphafunction == 1 && s.texrgbinvert == 0 && s.texalphainvert == 0;
+  }
   u.constant = unpack(s.constantcolour);
   u.fogon = s.fogmode != 0 ? 1 : 0;
   u.fog = unpack(s.fogcolour);
