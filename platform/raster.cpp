@@ -490,6 +490,12 @@ inline void blendinto(const uint16_t *cp, int32_t a, int32_t &r, int32_t &g, int
   }
 }
 
+// Whether a fast row reads or writes the depth buffer: a test that always
+// passes and writes nothing is none.
+inline bool depthused(const state &st, const target &tg) {
+  return st.depthmode != 0 && tg.depth != nullptr && (st.depthfunction != cmp_always || st.depthmask != 0);
+}
+
 // lodweighted: the texture unit scales each texel by the level-of-detail
 // fraction or its complement (the two passes of a blend of levels).
 template <texelformat F, bool textured, bool bilinear, fastblend blend, bool lodweighted = false>
@@ -499,7 +505,7 @@ void fastrow(const setup &u, int32_t y, int32_t minx, int32_t first, int32_t las
   const target &tg = *u.t;
   int32_t x = first;
   uint16_t *colourrow = tg.colour + static_cast<ptrdiff_t>(y) * tg.pitch;
-  uint16_t *depthrow = st.depthmode != 0 && tg.depth != nullptr ? tg.depth + static_cast<ptrdiff_t>(y) * tg.pitch : nullptr;
+  uint16_t *depthrow = depthused(st, tg) ? tg.depth + static_cast<ptrdiff_t>(y) * tg.pitch : nullptr;
   const int32_t depthmode = st.depthmode, depthfunction = st.depthfunction, depthbias = st.depthbias;
   const bool depthwrite = st.depthmask != 0, alphatest = st.alphatest != cmp_always;
   const int32_t clamps = st.clamps, clampt = st.clampt, level = unitlevel(u);
@@ -612,7 +618,7 @@ void simdrows(const setup &u, const rowplan &plan) {
   const state &st = *u.s;
   const target &tg = *u.t;
   const int32_t minx = plan.minx;
-  const bool depthon = st.depthmode != 0 && tg.depth != nullptr;
+  const bool depthon = depthused(st, tg);
   const int32_t depthfunction = st.depthfunction, depthbias = st.depthbias;
   const bool depthwrite = st.depthmask != 0, alphatest = st.alphatest != cmp_always;
   const int32_t alphatestfunction = st.alphatest, alpharef = st.alpharef & 0xFF;
@@ -935,7 +941,7 @@ __attribute__((target("avx2"))) void widerows(const setup &u, const rowplan &pla
   const state &st = *u.s;
   const target &tg = *u.t;
   const int32_t minx = plan.minx;
-  const bool depthon = st.depthmode != 0 && tg.depth != nullptr;
+  const bool depthon = depthused(st, tg);
   const rowtests tests{st.depthfunction, st.depthbias, st.depthmask != 0, st.alphatest != cmp_always, st.alphatest,
                        st.alpharef & 0xFF};
   const texture::level &lv = textured ? st.source->levels[unitlevel(u)] : untexturedlevel;
@@ -1099,7 +1105,7 @@ __attribute__((target("avx2"))) void widerows(const setup &u, const rowplan &pla
 triangleproc choosesimd(const setup &u, rowproc fast) {
 #if defined(__SSE2__)
   const state &st = *u.s;
-  if (!fourpixelrows || fast == nullptr || st.depthmode == 2) return nullptr;
+  if (!fourpixelrows || fast == nullptr || (st.depthmode == 2 && depthused(st, *u.t))) return nullptr;
   fastblend blend;
   if (!fastblendof(st, &blend)) return nullptr;
   if (u.sampled) {

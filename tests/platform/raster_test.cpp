@@ -732,6 +732,8 @@ TEST(Raster, FastRowsOfEveryBlendDrawWhatTheGeneralPipelineDraws) {
       {"light, 16-bit texels", true, true, texel_argb4444, 1, 1, 4, 1, cmp_less, 1, cmp_always, 0},
       {"alpha, bilinear, alpha test", true, true, texel_argb8888, 1, 1, 5, 1, cmp_lessequal, 1, cmp_greater, 100},
       {"alpha, point, depth always", true, true, texel_argb8888, 0, 1, 5, 1, cmp_always, 0, cmp_always, 0},
+      {"alpha, W buffer always passing", true, true, texel_argb8888, 1, 1, 5, 2, cmp_always, 0, cmp_greater, 0},
+      {"shaded, W buffer always passing, written", false, true, texel_argb8888, 1, 1, 5, 2, cmp_always, 1, cmp_always, 0},
   };
   levelset levels(texel_argb8888, 23), levels16(texel_argb4444, 29);
   for (const fastcase &k : cases) {
