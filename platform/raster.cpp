@@ -410,8 +410,9 @@ void shade(const setup &u, int32_t x, int32_t y, float depth, float oow, float r
 }
 
 // The common pipelines without the general one's switches: the texture
-// times the iterated colour (or the iterated colour alone), no chroma key
-// and no fog, opaque or alpha-blended.  Results are the general pipeline's.
+// times the iterated colour (or the iterated colour alone, a texture bound
+// and unread included), no chroma key and no fog, opaque, alpha-blended or
+// added (by one or by the source alpha).  Results are the general pipeline's.
 // A triangle's rows: the pixel box, the edge values at (minx, miny) with
 // their steps across and down, and the attribute planes.
 struct rowplan {
