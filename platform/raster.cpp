@@ -212,14 +212,23 @@ __attribute__((always_inline)) inline uint32_t sampleof(const texture &tex, int3
   X(texel_argb1555) X(texel_argb4444) X(texel_ai88) X(texel_ap88) X(texel_argb8888) X(texel_index4)           \
   X(texel_rgb555)
 
-uint32_t sample(const texture &tex, int32_t level, float s, float t, int32_t filter, int32_t clamps, int32_t clampt) {
-  switch (tex.format) {
+// The filtered texel of one format, and the one of a texture's format
+// (chosen once a primitive).
+using sampleproc = uint32_t (*)(const texture &tex, int32_t level, float s, float t, int32_t filter, int32_t clamps,
+                                int32_t clampt);
+template <texelformat F>
+uint32_t sampleformat(const texture &tex, int32_t level, float s, float t, int32_t filter, int32_t clamps,
+                      int32_t clampt) {
+  return sampleof<F>(tex, level, s, t, filter, clamps, clampt);
+}
+sampleproc samplerof(texelformat format) {
+  switch (format) {
 #define RASTER_SAMPLE(f) \
-  case f: return sampleof<f>(tex, level, s, t, filter, clamps, clampt);
+  case f: return sampleformat<f>;
     RASTER_FORMATS(RASTER_SAMPLE)
 #undef RASTER_SAMPLE
   }
-  return 0;
+  return [](const texture &, int32_t, float, float, int32_t, int32_t, int32_t) { return 0u; };  // no texels
 }
 
 // What stays fixed for one primitive.
@@ -227,6 +236,9 @@ struct setup {
   const target *t;
   const state *s;
   bool textured;
+  bool sampled = false;  // the combine units read the texture unit's output
+  sampleproc sampler = nullptr;  // of the texture's format, when sampled
+  bool plaintexel = false;       // the texture unit passes its texel through
   int32_t levelfirst = 0, levelsecond = 0;  // levels for the lod fraction factors
   int32_t lodfraction = 0;
   int32_t filter = 0;
@@ -250,7 +262,8 @@ argb textureunit(const setup &u, float s, float t) {
   const texture &tex = *st.source;
   const int32_t level = unitlevel(u);
   const float scale = unitscale(u);
-  argb texel = unpack(sample(tex, level, s * scale, t * scale, u.filter, st.clamps, st.clampt));
+  argb texel = unpack(u.sampler(tex, level, s * scale, t * scale, u.filter, st.clamps, st.clampt));
+  if (u.plaintexel) return texel;
   argb out;
   int32_t fr = factorof(st.texrgbfactor, texel.r, texel.a, 0, texel.a, u.lodfraction);
   int32_t fg = factorof(st.texrgbfactor, texel.g, texel.a, 0, texel.a, u.lodfraction);
@@ -284,7 +297,7 @@ void shade(const setup &u, int32_t x, int32_t y, float depth, float oow, float r
   }
   argb iterated{clampchannel(a), clampchannel(r), clampchannel(g), clampchannel(b)};
   argb tex{255, 255, 255, 255};
-  if (u.textured) {
+  if (u.sampled) {
     float w = oow != 0.0f ? 1.0f / oow : 0.0f;
     tex = textureunit(u, sow * w, tow * w);
   }
@@ -397,8 +410,9 @@ void shade(const setup &u, int32_t x, int32_t y, float depth, float oow, float r
 }
 
 // The common pipelines without the general one's switches: the texture
-// times the iterated colour (or the iterated colour alone), no chroma key
-// and no fog, opaque or alpha-blended.  Results are the general pipeline's.
+// times the iterated colour (or the iterated colour alone, a texture bound
+// and unread included), no chroma key and no fog, opaque, alpha-blended or
+// added (by one or by the source alpha).  Results are the general pipeline's.
 // A triangle's rows: the pixel box, the edge values at (minx, miny) with
 // their steps across and down, and the attribute planes.
 struct rowplan {
@@ -439,8 +453,19 @@ inline bool rowspan(const int64_t *e, const int64_t *ea, int32_t minx, int32_t m
 }
 
 // How a fast row writes: over the destination, blended by the source alpha,
-// or added to it (the second pass of a two-pass blend of levels).
-enum fastblend { blend_opaque, blend_alpha, blend_add };
+// added to it (the second pass of a two-pass blend of levels), or added to
+// it weighted by the source alpha (lights and glows).
+enum fastblend { blend_opaque, blend_alpha, blend_add, blend_alphaadd };
+
+// The fast blend of a state's blend factors; false for the others.
+inline bool fastblendof(const state &st, fastblend *blend) {
+  const int32_t source = st.blendsource, destination = st.blenddestination;
+  if (source == 4 && destination == 0) return *blend = blend_opaque, true;
+  if (source == 1 && destination == 5) return *blend = blend_alpha, true;
+  if (source == 4 && destination == 4) return *blend = blend_add, true;
+  if (source == 1 && destination == 4) return *blend = blend_alphaadd, true;
+  return false;
+}
 
 // Blends a fast row's pixel (r, g, b of alpha a) with the 5:6:5 destination
 // at cp, as the general pipeline's blend factors give it.
@@ -455,11 +480,21 @@ inline void blendinto(const uint16_t *cp, int32_t a, int32_t &r, int32_t &g, int
     r = clamp255(mul255(r, a) + mul255(dr, 255 - a));
     g = clamp255(mul255(g, a) + mul255(dg, 255 - a));
     b = clamp255(mul255(b, a) + mul255(db, 255 - a));
+  } else if constexpr (blend == blend_alphaadd) {
+    r = clamp255(mul255(r, a) + mul255(dr, 255));
+    g = clamp255(mul255(g, a) + mul255(dg, 255));
+    b = clamp255(mul255(b, a) + mul255(db, 255));
   } else {
     r = clamp255(mul255(r, 255) + mul255(dr, 255));
     g = clamp255(mul255(g, 255) + mul255(dg, 255));
     b = clamp255(mul255(b, 255) + mul255(db, 255));
   }
+}
+
+// Whether a fast row reads or writes the depth buffer: a test that always
+// passes and writes nothing is none.
+inline bool depthused(const state &st, const target &tg) {
+  return st.depthmode != 0 && tg.depth != nullptr && (st.depthfunction != cmp_always || st.depthmask != 0);
 }
 
 // lodweighted: the texture unit scales each texel by the level-of-detail
@@ -471,7 +506,7 @@ void fastrow(const setup &u, int32_t y, int32_t minx, int32_t first, int32_t las
   const target &tg = *u.t;
   int32_t x = first;
   uint16_t *colourrow = tg.colour + static_cast<ptrdiff_t>(y) * tg.pitch;
-  uint16_t *depthrow = st.depthmode != 0 && tg.depth != nullptr ? tg.depth + static_cast<ptrdiff_t>(y) * tg.pitch : nullptr;
+  uint16_t *depthrow = depthused(st, tg) ? tg.depth + static_cast<ptrdiff_t>(y) * tg.pitch : nullptr;
   const int32_t depthmode = st.depthmode, depthfunction = st.depthfunction, depthbias = st.depthbias;
   const bool depthwrite = st.depthmask != 0, alphatest = st.alphatest != cmp_always;
   const int32_t clamps = st.clamps, clampt = st.clampt, level = unitlevel(u);
@@ -572,20 +607,24 @@ inline uint64_t lanesbyone(const rowtests &k, uint16_t *colourrow, uint16_t *dep
 #endif
 
 #if defined(__SSE2__)
-// Four pixels at a time for the commonest pipeline: 32-bit texels (as the
-// board decodes them), no depth test or the Z buffer.  Every lane computes
-// exactly what the scalar row computes for its pixel.
-template <bool bilinearfilter, fastblend blend, bool lodweighted>
+// What the vector rows read as the level of an untextured pipeline.
+constexpr texture::level untexturedlevel{nullptr, 1, 1};
+
+// Four pixels at a time for the commonest pipelines: 32-bit texels (as the
+// board decodes them) times the iterated colour, or that colour alone; no
+// depth test or the Z buffer.  Every lane computes exactly what the scalar
+// row computes for its pixel.
+template <bool bilinearfilter, fastblend blend, bool lodweighted, bool textured>
 void simdrows(const setup &u, const rowplan &plan) {
   const state &st = *u.s;
   const target &tg = *u.t;
   const int32_t minx = plan.minx;
-  const bool depthon = st.depthmode != 0 && tg.depth != nullptr;
+  const bool depthon = depthused(st, tg);
   const int32_t depthfunction = st.depthfunction, depthbias = st.depthbias;
   const bool depthwrite = st.depthmask != 0, alphatest = st.alphatest != cmp_always;
   const int32_t alphatestfunction = st.alphatest, alpharef = st.alpharef & 0xFF;
   const rowtests tests{depthfunction, depthbias, depthwrite, alphatest, alphatestfunction, alpharef};
-  const texture::level &lv = st.source->levels[unitlevel(u)];
+  const texture::level &lv = textured ? st.source->levels[unitlevel(u)] : untexturedlevel;
   const auto *texels = static_cast<const uint32_t *>(lv.texels);
   const __m128i weight = _mm_set1_epi16(static_cast<int16_t>(samplessecond(u) ? 255 - u.lodfraction : u.lodfraction));
   int32_t wshift = 0;
@@ -634,75 +673,77 @@ void simdrows(const setup &u, const rowplan &plan) {
     }
     __m128i colourv[4];
     for (int32_t k = 0; k < 4; k++) colourv[k] = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(at[2 + k], zero), top255));
-    __m128 oow = at[1];
-    __m128 w = _mm_and_ps(_mm_div_ps(one, oow), _mm_cmpneq_ps(oow, zero));
-    __m128 sc = _mm_mul_ps(_mm_mul_ps(at[6], w), scale), tc = _mm_mul_ps(_mm_mul_ps(at[7], w), scale);
     // The texels of the four lanes, as 16-bit channels: pixels 0 and 1, 2 and 3.
     __m128i texlo = _mm_setzero_si128(), texhi = _mm_setzero_si128();
-    if constexpr (bilinearfilter) {
-      __m128i is = floorv(_mm_sub_ps(_mm_mul_ps(sc, s256), s128));
-      __m128i it = floorv(_mm_sub_ps(_mm_mul_ps(tc, s256), s128));
-      alignas(16) int32_t i00[4], i10[4], i01[4], i11[4];
-      __m128i wx = _mm_and_si128(is, _mm_set1_epi32(0xFF)), wy = _mm_and_si128(it, _mm_set1_epi32(0xFF));
-      __m128i x0 = _mm_srai_epi32(is, 8), y0 = _mm_srai_epi32(it, 8);
-      __m128i xa = wrapv(x0, clamps, widthmask, widthtop), xb = wrapv(_mm_add_epi32(x0, ones), clamps, widthmask, widthtop);
-      __m128i ya = _mm_slli_epi32(wrapv(y0, clampt, heightmask, heighttop), wshift);
-      __m128i yb = _mm_slli_epi32(wrapv(_mm_add_epi32(y0, ones), clampt, heightmask, heighttop), wshift);
-      _mm_store_si128(reinterpret_cast<__m128i *>(i00), _mm_add_epi32(ya, xa));
-      _mm_store_si128(reinterpret_cast<__m128i *>(i10), _mm_add_epi32(ya, xb));
-      _mm_store_si128(reinterpret_cast<__m128i *>(i01), _mm_add_epi32(yb, xa));
-      _mm_store_si128(reinterpret_cast<__m128i *>(i11), _mm_add_epi32(yb, xb));
-      auto gather = [&](const int32_t *index) {
-        return _mm_set_epi32(static_cast<int32_t>(texels[index[3]]), static_cast<int32_t>(texels[index[2]]),
-                             static_cast<int32_t>(texels[index[1]]), static_cast<int32_t>(texels[index[0]]));
-      };
-      __m128i c00, c10, c01, c11;
-      if (_mm_movemask_epi8(_mm_cmpeq_epi32(xb, _mm_add_epi32(xa, ones))) == 0xFFFF) {
-        // No lane wraps across: each lane's two texels of a row lie side by side.
-        auto pairs = [&](const int32_t *index, __m128i *left, __m128i *right) {
-          __m128i p0 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(texels + index[0]));
-          __m128i p1 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(texels + index[1]));
-          __m128i p2 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(texels + index[2]));
-          __m128i p3 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(texels + index[3]));
-          __m128 a = _mm_castsi128_ps(_mm_unpacklo_epi64(p0, p1)), b = _mm_castsi128_ps(_mm_unpacklo_epi64(p2, p3));
-          *left = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
-          *right = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+    if constexpr (textured) {
+      __m128 oow = at[1];
+      __m128 w = _mm_and_ps(_mm_div_ps(one, oow), _mm_cmpneq_ps(oow, zero));
+      __m128 sc = _mm_mul_ps(_mm_mul_ps(at[6], w), scale), tc = _mm_mul_ps(_mm_mul_ps(at[7], w), scale);
+      if constexpr (bilinearfilter) {
+        __m128i is = floorv(_mm_sub_ps(_mm_mul_ps(sc, s256), s128));
+        __m128i it = floorv(_mm_sub_ps(_mm_mul_ps(tc, s256), s128));
+        alignas(16) int32_t i00[4], i10[4], i01[4], i11[4];
+        __m128i wx = _mm_and_si128(is, _mm_set1_epi32(0xFF)), wy = _mm_and_si128(it, _mm_set1_epi32(0xFF));
+        __m128i x0 = _mm_srai_epi32(is, 8), y0 = _mm_srai_epi32(it, 8);
+        __m128i xa = wrapv(x0, clamps, widthmask, widthtop), xb = wrapv(_mm_add_epi32(x0, ones), clamps, widthmask, widthtop);
+        __m128i ya = _mm_slli_epi32(wrapv(y0, clampt, heightmask, heighttop), wshift);
+        __m128i yb = _mm_slli_epi32(wrapv(_mm_add_epi32(y0, ones), clampt, heightmask, heighttop), wshift);
+        _mm_store_si128(reinterpret_cast<__m128i *>(i00), _mm_add_epi32(ya, xa));
+        _mm_store_si128(reinterpret_cast<__m128i *>(i10), _mm_add_epi32(ya, xb));
+        _mm_store_si128(reinterpret_cast<__m128i *>(i01), _mm_add_epi32(yb, xa));
+        _mm_store_si128(reinterpret_cast<__m128i *>(i11), _mm_add_epi32(yb, xb));
+        auto gather = [&](const int32_t *index) {
+          return _mm_set_epi32(static_cast<int32_t>(texels[index[3]]), static_cast<int32_t>(texels[index[2]]),
+                               static_cast<int32_t>(texels[index[1]]), static_cast<int32_t>(texels[index[0]]));
         };
-        pairs(i00, &c00, &c10);
-        pairs(i01, &c01, &c11);
+        __m128i c00, c10, c01, c11;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(xb, _mm_add_epi32(xa, ones))) == 0xFFFF) {
+          // No lane wraps across: each lane's two texels of a row lie side by side.
+          auto pairs = [&](const int32_t *index, __m128i *left, __m128i *right) {
+            __m128i p0 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(texels + index[0]));
+            __m128i p1 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(texels + index[1]));
+            __m128i p2 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(texels + index[2]));
+            __m128i p3 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(texels + index[3]));
+            __m128 a = _mm_castsi128_ps(_mm_unpacklo_epi64(p0, p1)), b = _mm_castsi128_ps(_mm_unpacklo_epi64(p2, p3));
+            *left = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+            *right = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+          };
+          pairs(i00, &c00, &c10);
+          pairs(i01, &c01, &c11);
+        } else {
+          c00 = gather(i00), c10 = gather(i10), c01 = gather(i01), c11 = gather(i11);
+        }
+        // Each pixel's weights in the four 16-bit lanes of its channels.
+        auto spread = [&](__m128i wv, bool high) {
+          __m128i w16 = _mm_packs_epi32(wv, zeroi);                      // w0 w1 w2 w3 0 0 0 0
+          __m128i pairs = _mm_unpacklo_epi16(w16, w16);                  // w0 w0 w1 w1 w2 w2 w3 w3
+          __m128i quads = high ? _mm_unpackhi_epi32(pairs, pairs) : _mm_unpacklo_epi32(pairs, pairs);
+          return quads;                                                  // w w w w of two pixels
+        };
+        const __m128i w256 = _mm_set1_epi16(256), round = _mm_set1_epi16(0x80);
+        auto lerp = [&](__m128i p, __m128i q, __m128i wv) {
+          __m128i ap = _mm_mullo_epi16(p, _mm_sub_epi16(w256, wv)), bq = _mm_mullo_epi16(q, wv);
+          return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(ap, bq), round), 8);
+        };
+        for (int32_t half = 0; half < 2; half++) {
+          auto widen = [&](__m128i c) { return half == 0 ? _mm_unpacklo_epi8(c, zeroi) : _mm_unpackhi_epi8(c, zeroi); };
+          __m128i wxh = spread(wx, half == 1), wyh = spread(wy, half == 1);
+          __m128i topv = lerp(widen(c00), widen(c10), wxh), bottomv = lerp(widen(c01), widen(c11), wxh);
+          if (half == 0)
+            texlo = lerp(topv, bottomv, wyh);
+          else
+            texhi = lerp(topv, bottomv, wyh);
+        }
       } else {
-        c00 = gather(i00), c10 = gather(i10), c01 = gather(i01), c11 = gather(i11);
+        __m128i xi = wrapv(floorv(sc), clamps, widthmask, widthtop);
+        __m128i yi = _mm_slli_epi32(wrapv(floorv(tc), clampt, heightmask, heighttop), wshift);
+        alignas(16) int32_t index[4];
+        _mm_store_si128(reinterpret_cast<__m128i *>(index), _mm_add_epi32(yi, xi));
+        __m128i c = _mm_set_epi32(static_cast<int32_t>(texels[index[3]]), static_cast<int32_t>(texels[index[2]]),
+                                  static_cast<int32_t>(texels[index[1]]), static_cast<int32_t>(texels[index[0]]));
+        texlo = _mm_unpacklo_epi8(c, zeroi);
+        texhi = _mm_unpackhi_epi8(c, zeroi);
       }
-      // Each pixel's weights in the four 16-bit lanes of its channels.
-      auto spread = [&](__m128i wv, bool high) {
-        __m128i w16 = _mm_packs_epi32(wv, zeroi);                      // w0 w1 w2 w3 0 0 0 0
-        __m128i pairs = _mm_unpacklo_epi16(w16, w16);                  // w0 w0 w1 w1 w2 w2 w3 w3
-        __m128i quads = high ? _mm_unpackhi_epi32(pairs, pairs) : _mm_unpacklo_epi32(pairs, pairs);
-        return quads;                                                  // w w w w of two pixels
-      };
-      const __m128i w256 = _mm_set1_epi16(256), round = _mm_set1_epi16(0x80);
-      auto lerp = [&](__m128i p, __m128i q, __m128i wv) {
-        __m128i ap = _mm_mullo_epi16(p, _mm_sub_epi16(w256, wv)), bq = _mm_mullo_epi16(q, wv);
-        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(ap, bq), round), 8);
-      };
-      for (int32_t half = 0; half < 2; half++) {
-        auto widen = [&](__m128i c) { return half == 0 ? _mm_unpacklo_epi8(c, zeroi) : _mm_unpackhi_epi8(c, zeroi); };
-        __m128i wxh = spread(wx, half == 1), wyh = spread(wy, half == 1);
-        __m128i topv = lerp(widen(c00), widen(c10), wxh), bottomv = lerp(widen(c01), widen(c11), wxh);
-        if (half == 0)
-          texlo = lerp(topv, bottomv, wyh);
-        else
-          texhi = lerp(topv, bottomv, wyh);
-      }
-    } else {
-      __m128i xi = wrapv(floorv(sc), clamps, widthmask, widthtop);
-      __m128i yi = _mm_slli_epi32(wrapv(floorv(tc), clampt, heightmask, heighttop), wshift);
-      alignas(16) int32_t index[4];
-      _mm_store_si128(reinterpret_cast<__m128i *>(index), _mm_add_epi32(yi, xi));
-      __m128i c = _mm_set_epi32(static_cast<int32_t>(texels[index[3]]), static_cast<int32_t>(texels[index[2]]),
-                                static_cast<int32_t>(texels[index[1]]), static_cast<int32_t>(texels[index[0]]));
-      texlo = _mm_unpacklo_epi8(c, zeroi);
-      texhi = _mm_unpackhi_epi8(c, zeroi);
     }
     // mul255: p = t c + 128, (p + (p >> 8)) >> 8.
     const __m128i r128 = _mm_set1_epi16(128);
@@ -719,7 +760,9 @@ void simdrows(const setup &u, const rowplan &plan) {
     __m128i r16 = _mm_packs_epi32(colourv[0], zeroi), a16 = _mm_packs_epi32(colourv[3], zeroi);
     __m128i bg = _mm_unpacklo_epi16(b16, g16), ra = _mm_unpacklo_epi16(r16, a16);
     __m128i itlo = _mm_unpacklo_epi32(bg, ra), ithi = _mm_unpackhi_epi32(bg, ra);
-    __m128i argb = _mm_packus_epi16(modulate(texlo, itlo), modulate(texhi, ithi));  // four 0xAARRGGBB
+    // Four 0xAARRGGBB: the texels times the iterated colours, or those alone.
+    __m128i argb = _mm_packus_epi16(itlo, ithi);
+    if constexpr (textured) argb = _mm_packus_epi16(modulate(texlo, itlo), modulate(texhi, ithi));
     if (count == 4) {
       // All four lanes inside the span: the tests, the pack and the stores as vectors,
       // unless a lane needs blending.
@@ -747,7 +790,7 @@ void simdrows(const setup &u, const rowplan &plan) {
       }
       __m128i alphav = _mm_srli_epi32(argb, 24);
       if (alphatest) mask = _mm_and_si128(mask, comparev(alphatestfunction, alphav, _mm_set1_epi32(alpharef)));
-      bool blendneeded = blend == blend_add;
+      bool blendneeded = blend == blend_add || blend == blend_alphaadd;
       if constexpr (blend == blend_alpha) {
         __m128i translucent = _mm_andnot_si128(_mm_cmpeq_epi32(alphav, _mm_set1_epi32(255)), mask);
         blendneeded = _mm_movemask_epi8(translucent) != 0;
@@ -883,15 +926,26 @@ RASTER_WIDE void pairs8(const uint32_t *texels, __m256i index, __m256i *left, __
   *right = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
 }
 
-template <bool bilinearfilter, fastblend blend, bool lodweighted>
+// Eight 5:6:5 pixels widened to 0x00RRGGBB as the scalar row widens them.
+RASTER_WIDE __m256i widen565(const uint16_t *p) {
+  const __m256i d = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
+  const __m256i r5 = _mm256_srli_epi32(d, 11), g6 = _mm256_and_si256(_mm256_srli_epi32(d, 5), _mm256_set1_epi32(0x3F));
+  const __m256i b5 = _mm256_and_si256(d, _mm256_set1_epi32(0x1F));
+  const __m256i r8 = _mm256_or_si256(_mm256_slli_epi32(r5, 3), _mm256_srli_epi32(r5, 2));
+  const __m256i g8 = _mm256_or_si256(_mm256_slli_epi32(g6, 2), _mm256_srli_epi32(g6, 4));
+  const __m256i b8 = _mm256_or_si256(_mm256_slli_epi32(b5, 3), _mm256_srli_epi32(b5, 2));
+  return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(r8, 16), _mm256_slli_epi32(g8, 8)), b8);
+}
+
+template <bool bilinearfilter, fastblend blend, bool lodweighted, bool textured>
 __attribute__((target("avx2"))) void widerows(const setup &u, const rowplan &plan) {
   const state &st = *u.s;
   const target &tg = *u.t;
   const int32_t minx = plan.minx;
-  const bool depthon = st.depthmode != 0 && tg.depth != nullptr;
+  const bool depthon = depthused(st, tg);
   const rowtests tests{st.depthfunction, st.depthbias, st.depthmask != 0, st.alphatest != cmp_always, st.alphatest,
                        st.alpharef & 0xFF};
-  const texture::level &lv = st.source->levels[unitlevel(u)];
+  const texture::level &lv = textured ? st.source->levels[unitlevel(u)] : untexturedlevel;
   const auto *texels = static_cast<const uint32_t *>(lv.texels);
   const __m256i weight = _mm256_set1_epi16(static_cast<int16_t>(samplessecond(u) ? 255 - u.lodfraction : u.lodfraction));
   int32_t wshift = 0;
@@ -926,55 +980,7 @@ __attribute__((target("avx2"))) void widerows(const setup &u, const rowplan &pla
       const __m256 fx = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(x - minx)), lanes);
       __m256 at[8];
       for (int32_t k = 0; k < 8; k++) at[k] = _mm256_add_ps(r0[k], _mm256_mul_ps(d0[k], fx));
-      const __m256 oow = at[1];
-      const __m256 w = _mm256_and_ps(_mm256_div_ps(one, oow), _mm256_cmp_ps(oow, zero, _CMP_NEQ_UQ));
-      const __m256 sc = _mm256_mul_ps(_mm256_mul_ps(at[6], w), scale);
-      const __m256 tc = _mm256_mul_ps(_mm256_mul_ps(at[7], w), scale);
-      // The filtered texels as 16-bit channels (pixels 0, 1, 4, 5 and 2, 3, 6, 7).
-      __m256i texlo, texhi;
-      if constexpr (bilinearfilter) {
-        const __m256i is = floor8(_mm256_sub_ps(_mm256_mul_ps(sc, s256), s128));
-        const __m256i it = floor8(_mm256_sub_ps(_mm256_mul_ps(tc, s256), s128));
-        const __m256i wx = _mm256_and_si256(is, opaque), wy = _mm256_and_si256(it, opaque);
-        const __m256i x0 = _mm256_srai_epi32(is, 8), y0 = _mm256_srai_epi32(it, 8);
-        const __m256i xa = wrap8(x0, clamps, widthmask), xb = wrap8(_mm256_add_epi32(x0, ones), clamps, widthmask);
-        const __m256i ya = _mm256_slli_epi32(wrap8(y0, clampt, heightmask), wshift);
-        const __m256i yb = _mm256_slli_epi32(wrap8(_mm256_add_epi32(y0, ones), clampt, heightmask), wshift);
-        __m256i c00, c10, c01, c11;
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(xb, _mm256_add_epi32(xa, ones))) == -1) {
-          // No lane wraps across: each lane's two texels of a row lie side by side.
-          pairs8(texels, _mm256_add_epi32(ya, xa), &c00, &c10);
-          pairs8(texels, _mm256_add_epi32(yb, xa), &c01, &c11);
-        } else {
-          c00 = texels8(texels, _mm256_add_epi32(ya, xa));
-          c10 = texels8(texels, _mm256_add_epi32(ya, xb));
-          c01 = texels8(texels, _mm256_add_epi32(yb, xa));
-          c11 = texels8(texels, _mm256_add_epi32(yb, xb));
-        }
-        const __m256i wxl = spreadlow8(wx), wyl = spreadlow8(wy), wxh = spreadhigh8(wx), wyh = spreadhigh8(wy);
-        texlo = lerp8(lerp8(_mm256_unpacklo_epi8(c00, zeroi), _mm256_unpacklo_epi8(c10, zeroi), wxl),
-                      lerp8(_mm256_unpacklo_epi8(c01, zeroi), _mm256_unpacklo_epi8(c11, zeroi), wxl), wyl);
-        texhi = lerp8(lerp8(_mm256_unpackhi_epi8(c00, zeroi), _mm256_unpackhi_epi8(c10, zeroi), wxh),
-                      lerp8(_mm256_unpackhi_epi8(c01, zeroi), _mm256_unpackhi_epi8(c11, zeroi), wxh), wyh);
-      } else {
-        const __m256i xi = wrap8(floor8(sc), clamps, widthmask);
-        const __m256i yi = _mm256_slli_epi32(wrap8(floor8(tc), clampt, heightmask), wshift);
-        const __m256i c = texels8(texels, _mm256_add_epi32(yi, xi));
-        texlo = _mm256_unpacklo_epi8(c, zeroi);
-        texhi = _mm256_unpackhi_epi8(c, zeroi);
-      }
-      if constexpr (lodweighted) {
-        texlo = _mm256_sub_epi16(texlo, modulate8(texlo, weight));
-        texhi = _mm256_sub_epi16(texhi, modulate8(texhi, weight));
-      }
-      // The iterated colours in the same order.
-      __m256i colourv[4];
-      for (int32_t k = 0; k < 4; k++) colourv[k] = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(at[2 + k], zero), top255));
-      const __m256i bg = _mm256_packs_epi32(colourv[2], colourv[1]), ra = _mm256_packs_epi32(colourv[0], colourv[3]);
-      const __m256i iterated = _mm256_shuffle_epi8(_mm256_packus_epi16(bg, ra), regroup);
-      const __m256i itlo = _mm256_unpacklo_epi8(iterated, zeroi), ithi = _mm256_unpackhi_epi8(iterated, zeroi);
-      const __m256i argb = _mm256_packus_epi16(modulate8(texlo, itlo), modulate8(texhi, ithi));  // pixel order
-      // The lanes inside the span that pass the tests.
+      // The lanes inside the span that pass the depth test (and below, the alpha test).
       __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(count), laneindex);
       __m256i zv = zeroi, zraw = zeroi;
       // A short block works on copies of its pixels, so that no read or write
@@ -992,34 +998,84 @@ __attribute__((target("avx2"))) void widerows(const setup &u, const rowplan &pla
         zv = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(zraw, bias), zeroi), depthtop);
         stored = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(zp)));
         mask = _mm256_and_si256(mask, compare8(tests.depthfunction, zv, stored));
+        // Hidden behind the depth buffer: nothing of the block is written.
+        if (_mm256_movemask_ps(_mm256_castsi256_ps(mask)) == 0) continue;
       }
-      const __m256i alphav = _mm256_srli_epi32(argb, 24);
-      if (tests.alphatest) mask = _mm256_and_si256(mask, compare8(tests.alphatestfunction, alphav, reference));
-      if constexpr (blend == blend_alpha) {
-        const __m256i translucent = _mm256_andnot_si256(_mm256_cmpeq_epi32(alphav, opaque), mask);
-        if (_mm256_movemask_epi8(translucent) != 0) {
-          alignas(32) int32_t z[8];
-          alignas(32) uint32_t out[8];
-          _mm256_store_si256(reinterpret_cast<__m256i *>(z), zraw);
-          _mm256_store_si256(reinterpret_cast<__m256i *>(out), argb);
-          written += lanesbyone<blend>(tests, colourrow, depthrow, x, count, z, out);
-          continue;
+      // The filtered texels as 16-bit channels (pixels 0, 1, 4, 5 and 2, 3, 6, 7).
+      __m256i texlo = _mm256_setzero_si256(), texhi = _mm256_setzero_si256();
+      if constexpr (textured) {
+        const __m256 oow = at[1];
+        const __m256 w = _mm256_and_ps(_mm256_div_ps(one, oow), _mm256_cmp_ps(oow, zero, _CMP_NEQ_UQ));
+        const __m256 sc = _mm256_mul_ps(_mm256_mul_ps(at[6], w), scale);
+        const __m256 tc = _mm256_mul_ps(_mm256_mul_ps(at[7], w), scale);
+        if constexpr (bilinearfilter) {
+          const __m256i is = floor8(_mm256_sub_ps(_mm256_mul_ps(sc, s256), s128));
+          const __m256i it = floor8(_mm256_sub_ps(_mm256_mul_ps(tc, s256), s128));
+          const __m256i wx = _mm256_and_si256(is, opaque), wy = _mm256_and_si256(it, opaque);
+          const __m256i x0 = _mm256_srai_epi32(is, 8), y0 = _mm256_srai_epi32(it, 8);
+          const __m256i xa = wrap8(x0, clamps, widthmask), xb = wrap8(_mm256_add_epi32(x0, ones), clamps, widthmask);
+          const __m256i ya = _mm256_slli_epi32(wrap8(y0, clampt, heightmask), wshift);
+          const __m256i yb = _mm256_slli_epi32(wrap8(_mm256_add_epi32(y0, ones), clampt, heightmask), wshift);
+          __m256i c00, c10, c01, c11;
+          if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(xb, _mm256_add_epi32(xa, ones))) == -1) {
+            // No lane wraps across: each lane's two texels of a row lie side by side.
+            pairs8(texels, _mm256_add_epi32(ya, xa), &c00, &c10);
+            pairs8(texels, _mm256_add_epi32(yb, xa), &c01, &c11);
+          } else {
+            c00 = texels8(texels, _mm256_add_epi32(ya, xa));
+            c10 = texels8(texels, _mm256_add_epi32(ya, xb));
+            c01 = texels8(texels, _mm256_add_epi32(yb, xa));
+            c11 = texels8(texels, _mm256_add_epi32(yb, xb));
+          }
+          const __m256i wxl = spreadlow8(wx), wyl = spreadlow8(wy), wxh = spreadhigh8(wx), wyh = spreadhigh8(wy);
+          texlo = lerp8(lerp8(_mm256_unpacklo_epi8(c00, zeroi), _mm256_unpacklo_epi8(c10, zeroi), wxl),
+                        lerp8(_mm256_unpacklo_epi8(c01, zeroi), _mm256_unpacklo_epi8(c11, zeroi), wxl), wyl);
+          texhi = lerp8(lerp8(_mm256_unpackhi_epi8(c00, zeroi), _mm256_unpackhi_epi8(c10, zeroi), wxh),
+                        lerp8(_mm256_unpackhi_epi8(c01, zeroi), _mm256_unpackhi_epi8(c11, zeroi), wxh), wyh);
+        } else {
+          const __m256i xi = wrap8(floor8(sc), clamps, widthmask);
+          const __m256i yi = _mm256_slli_epi32(wrap8(floor8(tc), clampt, heightmask), wshift);
+          const __m256i c = texels8(texels, _mm256_add_epi32(yi, xi));
+          texlo = _mm256_unpacklo_epi8(c, zeroi);
+          texhi = _mm256_unpackhi_epi8(c, zeroi);
+        }
+        if constexpr (lodweighted) {
+          texlo = _mm256_sub_epi16(texlo, modulate8(texlo, weight));
+          texhi = _mm256_sub_epi16(texhi, modulate8(texhi, weight));
         }
       }
+      // The iterated colours in the same order.
+      __m256i colourv[4];
+      for (int32_t k = 0; k < 4; k++) colourv[k] = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(at[2 + k], zero), top255));
+      const __m256i bg = _mm256_packs_epi32(colourv[2], colourv[1]), ra = _mm256_packs_epi32(colourv[0], colourv[3]);
+      const __m256i iterated = _mm256_shuffle_epi8(_mm256_packus_epi16(bg, ra), regroup);
+      const __m256i itlo = _mm256_unpacklo_epi8(iterated, zeroi), ithi = _mm256_unpackhi_epi8(iterated, zeroi);
+      // The texels times the iterated colours, or those alone, in pixel order.
+      __m256i argb = iterated;
+      if constexpr (textured) argb = _mm256_packus_epi16(modulate8(texlo, itlo), modulate8(texhi, ithi));
+      const __m256i alphav = _mm256_srli_epi32(argb, 24);
+      if (tests.alphatest) mask = _mm256_and_si256(mask, compare8(tests.alphatestfunction, alphav, reference));
       const int32_t lanesset = _mm256_movemask_ps(_mm256_castsi256_ps(mask));
       if (lanesset != 0) {
         __m256i result = argb;
         if constexpr (blend == blend_add) {
-          // One times each side, held at 255: a saturating add of the
-          // destination's channels widened as the scalar row widens them.
-          const __m256i d = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(cp)));
-          const __m256i r5 = _mm256_srli_epi32(d, 11), g6 = _mm256_and_si256(_mm256_srli_epi32(d, 5), _mm256_set1_epi32(0x3F));
-          const __m256i b5 = _mm256_and_si256(d, _mm256_set1_epi32(0x1F));
-          const __m256i r8 = _mm256_or_si256(_mm256_slli_epi32(r5, 3), _mm256_srli_epi32(r5, 2));
-          const __m256i g8 = _mm256_or_si256(_mm256_slli_epi32(g6, 2), _mm256_srli_epi32(g6, 4));
-          const __m256i b8 = _mm256_or_si256(_mm256_slli_epi32(b5, 3), _mm256_srli_epi32(b5, 2));
-          const __m256i destination = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(r8, 16), _mm256_slli_epi32(g8, 8)), b8);
-          result = _mm256_adds_epu8(argb, destination);
+          // One times each side, held at 255: a saturating add.
+          result = _mm256_adds_epu8(argb, widen565(cp));
+        } else if constexpr (blend == blend_alpha || blend == blend_alphaadd) {
+          // The source times its alpha plus the destination times one less
+          // that alpha (or one), each product rounded, the sum held at 255.
+          // An opaque source gives itself, as the scalar row's shortcut does.
+          const __m256i destination = widen565(cp);
+          const __m256i alo = spreadlow8(alphav), ahi = spreadhigh8(alphav);
+          __m256i lo = modulate8(_mm256_unpacklo_epi8(argb, zeroi), alo);
+          __m256i hi = modulate8(_mm256_unpackhi_epi8(argb, zeroi), ahi);
+          __m256i dlo = _mm256_unpacklo_epi8(destination, zeroi), dhi = _mm256_unpackhi_epi8(destination, zeroi);
+          if constexpr (blend == blend_alpha) {
+            const __m256i top = _mm256_set1_epi16(255);
+            dlo = modulate8(dlo, _mm256_sub_epi16(top, alo));
+            dhi = modulate8(dhi, _mm256_sub_epi16(top, ahi));
+          }
+          result = _mm256_packus_epi16(_mm256_add_epi16(lo, dlo), _mm256_add_epi16(hi, dhi));
         }
         const __m256i c565 = _mm256_or_si256(
             _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(result, 8), _mm256_set1_epi32(0xF800)),
@@ -1050,21 +1106,35 @@ __attribute__((target("avx2"))) void widerows(const setup &u, const rowplan &pla
 triangleproc choosesimd(const setup &u, rowproc fast) {
 #if defined(__SSE2__)
   const state &st = *u.s;
-  if (!fourpixelrows || fast == nullptr || !u.textured) return nullptr;
-  const texture::level &lv = st.source->levels[unitlevel(u)];
-  bool powers = lv.width > 0 && lv.height > 0 && (lv.width & (lv.width - 1)) == 0 && (lv.height & (lv.height - 1)) == 0;
-  if (st.source->format != texel_argb8888 || st.depthmode == 2 || !powers) return nullptr;
-  // The fast row chosen says which pipeline: plain texels blended by alpha or
-  // not, or a pass of a blend of levels, written or added.
-  const bool lod = st.texrgbfunction == 9, add = st.blenddestination == 4, alpha = st.blendsource == 1;
-  const bool bilinear = u.filter != 0;
-#define RASTER_ROWS(rows)                                                                                \
-  if (lod) {                                                                                             \
-    if (bilinear) return add ? rows<true, blend_add, true> : rows<true, blend_opaque, true>;              \
-    return add ? rows<false, blend_add, true> : rows<false, blend_opaque, true>;                          \
-  }                                                                                                      \
-  if (bilinear) return alpha ? rows<true, blend_alpha, false> : rows<true, blend_opaque, false>;          \
-  return alpha ? rows<false, blend_alpha, false> : rows<false, blend_opaque, false>;
+  if (!fourpixelrows || fast == nullptr || (st.depthmode == 2 && depthused(st, *u.t))) return nullptr;
+  fastblend blend;
+  if (!fastblendof(st, &blend)) return nullptr;
+  if (u.sampled) {
+    const texture::level &lv = st.source->levels[unitlevel(u)];
+    bool powers = lv.width > 0 && lv.height > 0 && (lv.width & (lv.width - 1)) == 0 && (lv.height & (lv.height - 1)) == 0;
+    if (st.source->format != texel_argb8888 || !powers) return nullptr;
+  }
+  // The fast row chosen says which pipeline: the iterated colour alone, plain
+  // texels, or a pass of a blend of levels; and how it writes.
+  const bool lod = u.sampled && st.texrgbfunction == 9, bilinear = u.filter != 0;
+#define RASTER_ROWS(rows)                                                                                   \
+  if (!u.sampled) {                                                                                         \
+    switch (blend) {                                                                                        \
+      case blend_opaque: return rows<false, blend_opaque, false, false>;                                    \
+      case blend_alpha: return rows<false, blend_alpha, false, false>;                                      \
+      case blend_add: return rows<false, blend_add, false, false>;                                          \
+      case blend_alphaadd: return rows<false, blend_alphaadd, false, false>;                                \
+    }                                                                                                       \
+    return nullptr;                                                                                         \
+  }                                                                                                         \
+  if (lod) {                                                                                                \
+    if (bilinear) return blend == blend_add ? rows<true, blend_add, true, true> : rows<true, blend_opaque, true, true>; \
+    return blend == blend_add ? rows<false, blend_add, true, true> : rows<false, blend_opaque, true, true>;  \
+  }                                                                                                         \
+  if (blend == blend_alpha) return bilinear ? rows<true, blend_alpha, false, true> : rows<false, blend_alpha, false, true>; \
+  if (blend == blend_alphaadd)                                                                              \
+    return bilinear ? rows<true, blend_alphaadd, false, true> : rows<false, blend_alphaadd, false, true>;   \
+  return bilinear ? rows<true, blend_opaque, false, true> : rows<false, blend_opaque, false, true>;
 #if defined(__x86_64__)
   static const bool wide = __builtin_cpu_supports("avx2");
   if (wide && eightpixelrows) {
@@ -1085,15 +1155,21 @@ rowproc choosefastrow(const setup &u) {
   const state &st = *u.s;
   if (!fastrows) return nullptr;
   if (st.chromakeymode != 0 || st.fogmode != 0 || u.t->format != target_rgb565) return nullptr;
-  bool opaque = st.blendsource == 4 && st.blenddestination == 0;
-  bool alpha = st.blendsource == 1 && st.blenddestination == 5;
-  bool add = st.blendsource == 4 && st.blenddestination == 4;
-  if (!u.textured) {
-    if (!opaque && !alpha) return nullptr;
+  fastblend blend;
+  if (!fastblendof(st, &blend)) return nullptr;
+  const bool opaque = blend == blend_opaque, alpha = blend == blend_alpha, add = blend == blend_add;
+  if (!u.sampled) {
+    // The iterated colour and alpha alone (a texture bound and not read included).
     bool iterated = st.colourfunction == 1 && st.colourlocal == 0 && st.colourinvert == 0 && st.alphafunction == 1 &&
                     st.alphalocal == 0 && st.alphainvert == 0;
     if (!iterated) return nullptr;
-    return alpha ? fastrow<texel_rgb565, false, false, blend_alpha> : fastrow<texel_rgb565, false, false, blend_opaque>;
+    switch (blend) {
+      case blend_opaque: return fastrow<texel_rgb565, false, false, blend_opaque>;
+      case blend_alpha: return fastrow<texel_rgb565, false, false, blend_alpha>;
+      case blend_add: return fastrow<texel_rgb565, false, false, blend_add>;
+      case blend_alphaadd: return fastrow<texel_rgb565, false, false, blend_alphaadd>;
+    }
+    return nullptr;
   }
   bool modulate = st.colourfunction == 3 && st.colourfactor == 1 && st.colourlocal == 0 && st.colourother == 1 &&
                   st.colourinvert == 0 && st.alphafunction == 3 && st.alphafactor == 1 && st.alphalocal == 0 &&
@@ -1105,12 +1181,16 @@ rowproc choosefastrow(const setup &u) {
   bool lodpass = st.texrgbfunction == 9 && st.texalphafunction == 9 && st.texrgbfactor == st.texalphafactor &&
                  (st.texrgbfactor == 5 || st.texrgbfactor == 13);
   bool bilinear = u.filter != 0;
-  if (plain && (opaque || alpha)) {
+  if (plain && !add) {
     switch (st.source->format) {
-#define RASTER_FAST(f)                                                                                        \
-  case f:                                                                                                     \
-    if (bilinear) return alpha ? fastrow<f, true, true, blend_alpha> : fastrow<f, true, true, blend_opaque>; \
-    return alpha ? fastrow<f, true, false, blend_alpha> : fastrow<f, true, false, blend_opaque>;
+#define RASTER_FAST(f)                                                                                             \
+  case f:                                                                                                          \
+    if (bilinear) {                                                                                                \
+      if (opaque) return fastrow<f, true, true, blend_opaque>;                                                     \
+      return alpha ? fastrow<f, true, true, blend_alpha> : fastrow<f, true, true, blend_alphaadd>;                 \
+    }                                                                                                              \
+    if (opaque) return fastrow<f, true, false, blend_opaque>;                                                      \
+    return alpha ? fastrow<f, true, false, blend_alpha> : fastrow<f, true, false, blend_alphaadd>;
       RASTER_FORMATS(RASTER_FAST)
 #undef RASTER_FAST
     }
@@ -1170,10 +1250,23 @@ void chooselevels(setup &u, const vertex *const v[3], float screenarea) {
   u.scalesecond = k / static_cast<float>(1 << u.levelsecond);
 }
 
+// Whether the combine units read the texture unit: as the other input of
+// either unit, or through the texture alpha factor.  A texture bound and not
+// read is never sampled (its texels could not change a pixel).
+bool readstexture(const state &s) {
+  auto texalpha = [](int32_t factor) { return factor == 4 || factor == 12; };
+  return s.colourother == 1 || s.alphaother == 1 || texalpha(s.colourfactor) || texalpha(s.alphafactor);
+}
+
 void prepare(setup &u, const target &t, const state &s) {
   u.t = &t;
   u.s = &s;
   u.textured = s.source != nullptr && s.source->levelcount > 0 && s.source->longside > 0;
+  u.sampled = u.textured && readstexture(s);
+  if (u.sampled) {
+    u.sampler = samplerof(s.source->format);
+    u.plaintexel = s.texrgbfunction == 1 && s.texalphafunction == 1 && s.texrgbinvert == 0 && s.texalphainvert == 0;
+  }
   u.constant = unpack(s.constantcolour);
   u.fogon = s.fogmode != 0 ? 1 : 0;
   u.fog = unpack(s.fogcolour);

@@ -693,3 +693,127 @@ TEST(Raster, FastRowsDrawWhatTheGeneralPipelineDraws) {
     }
   }
 }
+
+namespace {
+
+using namespace plat::raster;
+
+// A pipeline the fast rows take, as a row of the table below.
+struct fastcase {
+  const char *name;
+  bool modulated;      // the texture times the iterated colour, else the iterated colour alone
+  bool bound;          // a texture bound (read only when modulated)
+  texelformat format;  // of the bound texture
+  int32_t filter;
+  int32_t blendsource, blenddestination;
+  int32_t depthmode, depthfunction, depthmask;
+  int32_t alphatest, alpharef;
+};
+
+}  // namespace
+
+TEST(Raster, FastRowsOfEveryBlendDrawWhatTheGeneralPipelineDraws) {
+  // Random perspective triangles over one another (so that every blend reads
+  // changing destinations), colours and alphas running past both ends; each
+  // pipeline drawn by the general pipeline, the single-pixel fast rows and
+  // the four- and eight-pixel rows: pictures and depth buffers agree byte for
+  // byte.  The shaded pipelines bind a texture they do not read, as the match
+  // draws its shadows and haze.
+  const fastcase cases[] = {
+      {"shaded alpha, depth always, alpha test", false, true, texel_argb8888, 1, 1, 5, 1, cmp_always, 0, cmp_greaterequal, 16},
+      {"shaded alpha, depth tested", false, true, texel_argb8888, 1, 1, 5, 1, cmp_lessequal, 1, cmp_greaterequal, 16},
+      {"shaded alpha, no texture", false, false, texel_argb8888, 0, 1, 5, 1, cmp_less, 1, cmp_always, 0},
+      {"shaded alpha, W buffer", false, true, texel_argb8888, 0, 1, 5, 2, cmp_lessequal, 1, cmp_always, 0},
+      {"shaded opaque", false, true, texel_argb8888, 0, 4, 0, 1, cmp_less, 1, cmp_notequal, 0},
+      {"shaded added", false, true, texel_argb8888, 0, 4, 4, 1, cmp_lessequal, 0, cmp_always, 0},
+      {"shaded light", false, true, texel_argb8888, 1, 1, 4, 1, cmp_always, 0, cmp_greaterequal, 16},
+      {"light, bilinear, depth always", true, true, texel_argb8888, 1, 1, 4, 1, cmp_always, 0, cmp_greaterequal, 16},
+      {"light, point, depth tested", true, true, texel_argb8888, 0, 1, 4, 1, cmp_lessequal, 1, cmp_less, 200},
+      {"light, 16-bit texels", true, true, texel_argb4444, 1, 1, 4, 1, cmp_less, 1, cmp_always, 0},
+      {"alpha, bilinear, alpha test", true, true, texel_argb8888, 1, 1, 5, 1, cmp_lessequal, 1, cmp_greater, 100},
+      {"alpha, point, depth always", true, true, texel_argb8888, 0, 1, 5, 1, cmp_always, 0, cmp_always, 0},
+      {"alpha, W buffer always passing", true, true, texel_argb8888, 1, 1, 5, 2, cmp_always, 0, cmp_greater, 0},
+      {"shaded, W buffer always passing, written", false, true, texel_argb8888, 1, 1, 5, 2, cmp_always, 1, cmp_always, 0},
+  };
+  levelset levels(texel_argb8888, 23), levels16(texel_argb4444, 29);
+  for (const fastcase &k : cases) {
+    // pass 0 the general pipeline, 1 single pixels, 2 four-pixel rows, 3 eight-pixel rows
+    std::vector<uint16_t> colour[4], depth[4];
+    for (int32_t pass = 0; pass < 4; pass++) {
+      usefastrows(pass != 0);
+      usefourpixelrows(pass >= 2);
+      useeightpixelrows(pass == 3);
+      colour[pass].assign(160 * 120, 0x2345);
+      depth[pass].assign(160 * 120, 0x9000);
+      target t{colour[pass].data(), depth[pass].data(), 160, 120, 160};
+      state s = plain(160, 120);
+      if (k.bound) s.source = k.format == texel_argb4444 ? &levels16.tex : &levels.tex;
+      if (k.modulated) {
+        s.colourfunction = s.alphafunction = 3;
+        s.colourfactor = s.alphafactor = 1;
+        s.colourother = s.alphaother = 1;
+      } else {
+        s.colourother = s.alphaother = 2;  // the constant: neither unit reads the texture
+      }
+      s.minfilter = s.magfilter = k.filter;
+      s.mipmapmode = 1;
+      s.blendsource = k.blendsource, s.blenddestination = k.blenddestination;
+      s.depthmode = k.depthmode, s.depthfunction = k.depthfunction, s.depthmask = k.depthmask;
+      s.alphatest = k.alphatest, s.alpharef = k.alpharef;
+      uint32_t seed = 41;
+      auto next = [&]() { return (seed = seed * 1103515245u + 12345u) >> 8; };
+      for (int32_t i = 0; i < 240; i++) {
+        vertex v[3];
+        for (vertex &p : v) {
+          float w = 0.5f + float(next() % 1000) / 100.0f;
+          p = vertex{float(next() % 1900) / 10 - 15, float(next() % 1400) / 10 - 10, float(next() % 60000),
+                     1.0f / w, float(next() % 320) - 30, float(next() % 320) - 30, float(next() % 320) - 30,
+                     float(next() % 320) - 30, (float(next() % 2000) - 500) / w, (float(next() % 2000) - 500) / w};
+        }
+        drawtriangle(t, s, v[0], v[1], v[2]);
+      }
+      // An opaque strip and slivers of one to a few pixels at the right edge.
+      for (int32_t i = 0; i < 30; i++) {
+        float y = float(next() % 1100) / 10, width = float(next() % 60) / 10;
+        vertex a{160 - width, y, 30000, 1, 255, 255, 255, 255, 0, 0}, b{160, y + 4, 20000, 0.5f, 200, 100, 50, 255, 90, 40};
+        vertex c{160 - width * 0.5f, y + 9, 40000, 0.25f, 10, 20, 30, 255, 30, 120};
+        drawtriangle(t, s, a, b, c);
+      }
+    }
+    usefastrows(true);
+    usefourpixelrows(true);
+    useeightpixelrows(true);
+    for (int32_t pass = 1; pass < 4; pass++) {
+      EXPECT_EQ(colour[pass], colour[0]) << k.name << " pass " << pass;
+      EXPECT_EQ(depth[pass], depth[0]) << k.name << " pass " << pass;
+    }
+  }
+}
+
+TEST(Raster, ATextureReadOnlyThroughItsAlphaStillShades) {
+  // The colour unit's other input is the constant (white) and its factor the
+  // texture's alpha; the alpha unit takes the iterated alpha.  The texels'
+  // alpha 0x40 must reach the pixel, which a texture taken as unread would
+  // leave white.
+  std::vector<uint32_t> texels(4 * 4, 0x40102030u);
+  texture tex;
+  tex.format = texel_argb8888;
+  tex.levelcount = 1;
+  tex.levels[0] = {texels.data(), 4, 4};
+  tex.longside = 4;
+  for (int32_t unit = 0; unit < 2; unit++) {
+    canvas c(4, 4);
+    state s = plain(4, 4);
+    s.source = &tex;
+    s.colourfunction = 3, s.colourother = 2, s.colourfactor = 4;  // other times the texture alpha
+    s.alphafunction = 1;
+    if (unit == 1) {
+      // the same through the alpha unit, its colour the iterated white
+      s.colourfunction = 1, s.colourother = 0, s.colourfactor = 0;
+      s.alphafunction = 3, s.alphaother = 2, s.alphafactor = 4;
+      s.blendsource = 1, s.blenddestination = 5;  // over black: white times the alpha
+    }
+    drawtriangle(c.tg(), s, at(0, 0), at(8, 0), at(0, 8));
+    EXPECT_EQ(c.at(1, 1), pack565(0x40, 0x40, 0x40)) << "unit " << unit;
+  }
+}
