@@ -25,6 +25,9 @@
 #include "matchharness.h"
 #include "presentdriver.h"
 #include "plat/files.h"
+#include "golden.h"
+#include "mem.h"
+#include "row.h"
 #include "timer.h"
 
 namespace {
@@ -62,6 +65,11 @@ void BM_matchframe(benchmark::State &state, int32_t path) {
     config.hardwareacceleration = 0;
   }
   config.render16bit = path == 0 ? 1 : 0;
+  // The arena's texture groups are packed through shape windows on every
+  // path, so the drawing memory and row tables are made whichever case runs
+  // first, as the scene's test driver makes them.
+  if (mempool() == nullptr) drawingmemory(48 << 20);
+  if (rowtables.words == nullptr) initrow();
   takefigures();
   int32_t now = harnessstartframed();
   for (auto _ : state) {
