@@ -287,7 +287,9 @@ int32_t deflectorstep(actor *a) {
   int32_t dx = aim.deflectpoint[0] - a->x, dz = aim.deflectpoint[2] - a->z;
   bool inplace = int64_t(dx) * dx + int64_t(dz) * dz < int64_t(144) * 144;
   if (inplace) aim.playflags |= psp_inplace;
-  if (!held(a)) {
+  // The play holds the deflector (its hold keeps his positional state's
+  // orders off him) so that this order drives him: only a locked row stops it.
+  if (!animlocked(a)) {
     movegoal o = pointorder(aim.deflectpoint[0], aim.deflectpoint[2], 0, 2, puckactor);
     aisvc.skatetotarget(a, &o);
   }

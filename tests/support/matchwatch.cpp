@@ -147,8 +147,11 @@ std::string aimatchinvariants(int32_t tick) {
     if (std::isnan(a.fx) || std::isnan(a.fy) || std::isnan(a.fz) || std::isnan(a.fvx) || std::isnan(a.fvz) ||
         std::isnan(a.speed))
       return fail("NaN at actor " + num(i));
-    // A player the play counts on stands on the ice at a position.
-    if (i < playercount && onice(&a) && (a.position < 0 || officestate(s)))
+    // A player the play counts on stands on the ice at a position.  One sent
+    // off the ice while play is stopped is marked out of play by his new
+    // state's first tick.
+    bool entering = (a.flags & af_justentered) != 0 && playstopped();
+    if (i < playercount && onice(&a) && (a.position < 0 || (officestate(s) && !entering)))
       return fail("player " + num(i) + " in play at position " + num(a.position) + " in state " + num(s));
   }
   const actor &ref = actors[refindex];
@@ -258,6 +261,12 @@ bool matchobserver::after() {
     }
   }
   shotbefore = shooting;
+  bool asked = (shotflags & sf_setup) != 0 && (shotflags & sf_released) == 0;
+  if (asked && !requestbefore) {
+    int32_t side = teamofindex(shotshooter);
+    if (side >= 0) m.shotrequests[size_t(side)]++;
+  }
+  requestbefore = asked;
   // Passes: the in-flight bit comes up.
   const passrequest &p = passreq();
   bool flying = (p.state & ps_inflight) != 0;

@@ -68,6 +68,7 @@ struct matchwatch {
   // goal as a shot on goal).
   std::array<int32_t, 2> shots{};
   int32_t goalsunshot = 0;  // goals counted as shots without a released one
+  std::array<int32_t, 2> shotrequests{};  // shots asked for (the set-up bit comes up)
   std::array<int32_t, 2> passes{};
   std::array<int32_t, 2> checks{};         // checks started, by the checker's team
   int32_t shootoutchecks = 0;              // checks started in a shootout
@@ -118,6 +119,7 @@ struct matchobserver {
   int32_t lastpending = 0;
   int32_t lastholder = -1;
   bool shotbefore = false;
+  bool requestbefore = false;
   std::array<bool, 2> shotsincefaceoff{};  // a shot of the team released since play last started
   bool passbefore = false;
   int32_t lastflow = -1;

@@ -193,10 +193,15 @@ TEST_P(aimatchlevel, ShootoutsRunTheirAttemptsToAWinner) {
       }
       EXPECT_EQ(m.attemptsended[size_t(t)], m.attempts[size_t(t)]) << "team " << t;
     }
-    // Every attempt of a shootout game ends with a shot, whatever plan its
-    // shooter drew: also the one that waits for a goalie who never commits.
+    // Every attempt of a shootout game ends with its shooter going for a
+    // shot, whatever plan he drew: also the one that waits for a goalie who
+    // never commits.  A shooter slowed in front of the goalie may still lose
+    // the puck to him in the wind-up, so not every shot is released.
     if (m.spec.kind == gk_shootout) {
-      for (size_t t = 0; t < 2; t++) EXPECT_GE(m.shots[t], m.attempts[t]) << "team " << t;
+      for (size_t t = 0; t < 2; t++) {
+        EXPECT_GE(m.shotrequests[t], m.attempts[t]) << "team " << t;
+        EXPECT_GT(m.shots[t], 0) << "team " << t;
+      }
     }
     EXPECT_EQ(attempttimeouts[m.spec.seed], 0) << "attempts that ran out their time";
     EXPECT_EQ(shooternottoucher[m.spec.seed], 0) << "ticks a shooter carried the puck without being its last toucher";

@@ -15,6 +15,7 @@
 #include "engine/gamedata.h"
 #include "engine/pass.h"
 #include "engine/shoot.h"
+#include "engine/skate.h"
 #include "engine/staterng.h"
 
 namespace {
@@ -302,6 +303,40 @@ TEST_F(pointshot, TheRequestSendsTheNearestMateToTheDeflectionPoint) {
   // Without the puck: not applicable.
   airequest again;
   EXPECT_EQ(requestmove(&actors[3], again), 1);
+}
+
+// The hold the play puts on its deflector keeps his own state's orders off
+// him; the play's order to the deflection point still goes out, tick after
+// tick, or he never gets there and the carrier waits with the puck for good.
+TEST_F(pointshot, TheDeflectorSkatesToHisPointWhileThePlayHoldsHim) {
+  airequest order;
+  order.modifier = 1;
+  requestmove(&actors[2], order);
+  actor &p = actors[4];
+  ASSERT_EQ(p.hold, 3);
+  for (int32_t tick = 0; tick < 3; tick++) {
+    steerfields cleared = loadsteer(&p);
+    cleared.kind = 0;
+    cleared.points[0] = cleared.points[1] = 0;
+    storesteer(&p, cleared);
+    tplaydeflector(&p);
+    steerfields s = loadsteer(&p);
+    EXPECT_EQ(s.kind, 1) << tick;
+    EXPECT_EQ(s.points[0], aim.deflectpoint[0]) << tick;
+    EXPECT_EQ(s.points[1], aim.deflectpoint[2]) << tick;
+    EXPECT_EQ(p.hold, 3) << tick;
+    EXPECT_EQ(p.teamplay, tp_deflector) << tick;
+  }
+  // A locked row (a fall, a check) stops the order; the play goes on.
+  steerfields cleared = loadsteer(&p);
+  cleared.kind = 0;
+  cleared.points[0] = cleared.points[1] = 0;
+  storesteer(&p, cleared);
+  p.flags |= af_animlocked;
+  tplaydeflector(&p);
+  EXPECT_EQ(loadsteer(&p).kind, 0);
+  EXPECT_EQ(p.teamplay, tp_deflector);
+  clearanimlocked(&p);
 }
 
 TEST_F(pointshot, InPlaceTheShooterShootsAndTheEndClearsBoth) {

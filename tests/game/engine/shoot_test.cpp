@@ -482,12 +482,15 @@ TEST_F(shootfixture, AimPuckHeadingAndLift) {
     float lift;
   };
   placeactor(p, 0.0f, 0.0f);
-  // 100 units a tick toward a line 1000 away: 10 ticks; rise 96 against 2.0 a tick.
+  // 100 units a tick toward a line 1000 away: 10 ticks; rise 96 while the
+  // rising puck loses 2.0 of vertical speed a tick.
   const liftcase cases[] = {
-      {100.0f, 0.0f, 96.0f, 1000.0f, 96.0f / 10.0f - 10.0f * 1.0f},
-      {50.0f, 0.0f, 168.0f, 1000.0f, 168.0f / 20.0f - 20.0f},
+      {100.0f, 0.0f, 96.0f, 1000.0f, 96.0f / 10.0f + 10.0f * 1.0f},
+      {50.0f, 0.0f, 168.0f, 1000.0f, 168.0f / 20.0f + 20.0f},
+      {25.0f, 0.0f, 168.0f, 1000.0f, 40.0f},  // 168 / 40 + 40, capped at 40
+      {50.0f, 0.0f, 168.0f, 600.0f, 168.0f / 12.0f + 12.0f},
       {20.0f, 0.0f, 1000.0f, 100.0f, 40.0f},  // capped at 40
-      {100.0f, 0.0f, 96.0f, -1000.0f, 96.0f / 10.0f - 10.0f},
+      {100.0f, 0.0f, 96.0f, -1000.0f, 96.0f / 10.0f + 10.0f},
       {0.0f, 0.0f, 96.0f, 1000.0f, 0.0f},  // a puck that never gets there: no lift
   };
   for (const liftcase &c : cases) {
@@ -512,6 +515,42 @@ TEST_F(shootfixture, AimPuckHeadingAndLift) {
   aimpuck(&p, 1800.0f, 0.0f, 4272.0f);
   EXPECT_FLOAT_EQ(p.fvy, 60.0f);
   EXPECT_NE(fliprate(&p), 0);
+}
+
+// The lift carries the puck, under the loose puck's own vertical steps, to
+// about the aimed height at the line (a little short for each tick of
+// flight), not onto the ice in front of it.
+TEST_F(shootfixture, ALiftedShotCrossesTheLineNearTheAimedHeight) {
+  actor &p = *puckactor;
+  struct flightcase {
+    float speed, distance, height;
+  };
+  const flightcase cases[] = {
+      {120.0f, 950.0f, 170.0f},   // a shootout wrist shot at the top of the net
+      {130.0f, 600.0f, 96.0f},    // from the slot, half-way up
+      {90.0f, 1400.0f, 150.0f},   // from the point
+      {150.0f, 500.0f, 100.0f},   // in close
+      {110.0f, -950.0f, 170.0f},  // toward the minus end
+  };
+  for (const flightcase &c : cases) {
+    placeactor(p, 0.0f, 0.0f);
+    p.fy = 0.0f;
+    p.speed = c.speed;
+    fliprate(&p) = 0;
+    aimpuck(&p, 0.0f, c.height, c.distance);
+    int32_t ticks = 0;
+    while (std::fabs(p.fz) < std::fabs(c.distance) && ticks < 100) {
+      puckmotion(&p);
+      ticks++;
+    }
+    ASSERT_LT(ticks, 100) << c.distance;
+    // The height where the puck's last step crossed the line.
+    float step = std::fabs(p.fz) - std::fabs(p.prevfz);
+    float part = step > 0.0f ? (std::fabs(c.distance) - std::fabs(p.prevfz)) / step : 1.0f;
+    float atline = p.prevfy + (p.fy - p.prevfy) * part;
+    EXPECT_LE(atline, c.height + 12.0f) << c.speed << " " << c.distance;
+    EXPECT_GE(atline, c.height - 2.0f * float(ticks) - 2.0f) << c.speed << " " << c.distance << " after " << ticks;
+  }
 }
 
 TEST_F(shootfixture, MotionHookScalesTheStepOrHoldsIt) {
