@@ -46,6 +46,10 @@ std::vector<uint8_t> demoiceshapes(int32_t arena, bool hardware);
 void demoicemarks3d(oriwmodel &m);
 // The 16-bit ice model's faceoff and centre dots, laid in its "logos" part.
 void demoicedots16(oriwmodel &m);
+// Lays the ice's grain face (the face of the material named, of the last
+// range part or of a listed one) in tiles a few hundred units wide, so
+// that its texels stay small on the rink.
+void demoicegrid(oriwmodel &m, const std::string &material);
 
 // The stands: the lower and upper bowls in rows of seats, clear of the
 // places the broadcast's cameras stand, with the sections, tags and nodes
