@@ -179,6 +179,12 @@ TEST_F(DemoArenaMatch, LoadsWithEveryNamedPartOnEveryPath) {
       // The hardware ice draws its lines and centre logo from the range
       // "logos": each is there, the logo with its picture, all opaque.
       if (pc.path != drawpath::slot1) return;
+      // The scratch layer wears the scratch shapes' picture: the ice's own
+      // shapes, attached after them, must not bring an "ICE0" of their own.
+      const int32_t scratch = oriinstlocatematerial(ice.instance, "ICE0");
+      ASSERT_GE(scratch, 0);
+      ASSERT_NE(ice.scratchshapes, nullptr);
+      EXPECT_EQ(ice.instance->slots[scratch].texture, trylocateshape(ice.scratchshapes, "ICE0"));
       int32_t count = 0, first = 0;
       const int32_t logos = oriinstlocatepart(ice.instance, "logos");
       ASSERT_GE(logos, 0);
@@ -482,14 +488,15 @@ TEST(DemoArenaData, TheIcesSmallerGrainsAreItsLargestOneReduced) {
 }
 
 TEST(DemoArenaData, TheIcesGrainLiesInTilesOverTheWholeRink) {
-  // The software floors map their grain once over each "0ice" face of
-  // "icepolys": one face over the whole rink stretches a grain texel over
-  // hundreds of units, a solid patch that 16 bits show from the first
-  // faceoff.  Tiles with corners of their own show the grain at its size.
+  // The floors map their grain once over each face of "icepolys" (the
+  // software paths' "0ice", the hardware's translucent scratches "ICE0"):
+  // one face over the whole rink stretches a grain texel over hundreds of
+  // units, a solid patch at 16 bits and a grey blot on the board.  Tiles
+  // with corners of their own show the grain at its size.
   struct floorfile {
     const char *file, *material;
   };
-  for (const floorfile &ff : {floorfile{"16ice.ori", "0ice"}, floorfile{"ice.ori", "0ice"}}) {
+  for (const floorfile &ff : {floorfile{"16ice.ori", "0ice"}, floorfile{"ice.ori", "0ice"}, floorfile{"icex.ori", "ICE0"}}) {
     SCOPED_TRACE(ff.file);
     std::vector<uint8_t> bytes;
     for (const vivfile &f : demoarenaentries())
@@ -530,7 +537,8 @@ TEST(DemoArenaData, TheIcesGrainLiesInTilesOverTheWholeRink) {
     }
     EXPECT_GT(tiles, 1);
     EXPECT_EQ(large, 0);
-    // Each tile maps the grain from corners of its own.
+    // The hardware list keeps one vertex a point, with the texture
+    // coordinates of the last face through it: tiles share no corner.
     EXPECT_EQ(shared, 0);
     // Side by side over the rink's whole floor, without overlaps.
     EXPECT_NEAR(area, (x1 - x0) * (z1 - z0), 1.0);

@@ -39,7 +39,8 @@ constexpr int32_t demoringpanels = 8;
 // The ice pictures of an arena: a white-blue ice with a light grain, the
 // home club's centre logo (whole and in its 4 and 16 pieces) and the
 // club's logo beside the faceoff dots.
-// The hardware set keys the ground around the logos out of its page.
+// The hardware set keys the ground around the logos out of its page and
+// leaves the grain to the scratch shapes.
 std::vector<uint8_t> demoiceshapes(int32_t arena, bool hardware);
 // The hardware ice model's centre logo and its red, blue and goal lines,
 // laid in its "logos" range.

@@ -135,10 +135,15 @@ std::vector<uint8_t> demoiceshapes(int32_t arena, bool hardware) {
     canvas one(1, 1, 0xFF000000u | pal[0]);
     f.shapes.push_back(iceshape(one, "!pal", 104, 0, pal, 0, 0));
   }
-  const canvas grain = graincanvas(32, pal);
-  f.shapes.push_back(iceshape(grain, "ICE0", 0, 0, pal, 0, 7));
-  f.shapes.push_back(iceshape(reducedcanvas(grain, 2), "ICE1", 32, 0, pal, 0, 7));
-  f.shapes.push_back(iceshape(reducedcanvas(grain, 4), "ICE2", 48, 0, pal, 0, 7));
+  // The grain is the software floor's.  The hardware ice's scratch layer
+  // takes "ICE0" from the scratch shapes, attached before the ice's own:
+  // an "ICE0" here would take its place.
+  if (!hardware) {
+    const canvas grain = graincanvas(32, pal);
+    f.shapes.push_back(iceshape(grain, "ICE0", 0, 0, pal, 0, 7));
+    f.shapes.push_back(iceshape(reducedcanvas(grain, 2), "ICE1", 32, 0, pal, 0, 7));
+    f.shapes.push_back(iceshape(reducedcanvas(grain, 4), "ICE2", 48, 0, pal, 0, 7));
+  }
   // The logo beside the dots lies on the ice's colour in software: the
   // software floor draws a key pixel black.
   f.shapes.push_back(iceshape(logocanvas(arena, 64, hardware ? keyed : 0xFF000000u | pal[0]), "LOGO", 192, 32, pal, 8, 39, key));
@@ -251,12 +256,13 @@ void demoicemarks3d(oriwmodel &m) {
 }
 
 void demoicegrid(oriwmodel &m, const std::string &material) {
-  // The software floor maps its grain once over each face of "0ice": over
-  // the whole rink in one face, a texel of the grain lies on the ice as a
-  // patch hundreds of units long (solid squares at 16 bits, where the worn
-  // tints show from the start).  The rink is laid in tiles instead, each a
-  // few hundred units, the edge points following the international rink's
-  // wider boards.
+  // The floors map their grain (the software "0ice", the hardware's
+  // translucent scratches "ICE0") once over each face: over the whole rink
+  // in one face, a texel of the grain lies on the ice as a patch hundreds
+  // of units long (solid squares at 16 bits, where the worn tints show
+  // from the start; grey blots on the board).  The rink is laid in tiles
+  // instead, each a few hundred units, the edge points following the
+  // international rink's wider boards.
   int32_t face = -1;
   for (size_t f = 0; f < m.faces.size(); f++)
     if (m.faces[f].material >= 0 && m.materials[size_t(m.faces[f].material)].name == material) face = int32_t(f);
@@ -273,8 +279,8 @@ void demoicegrid(oriwmodel &m, const std::string &material) {
     const vector3 &p = m.points[size_t(v)];
     x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), z0 = std::min(z0, p.z), z1 = std::max(z1, p.z);
   }
-  // Every tile has corners of its own, so that a list keeping one vertex a
-  // point gives each tile its whole grain.
+  // Every tile has corners of its own: the hardware list keeps one vertex
+  // a point, with the texture coordinates of the last face through it.
   constexpr int32_t across = 8, along = 16;
   oriwmorph *olympic = nullptr;
   for (oriwmorph &o : m.morphs)
