@@ -52,6 +52,21 @@ void streakcorners(const screenpointint &p, const screenpointint &c, int32_t hw,
   else out = {tr(p), br(p), bl(p), bl(c), tl(c), tr(c)};
 }
 
+// Whether the puck itself crossed 40 pixels since the last draw, seen
+// through the view being drawn: where the puck was then, projected now.  A
+// streak shows the puck's speed, so a camera that cuts or swings over a
+// still puck, or a second view drawing it in the same frame, leaves the
+// sprite.
+bool puckmovedonscreen(const puckpresentstate &p) {
+  vector3 view{};
+  screenpoint was{};
+  sceneviewpos(&p.previousposition, &view, &was);
+  if (!(view.z > viewprojection.nearz)) return false;
+  const int32_t dx = (p.screenfixed.x >> 16) - int32_t(std::floor(was.x));
+  const int32_t dy = (p.screenfixed.y >> 16) - int32_t(std::floor(was.y));
+  return std::abs(dx) >= 40 || std::abs(dy) >= 40;
+}
+
 }  // namespace
 
 void resetpuck() {
@@ -161,7 +176,7 @@ void drawpuck(void *) {
   float s = projectlength(depth, 0.45f);
   if (s < 0.04f) s = 0.04f;
   if (largepuck()) s *= 1.5f;
-  if ((std::abs(dx) >= 40 || std::abs(dy) >= 40) && p.historyreset == 0) {
+  if ((std::abs(dx) >= 40 || std::abs(dy) >= 40) && p.historyreset == 0 && puckmovedonscreen(p)) {
     float w = projectlength(depth, 0.55f);
     if (w < 0.04f) w = 0.0f;
     const int32_t w16 = int32_t(w * 65536.0f);
@@ -190,6 +205,7 @@ void drawpuck(void *) {
   }
   p.historyreset = 0;
   p.previousfixed = p.screenfixed;
+  p.previousposition = p.position;
 }
 
 void drawpuckshadow() {

@@ -17,6 +17,7 @@ struct puckpresentstate {
   vector3 viewposition, shadowview;
   screenpoint screen;
   screenpointint screenfixed, previousfixed;  // 16.16
+  vector3 previousposition;                   // the world position at the last draw
   std::array<void *, 18> frames;
   int32_t group;
   void *shapes;

@@ -179,6 +179,12 @@ TEST_F(DemoArenaMatch, LoadsWithEveryNamedPartOnEveryPath) {
       // The hardware ice draws its lines and centre logo from the range
       // "logos": each is there, the logo with its picture, all opaque.
       if (pc.path != drawpath::slot1) return;
+      // The scratch layer wears the scratch shapes' picture: the ice's own
+      // shapes, attached after them, must not bring an "ICE0" of their own.
+      const int32_t scratch = oriinstlocatematerial(ice.instance, "ICE0");
+      ASSERT_GE(scratch, 0);
+      ASSERT_NE(ice.scratchshapes, nullptr);
+      EXPECT_EQ(ice.instance->slots[scratch].texture, trylocateshape(ice.scratchshapes, "ICE0"));
       int32_t count = 0, first = 0;
       const int32_t logos = oriinstlocatepart(ice.instance, "logos");
       ASSERT_GE(logos, 0);
@@ -434,5 +440,109 @@ TEST(DemoArenaData, TheIceLogosLieOnTheFloorsOwnColourOrOnTheKey) {
         EXPECT_EQ(shapepixels(s)[middle], shapepixels(h)[middle]);
       }
     }
+  }
+}
+
+TEST(DemoArenaData, TheIcesSmallerGrainsAreItsLargestOneReduced) {
+  // The software floor takes a smaller grain farther off.  A texel of a
+  // smaller grain stands for a block of the largest one, so its colour is
+  // that block's average: a scratch sampled whole into a small grain shows
+  // as a solid texel where the scratch should fade.
+  const std::vector<vivfile> entries = demoarenaentries();
+  for (int32_t a : {0, arenacount - 1}) {
+    char name[32];
+    std::snprintf(name, sizeof name, "ice_%02d.fsh", a);
+    std::vector<uint8_t> soft;
+    for (const vivfile &f : entries)
+      if (f.name == name) soft = f.data;
+    ASSERT_FALSE(soft.empty());
+    SCOPED_TRACE(name);
+    const void *large = trylocateshape(soft.data(), "ICE0");
+    ASSERT_NE(large, nullptr);
+    const int32_t n = shapewidth(large);
+    for (const char *tag : {"ICE1", "ICE2"}) {
+      SCOPED_TRACE(tag);
+      const void *small = trylocateshape(soft.data(), tag);
+      ASSERT_NE(small, nullptr);
+      const int32_t m = shapewidth(small), factor = n / m;
+      ASSERT_EQ(m * factor, n);
+      int32_t off = 0;
+      for (int32_t y = 0; y < m; y++)
+        for (int32_t x = 0; x < m; x++) {
+          double sum[3] = {};
+          for (int32_t j = 0; j < factor; j++)
+            for (int32_t i = 0; i < factor; i++) {
+              const uint32_t c = shapepixelcolour(large, shapepixels(large)[(y * factor + j) * n + x * factor + i]);
+              for (int32_t k = 0; k < 3; k++) sum[k] += double((c >> (16 - 8 * k)) & 0xFF);
+            }
+          const uint32_t c = shapepixelcolour(small, shapepixels(small)[y * m + x]);
+          for (int32_t k = 0; k < 3; k++)
+            if (std::fabs(double((c >> (16 - 8 * k)) & 0xFF) - sum[k] / double(factor * factor)) > 1.5) {
+              off++;
+              break;
+            }
+        }
+      EXPECT_EQ(off, 0);
+    }
+  }
+}
+
+TEST(DemoArenaData, TheIcesGrainLiesInTilesOverTheWholeRink) {
+  // The floors map their grain once over each face of "icepolys" (the
+  // software paths' "0ice", the hardware's translucent scratches "ICE0"):
+  // one face over the whole rink stretches a grain texel over hundreds of
+  // units, a solid patch at 16 bits and a grey blot on the board.  Tiles
+  // with corners of their own show the grain at its size.
+  struct floorfile {
+    const char *file, *material;
+  };
+  for (const floorfile &ff : {floorfile{"16ice.ori", "0ice"}, floorfile{"ice.ori", "0ice"}, floorfile{"icex.ori", "ICE0"}}) {
+    SCOPED_TRACE(ff.file);
+    std::vector<uint8_t> bytes;
+    for (const vivfile &f : demoarenaentries())
+      if (f.name == ff.file) bytes = f.data;
+    ASSERT_FALSE(bytes.empty());
+    bytes.push_back(0);
+    orimodel m{};
+    ASSERT_EQ(orifixup(&m, bytes.data(), int32_t(bytes.size() - 1)), nullptr);
+    const int32_t polys = orilocatepart(&m, "icepolys");
+    ASSERT_GE(polys, 0);
+    std::vector<int32_t> faces;
+    if ((oripartflags(&m, polys) & 0x40) != 0) {
+      for (int32_t i = 0; i < oripartcount(&m, polys); i++) faces.push_back(oripartfirst(&m, polys) + i);
+    } else {
+      int32_t count = 0;
+      const int32_t *list = nullptr;
+      origetpartfaces(&m, polys, &count, &list);
+      ASSERT_NE(list, nullptr);
+      faces.assign(list, list + count);
+    }
+    double area = 0.0, x0 = 1e9, x1 = -1e9, z0 = 1e9, z1 = -1e9;
+    int32_t large = 0, tiles = 0, shared = 0;
+    std::set<int32_t> corners;
+    for (int32_t face : faces) {
+      if (orimaterialname(&m, facematerial(orifacedraw(&m, face))) != std::string(ff.material)) continue;
+      tiles++;
+      const int32_t *v = orifacevertices(&m, face);
+      double fx0 = 1e9, fx1 = -1e9, fz0 = 1e9, fz1 = -1e9;
+      for (int32_t k = 0; k < 4; k++) {
+        if (!corners.insert(v[k]).second) shared++;
+        const vector3 p = *origetpoint(&m, v[k]);
+        fx0 = std::min(fx0, double(p.x)), fx1 = std::max(fx1, double(p.x));
+        fz0 = std::min(fz0, double(p.z)), fz1 = std::max(fz1, double(p.z));
+      }
+      if (fx1 - fx0 > 640.0 || fz1 - fz0 > 640.0) large++;
+      area += (fx1 - fx0) * (fz1 - fz0);
+      x0 = std::min(x0, fx0), x1 = std::max(x1, fx1), z0 = std::min(z0, fz0), z1 = std::max(z1, fz1);
+    }
+    EXPECT_GT(tiles, 1);
+    EXPECT_EQ(large, 0);
+    // The hardware list keeps one vertex a point, with the texture
+    // coordinates of the last face through it: tiles share no corner.
+    EXPECT_EQ(shared, 0);
+    // Side by side over the rink's whole floor, without overlaps.
+    EXPECT_NEAR(area, (x1 - x0) * (z1 - z0), 1.0);
+    EXPECT_NEAR(x1 - x0, 2.0 * arenarinkhalfwidth, 1.0);
+    EXPECT_NEAR(z1 - z0, 2.0 * arenarinkhalflength, 1.0);
   }
 }

@@ -20,6 +20,7 @@ std::vector<vivfile> demoarenaentries() {
       if (mt.name == "newice") mt.colour = demoicecolour;
     if (path == 0) demoicemarks3d(m);
     if (path == 1) demoicedots16(m);
+    demoicegrid(m, path == 0 ? "ICE0" : "0ice");
     f.data = buildori(m);
   }
   arenareplaceentry(entries, {"MBRDS.ori", buildori(demoboardsmodel(true))});

@@ -39,13 +39,18 @@ constexpr int32_t demoringpanels = 8;
 // The ice pictures of an arena: a white-blue ice with a light grain, the
 // home club's centre logo (whole and in its 4 and 16 pieces) and the
 // club's logo beside the faceoff dots.
-// The hardware set keys the ground around the logos out of its page.
+// The hardware set keys the ground around the logos out of its page and
+// leaves the grain to the scratch shapes.
 std::vector<uint8_t> demoiceshapes(int32_t arena, bool hardware);
 // The hardware ice model's centre logo and its red, blue and goal lines,
 // laid in its "logos" range.
 void demoicemarks3d(oriwmodel &m);
 // The 16-bit ice model's faceoff and centre dots, laid in its "logos" part.
 void demoicedots16(oriwmodel &m);
+// Lays the ice's grain face (the face of the material named, of the last
+// range part or of a listed one) in tiles a few hundred units wide, so
+// that its texels stay small on the rink.
+void demoicegrid(oriwmodel &m, const std::string &material);
 
 // The stands: the lower and upper bowls in rows of seats, clear of the
 // places the broadcast's cameras stand, with the sections, tags and nodes

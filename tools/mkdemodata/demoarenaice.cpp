@@ -3,9 +3,11 @@
 // paths) and beside the bench side's faceoff dots.
 #include "demoarenaart.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "arenafixture.h"
 #include "demoarena.h"
@@ -76,6 +78,28 @@ canvas graincanvas(int32_t n, const std::vector<uint32_t> &pal) {
   return c;
 }
 
+// The grain a mip level smaller: each pixel the average of its block of
+// the larger grain, so that the scratches fade with distance instead of
+// growing into whole texels (solid patches on the far ice).
+canvas reducedcanvas(const canvas &large, int32_t factor) {
+  const int32_t n = large.width / factor;
+  canvas c(n, n);
+  for (int32_t y = 0; y < n; y++)
+    for (int32_t x = 0; x < n; x++) {
+      uint32_t sum[3] = {};
+      for (int32_t j = 0; j < factor; j++)
+        for (int32_t i = 0; i < factor; i++) {
+          const uint32_t p = large.at(x * factor + i, y * factor + j);
+          for (int32_t k = 0; k < 3; k++) sum[k] += (p >> (16 - 8 * k)) & 0xFF;
+        }
+      const uint32_t count = uint32_t(factor * factor);
+      uint32_t argb = 0xFF000000u;
+      for (int32_t k = 0; k < 3; k++) argb |= ((sum[k] + count / 2) / count) << (16 - 8 * k);
+      c.pixels[size_t(y * n + x)] = argb;
+    }
+  return c;
+}
+
 // A canvas's pixels brought to the ice palette, every pixel its nearest
 // entry of first .. last.
 fshshape iceshape(const canvas &c, const std::string &tag, int32_t x, int32_t y, const std::vector<uint32_t> &pal, int32_t first,
@@ -111,9 +135,15 @@ std::vector<uint8_t> demoiceshapes(int32_t arena, bool hardware) {
     canvas one(1, 1, 0xFF000000u | pal[0]);
     f.shapes.push_back(iceshape(one, "!pal", 104, 0, pal, 0, 0));
   }
-  f.shapes.push_back(iceshape(graincanvas(32, pal), "ICE0", 0, 0, pal, 0, 7));
-  f.shapes.push_back(iceshape(graincanvas(16, pal), "ICE1", 32, 0, pal, 0, 7));
-  f.shapes.push_back(iceshape(graincanvas(8, pal), "ICE2", 48, 0, pal, 0, 7));
+  // The grain is the software floor's.  The hardware ice's scratch layer
+  // takes "ICE0" from the scratch shapes, attached before the ice's own:
+  // an "ICE0" here would take its place.
+  if (!hardware) {
+    const canvas grain = graincanvas(32, pal);
+    f.shapes.push_back(iceshape(grain, "ICE0", 0, 0, pal, 0, 7));
+    f.shapes.push_back(iceshape(reducedcanvas(grain, 2), "ICE1", 32, 0, pal, 0, 7));
+    f.shapes.push_back(iceshape(reducedcanvas(grain, 4), "ICE2", 48, 0, pal, 0, 7));
+  }
   // The logo beside the dots lies on the ice's colour in software: the
   // software floor draws a key pixel black.
   f.shapes.push_back(iceshape(logocanvas(arena, 64, hardware ? keyed : 0xFF000000u | pal[0]), "LOGO", 192, 32, pal, 8, 39, key));
@@ -223,6 +253,72 @@ void demoicemarks3d(oriwmodel &m) {
   for (oriwface &f : after) m.faces.push_back(f);
   for (oriwpart &p : m.parts)
     if ((p.flags & 0x40) != 0 && p.first >= end && p.name != "logos") p.first = int16_t(p.first + added);
+}
+
+void demoicegrid(oriwmodel &m, const std::string &material) {
+  // The floors map their grain (the software "0ice", the hardware's
+  // translucent scratches "ICE0") once over each face: over the whole rink
+  // in one face, a texel of the grain lies on the ice as a patch hundreds
+  // of units long (solid squares at 16 bits, where the worn tints show
+  // from the start; grey blots on the board).  The rink is laid in tiles
+  // instead, each a few hundred units, the edge points following the
+  // international rink's wider boards.
+  int32_t face = -1;
+  for (size_t f = 0; f < m.faces.size(); f++)
+    if (m.faces[f].material >= 0 && m.materials[size_t(m.faces[f].material)].name == material) face = int32_t(f);
+  if (face < 0) return;
+  // A range part holds its faces one after another: the face must be the
+  // last of the model, and the tiles follow it.
+  oriwpart *range = nullptr;
+  for (oriwpart &p : m.parts)
+    if ((p.flags & 0x40) != 0 && p.first <= face && face < p.first + p.count) range = &p;
+  if (range != nullptr && (face != int32_t(m.faces.size()) - 1 || range->first + range->count != face + 1)) return;
+  const oriwface ice = m.faces[size_t(face)];
+  float x0 = 1e9f, x1 = -1e9f, z0 = 1e9f, z1 = -1e9f;
+  for (int32_t v : ice.vertices) {
+    const vector3 &p = m.points[size_t(v)];
+    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), z0 = std::min(z0, p.z), z1 = std::max(z1, p.z);
+  }
+  // Every tile has corners of its own: the hardware list keeps one vertex
+  // a point, with the texture coordinates of the last face through it.
+  constexpr int32_t across = 8, along = 16;
+  oriwmorph *olympic = nullptr;
+  for (oriwmorph &o : m.morphs)
+    if (o.name == "olympic") olympic = &o;
+  std::vector<int32_t> tiles;
+  for (int32_t j = 0; j < along; j++)
+    for (int32_t i = 0; i < across; i++) {
+      const float tx0 = x0 + (x1 - x0) * float(i) / float(across), tx1 = x0 + (x1 - x0) * float(i + 1) / float(across);
+      const float tz0 = z0 + (z1 - z0) * float(j) / float(along), tz1 = z0 + (z1 - z0) * float(j + 1) / float(along);
+      const int32_t first = int32_t(m.points.size());
+      // The corners in the whole face's order: (x1, z0), (x1, z1), (x0, z1), (x0, z0).
+      m.points.push_back({tx1, 0.0f, tz0});
+      m.points.push_back({tx1, 0.0f, tz1});
+      m.points.push_back({tx0, 0.0f, tz1});
+      m.points.push_back({tx0, 0.0f, tz0});
+      if (olympic != nullptr)
+        for (int32_t k = 0; k < 4; k++) {
+          const bool right = k < 2;
+          if (right ? i != across - 1 : i != 0) continue;
+          olympic->points.push_back(first + k);
+          olympic->deltas.push_back({right ? arenaolympicwiden : -arenaolympicwiden, 0.0f, 0.0f});
+        }
+      oriwface t = ice;
+      t.vertices = {first, first + 1, first + 2, first + 3};
+      if (tiles.empty()) {
+        m.faces[size_t(face)] = t;
+        tiles.push_back(face);
+      } else {
+        m.faces.push_back(t);
+        tiles.push_back(int32_t(m.faces.size() - 1));
+      }
+    }
+  if (range != nullptr) range->count = int16_t(tiles.size());
+  for (oriwpart &p : m.parts)
+    if ((p.flags & 0x40) == 0 && std::find(p.faces.begin(), p.faces.end(), face) != p.faces.end()) {
+      p.faces.erase(std::find(p.faces.begin(), p.faces.end(), face));
+      p.faces.insert(p.faces.end(), tiles.begin(), tiles.end());
+    }
 }
 
 void demoicedots16(oriwmodel &m) {

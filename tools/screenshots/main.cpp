@@ -5,7 +5,8 @@
 // without a display.  The walk is the one a user takes: the title
 // sequence's three pictures, the first-run question, the exhibition screen,
 // the controller set-up, the matchup and loading screens and the match, the
-// exhibition again, the quit confirmation and the feature screen.  The clock is driven by hand, so
+// exhibition again, its options screen, the mode screen, the quit
+// confirmation and the feature screen.  The clock is driven by hand, so
 // every run gives the same pictures.
 //
 // The match is played to the first intermission: its pictures show the
@@ -57,6 +58,7 @@
 #include "frontend/felook.h"
 #include "frontend/menu.h"
 #include "frontend/modescreen.h"
+#include "frontend/optscreen.h"
 #include "frontend/texts.h"
 #include "graphics.h"
 #include "plat/audio.h"
@@ -358,7 +360,19 @@ void mainroad() {
       if (FEcontrol *play = controlwithhelp(gettext(0, 1532))) queueclick(play);
       next(6);
       return;
-    case 7:  // the exhibition again after the match, then the mode screen
+    case 7:  // the exhibition again after the match: its options screen
+      if (!exhibitionatrest()) return;
+      if (FEcontrol *options = controlwithhelp(gettext(0, 1551))) queueclick(options);
+      next(30);
+      return;
+    case 30:  // the options screen once its title has slid in
+      if (!onscreen(optionsscreen, optcontrolcount) || FElook.titlestep < FElook.titlesteps || !settled()) return;
+      queuemove(restx, resty);
+      queueshot("08-options");
+      queueclick(&opt.controls[optbackcontrol]);
+      next(31);
+      return;
+    case 31:  // back on the exhibition screen, then the mode screen
       if (!exhibitionatrest()) return;
       backtomodes();
       next(25);

@@ -151,6 +151,38 @@ TEST(DrawnPuck, SpriteAfterShowJumpOrLongMoveAndStreakWhenFast) {
   EXPECT_FLOAT_EQ(quad[0].vertices[0].z, 980.0f / 64000.0f);
 }
 
+// The streak is the puck's speed on screen: a camera that cuts or swings
+// over a still puck (the close-up after a goal), or a second view drawing
+// the puck in the same frame, moves its screen position without a streak;
+// a fast puck still streaks while the camera moves.
+TEST(DrawnPuck, OnlyThePucksOwnMotionStreaksNotTheCameras) {
+  puckfixture f;
+  puckshow();
+  EXPECT_TRUE(sprite(f.frame(0.0f, 1000.0f)));
+  struct step {
+    float camerax, puckx;
+    bool streaks;
+    const char *what;
+  };
+  const step steps[] = {
+      {-100.0f, 0.0f, false, "the camera cuts 100 to the left over a still puck"},
+      {-100.0f, 0.0f, false, "the same view again"},
+      {300.0f, 5.0f, false, "the camera swings 400 right, the puck creeps"},
+      {300.0f, 105.0f, true, "the puck moves 100 under the still camera"},
+      {325.0f, 205.0f, true, "the camera follows by a quarter while the puck moves 100"},
+      {325.0f, 205.0f, false, "both rest"},
+  };
+  for (const step &s : steps) {
+    scenecamera.x = s.camerax;
+    EXPECT_EQ(streak(f.frame(s.puckx, 1000.0f)), s.streaks) << s.what;
+  }
+  // A second view of the same frame sees the puck elsewhere on its screen.
+  scenecamera.x = -200.0f;
+  EXPECT_TRUE(sprite(f.frame(205.0f, 1000.0f)));
+  scenecamera.x = 325.0f;
+  EXPECT_TRUE(sprite(f.frame(205.0f, 1000.0f)));
+}
+
 TEST(DrawnPuck, ShadowOnlyWithItsSettingAndWithoutTheDepthTest) {
   puckfixture f;
   puckshow();
