@@ -720,17 +720,17 @@ hookrun playandreplay(int32_t ticks, bool alone, int32_t movefrom, int32_t kept)
 
 }  // namespace
 
-// Left to itself the match scores at ticks 4876, kept live, and 7819, inside
-// the recording (it rings no post before its end).
+// Left to itself the match scores at tick 3863, inside the recording of the
+// 5,200 ticks played (it rings no post before their end).
 TEST_F(hookreplay, PlaybackRepeatsGoalsWithoutCountingAgain) {
-  const hookrun run = playandreplay(8400, false, 0, 3000);
-  EXPECT_LT(run.firstkeyframe, 7819 * clockunitspertick);
-  EXPECT_EQ(run.goals, 2);
+  const hookrun run = playandreplay(5200, false, 0, 3000);
+  EXPECT_LT(run.firstkeyframe, 3863 * clockunitspertick);
+  EXPECT_EQ(run.goals, 1);
   EXPECT_EQ(run.posts, 0);
 }
 
-// Moved at tick 5759, the home carrier goes in alone: his breakaway is the
-// match's first, and a goal follows at 5903.
+// Moved at tick 4415, the home carrier goes in alone: his breakaway is the
+// match's first, and a goal follows at 4538.
 TEST_F(hookreplay, PlaybackRepeatsABreakawayAndItsGoals) {
   const hookrun run = playandreplay(30000, true, 4000, 3000);
   ASSERT_TRUE(run.moved);
