@@ -840,8 +840,9 @@ TEST_F(DemoSpeechRules, SayTheNamesTheirEventsCarryAndThePlainPhraseWithout) {
   };
   std::vector<int32_t> phrase;
   for (int32_t p = 0; p < demophrases; p++) phrase.push_back(add(2, p));
-  const uint32_t code = demosurnames(1)[5].code;
+  const uint32_t code = demosurnames(1)[5].code, othercode = demosurnames(1)[40].code;
   const int32_t name = add(code > 800 ? 3 : 1, int32_t(code));
+  const int32_t other = add(othercode > 800 ? 3 : 1, int32_t(othercode));
   const int32_t home = add(4, demohome), away = add(4, demoaway);
   struct row {
     const char *what;
@@ -856,9 +857,15 @@ TEST_F(DemoSpeechRules, SayTheNamesTheirEventsCarryAndThePlainPhraseWithout) {
       {"the broadcast's opening", {34, home, away, 2}, {phrase[27], home, phrase[28], away}},
       {"a name where a club belongs", {34, name, away, 2}, {phrase[29]}},
       {"a faceoff set up", {21, 2, 0, name, name, 1, -1}, {phrase[6]}},
+      // A pass is posted as it leaves the passer's stick and again when a
+      // team-mate takes it: only the taken one is said, naming the receiver.
+      {"a pass taken", {0, other, name, 2, 1, 1, 1, 3, 0, 1}, {name, phrase[21]}},
+      {"a pass taken by a player without a sample", {0, other, -1, 2, 1, 1, 1, 3, 0, 1}, {phrase[0]}},
+      {"a pass released", {0, other, name, 2, 1, 1, 1, 3, 0, 0}, {}},
   };
   for (const row &r : rows) {
     SCOPED_TRACE(r.what);
+    SPCH_ClearEvents();
     saidclips.clear();
     int32_t words[spchparams] = {};
     for (size_t i = 0; i < r.words.size(); i++) words[i] = r.words[i];

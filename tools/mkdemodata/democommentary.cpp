@@ -246,7 +246,13 @@ void adddemocommentary(demotree &tree, const demovoicebook &book, const democomm
     // The score summary asks whether the score is the last summary's: the
     // asking moves the summary's next time on, so that the score is not
     // summed up again every second the puck is in the neutral zone.
-    if (r.event == 145) d.conditions.push_back({12, 0, 6});
+    if (r.event == 145) d.conditions = {{12, 0, 6}};
+    // A pass is posted when it is released and again when a team-mate takes
+    // it: only the taken one is spoken (its last word is 1), so that the
+    // commentator never says a receiver took a pass that was cut off, nor
+    // the same pass twice.
+    const bool taken = r.event == 0;
+    if (taken) d.conditions = {{0, 4, 9}};
     d.chance = r.chance;
     d.priority = r.event == 21 || r.event == 0xE001 || r.event == 131 || r.event == 34 ? 5 : 1;
     d.life = 600;
@@ -254,10 +260,12 @@ void adddemocommentary(demotree &tree, const demovoicebook &book, const democomm
     if (!r.named.empty()) {
       spchsentencedesc named;
       named.weight = 1;
+      if (taken) named.mask = named.values = 0x80;
       for (const part &p : r.named) named.phrases.push_back(phraseof(p));
       d.sentences.push_back(named);
     }
     spchsentencedesc s;
+    if (taken) s.mask = s.values = 0x80;
     s.phrases = {phraseof(say(r.plain))};
     d.sentences.push_back(s);
     events.rules.push_back(d);
