@@ -969,9 +969,9 @@ TEST_F(DemoSpeechRules, SayTheNamesTheirEventsCarryAndThePlainPhraseWithout) {
       {"a body check without a hitter", {5, -1, name, 4, 1}, {phrase[33]}},
       {"a pass picked off", {10, 2, 1, name, other, home}, {name, phrase[34]}},
       // The score summary says who leads, or that the clubs are level.
-      {"the score with one club ahead", {145, home, away, 2, 2, 1, 0, 0, 1}, {home, phrase[30], away}},
-      {"the score level", {145, away, home, 2, 1, 1, 0, 1, 0}, {phrase[31], away, phrase[28], home}},
-      {"the score without the clubs' samples", {145, -1, -1, 2, 1, 1, 0, 1, 0}, {phrase[8]}},
+      {"the score with one club ahead", {145, home, away, 2, 2, 1, 0, 0, 1}, {home, phrase[30]}},
+      {"the score level", {145, away, home, 2, 1, 1, 0, 1, 0}, {phrase[31]}},
+      {"the score without the clubs' samples", {145, -1, -1, 2, 2, 1, 0, 0, 1}, {phrase[8]}},
       {"the announcer's minute call", {0xE008, 1}, {phrase[36]}},
   };
   for (const row &r : rows) {

@@ -54,8 +54,8 @@ const char *const phraselines[demophrases] = {
     "Welcome to tonight's game between",              // 27
     "and",                                            // 28
     "Welcome to tonight's hockey game.",              // 29
-    "are ahead of",                                   // 30: the score summary
-    "It's all square between",                        // 31
+    "are in front.",                                  // 30: the score summary
+    "We're all square.",                              // 31
     "with a big hit on",                              // 32: a body check
     "What a hit!",                                    // 33
     "picks off the pass.",                            // 34: an interception
@@ -101,8 +101,8 @@ const demorule rules[] = {
     {20, 80, {nameof(3), say(19)}, 5},
     {21, 100, {}, 6},
     // The score summary says who leads, or that the clubs are level (its
-    // seventh word).
-    {145, 100, {say(31), teamof(1), say(28), teamof(2)}, 8, 7, {teamof(1), say(30), teamof(2)}},
+    // seventh word); short, since a goal may follow while it is said.
+    {145, 100, {say(31)}, 8, 7, {teamof(1), say(30)}},
     // Body checks and interceptions, which play is full of.
     {5, 50, {nameof(1), say(32), nameof(2)}, 33},
     {10, 80, {nameof(3), say(34)}, 35},

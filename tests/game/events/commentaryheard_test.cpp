@@ -9,7 +9,8 @@
 // again straight after itself, the commentator falling silent for long
 // stretches of play.  RINK_KEEP_WAV names a folder for the log and the
 // match's sound; RINK_SPOKEN_MATCH=1 plays the spoken tree (espeak-ng) in
-// place of the tones.
+// place of the tones, and RINK_LEAVE_OUT=crowd,effects leaves those out of
+// the sound.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -221,6 +222,14 @@ TEST_F(CommentaryHeard, TheDemoCommentatorNamesThePlayerHisLineIsAboutAndKeepsTa
   harnessstart(clubs);
   ASSERT_NE(heard.output, nullptr);
   gsnd.category[gsnd_speech] = 1;
+  // RINK_LEAVE_OUT names sound categories ("crowd", "effects") kept out of
+  // the sound, so that a kept WAV holds the others alone (the stream with
+  // the commentary and the organ, say) for measuring them against the whole
+  // mix of the same match.
+  if (const char *out = std::getenv("RINK_LEAVE_OUT")) {
+    if (std::strstr(out, "crowd") != nullptr) gsnd.category[gsnd_crowd] = 0;
+    if (std::strstr(out, "effects") != nullptr) gsnd.category[gsnd_effects] = 0;
+  }
   const char *keep = std::getenv("RINK_KEEP_WAV");
   if (keep != nullptr) plat::headless::setaudiowav(std::string(keep) + "/commentary-match.wav");
   // The bank of every roster player's name: who a name sample is.
@@ -228,7 +237,13 @@ TEST_F(CommentaryHeard, TheDemoCommentatorNamesThePlayerHisLineIsAboutAndKeepsTa
   for (int32_t side = 0; side < 2; side++)
     for (int32_t slot = 0; slot < 20; slot++) {
       const int32_t bank = speechslotname(side, slot);
-      if (bank >= 0) whose[bank] = (side == 0 ? clubs.home : clubs.away)[size_t(slot)].name + (side == 0 ? " (home)" : " (away)");
+      if (bank < 0) continue;
+      // Players of one surname share its sample (the home player's), on
+      // either side.
+      const std::string name = (side == 0 ? clubs.home : clubs.away)[size_t(slot)].name;
+      bool both = false;
+      for (const rosterplayer &p : side == 0 ? clubs.away : clubs.home) both = both || p.name == name;
+      whose[bank] = name + (both ? " (both clubs)" : side == 0 ? " (home)" : " (away)");
     }
   ASSERT_GE(whose.size(), 10u) << "the rosters' players have no name samples";
 
@@ -354,8 +369,8 @@ TEST_F(CommentaryHeard, TheDemoCommentatorNamesThePlayerHisLineIsAboutAndKeepsTa
       std::snprintf(goals, sizeof goals, "  [%d-%d]", score.first, score.second);
       log << goals;
       const bool level = words.find("all square") != std::string::npos;
-      const bool leads = words.find("are ahead of") != std::string::npos;
-      const int32_t first = s.phrases.size() > 0 ? s.phrases[level ? 1 : 0].bank : -1;
+      const bool leads = words.find("are in front") != std::string::npos;
+      const int32_t first = s.phrases.empty() ? -1 : s.phrases[0].bank;
       const int32_t leader = score.first > score.second ? speechbanks.team[0] : speechbanks.team[1];
       if ((level && score.first != score.second) || (leads && (score.first == score.second || first != leader))) {
         wrongscores++;
