@@ -973,6 +973,7 @@ TEST_F(DemoSpeechRules, SayTheNamesTheirEventsCarryAndThePlainPhraseWithout) {
       {"the score level", {145, away, home, 2, 1, 1, 0, 1, 0}, {phrase[31]}},
       {"the score without the clubs' samples", {145, -1, -1, 2, 2, 1, 0, 0, 1}, {phrase[8]}},
       {"the announcer's minute call", {0xE008, 1}, {phrase[36]}},
+      {"the announcer's penalty call", {0xE003, 2, 1, -1, -1, 40}, {phrase[37]}},
   };
   for (const row &r : rows) {
     SCOPED_TRACE(r.what);

@@ -61,9 +61,10 @@ const char *const phraselines[demophrases] = {
     "picks off the pass.",                            // 34: an interception
     "The pass is picked off.",                        // 35
     "One minute remaining in the period.",            // 36: the announcer's minute call
+    "Ladies and gentlemen, a penalty on the play.",   // 37: the announcer's penalty call
 };
-// The rink announcer's phrases: his goal call and his minute call.
-bool announcerphrase(int32_t p) { return p == 9 || p == 36; }
+// The rink announcer's phrases: his goal, minute and penalty calls.
+bool announcerphrase(int32_t p) { return p == 9 || p == 36 || p == 37; }
 
 // One part of a sentence: a phrase, or the name or club sample an event
 // word gives.
@@ -106,9 +107,10 @@ const demorule rules[] = {
     // Body checks and interceptions, which play is full of.
     {5, 50, {nameof(1), say(32), nameof(2)}, 33},
     {10, 80, {nameof(3), say(34)}, 35},
-    // The rink announcer: a goal, and a minute left in the period.
+    // The rink announcer: a goal, a minute left in the period, a penalty.
     {0xE001, 100, {}, 9},
     {0xE008, 100, {}, 36},
+    {0xE003, 100, {}, 37},
     // The broadcast's opening names both clubs.
     {34, 100, {say(27), teamof(1), say(28), teamof(2)}, 29},
     // The goal and its signal.
