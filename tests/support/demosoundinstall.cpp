@@ -1,14 +1,20 @@
 #include "demosoundinstall.h"
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <system_error>
 
-#include "demotree.h"
 #include "plat/files.h"
 
-demosoundinstall::demosoundinstall() {
-  static const demotree demo = builddemotree(1, demovoices::tones);
+demosoundinstall::demosoundinstall(demovoices voices) {
+  // Each tree is made once a process (the spoken one takes espeak-ng some
+  // seconds).
+  static const demotree tones = builddemotree(1, demovoices::tones);
+  static std::unique_ptr<demotree> spoken;
+  if (voices == demovoices::spoken && spoken == nullptr) spoken = std::make_unique<demotree>(builddemotree(1, voices));
+  const demotree &demo = voices == demovoices::spoken ? *spoken : tones;
+  from = &demo;
   for (const char *drive : {"C:\\", "D:\\"}) {
     char root[1024];
     if (!plat::hostpath(drive, root, sizeof root)) continue;

@@ -88,6 +88,7 @@ std::vector<uint8_t> buildgamedata(const gamedataplan &plan) {
       uint8_t *entry = &g[size_t(base + team_rosters + rosterentrysize * slot)];
       size_t n = p.name.size() < 15 ? p.name.size() : 15;
       memcpy(entry + rostername, p.name.data(), n);
+      if (p.record != 0) put32le(entry, p.record);
       put32le(entry + rosterslotbits, uint32_t(p.number & 0x7F) << 1 | (p.captain ? uint32_t(rs_captain) : 0u));
       std::array<uint32_t, 5> w = packskaterratings(p);
       for (int k = 0; k < 5; k++) put32le(entry + rosterratings + 4 * k, w[size_t(k)]);

@@ -16,6 +16,7 @@ struct rosterplayer {
   uint32_t flags = 0;              // the flag word at entry offset 64
   uint8_t style = 0;               // the 6-bit style field (a goalie's playing style)
   bool captain = false;            // the captain mark of the entry's slot word
+  uint32_t record = 0;             // the entry's first word, as the player's record begins (name id in bits 12-23)
 };
 
 struct gamedataplan {

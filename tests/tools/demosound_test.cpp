@@ -439,6 +439,26 @@ TEST_F(DemoSound, TheCrowdsReactionsAndTheHornsSoundLikeThemselves) {
   }
 }
 
+TEST_F(DemoSound, TheWhistleIsNoLouderThanTheCommentatorSpeaks) {
+  // The whistle blows as play stops, and the commentator speaks then (on a
+  // goal, the scorer's name).  His clips play at about a tenth of full
+  // scale (RMS) in the match's mix; the whistle, a steady tone, at no more
+  // than that, so that it neither buries his words nor clips the mix with
+  // the crowd.
+  start();
+  gsnd.crowdvol = 100;
+  ASSERT_EQ(GSNDloadbank(2, 0), 0);
+  runms(50);
+  GSNDstopall();
+  plat::headless::clearaudiocapture();
+  ASSERT_GE(playsfx2d(40), 0);
+  runms(1000);
+  const wave w = capturewave();
+  const std::vector<float> tenths = waverms(w, sndplat.outputrate.load() / 10);
+  ASSERT_FALSE(tenths.empty());
+  EXPECT_LE(*std::max_element(tenths.begin(), tenths.end()), 0.12f);
+}
+
 TEST(DemoSoundFiles, TheFrontEndsTuneLoopsWithoutASeamForLongerThanItsRequeue) {
   // The front end queues MENU5 again every 30 seconds, so one pass lasts
   // longer than that; each tune's end runs into its start as smoothly as

@@ -5,6 +5,9 @@
 // away, and a few clips through the whole road to the speech player.
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +21,7 @@
 #include <memory>
 #include <numbers>
 #include <set>
+#include <sstream>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -495,6 +499,105 @@ struct heldtmpdir {
 
 }  // namespace
 
+extern char **environ;
+
+namespace {
+
+// espeak-ng's phonemes for a line in a voice (its -x output), run without a
+// shell; empty when it cannot be run.
+std::string phonemesof(const std::string &line, const demovoice &voice) {
+  int pipefd[2];
+  if (pipe(pipefd) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipefd[1], 1);
+  posix_spawn_file_actions_addclose(&actions, pipefd[0]);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<std::string> args = {"espeak-ng", "-q", "-x", "-v", voice.name, "--", line};
+  std::vector<char *> argv;
+  for (std::string &a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipefd[1]);
+  std::string out;
+  char buffer[256];
+  ssize_t n = 0;
+  while (failed == 0 && (n = read(pipefd[0], buffer, sizeof buffer)) > 0) out.append(buffer, size_t(n));
+  close(pipefd[0]);
+  if (failed != 0) return {};
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return out;
+}
+
+// Phonemes as a listener tells them apart: without spaces and line ends,
+// an n said as ng before k or g, and the r espeak-ng links after a vowel
+// ending in a schwa, taken as the plain sounds.
+std::string heardphonemes(std::string p) {
+  std::string out;
+  for (size_t i = 0; i < p.size(); i++) {
+    const char c = p[i];
+    if (c == ' ' || c == '\n' || c == '\r') continue;
+    if (c == 'r' && !out.empty() && out.back() == '@') continue;
+    out.push_back(c == 'N' ? 'n' : c);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(DemoVoiceSpoken, EverySurnameIsSaidAsItsSyllablesReadStressedOnTheFirst) {
+  // Each surname's line is its sounds in the voice's notation, and the
+  // voice takes every sound of it as written: a mnemonic it does not know
+  // would be dropped or read as letters.  Spoken alone, each name lasts as
+  // a two-syllable name does.
+  const std::vector<demosurname> names = demosurnames(1);
+  // Each voice reads them all at once, a clause a name, a line of
+  // phonemes a clause.
+  std::string all;
+  for (const demosurname &n : names) all += n.spoken + ". ";
+  std::map<std::string, std::vector<std::string>> read;
+  for (const demovoice &voice : {commentatorvoice, announcervoice}) {
+    std::istringstream out(phonemesof(all, voice));
+    for (std::string line; std::getline(out, line);)
+      if (!line.empty()) read[voice.name].push_back(line);
+    ASSERT_EQ(read[voice.name].size(), names.size()) << voice.name;
+  }
+  std::vector<spokenline> lines;
+  for (const demosurname &n : names) {
+    SCOPED_TRACE(n.name);
+    ASSERT_GE(n.spoken.size(), 6u);
+    ASSERT_EQ(n.spoken.substr(0, 2), "[[");
+    ASSERT_EQ(n.spoken.substr(n.spoken.size() - 2), "]]");
+    const std::string sounds = n.spoken.substr(2, n.spoken.size() - 4);
+    // One stress, in the first syllable: before the first vowel sound.
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), '\''), 1);
+    const size_t vowel = sounds.find_first_of("aeiouAEIOUV03@");
+    EXPECT_LT(sounds.find('\''), vowel);
+    for (const demovoice &voice : {commentatorvoice, announcervoice})
+      EXPECT_EQ(heardphonemes(read[voice.name][lines.size()]), heardphonemes(sounds)) << voice.name;
+    lines.push_back({n.spoken, commentatorvoice});
+  }
+  const std::vector<demopcm> spoken = speaklines(lines);
+  ASSERT_EQ(spoken.size(), names.size());
+  double shortest = 10, longest = 0;
+  for (size_t i = 0; i < names.size(); i++) {
+    const double voiced = voicedseconds(trimsilence(spoken[i].samples, spoken[i].rate), spoken[i].rate);
+    EXPECT_GT(voiced, 0.3) << names[i].name;
+    EXPECT_LT(voiced, 1.0) << names[i].name;
+    shortest = std::min(shortest, voiced);
+    longest = std::max(longest, voiced);
+  }
+  std::printf("the surnames spoken alone: %.2f s to %.2f s of voice\n", shortest, longest);
+  // The voice's own reading of two of the names, which the notation
+  // replaces: "Ostholm" with the sound of "th", "Marins" stressed on its
+  // second syllable.
+  EXPECT_NE(heardphonemes(phonemesof("Ostholm", commentatorvoice)), heardphonemes("'0sthoUm"));
+  EXPECT_NE(heardphonemes(phonemesof("Marins", commentatorvoice)), heardphonemes("m'A@Inz"));
+}
+
 TEST(DemoVoiceSpoken, ShellWordsAreSpokenNeverRunAndTheTemporaryFolderGoes) {
   const std::string folder = freshvoicefolder("shell");
   const std::string mark = folder + "/ran";
@@ -703,7 +806,7 @@ TEST(DemoSpeechTree, EachSurnameAndClubIsSpokenFromItsOwnLine) {
   demovoicebook book(false);
   const democommentaryclips c = democommentarylines(book, 1);
   std::map<uint32_t, std::string> surname;
-  for (const demosurname &s : demosurnames(1)) surname[s.code] = s.name;
+  for (const demosurname &s : demosurnames(1)) surname[s.code] = s.spoken;
   ASSERT_EQ(c.names.size(), surname.size());
   for (const auto &[code, clip] : c.names) EXPECT_EQ(book.text(clip), surname.at(code)) << code;
   ASSERT_EQ(c.teams.size(), size_t(demoteams));
@@ -840,8 +943,9 @@ TEST_F(DemoSpeechRules, SayTheNamesTheirEventsCarryAndThePlainPhraseWithout) {
   };
   std::vector<int32_t> phrase;
   for (int32_t p = 0; p < demophrases; p++) phrase.push_back(add(2, p));
-  const uint32_t code = demosurnames(1)[5].code;
+  const uint32_t code = demosurnames(1)[5].code, othercode = demosurnames(1)[40].code;
   const int32_t name = add(code > 800 ? 3 : 1, int32_t(code));
+  const int32_t other = add(othercode > 800 ? 3 : 1, int32_t(othercode));
   const int32_t home = add(4, demohome), away = add(4, demoaway);
   struct row {
     const char *what;
@@ -856,9 +960,24 @@ TEST_F(DemoSpeechRules, SayTheNamesTheirEventsCarryAndThePlainPhraseWithout) {
       {"the broadcast's opening", {34, home, away, 2}, {phrase[27], home, phrase[28], away}},
       {"a name where a club belongs", {34, name, away, 2}, {phrase[29]}},
       {"a faceoff set up", {21, 2, 0, name, name, 1, -1}, {phrase[6]}},
+      // A pass is posted as it leaves the passer's stick and again when a
+      // team-mate takes it: only the taken one is said, naming the receiver.
+      {"a pass taken", {0, other, name, 2, 1, 1, 1, 3, 0, 1}, {name, phrase[21]}},
+      {"a pass taken by a player without a sample", {0, other, -1, 2, 1, 1, 1, 3, 0, 1}, {phrase[0]}},
+      {"a pass released", {0, other, name, 2, 1, 1, 1, 3, 0, 0}, {}},
+      {"a body check", {5, other, name, 4, 1}, {other, phrase[32], name}},
+      {"a body check without a hitter", {5, -1, name, 4, 1}, {phrase[33]}},
+      {"a pass picked off", {10, 2, 1, name, other, home}, {name, phrase[34]}},
+      // The score summary says who leads, or that the clubs are level.
+      {"the score with one club ahead", {145, home, away, 2, 2, 1, 0, 0, 1}, {home, phrase[30]}},
+      {"the score level", {145, away, home, 2, 1, 1, 0, 1, 0}, {phrase[31]}},
+      {"the score without the clubs' samples", {145, -1, -1, 2, 2, 1, 0, 0, 1}, {phrase[8]}},
+      {"the announcer's minute call", {0xE008, 1}, {phrase[36]}},
+      {"the announcer's penalty call", {0xE003, 2, 1, -1, -1, 40}, {phrase[37]}},
   };
   for (const row &r : rows) {
     SCOPED_TRACE(r.what);
+    SPCH_ClearEvents();
     saidclips.clear();
     int32_t words[spchparams] = {};
     for (size_t i = 0; i < r.words.size(); i++) words[i] = r.words[i];
@@ -929,8 +1048,10 @@ TEST_F(DemoSpeechStart, EachRosterPlayersNameSampleIsHisSurnamesClip) {
   demovoicebook book(false);
   const democommentaryclips c = democommentarylines(book, 1);
   book.speak();
+  std::map<uint32_t, std::string> surnameofcode;
+  for (const demosurname &s : demosurnames(1)) surnameofcode[s.code] = s.name;
   std::map<std::string, int32_t> clipofsurname;
-  for (const auto &[code, clip] : c.names) clipofsurname[book.text(clip)] = clip;
+  for (const auto &[code, clip] : c.names) clipofsurname[surnameofcode.at(code)] = clip;
   const std::vector<uint8_t> &pbp = tonefile("PBP/AUDPBPE.BIG");
   auto clipat = [&](int32_t entry) {
     const speechbankentry &e = speechbanks.table[entry];

@@ -54,8 +54,17 @@ const char *const phraselines[demophrases] = {
     "Welcome to tonight's game between",              // 27
     "and",                                            // 28
     "Welcome to tonight's hockey game.",              // 29
+    "are in front.",                                  // 30: the score summary
+    "We're all square.",                              // 31
+    "with a big hit on",                              // 32: a body check
+    "What a hit!",                                    // 33
+    "picks off the pass.",                            // 34: an interception
+    "The pass is picked off.",                        // 35
+    "One minute remaining in the period.",            // 36: the announcer's minute call
+    "Ladies and gentlemen, a penalty on the play.",   // 37: the announcer's penalty call
 };
-constexpr int32_t announcerphrase = 9;
+// The rink announcer's phrases: his goal, minute and penalty calls.
+bool announcerphrase(int32_t p) { return p == 9 || p == 36 || p == 37; }
 
 // One part of a sentence: a phrase, or the name or club sample an event
 // word gives.
@@ -68,23 +77,40 @@ part nameof(int32_t word) { return {part::name, word}; }
 part teamof(int32_t word) { return {part::team, word}; }
 
 // Events the demo's commentator speaks: a sentence with the names the
-// event carries first, and the plain phrase when a name has no sample.
+// event carries first, and the plain phrase when a name has no sample.  A
+// rule may hang on an event word: the named sentence is then said when the
+// word is not 0, the other one when it is 0; without another one nothing is
+// said for 0, not even the plain phrase.
 struct demorule {
   uint16_t event;
   int8_t chance;
   std::vector<part> named;  // empty: only the plain one
   int32_t plain;
+  int32_t word = 0;         // the event word the sentences hang on, 0 none
+  std::vector<part> other = {};  // the sentence when that word is 0
 };
 const demorule rules[] = {
     // Play: passes, shots, rushes, possession, faceoffs, the score, the announcer.
-    {0, 40, {nameof(2), say(21)}, 0},
+    // A pass is posted when it is released and again when a team-mate
+    // takes it (its last word 1): only the taken one is spoken, so that the
+    // commentator never says a receiver took a pass that was cut off, nor
+    // the same pass twice.
+    {0, 40, {nameof(2), say(21)}, 0, 9},
     {1, 60, {nameof(1), say(17)}, 1},
     {2, 40, {nameof(6), say(22)}, 2},
     {3, 40, {nameof(1), say(20)}, 3},
     {20, 80, {nameof(3), say(19)}, 5},
     {21, 100, {}, 6},
-    {145, 100, {}, 8},
+    // The score summary says who leads, or that the clubs are level (its
+    // seventh word); short, since a goal may follow while it is said.
+    {145, 100, {say(31)}, 8, 7, {teamof(1), say(30)}},
+    // Body checks and interceptions, which play is full of.
+    {5, 50, {nameof(1), say(32), nameof(2)}, 33},
+    {10, 80, {nameof(3), say(34)}, 35},
+    // The rink announcer: a goal, a minute left in the period, a penalty.
     {0xE001, 100, {}, 9},
+    {0xE008, 100, {}, 36},
+    {0xE003, 100, {}, 37},
     // The broadcast's opening names both clubs.
     {34, 100, {say(27), teamof(1), say(28), teamof(2)}, 29},
     // The goal and its signal.
@@ -156,14 +182,14 @@ std::string numberwords(int32_t n) {
 democommentaryclips democommentarylines(demovoicebook &book, uint32_t seed) {
   democommentaryclips c;
   for (int32_t p = 0; p < demophrases; p++)
-    c.phrases.push_back(book.add(phraselines[p], p == announcerphrase ? announcervoice : commentatorvoice));
+    c.phrases.push_back(book.add(phraselines[p], announcerphrase(p) ? announcervoice : commentatorvoice));
   for (int32_t t = 0; t < demoteams; t++) {
     std::vector<int32_t> kinds;
     for (int32_t kind : demoteamkinds) kinds.push_back(book.add(teamline(t, kind)));
     c.teams.push_back(kinds);
   }
   const std::vector<demosurname> surnames = demosurnames(seed);
-  for (const demosurname &s : surnames) c.names.emplace_back(s.code, book.add(s.name));
+  for (const demosurname &s : surnames) c.names.emplace_back(s.code, book.add(s.spoken));
 
   // The announcer's entries: the two team values, the numbers he calls (3
   // and the multiples of 5), and "number" for the players' numbers, which
@@ -190,7 +216,7 @@ democommentaryclips democommentarylines(demovoicebook &book, uint32_t seed) {
   for (const demosurname &s : surnames) {
     char file[16];
     snprintf(file, sizeof file, "S%04u.PAT", s.code);
-    announce(file, s.name);
+    announce(file, s.spoken);
   }
   return c;
 }
@@ -246,7 +272,10 @@ void adddemocommentary(demotree &tree, const demovoicebook &book, const democomm
     // The score summary asks whether the score is the last summary's: the
     // asking moves the summary's next time on, so that the score is not
     // summed up again every second the puck is in the neutral zone.
-    if (r.event == 145) d.conditions.push_back({12, 0, 6});
+    if (r.event == 145) d.conditions = {{12, 0, 6}};
+    // The word the sentences hang on is the next condition's bit.
+    const uint8_t bit = uint8_t(0x80 >> d.conditions.size());
+    if (r.word != 0) d.conditions.push_back({0, 4, uint8_t(r.word)});
     d.chance = r.chance;
     d.priority = r.event == 21 || r.event == 0xE001 || r.event == 131 || r.event == 34 ? 5 : 1;
     d.life = 600;
@@ -254,10 +283,19 @@ void adddemocommentary(demotree &tree, const demovoicebook &book, const democomm
     if (!r.named.empty()) {
       spchsentencedesc named;
       named.weight = 1;
+      if (r.word != 0) named.mask = named.values = bit;
       for (const part &p : r.named) named.phrases.push_back(phraseof(p));
       d.sentences.push_back(named);
     }
+    if (!r.other.empty()) {
+      spchsentencedesc other;
+      other.weight = 1;
+      other.mask = bit;
+      for (const part &p : r.other) other.phrases.push_back(phraseof(p));
+      d.sentences.push_back(other);
+    }
     spchsentencedesc s;
+    if (r.word != 0 && r.other.empty()) s.mask = s.values = bit;
     s.phrases = {phraseof(say(r.plain))};
     d.sentences.push_back(s);
     events.rules.push_back(d);

@@ -18,7 +18,7 @@
 // phrase can say the sample its event names.
 constexpr int16_t demophrasebank = 2000, demonamebank = 1000, demoteambank = 1001;
 // The commentator's phrases (kind 2 values 0 ..).
-constexpr int32_t demophrases = 30;
+constexpr int32_t demophrases = 38;
 // The key index's kinds of a name sample besides the name's own (1, or 3
 // above 800), and of a club sample.
 constexpr int32_t demonamekinds[] = {8, 11};

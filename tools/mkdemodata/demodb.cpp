@@ -73,6 +73,12 @@ constexpr std::array<const char *, 16> firstsyllables = {"Ak", "Bern", "Cor", "D
                                                          "Isk", "Jar", "Kell", "Lund", "Mar", "Nord", "Ost", "Ruk"};
 constexpr std::array<const char *, 16> lastsyllables = {"berg", "by", "dahl", "ford", "gren", "holm", "ins", "lund",
                                                         "man", "ov", "quist", "rud", "son", "strom", "vik", "wood"};
+// The syllables' sounds (espeak-ng's phonemes): the first stressed, the
+// last as it is said after a stress.
+constexpr std::array<const char *, 16> firstsounds = {"'ak",  "b'3:n", "k'o@", "d'al", "'Ek",   "f'al",  "gr'an", "h'0l",
+                                                      "'Isk", "dZ'A@", "k'El", "l'Vnd", "m'A@", "n'o@d", "'0st",  "r'Vk"};
+constexpr std::array<const char *, 16> lastsounds = {"b3:g", "bi",    "dA:l", "f3d",   "gr@n", "hoUm", "Inz",  "lVnd",
+                                                     "m@n",  "0v",    "kwIst", "rVd",  "s@n",  "str0m", "vIk", "wUd"};
 
 // The draws of the demo: its own sequence from the seed.
 struct demodraw : seeddraw {
@@ -132,8 +138,10 @@ std::vector<demosurname> demosurnames(uint32_t seed) {
   demodraw d(seed ^ 0x9E3779B9u);
   for (size_t i = codes.size() - 1; i > 0; i--) std::swap(codes[i], codes[d.below(uint32_t(i + 1))]);
   std::vector<demosurname> names;
-  for (const char *first : firstsyllables)
-    for (const char *last : lastsyllables) names.push_back({codes[names.size()], std::string(first) + last});
+  for (size_t first = 0; first < firstsyllables.size(); first++)
+    for (size_t last = 0; last < lastsyllables.size(); last++)
+      names.push_back({codes[names.size()], std::string(firstsyllables[first]) + lastsyllables[last],
+                       std::string("[[") + firstsounds[first] + lastsounds[last] + "]]"});
   return names;
 }
 

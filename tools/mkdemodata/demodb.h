@@ -31,9 +31,14 @@ std::string demoteamnickname(int32_t team);
 // Every surname a demo player may have, with its name code: one code a
 // surname, so that players who share a surname share the speech samples of
 // that code.  The codes are drawn from the seed, each below 4095.
+// Each is spoken from its sounds in espeak-ng's phoneme notation ("[[...]]"),
+// its first syllable stressed, as its spelling reads: the program's own
+// reading of such invented names slips (the t and h of "Ostholm" read as
+// one sound, "Marins" said as "marines").
 struct demosurname {
   uint32_t code;
   std::string name;
+  std::string spoken;
 };
 std::vector<demosurname> demosurnames(uint32_t seed);
 

@@ -331,7 +331,10 @@ wave demofxwave(demofx fx, uint32_t seed) {
         const float body = (sine(phase) + 0.15f * sine(2 * phase)) * (0.7f + 0.3f * trill);
         w[i] = (body + 0.2f * breath.step(n.white())) * sustain(t, 0.02, 0.55, 0.7);
       }
-      return finish(w, 0.65f);
+      // A steady tone is as loud as its peak, where a voice peaks far above
+      // its level: the whistle peaks low, so that it sounds about as loud as
+      // the commentator who speaks as it blows.
+      return finish(w, 0.22f);
     }
     case boxdoor:
     case boxslam: {
