@@ -80,7 +80,7 @@ long voluntaryswitches(uint32_t tid) {
 // A thread asleep on one event is not woken by the signals of another: while
 // two other threads pass an auto event back and forth hundreds of times, the
 // bystander's thread does not run at all.
-TEST(PlatEventWakes, ASignalWakesOnlyThatEventsWaiters) {
+TEST(PlatEvents, ASignalWakesOnlyThatEventsWaiters) {
   plat::event *ping = plat::newevent(false, false), *pong = plat::newevent(false, false);
   plat::event *quiet = plat::newevent(true, false);
   std::atomic<uint32_t> bystander{0};
@@ -117,7 +117,7 @@ TEST(PlatEventWakes, ASignalWakesOnlyThatEventsWaiters) {
 // A wait on two events is ended by whichever is signalled, and leaves the
 // other's list: that one's later signal stays for the next wait instead of
 // going to the finished one.
-TEST(PlatEventWakes, AWaitOnTwoEventsEndsOnEitherAndLeavesTheOther) {
+TEST(PlatEvents, AWaitOnTwoEventsEndsOnEitherAndLeavesTheOther) {
   struct wakecase {
     bool firstmanual, secondmanual;
     int signalled;  // the index set while the wait sleeps
@@ -147,7 +147,7 @@ TEST(PlatEventWakes, AWaitOnTwoEventsEndsOnEitherAndLeavesTheOther) {
 // Several threads wait on one event: each signal of an auto event, and each
 // pulse of one, lets exactly one go; a manual event's signal or pulse lets all
 // of them go.  An auto event handed to a waiter stays clear.
-TEST(PlatEventWakes, AutoEventsReleaseOneWaiterManualEventsAll) {
+TEST(PlatEvents, AutoEventsReleaseOneWaiterManualEventsAll) {
   struct releasecase {
     const char *name;
     bool manual, pulse;
@@ -192,7 +192,7 @@ TEST(PlatEventWakes, AutoEventsReleaseOneWaiterManualEventsAll) {
 
 // A wait with a time-out ends at its time while other events are signalled
 // all along, and never before it.
-TEST(PlatEventWakes, ATimeOutEndsTheWaitInTime) {
+TEST(PlatEvents, ATimeOutEndsTheWaitInTime) {
   plat::event *mine = plat::newevent(false, false), *busy = plat::newevent(false, false);
   std::atomic<bool> stop{false};
   std::thread noise([&] {
@@ -219,7 +219,7 @@ TEST(PlatEventWakes, ATimeOutEndsTheWaitInTime) {
 // left on the event for the next, never lost.  Four threads wait 1 ms at a
 // time; each signal lands at a spread point of their waits and waits for its
 // answer, so a lost one leaves the setter without it.
-TEST(PlatEventWakes, ASignalAtTheTimeOutIsNotLost) {
+TEST(PlatEvents, ASignalAtTheTimeOutIsNotLost) {
   plat::event *e = plat::newevent(false, false), *answer = plat::newevent(false, false);
   constexpr int signals = 1000;
   std::atomic<int> unanswered{0}, got{0};
@@ -252,7 +252,7 @@ TEST(PlatEventWakes, ASignalAtTheTimeOutIsNotLost) {
 
 // A thread of ours asleep in a wait ends when terminated, and a wait already
 // ended leaves the event as it was.
-TEST(PlatEventWakes, TerminationEndsAThreadInItsWait) {
+TEST(PlatEvents, TerminationEndsAThreadInItsWait) {
   static plat::event *never;
   static std::atomic<int> entered;
   never = plat::newevent(true, false);
@@ -276,7 +276,7 @@ TEST(PlatEventWakes, TerminationEndsAThreadInItsWait) {
 
 // Letting go of an event while a thread waits on it: a signal given just
 // before reaches the waiter; without one the waiter waits on to its time-out.
-TEST(PlatEventWakes, AnEventFreedDuringAWaitStaysForItsWaiters) {
+TEST(PlatEvents, AnEventFreedDuringAWaitStaysForItsWaiters) {
   for (bool signalfirst : {true, false}) {
     SCOPED_TRACE(signalfirst ? "signalled, then freed" : "freed");
     plat::event *e = plat::newevent(false, false);
