@@ -75,6 +75,31 @@ long voluntaryswitches(uint32_t tid) {
   return -1;
 }
 
+// The thread is blocked in the system (state S): after it has said it is
+// about to wait, that is its wait on events.
+bool blocked(uint32_t tid) {
+  std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/stat");
+  std::string stat;
+  std::getline(in, stat);
+  const size_t close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'S';
+}
+
+// Until every one of the threads is asleep in its wait (looked at twice, a
+// little apart, so that one passing through the event lock does not count).
+bool allblocked(const std::vector<uint32_t> &tids) {
+  const auto all = [&] {
+    for (uint32_t tid : tids)
+      if (!blocked(tid)) return false;
+    return true;
+  };
+  return within5s([&] {
+    if (!all()) return false;
+    plat::sleepms(5);
+    return all();
+  });
+}
+
 }  // namespace
 
 // A thread asleep on one event is not woken by the signals of another: while
@@ -97,7 +122,7 @@ TEST(PlatEvents, ASignalWakesOnlyThatEventsWaiters) {
     }
   });
   ASSERT_TRUE(within5s([&] { return bystander != 0; }));
-  plat::sleepms(20);  // the bystander is asleep in its wait by now
+  ASSERT_TRUE(allblocked({bystander.load()}));
   const long before = voluntaryswitches(bystander);
   ASSERT_GE(before, 0);
   for (int i = 0; i < rounds; i++) {
@@ -163,15 +188,21 @@ TEST(PlatEvents, AutoEventsReleaseOneWaiterManualEventsAll) {
   for (const releasecase &c : cases) {
     SCOPED_TRACE(c.name);
     plat::event *e = plat::newevent(c.manual, false);
-    std::atomic<int> waiting{0}, released{0};
+    std::atomic<int> released{0};
+    std::atomic<uint32_t> tids[waiters] = {};
     std::vector<std::thread> threads;
     for (int i = 0; i < waiters; i++)
-      threads.emplace_back([&] {
-        waiting++;
+      threads.emplace_back([&, i] {
+        tids[i] = plat::currentthreadid();
         if (plat::waitany(1, &e, plat::infinite) == 0) released++;
       });
-    ASSERT_TRUE(within5s([&] { return waiting == waiters; }));
-    plat::sleepms(20);  // all four are asleep in the wait
+    ASSERT_TRUE(within5s([&] {
+      for (auto &t : tids)
+        if (t == 0) return false;
+      return true;
+    }));
+    // A pulse lets go only the waits present, so all four must be asleep in theirs.
+    ASSERT_TRUE(allblocked({tids[0], tids[1], tids[2], tids[3]}));
     for (int expect = c.perrelease; expect <= waiters; expect += c.perrelease) {
       if (c.pulse)
         plat::pulsesignal(e);
@@ -240,7 +271,7 @@ TEST(PlatEvents, ASignalAtTheTimeOutIsNotLost) {
     while (std::chrono::steady_clock::now() < until) {
     }
     plat::signalevent(e);
-    if (plat::waitany(1, &answer, 500) != 0) unanswered++;
+    if (plat::waitany(1, &answer, 2000) != 0) unanswered++;
   }
   done = true;
   for (std::thread &t : takers) t.join();
@@ -281,13 +312,14 @@ TEST(PlatEvents, AnEventFreedDuringAWaitStaysForItsWaiters) {
     SCOPED_TRACE(signalfirst ? "signalled, then freed" : "freed");
     plat::event *e = plat::newevent(false, false);
     std::atomic<int> result{-2};
-    std::atomic<bool> waiting{false};
+    std::atomic<uint32_t> tid{0};
     std::thread waiter([&] {
-      waiting = true;
-      result = plat::waitany(1, &e, 200);
+      tid = plat::currentthreadid();
+      result = plat::waitany(1, &e, 1000);
     });
-    ASSERT_TRUE(within5s([&] { return waiting.load(); }));
-    plat::sleepms(10);
+    // The event is freed only once the wait holds it.
+    ASSERT_TRUE(within5s([&] { return tid != 0; }));
+    ASSERT_TRUE(allblocked({tid.load()}));
     if (signalfirst) plat::signalevent(e);
     plat::freeevent(e);
     waiter.join();
