@@ -1,16 +1,17 @@
-// Kernel stand-in: POSIX threads, one condition variable for all event waits,
-// futex-style recursive locks, mmap pages.
+// Kernel stand-in: POSIX threads, events whose waiters each sleep on a word of
+// their own, futex-style recursive locks, mmap pages.
 #include "plat/kernel.h"
 
+#include <linux/futex.h>
 #include <pthread.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cerrno>
 #include <climits>
-#include <condition_variable>
 #include <cstdio>
+#include <ctime>
 #include <mutex>
 
 #include "plat/faults.h"
@@ -24,6 +25,11 @@ faultswitches &faults() {
 
 // ---- threads -------------------------------------------------------------
 
+namespace {
+struct waiter;
+struct waitlink;
+}  // namespace
+
 struct thread {
   pthread_t handle{};
   std::atomic<uint32_t> tid{0};
@@ -34,7 +40,107 @@ struct thread {
   std::atomic<bool> terminate{false};
   std::atomic<int> priority{0};
   std::atomic<int> refs{1};
+  waiter *waiting = nullptr;  // the thread's wait on events, under the event lock
 };
+
+// ---- event waits ---------------------------------------------------------
+//
+// A thread that waits links one node per event into that event's list and
+// sleeps on a word of its own.  Whoever releases it (a signal, a pulse, a
+// termination request, its own time-out) takes it off every list under the
+// event lock and writes the outcome into its word, so a wait on several
+// events is ended by exactly one of them, and a signal wakes the threads
+// waiting on that event and no other.  The lock is held only to look at and
+// change states and lists, never across a sleep.
+
+struct event {
+  bool manual = false;
+  bool signalled = false;
+  bool freed = false;  // the owner let go; kept until the last waiter leaves
+  int linked = 0;      // waits linked into the list
+  waitlink *first = nullptr;
+  waitlink *last = nullptr;
+};
+
+namespace {
+
+constexpr int32_t stillwaiting = -2;
+constexpr int32_t timedout = -1;
+constexpr int32_t terminated = -3;
+
+struct waitlink {
+  event *e = nullptr;  // null once off the list
+  waiter *w = nullptr;
+  int index = 0;
+  waitlink *prev = nullptr;
+  waitlink *next = nullptr;
+};
+
+struct waiter {
+  std::atomic<int32_t> outcome{stillwaiting};  // the word the thread sleeps on
+  waitlink *links = nullptr;
+  int count = 0;
+  thread *owner = nullptr;  // null for a thread we did not start or adopt
+};
+static_assert(std::atomic<int32_t>::is_always_lock_free && sizeof(std::atomic<int32_t>) == sizeof(int32_t));
+
+std::mutex &eventlock() {
+  static std::mutex *m = new std::mutex;  // lives as long as the process
+  return *m;
+}
+
+int32_t *futexword(std::atomic<int32_t> *word) { return reinterpret_cast<int32_t *>(word); }
+
+// The released thread may already have seen its outcome and left its wait:
+// a wake that reaches a word no longer waited on is harmless.
+void wakeword(std::atomic<int32_t> *word) {
+  syscall(SYS_futex, futexword(word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
+
+// Sleeps while the word reads value, until woken or the monotonic deadline
+// (null: none); false once the deadline has passed.
+bool sleeponword(std::atomic<int32_t> *word, int32_t value, const timespec *deadline) {
+  long r = syscall(SYS_futex, futexword(word), FUTEX_WAIT_BITSET_PRIVATE, value, deadline, nullptr,
+                   FUTEX_BITSET_MATCH_ANY);
+  return !(r == -1 && errno == ETIMEDOUT);
+}
+
+// Threads released under the lock, woken once it is let go.
+struct wakelist {
+  static constexpr int room = 16;
+  std::atomic<int32_t> *words[room];
+  int count = 0;
+  void add(std::atomic<int32_t> *word) {
+    if (count == room)
+      wakeword(word);  // many waiters on one manual event: the rest are woken at once
+    else
+      words[count++] = word;
+  }
+  ~wakelist() {
+    for (int i = 0; i < count; i++) wakeword(words[i]);
+  }
+};
+
+void unlink(waitlink *l) {
+  event *e = l->e;
+  (l->prev != nullptr ? l->prev->next : e->first) = l->next;
+  (l->next != nullptr ? l->next->prev : e->last) = l->prev;
+  l->prev = l->next = nullptr;
+  l->e = nullptr;
+  if (--e->linked == 0 && e->freed) delete e;
+}
+
+// Under the event lock: takes the wait off every list and gives it its
+// outcome; woken (when given) wakes the thread after the lock.
+void release(waiter *w, int32_t outcome, wakelist *woken) {
+  for (int i = 0; i < w->count; i++)
+    if (w->links[i].e != nullptr) unlink(&w->links[i]);
+  if (w->owner != nullptr) w->owner->waiting = nullptr;
+  w->outcome.store(outcome, std::memory_order_release);
+  if (woken != nullptr) woken->add(&w->outcome);
+}
+
+}  // namespace
 
 namespace {
 
@@ -42,15 +148,6 @@ thread_local thread *self = nullptr;
 
 void release(thread *t) {
   if (t->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete t;
-}
-
-struct eventwaits {
-  std::mutex lock;
-  std::condition_variable changed;
-};
-eventwaits &waits() {
-  static eventwaits *w = new eventwaits;
-  return *w;
 }
 
 // A terminated thread ends at the first wait or sleep after the request.
@@ -140,8 +237,9 @@ void terminatethread(thread *t) {
   t->terminate.store(true, std::memory_order_release);
   resumethread(t);
   if (t == self) exitthread();
-  std::lock_guard<std::mutex> g(waits().lock);
-  waits().changed.notify_all();
+  wakelist woken;
+  std::lock_guard<std::mutex> g(eventlock());
+  if (t->waiting != nullptr) release(t->waiting, terminated, &woken);
 }
 
 void exitthread() {
@@ -182,14 +280,6 @@ void yieldthread() { sched_yield(); }
 
 // ---- events --------------------------------------------------------------
 
-struct event {
-  bool manual = false;
-  bool signalled = false;
-  int waiters = 0;
-  uint32_t pulsegen = 0;   // manual pulses: waiters present see a new generation
-  int pulsetokens = 0;     // auto pulses: one present waiter is released
-};
-
 event *newevent(bool manualreset, bool signalled) {
   event *e = new event;
   e->manual = manualreset;
@@ -197,34 +287,45 @@ event *newevent(bool manualreset, bool signalled) {
   return e;
 }
 
+// Threads still waiting on the event wait on (it can no longer be signalled)
+// until their time-out or another of their events; the last of them frees it.
 void freeevent(event *e) {
   if (e == nullptr) return;
-  std::lock_guard<std::mutex> g(waits().lock);
-  delete e;
+  std::lock_guard<std::mutex> g(eventlock());
+  if (e->linked == 0)
+    delete e;
+  else
+    e->freed = true;
 }
 
 void signalevent(event *e) {
   if (e == nullptr) return;
-  std::lock_guard<std::mutex> g(waits().lock);
-  e->signalled = true;
-  waits().changed.notify_all();
+  wakelist woken;
+  std::lock_guard<std::mutex> g(eventlock());
+  if (e->manual) {
+    e->signalled = true;
+    while (e->first != nullptr) release(e->first->w, e->first->index, &woken);
+  } else if (e->first != nullptr) {
+    release(e->first->w, e->first->index, &woken);  // the longest waiting takes it; it stays clear
+  } else {
+    e->signalled = true;
+  }
 }
 
 void unsignalevent(event *e) {
   if (e == nullptr) return;
-  std::lock_guard<std::mutex> g(waits().lock);
+  std::lock_guard<std::mutex> g(eventlock());
   e->signalled = false;
 }
 
 void pulsesignal(event *e) {
   if (e == nullptr) return;
-  std::lock_guard<std::mutex> g(waits().lock);
-  if (e->waiters > 0) {
-    if (e->manual)
-      e->pulsegen++;
-    else
-      e->pulsetokens = 1;
-    waits().changed.notify_all();
+  wakelist woken;
+  std::lock_guard<std::mutex> g(eventlock());
+  if (e->manual) {
+    while (e->first != nullptr) release(e->first->w, e->first->index, &woken);
+  } else if (e->first != nullptr) {
+    release(e->first->w, e->first->index, &woken);
   }
   e->signalled = false;
 }
@@ -234,44 +335,63 @@ int waitany(int count, event *const *events, uint32_t ms) {
   if (count <= 0 || events == nullptr) return -1;
   constexpr int maxevents = 64;
   if (count > maxevents) count = maxevents;
-  uint32_t gens[maxevents];
-  auto &w = waits();
-  std::unique_lock<std::mutex> g(w.lock);
-  for (int i = 0; i < count; i++) {
-    gens[i] = events[i]->pulsegen;
-    events[i]->waiters++;
-  }
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  int found = -1;
-  for (;;) {
-    for (int i = 0; i < count && found < 0; i++) {
+  waitlink links[maxevents];
+  waiter w;
+  w.links = links;
+  w.count = count;
+  w.owner = self;
+  int32_t outcome = stillwaiting;
+  {
+    std::lock_guard<std::mutex> g(eventlock());
+    for (int i = 0; i < count && outcome == stillwaiting; i++) {
       event *e = events[i];
-      if (e->signalled) {
+      if (e != nullptr && e->signalled) {
         if (!e->manual) e->signalled = false;
-        found = i;
-      } else if (e->manual && e->pulsegen != gens[i]) {
-        found = i;
-      } else if (!e->manual && e->pulsetokens > 0) {
-        e->pulsetokens--;
-        found = i;
+        outcome = i;
       }
     }
-    if (found >= 0) break;
-    if (self != nullptr && self->terminate.load()) break;
-    if (ms == infinite) {
-      w.changed.wait(g);
-    } else if (w.changed.wait_until(g, deadline) == std::cv_status::timeout) {
-      // one last look happens in the next round only if something changed
-      bool any = false;
-      for (int i = 0; i < count; i++) any = any || events[i]->signalled;
-      if (!any) break;
+    // A termination asked for after the first check finds no wait to end, so
+    // it is looked at again here, under the lock it is asked for under.
+    const bool ending = self != nullptr && self->terminate.load(std::memory_order_acquire);
+    if (outcome == stillwaiting && (ms == 0 || ending)) outcome = timedout;
+    if (outcome == stillwaiting) {
+      for (int i = 0; i < count; i++) {
+        event *e = events[i];
+        if (e == nullptr) continue;
+        waitlink &l = links[i];
+        l.e = e;
+        l.w = &w;
+        l.index = i;
+        l.prev = e->last;
+        (e->last != nullptr ? e->last->next : e->first) = &l;
+        e->last = &l;
+        e->linked++;
+      }
+      if (self != nullptr) self->waiting = &w;
     }
   }
-  for (int i = 0; i < count; i++)
-    if (--events[i]->waiters == 0) events[i]->pulsetokens = 0;
-  g.unlock();
+  if (outcome != stillwaiting) {
+    checkterminate();
+    return outcome;
+  }
+  timespec deadline{};
+  if (ms != infinite) {
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    deadline.tv_sec += static_cast<time_t>(ms / 1000);
+    deadline.tv_nsec += static_cast<long>(ms % 1000) * 1000000L;
+    if (deadline.tv_nsec >= 1000000000L) {
+      deadline.tv_sec++;
+      deadline.tv_nsec -= 1000000000L;
+    }
+  }
+  while ((outcome = w.outcome.load(std::memory_order_acquire)) == stillwaiting) {
+    if (sleeponword(&w.outcome, stillwaiting, ms == infinite ? nullptr : &deadline)) continue;
+    std::lock_guard<std::mutex> g(eventlock());
+    // A release that came with the time-out stands: an auto event's signal is not lost.
+    if (w.outcome.load(std::memory_order_relaxed) == stillwaiting) release(&w, timedout, nullptr);
+  }
   checkterminate();
-  return found;
+  return outcome < 0 ? -1 : outcome;
 }
 
 // ---- recursive lock ------------------------------------------------------

@@ -41,7 +41,13 @@ void yieldthread();
 struct event;
 
 event *newevent(bool manualreset, bool signalled);
+// Threads waiting on the event when it is freed go on waiting (to their
+// time-out or another of their events); it is deleted when the last leaves.
 void freeevent(event *e);
+// A manual event releases every thread waiting on it and stays signalled; an
+// auto event goes to the thread that has waited on it longest, or stays
+// signalled for the next wait when none waits.  Only threads waiting on the
+// event are woken.
 void signalevent(event *e);
 void unsignalevent(event *e);
 // Releases the waiters present now (all for a manual event, one for an auto
