@@ -346,7 +346,9 @@ TEST_F(CommentaryHeard, TheDemoCommentatorNamesThePlayerHisLineIsAboutAndKeepsTa
       if (whose.count(p.bank) == 0 || from == nullptr) continue;
       namedlines++;
       int32_t expected = -2;
-      if (s.code == 0 || s.code == 3) expected = from->holder;
+      // A pass taken and sent on in the same tick leaves nobody holding the
+      // puck as the event is posted: its taker is then the last to touch it.
+      if (s.code == 0 || s.code == 3) expected = from->holder >= 0 ? from->holder : from->toucher;
       if (s.code == 1 || s.code == 4 || s.code == 132 || (s.code == 131 && &p == &s.phrases[1])) expected = from->toucher;
       log << "  [" << whose[p.bank];
       if (expected != -2 && expected != p.bank) {
