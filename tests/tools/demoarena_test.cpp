@@ -543,6 +543,6 @@ TEST(DemoArenaData, TheIcesGrainLiesInTilesOverTheWholeRink) {
     // Side by side over the rink's whole floor, without overlaps.
     EXPECT_NEAR(area, (x1 - x0) * (z1 - z0), 1.0);
     EXPECT_NEAR(x1 - x0, 2.0 * arenarinkhalfwidth, 1.0);
-    EXPECT_NEAR(z1 - z0, 2.0 * arenarinkhalflength, 1.0);
+    EXPECT_NEAR(z1 - z0, 2.0 * demorinkhalflength, 1.0);
   }
 }
