@@ -644,14 +644,18 @@ TEST(DemoArenaData, TheIceAndItsMarkingsLieWhereTheMatchPlays) {
       const std::string material = std::string(orimaterialname(&ice.m, facematerial(draw))).substr(0, 8);
       if (material != "thin_red" && material != "fat_blue" && material != "fat_red_") continue;
       const int32_t *v = orifacevertices(&ice.m, f);
-      float z = 0.0f, x0 = 1e9f, x1 = -1e9f;
+      float z = 0.0f, x0 = 1e9f, x1 = -1e9f, wx0 = 1e9f, wx1 = -1e9f;
       for (int32_t k = 0; k < facecount(draw); k++) {
         const vector3 &p = *origetpoint(&ice.m, v[k]);
         z += p.z / float(facecount(draw));
         x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        const float wx = p.x + ice.widened(v[k]).x;
+        wx0 = std::min(wx0, wx), wx1 = std::max(wx1, wx);
       }
       if (x1 - x0 < 1000.0f) continue;  // the 16-bit floor's dots
       EXPECT_NEAR(x1 - x0, 2.0f * hw, 1.0f) << material << " at " << z;
+      // On the international rink too the lines run from board to board.
+      EXPECT_NEAR(wx1 - wx0, 2.0f * float(r.wide.halfwidth), 1.0f) << material << " at " << z;
       lines[material].insert(int32_t(std::lround(z)));
     }
     const std::set<int32_t> goallines{-int32_t(goal), int32_t(goal)}, bluelines{-int32_t(blue), int32_t(blue)};

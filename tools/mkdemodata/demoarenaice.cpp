@@ -291,18 +291,24 @@ void demoicerink(oriwmodel &m) {
   }
   // The international rink's goal lines stand nearer the middle: the
   // "olympic" morph moves the goal line's points (and the nets' named
-  // points on it) in as well as the sides out.
+  // points on it) in, and the lines' ends at the side boards out with the
+  // sides.
   for (oriwmorph &o : m.morphs) {
     if (o.name != "olympic") continue;
+    std::vector<bool> moving(m.points.size(), false);
+    for (int32_t p : o.points)
+      if (p >= 0 && size_t(p) < moving.size()) moving[size_t(p)] = true;
     for (size_t p = 0; p < m.points.size(); p++) {
-      if (!goalline[p]) continue;
-      const float dz = (m.points[p].z > 0.0f ? -1.0f : 1.0f) * (demogoalline - demowidegoalline);
+      const vector3 &v = m.points[p];
+      const float dx = !moving[p] && std::fabs(std::fabs(v.x) - arenarinkhalfwidth) < 0.5f ? (v.x > 0.0f ? 1.0f : -1.0f) * arenaolympicwiden : 0.0f;
+      const float dz = goalline[p] ? (v.z > 0.0f ? -1.0f : 1.0f) * (demogoalline - demowidegoalline) : 0.0f;
+      if (dx == 0.0f && dz == 0.0f) continue;
       bool found = false;
       for (size_t k = 0; k < o.points.size() && k < o.deltas.size(); k++)
         if (o.points[k] == int32_t(p)) o.deltas[k].z += dz, found = true;
       if (!found) {
         o.points.push_back(int32_t(p));
-        o.deltas.push_back({0.0f, 0.0f, dz});
+        o.deltas.push_back({dx, 0.0f, dz});
       }
     }
   }
