@@ -322,8 +322,8 @@ TEST(DemoArenaStands, TheFixedCamerasSeeTheIceOverTheStandsAndPastTheGoalLamps) 
   const vector3 targets[] = {{0, 0, 0},    {fx, 0, ez}, {-fx, 0, ez}, {fx, 0, -ez}, {-fx, 0, -ez},
                              {0, 0, g},    {0, 0, -g},  {fx, 0, nz},  {-fx, 0, -nz}};
   const oriwmodel lower = demolowerstands(), upper = demoupperstands();
-  // The goal lamps behind the nets, which the goal-line cameras behind the
-  // end boards look past.
+  // The goal lamps behind the nets, which the low goal-line cameras behind the
+  // nets look past.
   oriwmodel lamps = demoboardsmodel(true);
   {
     std::vector<oriwface> faces;

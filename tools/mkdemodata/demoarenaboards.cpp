@@ -128,7 +128,7 @@ std::vector<int32_t> block(builder &b, float x0, float x1, float z0, float z1, c
 }
 
 // The goal lamps sit on the end glass behind the nets, above the sight of
-// the goal-line cameras that stand behind the end boards: a box with a lid.
+// the low goal-line cameras that stand behind the nets: a box with a lid.
 constexpr float lampbase = arenaendglasstop, lampheight = 48.0f;
 
 std::vector<int32_t> lamp(builder &b, float z0, float z1) {

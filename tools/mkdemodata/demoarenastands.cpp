@@ -4,7 +4,7 @@
 // detailed passes place at every section.  The bowls rise gently enough,
 // and start far enough behind the glass, that the broadcast's fixed
 // cameras (beside the rink at 1620 high, in the corners at 2020, behind the
-// ends at 780 and the low goal cameras behind the end boards) stand above
+// ends at 780 and the low goal cameras behind the nets) stand above
 // or in front of the seats and see the ice.
 #include "demoarenaart.h"
 
