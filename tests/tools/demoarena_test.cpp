@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,6 +23,9 @@
 #include "demoarenaart.h"
 #include "demotree.h"
 #include "drawnmatch.h"
+#include "engine/actors.h"
+#include "engine/gamedata.h"
+#include "engine/rules.h"
 #include "golden.h"
 #include "matchharness.h"
 #include "orimodel.h"
@@ -314,12 +318,12 @@ TEST(DemoArenaStands, TheFixedCamerasSeeTheIceOverTheStandsAndPastTheGoalLamps) 
   for (size_t i = 0; i < given; i++) eyes.push_back({-eyes[i].x, eyes[i].y, eyes[i].z});
   camerarestart();
   // Where the play is: the centre, the faceoff dots, the goal mouths.
-  const vector3 targets[] = {{0, 0, 0},        {1100, 0, 2700},  {-1100, 0, 2700}, {1100, 0, -2700},
-                             {-1100, 0, -2700}, {0, 0, 3400},     {0, 0, -3400},    {1100, 0, 900},
-                             {-1100, 0, -900}};
+  const float fx = float(faceoffdotx), ez = float(endzonedotz), nz = float(neutraldotz), g = demogoalline;
+  const vector3 targets[] = {{0, 0, 0},    {fx, 0, ez}, {-fx, 0, ez}, {fx, 0, -ez}, {-fx, 0, -ez},
+                             {0, 0, g},    {0, 0, -g},  {fx, 0, nz},  {-fx, 0, -nz}};
   const oriwmodel lower = demolowerstands(), upper = demoupperstands();
-  // The goal lamps behind the nets, which the goal-line cameras behind the
-  // end boards look past.
+  // The goal lamps behind the nets, which the low goal-line cameras behind the
+  // nets look past.
   oriwmodel lamps = demoboardsmodel(true);
   {
     std::vector<oriwface> faces;
@@ -543,6 +547,176 @@ TEST(DemoArenaData, TheIcesGrainLiesInTilesOverTheWholeRink) {
     // Side by side over the rink's whole floor, without overlaps.
     EXPECT_NEAR(area, (x1 - x0) * (z1 - z0), 1.0);
     EXPECT_NEAR(x1 - x0, 2.0 * arenarinkhalfwidth, 1.0);
-    EXPECT_NEAR(z1 - z0, 2.0 * arenarinkhalflength, 1.0);
+    EXPECT_NEAR(z1 - z0, 2.0 * demorinkhalflength, 1.0);
+  }
+}
+
+namespace {
+
+// An entry of the demo's arena archive, loaded; the bytes stay beside it.
+struct loadedmodel {
+  std::vector<uint8_t> bytes;
+  orimodel m{};
+  bool load(const std::string &name) {
+    for (const vivfile &f : demoarenaentries())
+      if (f.name == name) bytes = f.data;
+    if (bytes.empty()) return false;
+    bytes.push_back(0);
+    return orifixup(&m, bytes.data(), int32_t(bytes.size() - 1)) == nullptr;
+  }
+  const vector3 *tag(const char *name) const {
+    const int32_t p = orilocatetag(&m, name);
+    return p >= 0 ? origetpoint(&m, p) : nullptr;
+  }
+  // The olympic morph's move of point p (zero when it does not move it).
+  vector3 widened(int32_t p) const {
+    const int32_t o = orilocateheadermorph(&m, "olympic");
+    if (o < 0) return {};
+    const int32_t *points = orimorphpoints(&m, o);
+    vector3 d{};
+    for (int32_t k = 0; k < orimorphcount(&m, o); k++)
+      if (points[k] == p) {
+        const vector3 &e = *origetpoint(&m, orimorphdelta(&m, o) + k);
+        d = {d.x + e.x, d.y + e.y, d.z + e.z};
+      }
+    return d;
+  }
+};
+
+// The match's rink words, normal and international, restoring the rink and
+// the options word the test changed.
+struct rinksizes {
+  rinkwords normal{}, wide{};
+  rinksizes() {
+    const rinkwords kept = rink;
+    const uint32_t options = optionsword();
+    gdput32(gd_options, options & ~(3u << 18));
+    setrinksize();
+    normal = rink;
+    gdput32(gd_options, (options & ~(3u << 18)) | (1u << 18));
+    setrinksize();
+    wide = rink;
+    gdput32(gd_options, options);
+    rink = kept;
+  }
+};
+
+}  // namespace
+
+TEST(DemoArenaData, TheIceAndItsMarkingsLieWhereTheMatchPlays) {
+  // The match plays on its own rink whatever the arena draws: the nets
+  // stand on its goal lines, the faceoffs at its spots and the skaters stop
+  // at its boards.  The ice's corners, named points and lines must lie
+  // there on every drawing path.
+  const rinksizes r;
+  const float hw = float(r.normal.halfwidth), hl = float(r.normal.halflength), goal = float(r.normal.goalline);
+  const float blue = float(r.normal.blueline), fx = float(faceoffdotx), ez = float(endzonedotz), nz = float(neutraldotz);
+  struct named {
+    const char *tag;
+    float x, z;
+  };
+  const named spots[] = {{"c0", -hw, -hl},      {"c1", hw, -hl},        {"c2", hw, hl},        {"c3", -hw, hl},
+                         {"goal0", 0.0f, goal}, {"goal1", 0.0f, -goal}, {"center", 0.0f, 0.0f}, {"faceoff0", -fx, -ez},
+                         {"faceoff1", fx, -ez}, {"faceoff2", -fx, ez},  {"faceoff3", fx, ez},  {"faceoff4", -fx, -nz},
+                         {"faceoff5", fx, -nz}, {"faceoff6", -fx, nz},  {"faceoff7", fx, nz}};
+  for (const char *file : {"icex.ori", "16ice.ori", "ice.ori"}) {
+    SCOPED_TRACE(file);
+    loadedmodel ice;
+    ASSERT_TRUE(ice.load(file));
+    for (const named &n : spots) {
+      const vector3 *p = ice.tag(n.tag);
+      ASSERT_NE(p, nullptr) << n.tag;
+      EXPECT_NEAR(p->x, n.x, 0.5f) << n.tag;
+      EXPECT_NEAR(p->z, n.z, 0.5f) << n.tag;
+    }
+    // The international rink's goal lines stand nearer the middle.
+    for (const char *net : {"goal0", "goal1"}) {
+      const vector3 *p = ice.tag(net);
+      const float z = p->z + ice.widened(orilocatetag(&ice.m, net)).z;
+      EXPECT_NEAR(std::fabs(z), float(r.wide.goalline), 0.5f) << net;
+    }
+    // The lines' middles, from board to board: the goal lines, blue lines
+    // and the centre line.
+    std::map<std::string, std::set<int32_t>> lines;
+    for (int32_t f = 0; f < ice.m.faces; f++) {
+      const uint32_t draw = orifacedraw(&ice.m, f);
+      // Material names keep their first 8 characters.
+      const std::string material = std::string(orimaterialname(&ice.m, facematerial(draw))).substr(0, 8);
+      if (material != "thin_red" && material != "fat_blue" && material != "fat_red_") continue;
+      const int32_t *v = orifacevertices(&ice.m, f);
+      float z = 0.0f, x0 = 1e9f, x1 = -1e9f, wx0 = 1e9f, wx1 = -1e9f;
+      for (int32_t k = 0; k < facecount(draw); k++) {
+        const vector3 &p = *origetpoint(&ice.m, v[k]);
+        z += p.z / float(facecount(draw));
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        const float wx = p.x + ice.widened(v[k]).x;
+        wx0 = std::min(wx0, wx), wx1 = std::max(wx1, wx);
+      }
+      if (x1 - x0 < 1000.0f) continue;  // the 16-bit floor's dots
+      EXPECT_NEAR(x1 - x0, 2.0f * hw, 1.0f) << material << " at " << z;
+      // On the international rink too the lines run from board to board.
+      EXPECT_NEAR(wx1 - wx0, 2.0f * float(r.wide.halfwidth), 1.0f) << material << " at " << z;
+      lines[material].insert(int32_t(std::lround(z)));
+    }
+    const std::set<int32_t> goallines{-int32_t(goal), int32_t(goal)}, bluelines{-int32_t(blue), int32_t(blue)};
+    EXPECT_EQ(lines["thin_red"], goallines);
+    EXPECT_EQ(lines["fat_blue"], bluelines);
+    EXPECT_EQ(lines["fat_red_"], std::set<int32_t>{0});
+  }
+}
+
+TEST(DemoArenaData, TheBoardsAndStandsCloseTheMatchsRinkAndTheNetsStandInsideIt) {
+  const rinksizes r;
+  const float hw = float(r.normal.halfwidth), hl = float(r.normal.halflength);
+  for (const char *file : {"MBRDS.ori", "LOBRDS.ori"}) {
+    SCOPED_TRACE(file);
+    loadedmodel boards;
+    ASSERT_TRUE(boards.load(file));
+    // The boards' inner faces stand at the rink's ends and just outside its
+    // sides, where the skaters turn.
+    const vector3 *maxz = boards.tag("maxz"), *minz = boards.tag("minz"), *maxx = boards.tag("maxx");
+    ASSERT_TRUE(maxz != nullptr && minz != nullptr && maxx != nullptr);
+    EXPECT_NEAR(maxz->z, hl, 0.5f);
+    EXPECT_NEAR(minz->z, -hl, 0.5f);
+    EXPECT_GE(maxx->x, hw);
+    EXPECT_LT(maxx->x, hw + 60.0f);
+    // Nothing of the boards, glass, benches or boxes stands on the ice
+    // inside them: the rounded rectangle of the inner faces, its corners
+    // 624 round (the glass posts stand a few units proud of the face).
+    const float bx = maxx->x - 9.0f, cx = maxx->x - 624.0f, cz = hl - 624.0f;
+    for (int32_t p = 0; p < boards.m.points; p++) {
+      const vector3 &v = *origetpoint(&boards.m, p);
+      if (v.y <= 1.0f) continue;  // the shadow and reflection on the ice
+      const float ax = std::fabs(v.x), az = std::fabs(v.z);
+      const bool inside = ax < bx && az < hl - 9.0f && (ax <= cx || az <= cz || std::hypot(ax - cx, az - cz) < 615.0f);
+      EXPECT_FALSE(inside) << "point " << p << " at " << v.x << " " << v.y << " " << v.z;
+    }
+  }
+  // The nets, on the goal lines, with their depth behind: inside the end
+  // boards.
+  loadedmodel net, boards;
+  ASSERT_TRUE(net.load("hinet.ori"));
+  ASSERT_TRUE(boards.load("MBRDS.ori"));
+  float depth = 0.0f;
+  for (int32_t p = 0; p < net.m.points; p++) depth = std::max(depth, std::fabs(origetpoint(&net.m, p)->z));
+  EXPECT_GT(depth, 100.0f);
+  EXPECT_LT(float(r.normal.goalline) + depth, boards.tag("maxz")->z);
+  // The stands stand behind the boards: along the ends no seat lies nearer
+  // the middle than the end boards, along the sides none nearer than the
+  // side boards.
+  for (const char *file : {"lcrowd.ori", "ucrowd.ori"}) {
+    SCOPED_TRACE(file);
+    loadedmodel stands;
+    ASSERT_TRUE(stands.load(file));
+    for (int32_t p = 0; p < stands.m.points; p++) {
+      const vector3 &v = *origetpoint(&stands.m, p);
+      if (v.y < 1.0f || v.y > 5000.0f) continue;
+      if (std::fabs(v.x) < hw - 700.0f) {
+        EXPECT_GE(std::fabs(v.z), hl) << "point " << p << " at " << v.x << " " << v.y << " " << v.z;
+      }
+      if (std::fabs(v.z) < hl - 700.0f) {
+        EXPECT_GE(std::fabs(v.x), hw) << "point " << p << " at " << v.x << " " << v.y << " " << v.z;
+      }
+    }
   }
 }

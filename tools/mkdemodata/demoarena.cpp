@@ -15,6 +15,7 @@ std::vector<vivfile> demoarenaentries() {
     const int32_t path = f.name == "icex.ori" ? 0 : f.name == "16ice.ori" ? 1 : f.name == "ice.ori" ? 2 : -1;
     if (path < 0) continue;
     oriwmodel m = arenaicemodel(path);
+    demoicerink(m);
     arenaicelinematerials(m);
     for (oriwmaterial &mt : m.materials)
       if (mt.name == "newice") mt.colour = demoicecolour;

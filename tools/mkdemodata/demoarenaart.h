@@ -47,6 +47,11 @@ std::vector<uint8_t> demoiceshapes(int32_t arena, bool hardware);
 void demoicemarks3d(oriwmodel &m);
 // The 16-bit ice model's faceoff and centre dots, laid in its "logos" part.
 void demoicedots16(oriwmodel &m);
+// Lays the tests' ice model out again at the demo's rink: its ends, goal
+// lines, blue lines and the named points on them (the nets' "goal0" and
+// "goal1"), the faceoff spots where the match's faceoffs are, and the
+// international rink's nearer goal lines in the "olympic" morph.
+void demoicerink(oriwmodel &m);
 // Lays the ice's grain face (the face of the material named, of the last
 // range part or of a listed one) in tiles a few hundred units wide, so
 // that its texels stay small on the rink.

@@ -11,12 +11,16 @@
 
 #include "arenafixture.h"
 #include "arenalightwriter.h"
+#include "demoarena.h"
 #include "orimodel.h"
 #include "shape.h"
 
 namespace {
 
-constexpr float bx = arenaboardx, bz = arenaboardz;
+constexpr float bx = arenaboardx, bz = demoboardz;
+// The side glass tops lie along the tests' shorter boards; they stretch
+// with the ends.
+constexpr float glassstretch = demoboardz / arenaboardz;
 constexpr float kicktop = 18.0f, captop = arenaboardtop, capbottom = arenaboardtop - 7.0f;
 constexpr float panellength = 520.0f;
 
@@ -124,7 +128,7 @@ std::vector<int32_t> block(builder &b, float x0, float x1, float z0, float z1, c
 }
 
 // The goal lamps sit on the end glass behind the nets, above the sight of
-// the goal-line cameras that stand behind the end boards: a box with a lid.
+// the low goal-line cameras that stand behind the nets: a box with a lid.
 constexpr float lampbase = arenaendglasstop, lampheight = 48.0f;
 
 std::vector<int32_t> lamp(builder &b, float z0, float z1) {
@@ -281,11 +285,11 @@ oriwmodel demoboardsmodel(bool main) {
     std::snprintf(name, sizeof name, "gt%d%02d", section, i);
     b.tag(name, x, y, z);
   };
-  for (int32_t i = 0; i <= 6; i++) top(0, i, -bx, arenasideglasstop, -3400.0f + 200.0f * float(i));
-  for (int32_t i = 7; i <= 19; i++) top(0, i, -bx, arenasideglasstop, 3000.0f - 160.0f * float(i - 7));
+  for (int32_t i = 0; i <= 6; i++) top(0, i, -bx, arenasideglasstop, glassstretch * (-3400.0f + 200.0f * float(i)));
+  for (int32_t i = 7; i <= 19; i++) top(0, i, -bx, arenasideglasstop, glassstretch * (3000.0f - 160.0f * float(i - 7)));
   for (int32_t i = 0; i < 10; i++) top(1, i, cx - 2.0f * cx * float(i) / 9.0f, arenaendglasstop, -bz);
-  for (int32_t i = 0; i <= 10; i++) top(2, i, bx, arenasideglasstop, 3400.0f - 280.0f * float(i));
-  for (int32_t i = 11; i <= 19; i++) top(2, i, bx, arenasideglasstop, -600.0f - 350.0f * float(i - 11));
+  for (int32_t i = 0; i <= 10; i++) top(2, i, bx, arenasideglasstop, glassstretch * (3400.0f - 280.0f * float(i)));
+  for (int32_t i = 11; i <= 19; i++) top(2, i, bx, arenasideglasstop, glassstretch * (-600.0f - 350.0f * float(i - 11)));
   for (int32_t i = 0; i < 10; i++) top(3, i, -cx + 2.0f * cx * float(i) / 9.0f, arenaendglasstop, bz);
   for (int32_t g = 1; g <= 4; g++) {
     oriwmorph morph;

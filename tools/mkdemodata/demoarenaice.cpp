@@ -231,20 +231,22 @@ void demoicemarks3d(oriwmodel &m) {
     float z, width;
   };
   const line lines[] = {{"fat_red_lines", arenaredline, 0.0f, 40.0f},
-                        {"fat_blue_lines", arenablueline, 1050.0f, 40.0f},
-                        {"fat_blue_lines", arenablueline, -1050.0f, 40.0f},
-                        {"thin_red_lines", arenaredline, 3400.0f, 16.0f},
-                        {"thin_red_lines", arenaredline, -3400.0f, 16.0f}};
+                        {"fat_blue_lines", arenablueline, demoblueline, 40.0f},
+                        {"fat_blue_lines", arenablueline, -demoblueline, 40.0f},
+                        {"thin_red_lines", arenaredline, demogoalline, 16.0f},
+                        {"thin_red_lines", arenaredline, -demogoalline, 16.0f}};
   oriwmorph *olympic = nullptr;
   for (oriwmorph &o : m.morphs)
     if (o.name == "olympic") olympic = &o;
   for (const line &l : lines) {
     const int32_t p = icequad(m, -w, w, l.z - 0.5f * l.width, l.z + 0.5f * l.width, findmaterial(m, l.material, "", l.colour, false), false);
-    // On the international rink the lines reach the wider boards.
+    // On the international rink the lines reach the wider boards, and the
+    // goal lines stand nearer the middle.
     if (olympic == nullptr) continue;
+    const float dz = std::fabs(l.z) == demogoalline ? (l.z > 0 ? -1.0f : 1.0f) * (demogoalline - demowidegoalline) : 0.0f;
     for (int32_t k = 0; k < 4; k++) {
       olympic->points.push_back(p + k);
-      olympic->deltas.push_back({k < 2 ? arenaolympicwiden : -arenaolympicwiden, 0.0f, 0.0f});
+      olympic->deltas.push_back({k < 2 ? arenaolympicwiden : -arenaolympicwiden, 0.0f, dz});
     }
   }
   oriwpart &grown = part("logos");
@@ -253,6 +255,63 @@ void demoicemarks3d(oriwmodel &m) {
   for (oriwface &f : after) m.faces.push_back(f);
   for (oriwpart &p : m.parts)
     if ((p.flags & 0x40) != 0 && p.first >= end && p.name != "logos") p.first = int16_t(p.first + added);
+}
+
+void demoicerink(oriwmodel &m) {
+  // The tests' ice ends at 4000 with its goal lines at 3400 and blue lines
+  // at 1050.  Each point moves with the feature it belongs to (the ice's
+  // ends, a goal line, a blue line); the middle (centre line, centre
+  // picture, logos) stays, so that no band or picture changes its size.
+  constexpr float testgoalline = 3400.0f, testblueline = 1050.0f;
+  auto moved = [&](float z) {
+    const float a = std::fabs(z), s = z < 0.0f ? -1.0f : 1.0f;
+    if (a >= 0.5f * (testgoalline + arenarinkhalflength)) return s * (a - arenarinkhalflength + demorinkhalflength);
+    if (a >= 0.5f * (testblueline + testgoalline)) return s * (a - testgoalline + demogoalline);
+    if (a >= 0.5f * testblueline) return s * (a - testblueline + demoblueline);
+    return z;
+  };
+  std::vector<bool> goalline(m.points.size(), false);
+  for (size_t p = 0; p < m.points.size(); p++) {
+    vector3 &v = m.points[p];
+    const float a = std::fabs(v.z);
+    goalline[p] = a >= 0.5f * (testblueline + testgoalline) && a < 0.5f * (testgoalline + arenarinkhalflength);
+    v.z = moved(v.z);
+  }
+  // The named faceoff spots are the ones the match puts its faceoffs on:
+  // "faceoff0".."faceoff3" in the end zones, "faceoff4".."faceoff7" in the
+  // neutral zone, odd ones on +x, the first two of each four on -z.
+  for (const oriwtag &t : m.tags) {
+    if (t.name.size() != 8 || t.name.rfind("faceoff", 0) != 0 || t.point < 0 || size_t(t.point) >= m.points.size()) continue;
+    const int32_t i = t.name[7] - '0';
+    if (i < 0 || i > 7) continue;
+    vector3 &v = m.points[size_t(t.point)];
+    v.x = (i % 2 == 1 ? 1.0f : -1.0f) * demofaceoffx;
+    v.z = (i % 4 < 2 ? -1.0f : 1.0f) * (i < 4 ? demoendzonedotz : demoneutraldotz);
+    goalline[size_t(t.point)] = false;
+  }
+  // The international rink's goal lines stand nearer the middle: the
+  // "olympic" morph moves the goal line's points (and the nets' named
+  // points on it) in, and the lines' ends at the side boards out with the
+  // sides.
+  for (oriwmorph &o : m.morphs) {
+    if (o.name != "olympic") continue;
+    std::vector<bool> moving(m.points.size(), false);
+    for (int32_t p : o.points)
+      if (p >= 0 && size_t(p) < moving.size()) moving[size_t(p)] = true;
+    for (size_t p = 0; p < m.points.size(); p++) {
+      const vector3 &v = m.points[p];
+      const float dx = !moving[p] && std::fabs(std::fabs(v.x) - arenarinkhalfwidth) < 0.5f ? (v.x > 0.0f ? 1.0f : -1.0f) * arenaolympicwiden : 0.0f;
+      const float dz = goalline[p] ? (v.z > 0.0f ? -1.0f : 1.0f) * (demogoalline - demowidegoalline) : 0.0f;
+      if (dx == 0.0f && dz == 0.0f) continue;
+      bool found = false;
+      for (size_t k = 0; k < o.points.size() && k < o.deltas.size(); k++)
+        if (o.points[k] == int32_t(p)) o.deltas[k].z += dz, found = true;
+      if (!found) {
+        o.points.push_back(int32_t(p));
+        o.deltas.push_back({dx, 0.0f, dz});
+      }
+    }
+  }
 }
 
 void demoicegrid(oriwmodel &m, const std::string &material) {

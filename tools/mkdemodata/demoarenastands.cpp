@@ -4,7 +4,7 @@
 // detailed passes place at every section.  The bowls rise gently enough,
 // and start far enough behind the glass, that the broadcast's fixed
 // cameras (beside the rink at 1620 high, in the corners at 2020, behind the
-// ends at 780 and the low goal cameras behind the end boards) stand above
+// ends at 780 and the low goal cameras behind the nets) stand above
 // or in front of the seats and see the ice.
 #include "demoarenaart.h"
 
@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "arenafixture.h"
+#include "demoarena.h"
 #include "orimodel.h"
 #include "standswriter.h"
 #include "shape.h"
@@ -21,7 +22,7 @@ namespace {
 
 constexpr float pi = 3.14159265f;
 constexpr uint32_t textured = 1u << 20;
-constexpr float straightz = arenaboardz - 624.0f, straightx = arenaboardx - 624.0f, cornerradius = 624.0f;
+constexpr float straightz = demoboardz - 624.0f, straightx = arenaboardx - 624.0f, cornerradius = 624.0f;
 
 // A bowl: its front and back distances from the boards and their heights.
 struct bowl {
@@ -40,9 +41,9 @@ vector3 ringpoint(int32_t segment, float t, float s, float y) {
   const float r = cornerradius + s;
   switch (segment) {
     case 0: return {-(arenaboardx + s), y, -straightz + 2.0f * straightz * t};
-    case 2: return {-straightx + 2.0f * straightx * t, y, arenaboardz + s};
+    case 2: return {-straightx + 2.0f * straightx * t, y, demoboardz + s};
     case 4: return {arenaboardx + s, y, straightz - 2.0f * straightz * t};
-    case 6: return {straightx - 2.0f * straightx * t, y, -(arenaboardz + s)};
+    case 6: return {straightx - 2.0f * straightx * t, y, -(demoboardz + s)};
     default: break;
   }
   const float cx = segment == 1 || segment == 7 ? -straightx : straightx;
@@ -253,7 +254,7 @@ oriwmodel demolowerstands() {
   b.part("apron", apron);
   // The players' tunnels on the bench side and the resurfacer's gate at the
   // +z end: dark openings in the front wall.
-  const float fx = arenaboardx + lowerbowl.front, fz = arenaboardz + lowerbowl.front;
+  const float fx = arenaboardx + lowerbowl.front, fz = demoboardz + lowerbowl.front;
   const vector3 rink{0.0f, 60.0f, 0.0f};
   b.part("splexit", {b.quad({-fx + 1.0f, 0.0f, -680.0f}, {-fx + 1.0f, 0.0f, -520.0f}, {-fx + 1.0f, 120.0f, -520.0f},
                             {-fx + 1.0f, 120.0f, -680.0f}, rink, tunnel)});

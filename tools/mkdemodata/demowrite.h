@@ -14,7 +14,7 @@
 
 // The tool's version: it changes whenever the tree it writes changes, so a
 // tree written by another version is written again.
-constexpr const char *demotoolversion = "17";
+constexpr const char *demotoolversion = "18";
 // The version the marker records is the tree's (see demotree.h), or this
 // one for a tree that names none.
 // The marker's name in the tree's root.
