@@ -39,6 +39,7 @@
 #include "events/rinkspeech.h"
 #include "events/speechbank.h"
 #include "frontend/dispman.h"
+#include "exhibitionaudio.h"
 #include "gsndfixture.h"
 #include "matchharness.h"
 #include "plat/audio.h"
@@ -155,26 +156,9 @@ cliptexts textsof(const demotree &tree) {
   return t;
 }
 
-class CommentaryHeard : public GsndTest {
+class CommentaryHeard : public ExhibitionAudioTest {
  protected:
-  void SetUp() override {
-    GsndTest::SetUp();
-    uint32_t bytes = 1;
-    freesyspages(allocsyspages(&bytes));
-    gdput8(gd_gamekind, gk_exhibition);
-    for (int32_t *v : {&config.crowdvolume, &config.soundvolume, &config.musicvolume, &config.pbpvolume,
-                       &config.rinkspeechvolume})
-      *v = 100;
-    heard = heardlog{};
-  }
-  void TearDown() override {
-    harnessstop();
-    closematchaudio();
-    gsndlib = gsndlibdirect;
-    heard = heardlog{};
-    GsndTest::TearDown();
-    gdput8(gd_gamekind, 0);
-  }
+  void resetlog() override { heard = heardlog{}; }
 };
 
 // The demo's two exhibition clubs, their first 20 players in the roster

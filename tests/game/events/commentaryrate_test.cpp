@@ -27,6 +27,7 @@
 #include "events/pbprules.h"
 #include "events/rinkspeech.h"
 #include "frontend/dispman.h"
+#include "exhibitionaudio.h"
 #include "gsndfixture.h"
 #include "matchharness.h"
 #include "plat/files.h"
@@ -66,27 +67,9 @@ int32_t countingupdate() {
   return said;
 }
 
-
-class CommentaryRate : public GsndTest {
+class CommentaryRate : public ExhibitionAudioTest {
  protected:
-  void SetUp() override {
-    GsndTest::SetUp();
-    uint32_t bytes = 1;
-    freesyspages(allocsyspages(&bytes));
-    gdput8(gd_gamekind, gk_exhibition);
-    for (int32_t *v : {&config.crowdvolume, &config.soundvolume, &config.musicvolume, &config.pbpvolume,
-                       &config.rinkspeechvolume})
-      *v = 100;
-    counted = linecount{};
-  }
-  void TearDown() override {
-    harnessstop();
-    closematchaudio();
-    gsndlib = gsndlibdirect;
-    counted = linecount{};
-    GsndTest::TearDown();
-    gdput8(gd_gamekind, 0);
-  }
+  void resetlog() override { counted = linecount{}; }
 };
 
 }  // namespace
