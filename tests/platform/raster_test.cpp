@@ -631,6 +631,16 @@ struct levelset {
   }
 };
 
+// Pass 0 draws through the general pipeline, 1 the single-pixel fast rows,
+// 2 the four-pixel rows, 3 the eight-pixel rows; the buffers start alike.
+void selectpass(int32_t pass, std::vector<uint16_t> &colour, std::vector<uint16_t> &depth) {
+  usefastrows(pass != 0);
+  usefourpixelrows(pass >= 2);
+  useeightpixelrows(pass == 3);
+  colour.assign(160 * 120, 0x2345);
+  depth.assign(160 * 120, 0x9000);
+}
+
 }  // namespace
 
 TEST(Raster, FastRowsDrawWhatTheGeneralPipelineDraws) {
@@ -646,11 +656,7 @@ TEST(Raster, FastRowsDrawWhatTheGeneralPipelineDraws) {
       // pass 0 the general pipeline, 1 single pixels, 2 four-pixel rows, 3 eight-pixel rows
       std::vector<uint16_t> colour[4], depth[4];
       for (int32_t pass = 0; pass < 4; pass++) {
-        usefastrows(pass != 0);
-        usefourpixelrows(pass >= 2);
-        useeightpixelrows(pass == 3);
-        colour[pass].assign(160 * 120, 0x2345);
-        depth[pass].assign(160 * 120, 0x9000);
+        selectpass(pass, colour[pass], depth[pass]);
         target t{colour[pass].data(), depth[pass].data(), 160, 120, 160};
         state s = texturing(160, 120, levels.tex);
         s.alphafunction = 3, s.alphafactor = 1, s.alphaother = 1;
@@ -740,11 +746,7 @@ TEST(Raster, FastRowsOfEveryBlendDrawWhatTheGeneralPipelineDraws) {
     // pass 0 the general pipeline, 1 single pixels, 2 four-pixel rows, 3 eight-pixel rows
     std::vector<uint16_t> colour[4], depth[4];
     for (int32_t pass = 0; pass < 4; pass++) {
-      usefastrows(pass != 0);
-      usefourpixelrows(pass >= 2);
-      useeightpixelrows(pass == 3);
-      colour[pass].assign(160 * 120, 0x2345);
-      depth[pass].assign(160 * 120, 0x9000);
+      selectpass(pass, colour[pass], depth[pass]);
       target t{colour[pass].data(), depth[pass].data(), 160, 120, 160};
       state s = plain(160, 120);
       if (k.bound) s.source = k.format == texel_argb4444 ? &levels16.tex : &levels.tex;
